@@ -1,0 +1,47 @@
+# Every .cpp file of a source folder belongs to that folder's library, so new
+# files need no edit of the build scripts.
+function(cs_folder_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _src INCLUDE REGEX "\\.cpp$")
+  if(_src)
+    file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${_all})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# Test programs of one test folder; support_*.cpp files of the folder are
+# linked into each of them.
+#   test_*.cpp: GoogleTest programs (engine and other non-visual code)
+#   form_*.cpp: Qt Test programs (forms), run on the offscreen platform
+function(cs_test_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  file(GLOB _gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  foreach(_t ${_gtests})
+    get_filename_component(_n ${_t} NAME_WE)
+    set(_target ${_folder}_${_n})
+    add_executable(${_target} ${_t} ${_support})
+    target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${_target}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder})
+  endforeach()
+  file(GLOB _qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/form_*.cpp)
+  foreach(_t ${_qtests})
+    get_filename_component(_n ${_t} NAME_WE)
+    set(_target ${_folder}_${_n})
+    add_executable(${_target} ${_t} ${_support})
+    target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport Qt6::Test)
+    add_test(NAME ${_target} COMMAND ${_target})
+    set_tests_properties(${_target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder} TIMEOUT 300)
+  endforeach()
+endfunction()

@@ -1,0 +1,102 @@
+#include "engine/messages.h"
+
+#include "engine/appstate.h"
+
+#include <cstdio>
+
+namespace {
+
+MsgAnswer stderrSink(const QString& text, MsgKind kind, const QString& caption)
+{
+    std::fprintf(stderr, "%s%s\n", caption.isEmpty() ? "" : qPrintable(caption + QStringLiteral(": ")),
+                 qPrintable(text));
+    return kind == MsgKind::Confirmation ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+MessageSink& currentSink()
+{
+    static MessageSink sink = stderrSink;
+    return sink;
+}
+
+} // namespace
+
+MsgAnswer showMessage(const QString& text, MsgKind kind, const QString& caption)
+{
+    return currentSink()(text, kind, caption);
+}
+
+bool askYesNo(const QString& text, const QString& caption)
+{
+    return showMessage(text, MsgKind::Confirmation, caption) == MsgAnswer::Yes;
+}
+
+void showMessageIf(const std::optional<QString>& text, MsgKind kind)
+{
+    if (text)
+        showMessage(*text, kind);
+}
+
+MessageSink setMessageSink(MessageSink sink)
+{
+    MessageSink previous = currentSink();
+    currentSink() = sink ? std::move(sink) : MessageSink(stderrSink);
+    return previous;
+}
+
+MessageCapture::MessageCapture(MsgAnswer confirmationAnswer) : m_answer(confirmationAnswer)
+{
+    m_previous = setMessageSink([this](const QString& text, MsgKind kind, const QString& caption) {
+        m_entries.append({text, kind, caption});
+        return kind == MsgKind::Confirmation ? m_answer : MsgAnswer::Ok;
+    });
+}
+
+MessageCapture::~MessageCapture()
+{
+    setMessageSink(m_previous);
+}
+
+QStringList MessageCapture::texts() const
+{
+    QStringList out;
+    for (const auto& e : m_entries)
+        out << e.text;
+    return out;
+}
+
+std::optional<QString> textBySuffix(const QString& english, const QString& traditional)
+{
+    const QString& s = appState().LangSuffix;
+    if (s == QLatin1String("_eng") || s == QLatin1String("_GB"))
+        return english;
+    if (s == QLatin1String("_TR"))
+        return traditional;
+    return std::nullopt;
+}
+
+std::optional<QString> textBySuffixElseChinese(const QString& english, const QString& traditional)
+{
+    const QString& s = appState().LangSuffix;
+    if (s == QLatin1String("_eng") || s == QLatin1String("_GB"))
+        return english;
+    return traditional;
+}
+
+std::optional<QString> textByLangName(const QString& english)
+{
+    if (appState().LangName == QLatin1String("English"))
+        return english;
+    return std::nullopt;
+}
+
+std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
+                                           const QString& simplified)
+{
+    switch (appState().MessageLangID) {
+    case 1028: return traditional;
+    case 1033: return english;
+    case 2052: return simplified;
+    default: return std::nullopt;
+    }
+}

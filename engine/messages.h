@@ -1,0 +1,72 @@
+#pragma once
+// One way to show a message box. The GUI installs a sink that shows a modal
+// QMessageBox; tests install a sink that records what was shown. Without a
+// sink (a tool run without windows) messages go to standard error.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+enum class MsgKind { Information, Warning, Error, Confirmation };
+
+// Answer of a message box. Information/Warning/Error boxes answer Ok;
+// Confirmation boxes (Yes/No) answer Yes or No.
+enum class MsgAnswer { Ok, Yes, No };
+
+using MessageSink = std::function<MsgAnswer(const QString& text, MsgKind kind, const QString& caption)>;
+
+// Shows `text`; returns the user's answer.
+MsgAnswer showMessage(const QString& text, MsgKind kind = MsgKind::Information,
+                      const QString& caption = QString());
+// Shows a Yes/No question; true when the user answered Yes.
+bool askYesNo(const QString& text, const QString& caption = QString());
+// Shows the text when there is one; a message whose language rule gives no
+// text stays silent.
+void showMessageIf(const std::optional<QString>& text, MsgKind kind = MsgKind::Warning);
+
+// Replaces the sink; returns the previous one.
+MessageSink setMessageSink(MessageSink sink);
+
+// A sink for tests: records every message and answers with `answer`
+// (Yes for confirmations unless told otherwise). Restores the previous sink
+// when destroyed.
+class MessageCapture {
+public:
+    struct Entry {
+        QString text;
+        MsgKind kind;
+        QString caption;
+    };
+    explicit MessageCapture(MsgAnswer confirmationAnswer = MsgAnswer::Yes);
+    ~MessageCapture();
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    const QList<Entry>& entries() const { return m_entries; }
+    QStringList texts() const;
+    int count() const { return static_cast<int>(m_entries.size()); }
+    QString last() const { return m_entries.isEmpty() ? QString() : m_entries.last().text; }
+    void clear() { m_entries.clear(); }
+    void setConfirmationAnswer(MsgAnswer a) { m_answer = a; }
+
+private:
+    QList<Entry> m_entries;
+    MsgAnswer m_answer;
+    MessageSink m_previous;
+};
+
+// ---- Language rules of the messages -------------------------------------
+// Each returns the text to show, or nothing when the rule shows no message.
+
+// Most checks: English for "_eng" and "_GB", the traditional-Chinese text for
+// "_TR", nothing for any other suffix.
+std::optional<QString> textBySuffix(const QString& english, const QString& traditional);
+// English for "_eng" and "_GB", the traditional-Chinese text for every other
+// suffix.
+std::optional<QString> textBySuffixElseChinese(const QString& english, const QString& traditional);
+// English only when LangName is "English"; nothing otherwise.
+std::optional<QString> textByLangName(const QString& english);
+// By the settings field MessageLangID: 1028 traditional Chinese, 1033
+// English, 2052 simplified Chinese, any other value nothing.
+std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
+                                           const QString& simplified);

@@ -1,0 +1,35 @@
+#pragma once
+// Number parsing and formatting shared by the whole program.
+//
+// The rules are those the users' figures are written with:
+//  - FormatFloat(value, mask): masks such as "0", "0.0", "0.00", "##0.00",
+//    "0.000000E+00". Digits are rounded half away from zero on the value's
+//    15-significant-digit decimal form, so 0.125 -> "0.13" and 2.675 -> "2.68".
+//  - FloatToStr: shortest general form with up to 15 significant digits,
+//    scientific ("3.861021585424E-7") below 1e-5 or at 1e15 and above.
+//  - StrToFloat / StrToInt: the whole text (blanks around it allowed), '.' as
+//    the decimal point; anything else is an error value, never an exception.
+//  - Round: half to even (Round(2.5) = 2, Round(3.5) = 4). Trunc: toward zero.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+
+
+QString FormatFloat(const QString& mask, double value);
+QString FloatToStr(double value);
+QString IntToStr(long long value);
+
+std::optional<double> StrToFloat(const QString& text);
+std::optional<long long> StrToInt(const QString& text);
+// Parses like StrToFloat; returns `fallback` when the text is not a number.
+double StrToFloatDef(const QString& text, double fallback);
+long long StrToIntDef(const QString& text, long long fallback);
+
+long long Round(double value);
+// Round to `decimals` places, half to even on the binary value
+// (the rounding applied to superheat and liquid entries, Vi, ...).
+double RoundTo(double value, int decimals);
+long long Trunc(double value);
+
+

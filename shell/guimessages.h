@@ -1,0 +1,3 @@
+#pragma once
+// Shows the program's messages as modal message boxes.
+void installGuiMessageSink();

@@ -1,0 +1,23 @@
+#pragma once
+// The settings file "Inform" in the program directory: one 488-byte record.
+//
+// Load: a missing file is created with the defaults; an existing one is read
+// from its first 488 bytes; a file shorter than a record is left as it is
+// and the defaults are used until the save writes a whole record. The
+// working variables are then filled from the record.
+// Save: writes the record over the first 488 bytes, keeping any bytes after
+// them. Writes go to a temporary file that replaces the old one only when
+// complete, so a crash cannot leave a torn file.
+// A directory that cannot be written gives one clear message; the program
+// goes on with what it has.
+#include <QString>
+
+constexpr int InformRecSize = 488;
+
+// Runs the load steps against appDir + "Inform"; returns false when the file
+// could not be created or read (the defaults are then in use).
+bool loadInformFile(const QString& appDir);
+// Writes appState().InformRec back to the file the load used.
+bool saveInformFile();
+// Path of the settings file in use (empty before the load).
+QString informFilePath();

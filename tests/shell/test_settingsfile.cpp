@@ -1,0 +1,138 @@
+#include "engine/appstate.h"
+#include "engine/messages.h"
+#include "shell/settingsfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstring>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Inform"));
+    }
+    QTemporaryDir dir;
+    QString path;
+    MessageCapture messages;
+};
+
+} // namespace
+
+TEST_F(SettingsFile, MissingFileIsCreatedWithTheDefaults)
+{
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    const QByteArray bytes = readAll(path);
+    ASSERT_EQ(bytes.size(), 488);
+    // P_Const = 0.1 at offset 8
+    EXPECT_EQ(bytes.mid(8, 8), QByteArray::fromHex("9A9999999999B93F"));
+    const TInformRec def = defaultInformRec();
+    EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char*>(&def), 488));
+    const AppState& s = appState();
+    EXPECT_EQ(s.MessageLangID, 0);
+    EXPECT_DOUBLE_EQ(s.Hz60Const, 1.203);
+    EXPECT_DOUBLE_EQ(s.StdPF, 0.9);
+    EXPECT_DOUBLE_EQ(s.PartLoad_Motor_Effect_A, -0.004167);
+    EXPECT_EQ(s.ViShow, 1);
+    EXPECT_EQ(s.VD5V_Type, 1);
+    EXPECT_DOUBLE_EQ(s.ECO_SH_GQ, 5.0);
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(SettingsFile, ChangedConstantPersistsAcrossRuns)
+{
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    appState().InformRec.Hz60Const = 1.25;
+    appState().InformRec.MessageLangID = 1033;
+    ASSERT_TRUE(saveInformFile());
+    resetAppState();
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_DOUBLE_EQ(appState().Hz60Const, 1.25);
+    EXPECT_EQ(appState().MessageLangID, 1033);
+}
+
+TEST_F(SettingsFile, BytesAfterTheRecordAndPaddingSurviveASave)
+{
+    TInformRec rec = defaultInformRec();
+    rec.Pad41[0] = 0x11;
+    rec.Pad41[6] = 0x77;
+    rec.Pad236[2] = 0x5A;
+    rec.Pad476[3] = 0xA5;
+    rec.P_Const = 0.25;
+    QByteArray bytes(reinterpret_cast<const char*>(&rec), 488);
+    const QByteArray tail = QByteArray::fromHex("0102030405060708090A0B0C");
+    writeAll(path, bytes + tail);
+
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.25);
+    appState().InformRec.Oil_Const = 30.0;
+    ASSERT_TRUE(saveInformFile());
+
+    const QByteArray after = readAll(path);
+    ASSERT_EQ(after.size(), 500);
+    EXPECT_EQ(after.mid(488), tail);
+    EXPECT_EQ(static_cast<unsigned char>(after[41]), 0x11);
+    EXPECT_EQ(static_cast<unsigned char>(after[47]), 0x77);
+    EXPECT_EQ(static_cast<unsigned char>(after[238]), 0x5A);
+    EXPECT_EQ(static_cast<unsigned char>(after[479]), 0xA5);
+    double oil = 0;
+    std::memcpy(&oil, after.constData() + 32, 8);
+    EXPECT_DOUBLE_EQ(oil, 30.0);
+}
+
+TEST_F(SettingsFile, ShortFileUsesDefaultsAndIsKeptUntilTheSave)
+{
+    const QByteArray shortFile(100, '\x07');
+    writeAll(path, shortFile);
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
+    EXPECT_DOUBLE_EQ(appState().Hz60Const, 1.203);
+    EXPECT_EQ(readAll(path), shortFile);  // not touched by the load
+    ASSERT_TRUE(saveInformFile());
+    const QByteArray after = readAll(path);
+    ASSERT_EQ(after.size(), 488);
+    const TInformRec def = defaultInformRec();
+    EXPECT_EQ(after, QByteArray(reinterpret_cast<const char*>(&def), 488));
+}
+
+TEST_F(SettingsFile, EmptyFileGivesTheDefaults)
+{
+    writeAll(path, QByteArray());
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_DOUBLE_EQ(appState().StdPF, 0.9);
+}
+
+TEST_F(SettingsFile, UnwritableDirectoryGivesOneMessageAndTheDefaults)
+{
+    // A "directory" below a plain file cannot be written to, even by root.
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    writeAll(blocker, "x");
+    EXPECT_FALSE(loadInformFile(blocker + QStringLiteral("/sub")));
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written")));
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
+    // The save at shut-down says so once more instead of failing silently.
+    EXPECT_FALSE(saveInformFile());
+    EXPECT_EQ(messages.count(), 2);
+}
