@@ -1,0 +1,529 @@
+#include "shell/transfer.h"
+
+#include "engine/appstate.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// kcal to kJ, and kgf/cm² to bar.
+constexpr double KcalToKJ = 4.18679818795374;
+constexpr double BarToKgfCm2 = 1.01971872686899;
+
+// A unit label with its small mark label ("2", "3", "o") drawn into the gap
+// of the caption, raised (superscript) or lowered (subscript).
+class UnitCaption : public QWidget {
+public:
+    UnitCaption(const QString& name, const ConversionUnit& unit, const QString& markName, QWidget* parent)
+        : QWidget(parent)
+        , m_subscript(unit.subscript)
+    {
+        m_label = new QLabel(unit.caption, this);
+        m_label->setObjectName(name);
+        if (!unit.mark.isEmpty()) {
+            m_mark = new QLabel(unit.mark, this);
+            m_mark->setObjectName(markName);
+            QFont f = m_mark->font();
+            f.setPointSizeF(f.pointSizeF() * 0.7);
+            m_mark->setFont(f);
+        }
+        relayout();
+    }
+
+    QLabel* label() const { return m_label; }
+    QLabel* mark() const { return m_mark; }
+
+    // Places the mark into the caption's gap (after the text before the first
+    // double blank, or before the " O" of the water columns).
+    void relayout()
+    {
+        const int top = 4;
+        m_label->adjustSize();
+        m_label->move(0, top);
+        int h = m_label->height() + top + 2;
+        int w = m_label->width();
+        if (m_mark) {
+            m_mark->adjustSize();
+            const QString text = m_label->text();
+            int at = text.indexOf(QStringLiteral("  "));
+            if (at < 0)
+                at = text.indexOf(QStringLiteral(" O "));
+            if (at < 0)
+                at = text.size();
+            const QFontMetrics fm(m_label->font());
+            const int x = fm.horizontalAdvance(text.left(at)) + 1;
+            const int y = m_subscript ? top + fm.ascent() - m_mark->height() / 2 : 0;
+            m_mark->move(x, y);
+            h = std::max(h, y + m_mark->height());
+            w = std::max(w, x + m_mark->width());
+        }
+        setMinimumSize(w, h);
+        resize(w, h);
+    }
+
+    QSize sizeHint() const override { return minimumSize(); }
+
+private:
+    QLabel* m_label = nullptr;
+    QLabel* m_mark = nullptr;
+    bool m_subscript = false;
+};
+
+QLabel* makeLabel(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QLabel* makeResultLabel(const QString& name, QWidget* parent)
+{
+    auto* l = makeLabel(name, QString(), parent);
+    l->setMinimumWidth(80);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void setTextColor(QWidget* w, const QColor& color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+TfrmTransfer::TfrmTransfer(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTransfer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(748, 456);
+
+    auto* outer = new QVBoxLayout(this);
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    outer->addWidget(PageControl2, 1);
+
+    auto* sheetRef = new QWidget;
+    sheetRef->setObjectName(QStringLiteral("SheetRefrigerant"));
+    sheetRef->setWindowTitle(QStringLiteral("Refrigerant Character"));
+    buildInquiryPage(sheetRef);
+    PageControl2->addTab(sheetRef, sheetRef->windowTitle());
+
+    auto* sheetUnit = new QWidget;
+    sheetUnit->setObjectName(QStringLiteral("SheetUnit"));
+    sheetUnit->setWindowTitle(QStringLiteral("Conversion Tables"));
+    buildConversionPage(sheetUnit);
+    PageControl2->addTab(sheetUnit, sheetUnit->windowTitle());
+    PageControl2->setCurrentIndex(0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* bnBack = makeButton(QStringLiteral("bnBack"), QStringLiteral("Back"), this);
+    auto* bnClose = makeButton(QStringLiteral("bnClose"), QStringLiteral("Close"), this);
+    buttons->addWidget(bnBack);
+    buttons->addWidget(bnClose);
+    outer->addLayout(buttons);
+    connect(bnBack, &QPushButton::clicked, this, &TfrmTransfer::bnBackClick);
+    connect(bnClose, &QPushButton::clicked, this, &TfrmTransfer::bnCloseClick);
+
+    FormCreate();
+}
+
+TfrmTransfer::~TfrmTransfer() = default;
+
+QString TfrmTransfer::superheatGroupCaptionEnglish()
+{
+    return QStringLiteral(" Superheat region character ");
+}
+
+QString TfrmTransfer::superheatLabelCaptionEnglish()
+{
+    return QStringLiteral("Superheat");
+}
+
+void TfrmTransfer::buildInquiryPage(QWidget* page)
+{
+    auto* row = new QHBoxLayout(page);
+
+    // Inputs.
+    auto* inputs = new QGridLayout;
+    inputs->addWidget(makeLabel(QStringLiteral("lblRefrigerant"), QStringLiteral("Refrigerant"), page), 0, 0);
+    ComboRefrigerant = new QComboBox(page);
+    ComboRefrigerant->setObjectName(QStringLiteral("ComboRefrigerant"));
+    inputs->addWidget(ComboRefrigerant, 0, 1, 1, 2);
+    inputs->addWidget(makeLabel(QStringLiteral("lblPressure"), QStringLiteral("Pressure"), page), 1, 0);
+    edtPressure = new QLineEdit(page);
+    edtPressure->setObjectName(QStringLiteral("edtPressure"));
+    inputs->addWidget(edtPressure, 1, 1);
+    inputs->addWidget(makeLabel(QStringLiteral("lblPressureUnit"), QStringLiteral("bar(a)"), page), 1, 2);
+    inputs->addWidget(makeLabel(QStringLiteral("lblTemperature"), QStringLiteral("Temperature"), page), 2, 0);
+    edtTemperature = new QLineEdit(page);
+    edtTemperature->setObjectName(QStringLiteral("edtTemperature"));
+    inputs->addWidget(edtTemperature, 2, 1);
+    inputs->addWidget(makeLabel(QStringLiteral("lblTemperatureUnit"), QStringLiteral("deg. C"), page), 2, 2);
+    auto* bnInquiry = makeButton(QStringLiteral("bnInquiry"), QStringLiteral("Inquiry"), page);
+    auto* bnClear = makeButton(QStringLiteral("bnClear"), QStringLiteral("Clear"), page);
+    inputs->addWidget(bnInquiry, 3, 1);
+    inputs->addWidget(bnClear, 3, 2);
+    inputs->setRowStretch(4, 1);
+    row->addLayout(inputs);
+    connect(bnInquiry, &QPushButton::clicked, this, &TfrmTransfer::bnInquiryClick);
+    connect(bnClear, &QPushButton::clicked, this, &TfrmTransfer::bnClearClick);
+    // Choosing from the list (not setting the index from code) reopens the
+    // property tables.
+    connect(ComboRefrigerant, &QComboBox::activated, this, [this](int) { ComboRefrigerantChange(); });
+
+    // Results.
+    auto* results = new QVBoxLayout;
+    GroupOutput_Sat = new QGroupBox(QStringLiteral(" Dew point and Bubble point line character "), page);
+    GroupOutput_Sat->setObjectName(QStringLiteral("GroupOutput_Sat"));
+    auto* sat = new QGridLayout(GroupOutput_Sat);
+    sat->addWidget(makeLabel(QStringLiteral("lblSatLiquid"), QStringLiteral("Bubble point"), GroupOutput_Sat), 0, 1);
+    sat->addWidget(makeLabel(QStringLiteral("lblSatVapour"), QStringLiteral("Dew point"), GroupOutput_Sat), 0, 2);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* unit;
+        QLabel** liquid;
+        const char* liquidName;
+        QLabel** vapour;
+        const char* vapourName;
+    } satRows[] = {
+        {"lblSatPressure", "Pressure", "bar(a)", &ClblL_C_Pressure, "ClblL_C_Pressure", &ClblG_C_Pressure,
+         "ClblG_C_Pressure"},
+        {"lblSatTemp", "Temperature", "deg. C", &ClblL_C_Temp, "ClblL_C_Temp", &ClblG_C_Temp, "ClblG_C_Temp"},
+        {"lblSatH", "Enthalpy", "kJ/kg", &ClblL_C_H, "ClblL_C_H", &ClblG_C_H, "ClblG_C_H"},
+        {"lblSatS", "Entropy", "kJ/(kg K)", &ClblL_C_S, "ClblL_C_S", &ClblG_C_S, "ClblG_C_S"},
+        {"lblSatV", "Density", "kg/m3", &ClblL_C_V, "ClblL_C_V", &ClblG_C_V, "ClblG_C_V"},
+    };
+    int r = 1;
+    for (const auto& s : satRows) {
+        sat->addWidget(makeLabel(QString::fromLatin1(s.name), QString::fromLatin1(s.caption), GroupOutput_Sat), r, 0);
+        *s.liquid = makeResultLabel(QString::fromLatin1(s.liquidName), GroupOutput_Sat);
+        *s.vapour = makeResultLabel(QString::fromLatin1(s.vapourName), GroupOutput_Sat);
+        sat->addWidget(*s.liquid, r, 1);
+        sat->addWidget(*s.vapour, r, 2);
+        sat->addWidget(makeLabel(QString::fromLatin1(s.name) + QStringLiteral("Unit"), QString::fromLatin1(s.unit),
+                                 GroupOutput_Sat),
+                       r, 3);
+        ++r;
+    }
+    results->addWidget(GroupOutput_Sat);
+
+    GroupOutput_Region = new QGroupBox(QStringLiteral(" Refrigerant character "), page);
+    GroupOutput_Region->setObjectName(QStringLiteral("GroupOutput_Region"));
+    auto* reg = new QGridLayout(GroupOutput_Region);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* unit;
+        QLabel** value;
+        const char* valueName;
+    } regRows[] = {
+        {"lblRealH", "Enthalpy", "kJ/kg", &Clbl_Real_H, "Clbl_Real_H"},
+        {"lblRealS", "Entropy", "kJ/(kg K)", &Clbl_Real_S, "Clbl_Real_S"},
+        {"lblRealV", "Density", "kg/m3", &Clbl_Real_V, "Clbl_Real_V"},
+    };
+    r = 0;
+    for (const auto& s : regRows) {
+        reg->addWidget(makeLabel(QString::fromLatin1(s.name), QString::fromLatin1(s.caption), GroupOutput_Region), r,
+                       0);
+        *s.value = makeResultLabel(QString::fromLatin1(s.valueName), GroupOutput_Region);
+        reg->addWidget(*s.value, r, 1);
+        reg->addWidget(makeLabel(QString::fromLatin1(s.name) + QStringLiteral("Unit"), QString::fromLatin1(s.unit),
+                                 GroupOutput_Region),
+                       r, 2);
+        ++r;
+    }
+    lbl_SHSC = makeLabel(QStringLiteral("lbl_SHSC"), QStringLiteral("Subcooling"), GroupOutput_Region);
+    lbl_SHSC_Hot = makeLabel(QStringLiteral("lbl_SHSC_Hot"), QStringLiteral("Sperheat"), GroupOutput_Region);
+    // Lies over lbl_SHSC and hides it while shown.
+    lbl_SHSC_Hot->setAutoFillBackground(true);
+    lbl_SHSC_Hot->hide();
+    Clbl_SHSC = makeResultLabel(QStringLiteral("Clbl_SHSC"), GroupOutput_Region);
+    reg->addWidget(lbl_SHSC, r, 0);
+    reg->addWidget(lbl_SHSC_Hot, r, 0);
+    reg->addWidget(Clbl_SHSC, r, 1);
+    reg->addWidget(makeLabel(QStringLiteral("lblSHSCUnit"), QStringLiteral("K"), GroupOutput_Region), r, 2);
+    results->addWidget(GroupOutput_Region);
+    results->addStretch(1);
+    row->addLayout(results, 1);
+}
+
+void TfrmTransfer::buildConversionPage(QWidget* page)
+{
+    auto* l = new QVBoxLayout(page);
+    PageControl1 = new QTabWidget(page);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(true);
+    l->addWidget(PageControl1);
+
+    const auto& quantities = conversionQuantities();
+    for (int q = 0; q < ConversionQuantityCount; ++q) {
+        const ConversionQuantity& qty = quantities[q];
+        auto* sheet = new QWidget;
+        sheet->setObjectName(qty.sheetName);
+        sheet->setWindowTitle(qty.caption);
+        sheet->setProperty("Tag", q);
+        auto* grid = new QGridLayout(sheet);
+        // Two columns of edit + unit caption; long lists fill the left
+        // column first.
+        const int units = qty.maxUnitIndex() + 1;
+        const int rows = units > 5 ? (units + 1) / 2 : units;
+        for (int u = 0; u < units; ++u) {
+            auto* edit = new QLineEdit(sheet);
+            edit->setObjectName(qty.editName(u));
+            edit->setProperty("Tag", u);
+            edit->setMaximumWidth(170);
+            edit->installEventFilter(this);
+            auto* caption = new UnitCaption(qty.labelName(u), qty.units[u], qty.markLabelName(u), sheet);
+            const int row = u % rows;
+            const int col = (u / rows) * 2;
+            grid->addWidget(edit, row, col);
+            grid->addWidget(caption, row, col + 1, Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        grid->setRowStretch(rows, 1);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(3, 1);
+        PageControl1->addTab(sheet, qty.caption);
+    }
+}
+
+void TfrmTransfer::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Extra(") + appState().Version + QStringLiteral(")"));
+    const auto& quantities = conversionQuantities();
+    for (int q = 0; q < ConversionQuantityCount; ++q) {
+        UnitEdits[q].clear();
+        for (int u = 0; u <= quantities[q].maxUnitIndex(); ++u)
+            UnitEdits[q].push_back(findChild<QLineEdit*>(quantities[q].editName(u)));
+    }
+    // Each page starts at one base unit; temperature at 25 deg C.
+    UnitEdits[0][0]->setText(QStringLiteral("25"));
+    UnitEdits[0][1]->setText(QStringLiteral("298.15"));
+    UnitEdits[0][2]->setText(QStringLiteral("77"));
+    for (int q = 1; q < ConversionQuantityCount; ++q)
+        for (int u = 0; u <= MaxUnitIndex()[q]; ++u)
+            UnitEdits[q][u]->setText(FloatToStr(ConversionFactors()[q][u]));
+}
+
+bool TfrmTransfer::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void TfrmTransfer::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmTransfer::FormShow()
+{
+    // Filled in with the property inquiry.
+}
+
+void TfrmTransfer::FormActivate()
+{
+    // Translation of the window is wired in with the shell's translation.
+    relayoutUnitCaptions();
+}
+
+void TfrmTransfer::relayoutUnitCaptions()
+{
+    for (QWidget* w : PageControl1->findChildren<QWidget*>()) {
+        if (auto* c = dynamic_cast<UnitCaption*>(w))
+            c->relayout();
+    }
+}
+
+void TfrmTransfer::ComboRefrigerantChange()
+{
+}
+
+double TfrmTransfer::EditToFloat(QLineEdit* edit)
+{
+    if (const auto v = StrToFloat(edit->text()))
+        return *v;
+    edit->clear();
+    return 0;
+}
+
+void TfrmTransfer::ClearInquiryResults()
+{
+    for (QLabel* l : {ClblL_C_Pressure, ClblL_C_Temp, ClblL_C_H, ClblL_C_S, ClblL_C_V, ClblG_C_Pressure, ClblG_C_Temp,
+                      ClblG_C_H, ClblG_C_S, ClblG_C_V, Clbl_SHSC, Clbl_Real_V, Clbl_Real_H, Clbl_Real_S})
+        l->clear();
+}
+
+void TfrmTransfer::bnClearClick()
+{
+    ClearInquiryResults();
+}
+
+void TfrmTransfer::setResult(QLabel* label, const QString& text)
+{
+    label->setText(text);
+}
+
+QString TfrmTransfer::densityText(double specificVolume) const
+{
+    // No state (zero volume) or a non-finite quotient shows nothing.
+    if (specificVolume == 0 || !std::isfinite(specificVolume))
+        return QString();
+    const double d = 1.0 / specificVolume;
+    if (!std::isfinite(d))
+        return QString();
+    return FormatFloat(QStringLiteral("0.0"), d);
+}
+
+void TfrmTransfer::bnInquiryClick()
+{
+}
+
+void TfrmTransfer::bnBackClick()
+{
+    appState().CloseAllRequested = false;
+    close();
+}
+
+void TfrmTransfer::bnCloseClick()
+{
+    appState().CloseAllRequested = true;
+    close();
+}
+
+// ---- Conversion pages ------------------------------------------------------
+
+bool TfrmTransfer::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QDialog::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        EditVelocity_0Enter(edit);
+        break;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        EditVelocity_0KeyDown(edit);
+        // The keypad's decimal key always gives a decimal point, whatever
+        // the keyboard layout would type.
+        if ((k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Comma || k->key() == Qt::Key_Period) &&
+            k->text() != QStringLiteral(".")) {
+            edit->insert(QStringLiteral("."));
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool keypadDecimal = (k->modifiers() & Qt::KeypadModifier) &&
+                                   (k->key() == Qt::Key_Comma || k->key() == Qt::Key_Period);
+        EditVelocity_0KeyUp(edit, keypadDecimal);
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TfrmTransfer::EditVelocity_0Enter(QLineEdit* edit)
+{
+    for (QLabel* l : findChildren<QLabel*>())
+        setTextColor(l, Qt::black);
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        setTextColor(e, Qt::black);
+    setTextColor(edit, Qt::red);
+    const QString unitLabel = QStringLiteral("lbl") + edit->objectName().mid(4);
+    if (auto* l = findChild<QLabel*>(unitLabel))
+        setTextColor(l, Qt::red);
+    if (auto* l = findChild<QLabel*>(unitLabel + QStringLiteral("_1")))
+        setTextColor(l, Qt::red);
+}
+
+void TfrmTransfer::EditVelocity_0KeyDown(QLineEdit* edit)
+{
+    SavedEditText = edit->text();
+}
+
+void TfrmTransfer::EditVelocity_0KeyUp(QLineEdit* edit, bool keypadDecimal)
+{
+    // The quantity is the tag of the edit's sheet, the unit the edit's tag.
+    QWidget* sheet = edit->parentWidget();
+    while (sheet && !sheet->objectName().startsWith(QStringLiteral("Sheet_")))
+        sheet = sheet->parentWidget();
+    if (!sheet)
+        return;
+    const int q = sheet->property("Tag").toInt();
+    const int u = edit->property("Tag").toInt();
+    if (q < 0 || q >= ConversionQuantityCount || u < 0 || u > MaxUnitIndex()[q])
+        return;
+    const std::vector<QLineEdit*>& edits = UnitEdits[q];
+
+    const QString text = edit->text();
+    if (text.isEmpty()) {
+        for (QLineEdit* e : edits)
+            e->clear();
+        return;
+    }
+    const auto x = StrToFloat(text);
+    if (!x) {
+        // A sign typed first stays until the digits follow.
+        if (text.trimmed() == QStringLiteral("-") || text.trimmed() == QStringLiteral("+"))
+            return;
+        // A first keypad decimal point stays in place; anything else that
+        // does not make a number is undone.
+        if (!keypadDecimal || SavedEditText.contains(QLatin1Char('.')))
+            edit->setText(SavedEditText);
+        return;
+    }
+
+    std::vector<double> values(edits.size(), 0.0);
+    if (q == 0) {
+        const auto t = convertTemperature(u, *x);
+        for (size_t i = 0; i < values.size() && i < t.size(); ++i)
+            values[i] = t[i];
+    } else {
+        const double base = *x / ConversionFactors()[q][u];
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = base * ConversionFactors()[q][i];
+    }
+    for (size_t i = 0; i < edits.size(); ++i) {
+        if (static_cast<int>(i) == u)
+            continue;
+        edits[i]->setText(std::isfinite(values[i]) ? FloatToStr(values[i]) : QString());
+    }
+}
