@@ -1,0 +1,65 @@
+#include "shell/formwidgets.h"
+
+#include <QPainter>
+
+CaptionPanel::CaptionPanel(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+}
+
+void CaptionPanel::setCaption(const QString& caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    update();
+}
+
+void CaptionPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (m_caption.isEmpty())
+        return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, m_caption);
+}
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::NoFrame);
+}
+
+void PictureBox::setPicture(const QPixmap& pixmap)
+{
+    m_pixmap = pixmap;
+    update();
+}
+
+void PictureBox::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    update();
+}
+
+bool PictureBox::loadFromFile(const QString& path)
+{
+    QPixmap pm;
+    const bool ok = !path.isEmpty() && pm.load(path);
+    setPicture(ok ? pm : QPixmap());
+    return ok;
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (m_pixmap.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_stretch)
+        p.drawPixmap(contentsRect(), m_pixmap);
+    else
+        p.drawPixmap(contentsRect().topLeft(), m_pixmap);
+}

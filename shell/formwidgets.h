@@ -1,0 +1,45 @@
+#pragma once
+// Small widgets the forms are built from where Qt has no direct match.
+#include <QFrame>
+#include <QPixmap>
+#include <QString>
+
+// A panel: a raised frame that can show a caption centred in it and holds
+// other widgets. The translation sets its "caption" property.
+class CaptionPanel : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+public:
+    explicit CaptionPanel(QWidget* parent = nullptr);
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_caption;
+};
+
+// A picture: shows a pixmap, stretched to the widget or at its own size.
+// An empty picture draws nothing.
+class PictureBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+    void setPicture(const QPixmap& pixmap);
+    const QPixmap& picture() const { return m_pixmap; }
+    bool hasPicture() const { return !m_pixmap.isNull(); }
+    void setStretch(bool stretch);
+    bool stretch() const { return m_stretch; }
+    // Loads a picture file; false (and the picture cleared) when the file is
+    // missing or unreadable.
+    bool loadFromFile(const QString& path);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_pixmap;
+    bool m_stretch = true;
+};
