@@ -10,10 +10,11 @@ namespace {
 
 // A pivot whose magnitude is at the rounding level of the terms it was
 // computed from means the columns are linearly dependent: the points do not
-// determine the polynomial. Genuine fits of rating data keep pivots many
-// orders of magnitude above this ratio; dependent columns leave pivots near
-// the machine precision (about 1e-16) times the terms.
-constexpr double kPivotRatio = 1e-11;
+// determine the polynomial. Dependent columns (points on a line or a
+// parabola, three condensing temperatures, nine distinct points) leave pivots
+// of about 1e-16 to 1e-15 times those terms; genuine rating data keeps them
+// above 1e-9, and even a 3 K wide condensing band above 1e-11.
+constexpr double kPivotRatio = 1e-13;
 
 bool allFinite(const RatingCoeffs& c)
 {
