@@ -91,7 +91,7 @@ struct RatingState {
     QString CurRefNo;             // Ref_No of the refrigerant, as text
     QString CurModelNo;           // ModelNo of the model, as text
     int CurModelNoInt = 0;        // the same as an integer
-    int RefTableNo = 1;           // number of the refrigerant's property tables
+    int RefTableNo = 0;           // number of the refrigerant's property tables (0: none yet)
     double RefK_Value = 0;        // isentropic exponent of the refrigerant
     double RefRatingSH = 0;       // superheat of the rating data, K
     double RefRatingSC = 0;       // subcooling of the rating data, K

@@ -1,0 +1,618 @@
+#include "engine/ratingfits.h"
+
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/numbers.h"
+#include "engine/polyfit.h"
+#include "engine/ratingformport.h"
+#include "engine/ratinginputs.h"
+#include "engine/refprops.h"
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+enum class FitKind { FixedSpeed, PerSpeed, AtSpeed };
+
+// What the prologue found and the point loops need.
+struct FitContext {
+    int serialType = 0;
+    QString refKind;  // Ref_Kind text of the refrigerant row
+    double pTimes = 0;
+    double qTimes = 0;
+};
+
+// A failure that ends the fit; caught once at the top of each routine.
+struct FitFailure {
+    QString message;
+};
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw FitFailure{message};
+}
+
+QString groupAndRefrigerant(const FitContext& ctx)
+{
+    return QStringLiteral("series group ") + IntToStr(ctx.serialType) + QStringLiteral(" and refrigerant ")
+           + ctx.refKind;
+}
+
+QString pointText(double te, double tc)
+{
+    return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc)
+           + QStringLiteral(" °C");
+}
+
+double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
+double fromFahrenheitDifference(double x) { return x / 1.8; }
+
+// ---- Envelope tables ---------------------------------------------------------
+
+TSafeTable* envelopeTableByName(const QString& name)
+{
+    TDMAllData& dm = DMAllData();
+    if (name == QLatin1String("Ref_Range_2"))
+        return &dm.tbRef_Range_2;
+    if (name == QLatin1String("Ref_Range_3"))
+        return &dm.tbRef_Range_3;
+    if (name == QLatin1String("Ref_Range_7"))
+        return &dm.tbRef_Range_7;
+    if (name == QLatin1String("Ref_Range_8"))
+        return &dm.tbRef_Range_8;
+    if (name == QLatin1String("KJ_Range_010"))
+        return &dm.tbKJ_Range_010;
+    if (name == QLatin1String("KJ_Range_020"))
+        return &dm.tbKJ_Range_020;
+    if (name == QLatin1String("KJ_Range_030"))
+        return &dm.tbKJ_Range_030;
+    if (name == QLatin1String("KJ_Range_040"))
+        return &dm.tbKJ_Range_040;
+    return &dm.tbRef_Range;
+}
+
+// The envelope table a fit scans. Groups 4 and 5 choose it by VD5V_Type;
+// where that names no table for this kind of fit, the table of the previous
+// fit is kept ("Ref_Range" before any fit has chosen one).
+QString chooseEnvelopeTable(FitKind kind)
+{
+    RatingState& s = ratingState();
+    const QString previous = s.FitEnvelopeTable.isEmpty() ? QStringLiteral("Ref_Range") : s.FitEnvelopeTable;
+    const int group = appState().Serial_Type;
+    if (group != 4 && group != 5)
+        return QStringLiteral("Ref_Range");
+    const bool perSpeed = kind == FitKind::PerSpeed;
+    switch (appState().VD5V_Type) {
+    case 1: return QStringLiteral("Ref_Range");
+    case 2: return QStringLiteral("Ref_Range_7");
+    case 3: return QStringLiteral("Ref_Range_8");
+    case 4: return perSpeed ? QStringLiteral("Ref_Range_2") : previous;
+    case 5: return perSpeed ? QStringLiteral("Ref_Range_3") : previous;
+    case 11: return perSpeed ? QStringLiteral("KJ_Range_010") : previous;
+    case 12: return perSpeed ? QStringLiteral("KJ_Range_020") : previous;
+    case 13: return perSpeed ? QStringLiteral("KJ_Range_030") : previous;
+    case 14: return perSpeed ? QStringLiteral("KJ_Range_040") : previous;
+    default: return previous;
+    }
+}
+
+void scanEnvelope(FitKind kind)
+{
+    RatingState& s = ratingState();
+    s.RangeTEMax = -9999;
+    s.RangeTEMin = 9999;
+    s.RangeTCMax = -9999;
+    s.RangeTCMin = 9999;
+    const QString name = chooseEnvelopeTable(kind);
+    s.FitEnvelopeTable = name;
+    TSafeTable* table = envelopeTableByName(name);
+    table->First();
+    const int rows = table->RecordCount();
+    for (int i = 0; i < rows; ++i) {
+        const double te = table->FieldByName(QStringLiteral("TE")).AsFloat();
+        const double tc = table->FieldByName(QStringLiteral("TC")).AsFloat();
+        if (te > s.RangeTEMax)
+            s.RangeTEMax = te;
+        if (te < s.RangeTEMin)
+            s.RangeTEMin = te;
+        if (tc > s.RangeTCMax)
+            s.RangeTCMax = tc;
+        if (tc < s.RangeTCMin)
+            s.RangeTCMin = tc;
+        table->Next();
+    }
+}
+
+// ---- Prologue ----------------------------------------------------------------
+
+FitContext prologue(FitKind kind)
+{
+    RatingFormPort* form = ratingForm();
+    if (!form)
+        fail(noRatingFormMessage());
+    TDMAllData& dm = DMAllData();
+    if (!dm.IsOpen())
+        fail(QStringLiteral("The tables are not open."));
+    RatingState& s = ratingState();
+    const bool imperial = appState().UnitSystem == 1;
+
+    // 1. Supply, suction and discharge entries; each keeps its value when
+    //    its text does not convert.
+    const QString power = form->ComboPowerText();
+    if (const auto volt = supplyVoltOf(power))
+        s.SupplyVolt = *volt;
+    if (const auto hz = supplyHzOf(power))
+        s.SupplyHz = *hz;
+    const auto suction = StrToFloat(form->EditSuctionSHText());
+    if (suction)
+        s.SuctionGasEntry = *suction;
+    const auto disch = StrToFloat(form->EditDischTempText());
+    if (disch)
+        s.DischTempEntry = *disch;
+
+    // 2. Liquid entry. "Auto" stands for 5.0 in the speed fits and for the
+    //    rating subcooling of the refrigerant row current now (before the
+    //    chosen refrigerant is located) in the fixed-speed fit.
+    const QString liquidText = form->EditLiquidTempText();
+    bool liquidRead = false;
+    if (liquidText == QLatin1String("Auto")) {
+        s.AutoLiquidFlag = true;
+        s.LiquidEntry = kind == FitKind::FixedSpeed
+                            ? dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat()
+                            : 5.0;
+        liquidRead = true;
+    } else if (const auto liquid = StrToFloat(liquidText)) {
+        s.AutoLiquidFlag = false;
+        s.LiquidEntry = *liquid;
+        liquidRead = true;
+    }
+
+    // 3. Imperial entries (only those read just now: a kept value is
+    //    already in the engine's units).
+    if (imperial) {
+        if (suction)
+            s.SuctionGasEntry = form->ComboTGasItemIndex() == 0 ? fromFahrenheitDifference(s.SuctionGasEntry)
+                                                                : fromFahrenheit(s.SuctionGasEntry);
+        if (liquidRead)
+            s.LiquidEntry = form->ComboTLiquidItemIndex() == 0 ? fromFahrenheitDifference(s.LiquidEntry)
+                                                               : fromFahrenheit(s.LiquidEntry);
+        if (disch)
+            s.DischTempEntry = fromFahrenheit(s.DischTempEntry);
+    }
+
+    // 4. Suction superheat, unrounded.
+    s.SuctionSuperheat = s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;
+
+    // 5. Condensing pressure (dew) and bubble temperature.
+    PropertyResults& props = propertyResults();
+    CalcSaturationByT(s.WorkTC);
+    s.CondPressure = props.SatByT.ABSPRESS2;
+    CalcSaturationByP(s.CondPressure);
+    s.CondBubbleTemp = props.SatByP.STC;
+
+    // 6. Subcooling.
+    if (s.AutoLiquidFlag)
+        s.Subcooling = s.CondBubbleTemp - s.AutoLiquidTemp;
+    else if (s.SubcoolingMode)
+        s.Subcooling = s.LiquidEntry;
+    else
+        s.Subcooling = s.CondBubbleTemp - s.LiquidEntry;
+
+    // 7. The refrigerant chosen on the form. Fitting the points of whatever
+    //    row the table stands on would rate another refrigerant.
+    const QString chosen = form->ComboRefrigerantText();
+    if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
+        fail(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not in the refrigerant table."));
+    FitContext ctx;
+    ctx.serialType = appState().Serial_Type;
+    ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+
+    // 8. Its property tables.
+    const int tableNo = SelectRefTableNo(ctx.refKind);
+    if (tableNo != 0)
+        s.RefTableNo = tableNo;
+    QString error;
+    if (!OpenPropertyTables(s.RefTableNo, &error))
+        fail(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
+             + QStringLiteral(" cannot be opened: ") + error);
+
+    // 9. Refrigerant constants.
+    s.RefK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
+    s.RefRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
+    s.RefRatingSH = dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsFloat();
+
+    // 10. Envelope bounds.
+    scanEnvelope(kind);
+
+    ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
+    ctx.qTimes = dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+    return ctx;
+}
+
+// ---- Cycle of the rating data at one point -------------------------------------
+
+struct PointCycle {
+    double ratingDh = 0;          // RatingSuctionEnthalpy - RatingLiquidEnthalpy
+    double ratingSpecVolume = 0;  // at TE + RefRatingSH
+    double suctionEnthalpy = 0;   // at TE + SuctionSuperheat
+    double suctionSpecVolume = 0;
+    double liquidEnthalpy = 0;    // at TC - the entered subcooling
+};
+
+PointCycle pointCycle(double te, double tc)
+{
+    const RatingState& s = ratingState();
+    PropertyResults& props = propertyResults();
+    PointCycle c;
+
+    CalcSaturationByT(te);
+    const double evapPressure = props.SatByT.ABSPRESS2;  // dew pressure
+    CalcStatePT(evapPressure, te + s.RefRatingSH);
+    const double ratingSuction = props.StatePT.H;
+    c.ratingSpecVolume = props.StatePT.V;
+    CalcSaturationByT(tc);
+    const double condPressure = props.SatByT.ABSPRESS1;  // bubble pressure
+    CalcStatePT(condPressure, tc - s.RefRatingSC);
+    c.ratingDh = ratingSuction - props.StatePT.H;
+
+    CalcStatePT(evapPressure, te + s.SuctionSuperheat);
+    c.suctionEnthalpy = props.StatePT.H;
+    c.suctionSpecVolume = props.StatePT.V;
+    const double subcooling = s.SubcoolingMode ? s.LiquidEntry : s.CondBubbleTemp - s.LiquidEntry;
+    CalcStatePT(condPressure, tc - subcooling);
+    c.liquidEnthalpy = props.StatePT.H;
+    return c;
+}
+
+// Fails when a divisor of the point's mass flow is zero or the result is not
+// a number.
+void requireDivisor(double value, double te, double tc)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        fail(QStringLiteral("The refrigerant's property tables give no state of the rating data at ")
+             + pointText(te, tc) + QStringLiteral("."));
+}
+
+// ---- Fitting ---------------------------------------------------------------
+
+struct PointLists {
+    TPointArray te{0.0}, tc{0.0}, power{0.0}, capacity{0.0};  // index 0 unused
+    int count() const { return static_cast<int>(te.size()) - 1; }
+    void add(double t_e, double t_c, double p, double q)
+    {
+        te.push_back(t_e);
+        tc.push_back(t_c);
+        power.push_back(p);
+        capacity.push_back(q);
+    }
+};
+
+void fitAndStore(const FitContext& ctx, const PointLists& pts, double powerTol, double capacityTol,
+                 const QString& what)
+{
+    const int n = pts.count();
+    if (n == 0)
+        fail(QStringLiteral("There are no rating points of ") + groupAndRefrigerant(ctx) + what
+             + QStringLiteral("."));
+    if (n < kMinRatingPoints)
+        fail(QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of ")
+             + groupAndRefrigerant(ctx) + what + QStringLiteral("; the rating polynomials need at least ")
+             + IntToStr(kMinRatingPoints) + QStringLiteral("."));
+    const auto powerFit = CroutSolution(10, Least_Squares(n, Var2Equation(n, pts.te, pts.tc, pts.power)), powerTol);
+    const auto capacityFit =
+        CroutSolution(10, Least_Squares(n, Var2Equation(n, pts.te, pts.tc, pts.capacity)), capacityTol);
+    if (!powerFit || !capacityFit)
+        fail(QStringLiteral("The rating points of ") + groupAndRefrigerant(ctx) + what
+             + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
+    RatingState& s = ratingState();
+    s.PowerCoeffs = *powerFit;
+    s.CapacityCoeffs = *capacityFit;
+}
+
+// Runs one fit: failures end it with both coefficient sets cleared.
+template <typename Body>
+RunStatus runFit(Body body)
+{
+    RatingState& s = ratingState();
+    QString message;
+    try {
+        body();
+        return RunStatus::success();
+    } catch (const FitFailure& f) {
+        message = f.message;
+    } catch (const DatabaseError& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    s.PowerCoeffs = RatingCoeffs{};
+    s.CapacityCoeffs = RatingCoeffs{};
+    return RunStatus::failure(message);
+}
+
+// The distinct speeds of the series group, ascending, as integers.
+std::vector<int> groupSpeeds(TQuery& q, int serialType)
+{
+    q.Close();
+    q.SQL().clear();
+    q.SQL() << QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?");
+    q.SetParams({serialType});
+    q.Open();
+    std::vector<int> speeds;
+    q.First();
+    while (!q.Eof()) {
+        speeds.push_back(q.Fields(0).AsInteger());
+        q.Next();
+    }
+    return speeds;
+}
+
+// Points of the refrigerant at one speed: TE, TC, CAPACITY, POWER.
+void openPointsAtSpeed(TQuery& q, const FitContext& ctx, int rpm)
+{
+    q.Close();
+    q.SQL().clear();
+    q.SQL() << QStringLiteral("select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? and rpm=?");
+    q.SetParams({ctx.serialType, ctx.refKind, rpm});
+    q.Open();
+}
+
+QString speedRangeText(const std::vector<int>& speeds)
+{
+    return IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back());
+}
+
+} // namespace
+
+// ============================================================================
+
+RunStatus FitPolynomialsFixedSpeed()
+{
+    return runFit([] {
+        const FitContext ctx = prologue(FitKind::FixedSpeed);
+        const RatingState& s = ratingState();
+        const AppState& app = appState();
+
+        const QString& ref = s.CurRefNo;
+        const bool flagG = ref == QLatin1String("99") || ref == QLatin1String("145")
+                           || ref == QLatin1String("146") || ref == QLatin1String("220");
+        const QString flag = flagG ? QStringLiteral("G") : QStringLiteral("0");
+
+        TSafeTable& data = DMAllData().tbData;
+        data.SetFiltered(false);
+        data.SetFilter(QStringLiteral("Serial_Type=") + IntToStr(ctx.serialType) + QStringLiteral(" and Flag=")
+                       + QuotedStr(flag) + QStringLiteral(" and Refri=") + QuotedStr(ctx.refKind));
+        data.SetFiltered(true);
+
+        const double hzFactor = s.SupplyHz != 50 ? app.Hz60Const : 1.0;
+        PointLists pts;
+        const int n = data.RecordCount();
+        data.First();
+        for (int i = 1; i <= n; ++i) {
+            const double te = data.FieldByName(QStringLiteral("TE")).AsFloat();
+            const double tc = data.FieldByName(QStringLiteral("TC")).AsFloat();
+            const double power = data.FieldByName(QStringLiteral("POWER")).AsFloat();
+            const double capacity = data.FieldByName(QStringLiteral("CAPACITY")).AsFloat();
+            double p = power * 1000 * ctx.pTimes;
+            if (s.SupplyHz != 50)
+                p *= app.Hz60Const;
+            const PointCycle c = pointCycle(te, tc);
+            // A point the property tables cannot describe keeps the
+            // fallback flow; its capacity then comes out as 0.
+            const double m = c.ratingDh != 0.0 ? capacity * ctx.qTimes * hzFactor * 860 / c.ratingDh
+                                               : capacity * ctx.qTimes * hzFactor * 860;
+            const double q = c.ratingDh * m / 0.86;
+            pts.add(te, tc, p, q);
+            data.Next();
+        }
+        fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" (Flag ") + flag + QLatin1Char(')'));
+    });
+}
+
+RunStatus FitPolynomialsPerSpeed()
+{
+    return runFit([] {
+        const FitContext ctx = prologue(FitKind::PerSpeed);
+        RatingState& s = ratingState();
+        RatingFormPort* form = ratingForm();
+        TDMAllData& dm = DMAllData();
+        TQuery& q1 = dm.Query1;
+        TQuery& q2 = dm.Query2;
+
+        // 1. Speeds of the group.
+        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        s.RPMCount = static_cast<int>(speeds.size());
+
+        // 2. The form's hidden grids.
+        form->setGrdPowerRowCount(s.RPMCount + 1);
+        form->setGrdPowerCell(0, 0, QStringLiteral("Hz"));
+        form->setGrdPowerCell(1, 0, QStringLiteral("Power"));
+        form->setGrdCapacRowCount(s.RPMCount + 1);
+        form->setGrdCapacCell(0, 0, QStringLiteral("Hz"));
+        form->setGrdCapacCell(1, 0, QStringLiteral("Capac"));
+
+        if (speeds.empty())
+            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                 + QStringLiteral("."));
+
+        // The pair of rated speeds that holds CurRPM (both the same speed
+        // when CurRPM is one of them).
+        const int rpm = s.CurRPM;
+        int lo = 0, hi = 0;
+        bool bracketed = false;
+        for (size_t j = 0; j < speeds.size() && !bracketed; ++j) {
+            if (speeds[j] == rpm) {
+                lo = hi = rpm;
+                bracketed = true;
+            } else if (j + 1 < speeds.size() && speeds[j] < rpm && rpm < speeds[j + 1]) {
+                lo = speeds[j];
+                hi = speeds[j + 1];
+                bracketed = true;
+            }
+        }
+        if (!bracketed)
+            fail(QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
+                 + speedRangeText(speeds) + QStringLiteral(")."));
+
+        // 3. The (TE, TC) grid: the refrigerant's points at the lowest speed.
+        q1.Close();
+        q1.SQL().clear();
+        q1.SQL() << QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=?");
+        q1.SetParams({ctx.serialType, ctx.refKind, speeds.front()});
+        q1.Open();
+        const int np = q1.RecordCount();
+
+        // 4. Power and capacity at CurRPM at every grid point, in kW.
+        struct GridPoint {
+            double te, tc, capacity, power;
+        };
+        std::vector<GridPoint> grid;
+        q1.First();
+        for (int i = 1; i <= np; ++i) {
+            const double te = q1.Fields(0).AsFloat();
+            const double tc = q1.Fields(1).AsFloat();
+            q2.Close();
+            q2.SQL().clear();
+            q2.SQL() << QStringLiteral(
+                "select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=? and TE=? and TC=? "
+                "order by RPM");
+            q2.SetParams({ctx.serialType, ctx.refKind, te, tc});
+            q2.Open();
+            const int rows = q2.RecordCount();
+            form->setEdit1Text(IntToStr(rows) + QStringLiteral(" ; ") + q1.Fields(0).AsString()
+                               + QStringLiteral(" ; ") + q1.Fields(1).AsString());
+            form->setGrdShowRowCount(rows);
+
+            // The rows at the two speeds, found by their speed: one each.
+            auto rowAt = [&](int speed, double& power, double& capacity) {
+                int found = 0;
+                q2.First();
+                while (!q2.Eof()) {
+                    if (q2.Fields(4).AsInteger() == speed) {
+                        power = q2.Fields(3).AsFloat();
+                        capacity = q2.Fields(2).AsFloat();
+                        ++found;
+                    }
+                    q2.Next();
+                }
+                if (found != 1)
+                    fail(QStringLiteral("The rating points of refrigerant ") + ctx.refKind + QStringLiteral(" at ")
+                         + pointText(te, tc) + QStringLiteral(" have ") + IntToStr(found)
+                         + QStringLiteral(" rows for the speed ") + IntToStr(speed)
+                         + QStringLiteral(" (one is needed for every rated speed)."));
+            };
+            double pLo = 0, qLo = 0, pHi = 0, qHi = 0;
+            rowAt(lo, pLo, qLo);
+            double powerAt = pLo, capacityAt = qLo;
+            if (hi != lo) {
+                rowAt(hi, pHi, qHi);
+                const double a = rpm - lo, b = hi - rpm;
+                powerAt = (a * pHi + b * pLo) / (a + b);
+                capacityAt = (a * qHi + b * qLo) / (a + b);
+            }
+            grid.push_back({te, tc, capacityAt, powerAt});
+            q1.Next();
+        }
+
+        // 5. The points in W; capacity through the mass flow of the rating data.
+        PointLists pts;
+        for (const GridPoint& g : grid) {
+            const double p = g.power * 1000 * ctx.pTimes;
+            const PointCycle c = pointCycle(g.te, g.tc);
+            requireDivisor(c.ratingDh, g.te, g.tc);
+            const double m = g.capacity * ctx.qTimes * 860 / c.ratingDh;
+            pts.add(g.te, g.tc, p, c.ratingDh * m / 0.86);
+        }
+        fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" at the speed ") + IntToStr(speeds.front()));
+    });
+}
+
+RunStatus FitPolynomialsAtSpeed(int Rpm)
+{
+    return runFit([Rpm] {
+        const FitContext ctx = prologue(FitKind::AtSpeed);
+        const AppState& app = appState();
+        TDMAllData& dm = DMAllData();
+        TQuery& q1 = dm.Query1;
+        TQuery& q2 = dm.Query2;
+
+        // 1. Rpm itself, or the neighbouring rated speeds.
+        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        if (speeds.empty())
+            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                 + QStringLiteral("."));
+        bool exact = false;
+        int lower = speeds.front();
+        std::optional<int> upper;
+        for (int speed : speeds) {
+            if (speed == Rpm) {
+                exact = true;
+                break;
+            }
+            if (speed < Rpm) {
+                lower = speed;
+                continue;
+            }
+            upper = speed;
+            break;
+        }
+        if (!exact && (!upper || *upper == lower))
+            fail(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
+                 + speedRangeText(speeds) + QStringLiteral(")."));
+
+        PointLists pts;
+        if (exact) {
+            // 2. The points at that speed as they stand.
+            openPointsAtSpeed(q1, ctx, Rpm);
+            q1.First();
+            while (!q1.Eof()) {
+                const double te = q1.Fields(0).AsFloat();
+                const double tc = q1.Fields(1).AsFloat();
+                const double capacity = q1.Fields(2).AsFloat();
+                const double power = q1.Fields(3).AsFloat();
+                pts.add(te, tc, power * 1000 * ctx.pTimes, ctx.qTimes * capacity * 1000);
+                q1.Next();
+            }
+            fitAndStore(ctx, pts, 1e-08, 1e-08, QStringLiteral(" at the speed ") + IntToStr(Rpm));
+            return;
+        }
+
+        // 3. Interpolated between lower and upper, the capacity corrected to
+        //    the entered superheat and subcooling.
+        const int hi = *upper;
+        openPointsAtSpeed(q1, ctx, lower);
+        openPointsAtSpeed(q2, ctx, hi);
+        const double f = double(Rpm - lower) / double(hi - lower);
+        const double motorShare = app.ST_LItoMotorCapacity;
+        q1.First();
+        while (!q1.Eof()) {
+            const double te = q1.Fields(0).AsFloat();
+            const double tc = q1.Fields(1).AsFloat();
+            if (!q2.Locate(QStringLiteral("TE;TC"), QVariantList{te, tc}))
+                fail(QStringLiteral("The rating points of refrigerant ") + ctx.refKind
+                     + QStringLiteral(" have no point at ") + pointText(te, tc) + QStringLiteral(" for the speed ")
+                     + IntToStr(hi) + QStringLiteral(" (one is needed for every point at the speed ")
+                     + IntToStr(lower) + QStringLiteral(")."));
+            const double pLo = q1.Fields(3).AsFloat();
+            const double pHi = q2.Fields(3).AsFloat();
+            const double p = ctx.pTimes * (pLo + (pHi - pLo) * f) * 1000;
+            const double qeLo = q1.Fields(2).AsFloat() + pLo * motorShare;
+            const double qeHi = q2.Fields(2).AsFloat() + pHi * motorShare;
+
+            const PointCycle c = pointCycle(te, tc);
+            requireDivisor(c.ratingDh, te, tc);
+            requireDivisor(c.suctionSpecVolume, te, tc);
+            // The liquid enthalpy here is taken at the subcooling the entry
+            // gives (as pointCycle does), at the bubble pressure of TC.
+            const double m =
+                ctx.qTimes * (qeLo + (qeHi - qeLo) * f) * 860 / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
+            pts.add(te, tc, p, (c.suctionEnthalpy - c.liquidEnthalpy) * m / 0.86);
+            q1.Next();
+        }
+        fitAndStore(ctx, pts, 1e-08, 1e-08,
+                    QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(hi));
+    });
+}
