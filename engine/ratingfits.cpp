@@ -213,9 +213,9 @@ FitContext prologue(FitKind kind)
     // 8. Its property tables.
     const int tableNo = SelectRefTableNo(ctx.refKind);
     if (tableNo != 0)
-        s.RefTableNo = tableNo;
+        props.RefTableNo = tableNo;
     QString error;
-    if (!OpenPropertyTables(s.RefTableNo, &error))
+    if (!OpenPropertyTables(props.RefTableNo, &error))
         fail(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
              + QStringLiteral(" cannot be opened: ") + error);
 

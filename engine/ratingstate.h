@@ -28,7 +28,8 @@
 //
 // Held elsewhere and not repeated here: the series, unit system, language and
 // settings working variables (Hz60Const, VD5V_Type, ...), ViCorrectionActive
-// and the last point's figures PointPower .. PointPF live in AppState.
+// and the last point's figures PointPower .. PointPF live in AppState;
+// RefTableNo (the refrigerant's property-table number) in propertyResults().
 #include <QString>
 
 #include <array>
@@ -91,7 +92,6 @@ struct RatingState {
     QString CurRefNo;             // Ref_No of the refrigerant, as text
     QString CurModelNo;           // ModelNo of the model, as text
     int CurModelNoInt = 0;        // the same as an integer
-    int RefTableNo = 0;           // number of the refrigerant's property tables (0: none yet)
     double RefK_Value = 0;        // isentropic exponent of the refrigerant
     double RefRatingSH = 0;       // superheat of the rating data, K
     double RefRatingSC = 0;       // subcooling of the rating data, K
