@@ -22,6 +22,8 @@ struct AppState : InformWorking {
     QString SerialName;
 
     bool CloseAllRequested = false;
+    // Text last confirmed in the password entry window ("" after Cancel).
+    QString PasswordText;
     bool FirstPerformanceShow = true;
     bool FirstRefrigerantChange = true;
     bool ViCorrectionActive = false;

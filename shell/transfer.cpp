@@ -1,8 +1,11 @@
 #include "shell/transfer.h"
 
 #include "engine/appstate.h"
+#include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
+#include "engine/refprops.h"
+#include "shell/translation.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -351,12 +354,25 @@ void TfrmTransfer::showEvent(QShowEvent* e)
 
 void TfrmTransfer::FormShow()
 {
-    // Filled in with the property inquiry.
+    // The refrigerants of the current series, in table order.
+    ComboRefrigerant->clear();
+    TSafeTable& tb = DMAllData().tbRef_Kind;
+    if (tb.Active()) {
+        tb.First();
+        while (!tb.Eof()) {
+            ComboRefrigerant->addItem(tb.FieldByName(QStringLiteral("Ref_Kind")).AsString());
+            tb.Next();
+        }
+    }
+    if (ComboRefrigerant->count() > 0)
+        ComboRefrigerant->setCurrentIndex(0);
+    ComboRefrigerantChange();
 }
 
 void TfrmTransfer::FormActivate()
 {
-    // Translation of the window is wired in with the shell's translation.
+    TranslateActiveForm(appState().Language, this);
+    // Translated unit captions may have moved their marks' gaps.
     relayoutUnitCaptions();
 }
 
@@ -370,6 +386,34 @@ void TfrmTransfer::relayoutUnitCaptions()
 
 void TfrmTransfer::ComboRefrigerantChange()
 {
+    // The rating form's own table number is left alone: it reopens its tables
+    // on its next refrigerant change.
+    m_tablesOpen = false;
+    const QString name = ComboRefrigerant->currentText();
+    if (name.isEmpty()) {
+        m_tablesProblem = QStringLiteral("There is no refrigerant to look up.");
+        return;
+    }
+    TSafeTable& tb = DMAllData().tbRef_Kind;
+    QString refName = name;
+    if (tb.Active() && tb.Locate(QStringLiteral("Ref_Kind"), name))
+        refName = tb.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+    const int n = SelectRefTableNo(refName);
+    if (n == 0) {
+        // No tables belong to this name; the tables of another refrigerant
+        // must not answer for it.
+        m_tablesProblem = QStringLiteral("There are no property tables for the refrigerant %1.").arg(name);
+        return;
+    }
+    QString error;
+    if (!OpenPropertyTables(n, &error)) {
+        m_tablesProblem =
+            QStringLiteral("The property tables of the refrigerant %1 cannot be opened: %2").arg(name, error);
+        showMessage(m_tablesProblem, MsgKind::Error);
+        return;
+    }
+    m_tablesOpen = true;
+    m_tablesProblem.clear();
 }
 
 double TfrmTransfer::EditToFloat(QLineEdit* edit)
@@ -392,11 +436,6 @@ void TfrmTransfer::bnClearClick()
     ClearInquiryResults();
 }
 
-void TfrmTransfer::setResult(QLabel* label, const QString& text)
-{
-    label->setText(text);
-}
-
 QString TfrmTransfer::densityText(double specificVolume) const
 {
     // No state (zero volume) or a non-finite quotient shows nothing.
@@ -410,6 +449,115 @@ QString TfrmTransfer::densityText(double specificVolume) const
 
 void TfrmTransfer::bnInquiryClick()
 {
+    const QString fmtT = QStringLiteral("0.00");   // temperatures, pressures
+    const QString fmtHS = QStringLiteral("0.000"); // enthalpies, entropies
+    const auto hs = [&](double kcal) { return FormatFloat(fmtHS, kcal * KcalToKJ); };
+    const auto bar = [&](double kgf) { return FormatFloat(fmtT, kgf / BarToKgfCm2); };
+    const auto temp = [&](double t) { return FormatFloat(fmtT, t); };
+
+    ClearInquiryResults();
+    double P = EditToFloat(edtPressure);
+    const double T = EditToFloat(edtTemperature);
+    const bool havePressure = !edtPressure->text().isEmpty();
+    const bool haveTemperature = !edtTemperature->text().isEmpty();
+    if (!havePressure && !haveTemperature)
+        return;
+    if (!m_tablesOpen) {
+        showMessage(m_tablesProblem, MsgKind::Warning);
+        return;
+    }
+
+    P *= BarToKgfCm2;  // bar(a) to kgf/cm2 absolute
+    GroupOutput_Region->hide();
+    PropertyResults& pr = propertyResults();
+
+    if (!haveTemperature) {
+        CalcSaturationByP(P);
+        const TSatByPResult s = pr.SatByP;
+        ClblL_C_Temp->setText(temp(s[0]));
+        ClblL_C_H->setText(hs(s[2]));
+        ClblL_C_V->setText(densityText(s[4]));
+        ClblL_C_S->setText(hs(s[6]));
+        ClblG_C_Temp->setText(temp(s[1]));
+        ClblG_C_H->setText(hs(s[3]));
+        ClblG_C_V->setText(densityText(s[5]));
+        ClblG_C_S->setText(hs(s[7]));
+        return;
+    }
+
+    if (!havePressure) {
+        CalcSaturationByT(T);
+        const TSatByTResult s = pr.SatByT;
+        ClblL_C_Pressure->setText(bar(s[0]));
+        ClblL_C_H->setText(hs(s[2]));
+        ClblL_C_V->setText(densityText(s[4]));
+        ClblL_C_S->setText(hs(s[6]));
+        ClblG_C_Pressure->setText(bar(s[1]));
+        ClblG_C_H->setText(hs(s[3]));
+        ClblG_C_V->setText(densityText(s[5]));
+        ClblG_C_S->setText(hs(s[7]));
+    } else {
+        CalcStatePT(P, T);
+        const TStateResult st = pr.StatePT;
+        ClblL_C_Temp->setText(temp(st[0]));
+        ClblL_C_H->setText(hs(st[4]));
+        ClblL_C_V->setText(densityText(st[7]));
+        ClblL_C_S->setText(hs(st[9]));
+        ClblG_C_Temp->setText(temp(st[6]));
+        ClblG_C_H->setText(hs(st[5]));
+        ClblG_C_V->setText(densityText(st[8]));
+        ClblG_C_S->setText(hs(st[10]));
+
+        const double bubble = st[0];
+        const double dew = st[6];
+        auto* vUnit = findChild<QLabel*>(QStringLiteral("lblRealVUnit"));
+        if (T < dew && P > 12.6 && T < 15.0) {
+            // Cold liquid at a high pressure: the saturated liquid at T
+            // stands for it, shown with its specific volume.
+            CalcSaturationByT(T);
+            const TSatByTResult s = pr.SatByT;
+            Clbl_Real_H->setText(hs(s[2]));
+            Clbl_Real_S->setText(hs(s[6]));
+            Clbl_Real_V->setText(FormatFloat(QStringLiteral("0.00000"), s[4]));
+            vUnit->setText(QStringLiteral("m3/kg"));
+        } else {
+            Clbl_Real_V->setText(densityText(st[3]));
+            Clbl_Real_H->setText(hs(st[1]));
+            Clbl_Real_S->setText(hs(st[2]));
+            vUnit->setText(QStringLiteral("kg/m3"));
+        }
+
+        // No state (the pressure lies outside the tables): no region either.
+        bool noState = true;
+        for (int i = 0; i < TStateResult::Count; ++i)
+            noState = noState && st[i] == 0;
+        if (!noState && T < bubble) {
+            GroupOutput_Region->show();
+            if (const auto c = textByMessageLangID(QStringLiteral(" 過冷區特性 "), QStringLiteral(" Subcooling region character "),
+                                                   QStringLiteral(" 过冷区特性 ")))
+                GroupOutput_Region->setTitle(*c);
+            if (const auto c = textByMessageLangID(QStringLiteral("過冷度"), QStringLiteral("Subcooling"),
+                                                   QStringLiteral("过冷度")))
+                lbl_SHSC->setText(*c);
+            Clbl_SHSC->setText(temp(bubble - T));
+        } else if (!noState && T > dew) {
+            GroupOutput_Region->show();
+            if (const auto c = textByMessageLangID(QStringLiteral(" 過熱區特性 "), superheatGroupCaptionEnglish(),
+                                                   QStringLiteral(" 过热区特性 ")))
+                GroupOutput_Region->setTitle(*c);
+            if (const auto c = textByMessageLangID(QStringLiteral("過熱度"), superheatLabelCaptionEnglish(),
+                                                   QStringLiteral("过热度")))
+                lbl_SHSC->setText(*c);
+            Clbl_SHSC->setText(temp(T - dew));
+        }
+    }
+
+    // Above the bubble temperature the superheat caption covers the label;
+    // otherwise (or when either text is no number) it is hidden again.
+    const auto typed = StrToFloat(edtTemperature->text());
+    const auto bubbleShown = StrToFloat(ClblL_C_Temp->text());
+    lbl_SHSC_Hot->setVisible(typed && bubbleShown && *typed > *bubbleShown);
+    lbl_SHSC_Hot->raise();
 }
 
 void TfrmTransfer::bnBackClick()

@@ -61,10 +61,8 @@ private:
     void buildInquiryPage(QWidget* page);
     void buildConversionPage(QWidget* page);
     void FormCreate();
-    void setResult(QLabel* label, const QString& text);
     QString densityText(double specificVolume) const;
     void relayoutUnitCaptions();
-    bool propertyTablesReady() const { return m_tablesOpen; }
 
     QTabWidget* PageControl2 = nullptr;
     QTabWidget* PageControl1 = nullptr;
