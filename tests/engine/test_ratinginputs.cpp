@@ -1,0 +1,231 @@
+#include "engine/appstate.h"
+#include "engine/ratinginputs.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "fixtures/fakeratingform.h"
+#include "fixtures/refpropfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class RatingInputs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        resetRatingState();
+        // R407C: a blend, so the bubble temperature at the condensing (dew)
+        // pressure lies clearly below the condensing temperature.
+        ASSERT_TRUE(openRefpropTables(4));
+    }
+    void TearDown() override { resetPropertyResults(); }
+};
+
+// Condensing pressure and bubble temperature as the lookups give them.
+struct Condensing {
+    double pressure;
+    double bubble;
+};
+Condensing condensingAt(double tc)
+{
+    CalcSaturationByT(tc);
+    const double p = propertyResults().SatByT.ABSPRESS2;
+    CalcSaturationByP(p);
+    return {p, propertyResults().SatByP.STC};
+}
+
+struct InputCase {
+    const char* name;
+    int unitSystem;
+    int tGas;      // ComboTGas item (0 superheat); SuperheatMode follows it
+    int tLiquid;   // ComboTLiquid item (0 subcooling); SubcoolingMode follows it
+    const char* te;
+    const char* tc;
+    const char* suction;
+    const char* useful;
+    const char* liquid;
+    const char* disch;
+    const char* rpm;
+    const char* power;
+    const char* partLoad;
+    bool eco;
+    // expected
+    double workTE, workTC, suctionGasEntry, suctionSuperheat, usefulSuperheat;
+    bool autoLiquid;
+    double liquidEntry, dischTemp;
+    int curRPM, hz, volt;
+    double partLoadFraction;
+    const char* ecoFlag;
+};
+
+const InputCase kCases[] = {
+    // SI, superheat and subcooling entries; halves round to even at 0.001.
+    {"SI superheat/subcooling", 0, 0, 0, "-5", "40", "2.0625", "2.1875", "4.0625", "80", "2950.9",
+     "380V-3-60Hz", "75", true,
+     -5, 40, 2.0625, 2.062, 2.188, false, 4.062, 80, 2950, 60, 380, 0.75, "1"},
+    // SI, gas temperature and liquid temperature entries.
+    {"SI gas and liquid temperatures", 0, 1, 1, "-5", "40", "10", "5", "35", "85", "50",
+     "400V-3-50Hz", "100", false,
+     -5, 40, 10, 15, 5, false, 35, 85, 50, 50, 400, 1.0, "0"},
+    // SI "Auto": 5.0 whatever the mode.
+    {"SI Auto, subcooling mode", 0, 0, 0, "0", "45", "5", "5", "Auto", "90", "3550",
+     "460V/60Hz", "50", false,
+     0, 45, 5, 5, 5, true, 5.0, 90, 3550, 60, 460, 0.5, "0"},
+    {"SI Auto, temperature mode", 0, 0, 1, "0", "45", "5", "5", "Auto", "90", "3550",
+     "380V-3", "50", false,
+     0, 45, 5, 5, 5, true, 5.0, 90, 3550, 50, 380, 0.5, "0"},
+    // A supply text without "V": 220 V.
+    {"supply without volt", 0, 0, 0, "0", "45", "5", "5", "5", "90", "60", "60Hz", "100", false,
+     0, 45, 5, 5, 5, false, 5, 90, 60, 60, 220, 1.0, "0"},
+    // Imperial, superheat mode: 18 °F difference -> 10 K.
+    {"Imperial superheat", 1, 0, 0, "32", "104", "18", "9", "9", "176", "2950",
+     "380V-3-50Hz", "100", false,
+     0, 40, 10, 10, 5, false, 5, 80, 2950, 50, 380, 1.0, "0"},
+    // Imperial, suction temperature 50 °F at SST 0 °F.
+    {"Imperial suction temperature", 1, 1, 0, "0", "104", "50", "18", "9", "176", "2950",
+     "380V-3-50Hz", "100", false,
+     -160.0 / 9.0, 40, 10, 27.778, 10, false, 5, 80, 2950, 50, 380, 1.0, "0"},
+    // Imperial "Auto": the 5.0 is converted like an entry of the chosen kind.
+    {"Imperial Auto as a difference", 1, 0, 0, "32", "104", "9", "9", "Auto", "176", "2950",
+     "380V-3-50Hz", "100", false,
+     0, 40, 5, 5, 5, true, 2.778, 80, 2950, 50, 380, 1.0, "0"},
+    {"Imperial Auto as a temperature", 1, 0, 1, "32", "104", "9", "9", "Auto", "176", "2950",
+     "380V-3-50Hz", "100", false,
+     0, 40, 5, 5, 5, true, -15.0, 80, 2950, 50, 380, 1.0, "0"},
+    // Imperial liquid temperature 95 °F = 35 °C.
+    {"Imperial liquid temperature", 1, 0, 1, "32", "104", "9", "9", "95", "176", "-2950.9",
+     "380V-3-60Hz", "100", false,
+     0, 40, 5, 5, 5, false, 35, 80, -2950, 60, 380, 1.0, "0"},
+};
+
+TEST_F(RatingInputs, ExamplesTable)
+{
+    for (const InputCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        resetRatingState();
+        appState().UnitSystem = c.unitSystem;
+        RatingState& s = ratingState();
+        s.SuperheatMode = c.tGas == 0;
+        s.SubcoolingMode = c.tLiquid == 0;
+        s.AutoLiquidTemp = 30.0;
+        s.MotorInjectionFlow = 123;
+
+        FakeRatingForm form;
+        form.ComboTGas = c.tGas;
+        form.ComboTLiquid = c.tLiquid;
+        form.EditTE = c.te;
+        form.EditTC = c.tc;
+        form.EditSuctionSH = c.suction;
+        form.EditUsefulSH = c.useful;
+        form.EditLiquidTemp = c.liquid;
+        form.EditDischTemp = c.disch;
+        form.EditRPM = c.rpm;
+        form.EditRPM2 = "35.5";
+        form.ComboPower = c.power;
+        form.EditPartLoad = c.partLoad;
+        form.chkIsEconomiser = c.eco;
+
+        const RunStatus st = ReadPerformanceInputs();
+        ASSERT_TRUE(st.ok) << st.message.toStdString();
+
+        EXPECT_NEAR(s.WorkTE, c.workTE, 1e-9);
+        EXPECT_NEAR(s.WorkTC, c.workTC, 1e-9);
+        EXPECT_NEAR(s.SuctionGasEntry, c.suctionGasEntry, 1e-9);
+        EXPECT_DOUBLE_EQ(s.SuctionSuperheat, c.suctionSuperheat);
+        EXPECT_DOUBLE_EQ(s.UsefulSuperheat, c.usefulSuperheat);
+        EXPECT_EQ(s.AutoLiquidFlag, c.autoLiquid);
+        EXPECT_DOUBLE_EQ(s.LiquidEntry, c.liquidEntry);
+        EXPECT_NEAR(s.DischTempEntry, c.dischTemp, 1e-9);
+        EXPECT_EQ(s.CurRPM, c.curRPM);
+        EXPECT_DOUBLE_EQ(s.CurRPM2, 35.5);  // never converted
+        EXPECT_EQ(s.SupplyHz, c.hz);
+        EXPECT_EQ(s.SupplyVolt, c.volt);
+        EXPECT_DOUBLE_EQ(s.PartLoad, c.partLoadFraction);
+        EXPECT_EQ(s.EcoFlag, QString::fromLatin1(c.ecoFlag));
+        EXPECT_EQ(s.MotorInjectionFlow, 0.0);
+
+        const Condensing cond = condensingAt(s.WorkTC);
+        EXPECT_GT(cond.pressure, 1.0);
+        EXPECT_LT(cond.bubble, s.WorkTC - 1.0);  // a blend: bubble below dew
+        EXPECT_DOUBLE_EQ(s.CondPressure, cond.pressure);
+        EXPECT_DOUBLE_EQ(s.CondBubbleTemp, cond.bubble);
+        double subcooling;
+        if (c.autoLiquid)
+            subcooling = cond.bubble - 30.0;
+        else if (c.tLiquid == 0)
+            subcooling = c.liquidEntry;
+        else
+            subcooling = cond.bubble - c.liquidEntry;
+        EXPECT_DOUBLE_EQ(s.Subcooling, subcooling);
+        EXPECT_TRUE(form.hookCalls().isEmpty());
+    }
+}
+
+TEST(SupplyText, FrequencyAndVoltage)
+{
+    struct {
+        const char* text;
+        std::optional<int> hz, volt;
+    } cases[] = {
+        {"380V-3-60Hz", 60, 380}, {"400V-3-50Hz", 50, 400}, {"460V/60Hz", 60, 460},
+        {"380V-3", std::nullopt, 380}, {"60Hz", 60, std::nullopt}, {"0Hz", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt}, {"V-3-5xHz", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(supplyHzOf(QString::fromLatin1(c.text)), c.hz);
+        EXPECT_EQ(supplyVoltOf(QString::fromLatin1(c.text)), c.volt);
+    }
+}
+
+TEST_F(RatingInputs, EntryThatIsNotANumberStopsAndKeepsWhatWasRead)
+{
+    FakeRatingForm form;
+    form.EditTE = "-7";
+    form.EditTC = "41";
+    form.EditLiquidTemp = "auto";  // only "Auto" is the automatic entry
+    ratingState().DischTempEntry = 77;
+
+    const RunStatus st = ReadPerformanceInputs();
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.message, QStringLiteral("'auto' is not a valid floating point value"));
+    EXPECT_EQ(ratingState().WorkTE, -7.0);   // read before the liquid entry
+    EXPECT_EQ(ratingState().WorkTC, 41.0);
+    EXPECT_FALSE(ratingState().AutoLiquidFlag);
+    EXPECT_EQ(ratingState().DischTempEntry, 77.0);  // read after it: untouched
+}
+
+TEST_F(RatingInputs, SpeedBeyondTheIntegerRangeIsRefused)
+{
+    FakeRatingForm form;
+    form.EditRPM = "1e12";
+    const RunStatus st = ReadPerformanceInputs();
+    EXPECT_FALSE(st.ok);
+    EXPECT_EQ(st.message, QStringLiteral("'1e12' is not a valid integer value"));
+}
+
+TEST_F(RatingInputs, WithoutARatingFormNothingChanges)
+{
+    ratingState().WorkTE = 12;
+    const RunStatus st = ReadPerformanceInputs();
+    EXPECT_FALSE(st.ok);
+    EXPECT_FALSE(st.message.isEmpty());
+    EXPECT_EQ(ratingState().WorkTE, 12.0);
+}
+
+TEST_F(RatingInputs, ReadsOnlyTheEntriesOfTheInputStep)
+{
+    FakeRatingForm form;
+    form.recordReads = true;
+    ASSERT_TRUE(ReadPerformanceInputs().ok);
+    EXPECT_EQ(form.calls,
+              (QStringList{"read EditTE", "read EditTC", "read EditSuctionSH", "read EditUsefulSH",
+                           "read EditRPM2", "read EditLiquidTemp", "read EditDischTemp",
+                           "read EditRPM", "read ComboPower", "read EditPartLoad",
+                           "read chkIsEconomiser"}));
+}
+
+} // namespace
