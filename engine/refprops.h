@@ -12,6 +12,8 @@
 // Units: pressure kgf/cm2 absolute, temperature deg C, specific volume m3/kg,
 // enthalpy kcal/kg, entropy kcal/(kg K).
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 // ---- Stored column offsets -------------------------------------------------
 // Every column except the Suphr keys KEY1 and KEY2 is stored shifted by a
@@ -44,6 +46,20 @@ inline constexpr PropertyColumnOffsets PropertyColumnOffset{
     {20, 30, 2, 5, 150, 250, 3, 4},        // Spftr ABSPRESS1, ABSPRESS2, V1, V2, H1, H2, S1, S2
     {100, 7, 400, 5},                      // Suphr TC, V2, H2, S2
 };
+
+// The three tables and their columns in file order (fields "AA", "BB", ...).
+enum class PropertyTableKind { Satur, Spftr, Suphr };
+// Column names: Satur ABSPRESS, STC, STC2, V1, V2, H1, H2, S1, S2;
+// Spftr STC, ABSPRESS1, ABSPRESS2, V1, V2, H1, H2, S1, S2;
+// Suphr KEY1, KEY2, ABSPRESS, TC, V2, H2, S2.
+QStringList propertyTableColumns(PropertyTableKind kind);
+// dBase field name of column i: "AA", "BB", ...
+QString propertyFieldName(int column);
+// Shift of column i as stored: stored value = true value + shift (a raised
+// column gives +offset, a lowered one -offset, the Suphr keys 0).
+double propertyColumnShift(PropertyTableKind kind, int column, const PropertyColumnOffsets& offsets);
+// File name of table `kind` of number n: "Satur" + n + ".dbf", ...
+QString propertyTableFileName(PropertyTableKind kind, int n);
 
 // ---- Result records --------------------------------------------------------
 // Fields in index order; operator[] gives the same fields by index.
@@ -106,14 +122,20 @@ struct PropertyResults {
     TSatByTResult SatByT;
     TStateResult StatePT;
     TStateResult StatePS;
-    // Number of the open tables (0: none). Set by OpenPropertyTables.
+    // The refrigerant's table number as chosen by the rating form's
+    // refrigerant change (SelectRefTableNo's result, stored by the caller).
     int RefTableNo = 0;
+    // Number of the open tables (0: none). Set by OpenPropertyTables.
+    int OpenTableNo = 0;
     // Offsets the tables to be opened were written with. The shipped tables
     // use PropertyColumnOffset; tests may open tables written with others.
     PropertyColumnOffsets Offsets = PropertyColumnOffset;
-    // Directory OpenPropertyTables reads from; empty = the current directory
-    // (the program runs in its own directory).
+    // Directory OpenPropertyTables reads from; when empty, appState().AppDir,
+    // and when that is empty too, the current directory (the program runs in
+    // its own directory).
     QString TableDir;
+    // The open tables (nullptr: none).
+    std::shared_ptr<const PropertyTableSet> Tables;
 };
 
 PropertyResults& propertyResults();
@@ -129,15 +151,12 @@ void resetPropertyResults();
 // (then nothing should be opened: the open tables stay as they are).
 int SelectRefTableNo(const QString& refName);
 
-// File names of the tables of number n.
-QString saturFileName(int n);  // "Satur" + n + ".dbf"
-QString suphrFileName(int n);  // "Suphr" + n + ".dbf"
-QString spftrFileName(int n);  // "Spftr" + n + ".dbf"
-
-// Reads the three tables of number n (1..19) from propertyResults().TableDir
-// (or the current directory) with propertyResults().Offsets. On success the
-// new tables replace the open ones and RefTableNo = n. On failure (number out
-// of range, file missing or malformed) the open tables and RefTableNo stay,
+// Reads the three tables of number n (1..19) from the directory given by
+// propertyResults().TableDir (see there) with propertyResults().Offsets.
+// File names are matched without regard to case. Tables read before are
+// kept in a small cache, so opening them again costs little. On success the
+// new tables replace the open ones and OpenTableNo = n. On failure (number
+// out of range, file missing or malformed) the open tables and OpenTableNo stay,
 // false is returned and `error` (when given) says why.
 bool OpenPropertyTables(int n, QString* error = nullptr);
 // True when tables are open.
