@@ -109,7 +109,8 @@ public:
     // database or one of the tables cannot be opened.
     bool DMAllDataCreate(MainWindowHooks* hooks = nullptr, QString* error = nullptr);
     bool IsOpen() const { return m_open; }
-    // Closes every table and query and the database connection.
+    // Closes every table and query and the database connection. The program
+    // calls it before it ends (after the last use of a table).
     void CloseAll();
 
     // QSqlDatabase connection name of the data module ("DMAllData").

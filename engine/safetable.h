@@ -279,10 +279,8 @@ protected:
     void currentRowChanged() override;
 
 private:
-    struct Cond;
-    void masterMoved();
-    void invalidate(bool toFirst);
-    void reload() const;
+    void reload(qint64 keepRowid, int keepIndex) const;
+    bool masterKeyChanged(const QVariantList& key) const;
     void resolveIndex();
     QString buildWhere(QVariantList& binds, bool* empty) const;
     void applyScopeChange();

@@ -53,6 +53,15 @@ const TableDef* findTableDef(const QString& name);
 QString sqlTypeOf(const FieldDef& field);
 FieldDef fieldDefFromSql(const QString& name, const QString& declaredType);
 
+// Converts a value for a field as the database layer does: a string by the
+// field's type (strict: '.' decimal point, the whole text a number; an empty
+// text, or for number fields a blank one, is an empty field), a number as it
+// is (rounded half to even into an integer field). False, with the reason in
+// `error`, when the text does not convert, a text is wider than its field, an
+// integer is out of its range or a number is not finite. An empty field
+// comes out as a null QVariant, numbers as qlonglong or double.
+bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out, QString* error);
+
 // Rows of one table as they come from a source: field names (any subset of
 // the table's fields, in any order) and values per row. A value may be a
 // string (converted strictly by the field's type: '.' decimal point, the
