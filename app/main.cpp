@@ -1,34 +1,72 @@
 // Program entry: the application object, the start-up order of the windows
 // and the message loop.
 #include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
 #include "shell/guimessages.h"
-#include "shell/settingsfile.h"
+#include "shell/mainwindow.h"
+#include "shell/startmenu.h"
+#include "shell/transfer.h"
+#include "shell/uifonts.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QLabel>
+
+namespace {
+
+// The windows the start menu opens, by button. A window not registered here
+// makes its button show a message that it is not available.
+void registerStartMenuWindows()
+{
+    registerStartMenuChild(StartMenuChild::Tool, [](QWidget* parent) -> QWidget* {
+        return new TfrmTransfer(parent);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Selection"));
     QApplication::setApplicationDisplayName(QStringLiteral("Selection"));
+    // The program ends when the main window closes, not when the last visible
+    // window goes (the main window hides while the start menu is open).
+    app.setQuitOnLastWindowClosed(false);
     installGuiMessageSink();
+    installFontSubstitutions();
 
     // The program works in its own directory: tables, settings and language
     // files are found relative to it.
     const QString appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
     QDir::setCurrent(appDir);
-    appState().AppDir = appDir;
-    loadInformFile(appDir);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("CorVane"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Compressor rating and selection")));
-    window.resize(886, 608);
-    window.show();
+    // 1. The main window: program directory, "Temp", the settings file "Inform".
+    auto* main = new TfrmMain(appDir);
+    QObject::connect(main, &TfrmMain::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // 2. The data module: opens the tables and hands the main window the unit
+    //    system, the language and the version.
+    QString error;
+    if (!DMAllData().DMAllDataCreate(main, &error)) {
+        showMessage(QStringLiteral("The program's tables cannot be opened, so the program cannot start.\n\n") +
+                        error,
+                    MsgKind::Error);
+        delete main;
+        return 1;
+    }
+
+    // 3. The persistent forms, in this order, as they come to exist:
+    //    TfrmRptTable, TfrmRptSelection, TfrmRptPerformance, TfrmChangeVi,
+    //    TfrmTDataNote, TfrmInform, TfrmPasswordInput, TfrmPasswordChange,
+    //    TfrmPerformanceNote, TfrmAllpolyoutput, TfrmVersionNote,
+    //    TfrmPerformanceNote2, TfrmIPLV1.
+    registerStartMenuWindows();
+
+    // 4. The message loop, until the main window closes (it saves the
+    //    settings file as it closes).
+    main->show();
     const int rc = app.exec();
-    saveInformFile();
+    DMAllData().CloseAll();
     return rc;
 }

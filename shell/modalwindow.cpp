@@ -1,0 +1,63 @@
+#include "shell/modalwindow.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Ends the wait when a close event leaves the window hidden (a refused
+// close keeps it open).
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QWidget* w, QEventLoop* loop) : m_window(w), m_loop(loop) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_window && e->type() == QEvent::Close) {
+            QPointer<QWidget> w = m_window;
+            QPointer<QEventLoop> loop = m_loop;
+            QTimer::singleShot(0, m_loop, [w, loop] {
+                if (loop && (!w || !w->isVisible()))
+                    loop->quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QEventLoop* m_loop;
+};
+
+} // namespace
+
+int showModal(QWidget* window)
+{
+    if (!window)
+        return 0;
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    CloseWatcher watcher(window, &loop);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (guard)  // a window destroyed while being shown has nothing to wait for
+        loop.exec(QEventLoop::DialogExec);
+
+    if (guard) {
+        guard->removeEventFilter(&watcher);
+        if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+            return dialog->result();
+    }
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Modal windows that may hide themselves while they are open.
+//
+// QDialog::exec() ends when the dialog is hidden, but the program's windows
+// hide themselves while a child window is open (the start menu hides while
+// the rating form runs, and shows itself again afterwards). showModal() runs
+// the window application-modal until it is closed (close(), its close box,
+// accept()/reject()) or destroyed; hiding it does not end the wait.
+class QWidget;
+
+// Shows `window` modally and waits; returns the dialog's result for a
+// QDialog (0 when it was destroyed), 0 for other widgets.
+int showModal(QWidget* window);

@@ -1,0 +1,108 @@
+#include "shell/programfiles.h"
+
+#include "engine/appstate.h"
+#include "engine/messages.h"
+#include "shell/formwidgets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QSet<QString>& reported()
+{
+    static QSet<QString> set;
+    return set;
+}
+
+QString appDir()
+{
+    QString dir = appState().AppDir;
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return dir;
+}
+
+} // namespace
+
+QString programFile(const QString& path)
+{
+    QString p = path.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isRelativePath(p))
+        p = appDir() + QLatin1Char('/') + p;
+    p = QDir::cleanPath(p);
+    if (QFileInfo::exists(p))
+        return p;
+
+    // Walk from the root, matching each missing part without regard to case.
+    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current = p.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const QString exact = current.isEmpty() ? part : QDir(current).filePath(part);
+        if (QFileInfo::exists(exact)) {
+            current = exact;
+            continue;
+        }
+        QString found;
+        const QStringList entries =
+            QDir(current.isEmpty() ? QStringLiteral(".") : current)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& e : entries) {
+            if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                found = e;
+                break;
+            }
+        }
+        if (found.isEmpty()) {
+            // Nothing matches: keep the rest as written.
+            QString rest = parts.mid(i).join(QLatin1Char('/'));
+            return current.isEmpty() ? rest : QDir(current).filePath(rest);
+        }
+        current = current.isEmpty() ? found : QDir(current).filePath(found);
+    }
+    return current;
+}
+
+bool reportMissingFileOnce(const QString& path, const QString& what)
+{
+    const QString key = QDir::cleanPath(path);
+    if (reported().contains(key))
+        return false;
+    reported().insert(key);
+    showMessage(QStringLiteral("The %1 \"%2\" is missing or cannot be read. The program goes on without it; "
+                               "please check the program directory.")
+                    .arg(what, QDir::toNativeSeparators(key)),
+                MsgKind::Warning);
+    return true;
+}
+
+void resetMissingFileReports()
+{
+    reported().clear();
+}
+
+bool loadProgramPicture(PictureBox* box, const QString& relative)
+{
+    const QString path = programFile(relative);
+    const bool ok = box ? box->loadFromFile(path) : QFileInfo::exists(path);
+    if (!ok)
+        reportMissingFileOnce(path, QStringLiteral("picture"));
+    return ok;
+}
+
+std::optional<QString> readProgramText(const QString& relative, const QString& what)
+{
+    const QString path = programFile(relative);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        reportMissingFileOnce(path, what);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(f.readAll());
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Files of the program directory. The program names its files as they were
+// named on Windows: relative to the program directory, with backslashes, in
+// any letter case ("Img\corvane_main1.jpg"). programFile() turns such a name
+// into the path of the file that exists here, matching each part of the path
+// without regard to case.
+#include <QString>
+#include <optional>
+
+class PictureBox;
+
+// Resolves `path` (absolute, or relative to appState().AppDir; '\' or '/'
+// separators) part by part, case-insensitively where the exact name does not
+// exist. Parts that exist in no case are kept as written, so the result is
+// always a usable path (for a file about to be created, too).
+QString programFile(const QString& path);
+
+// Shows one clear message the first time a given file is found missing in
+// this run, and nothing on later calls for the same file. `what` names the
+// file's role ("picture", "notes file"). Returns true when a message was
+// shown.
+bool reportMissingFileOnce(const QString& path, const QString& what);
+// Forgets which missing files were reported (tests).
+void resetMissingFileReports();
+
+// Loads the picture `relative` of the program directory into `box`. A
+// missing or unreadable picture leaves the box empty and is reported once
+// per run (reportMissingFileOnce); no error.
+bool loadProgramPicture(PictureBox* box, const QString& relative);
+
+// Reads a UTF-8 text file of the program directory; nothing (and a message
+// once per run) when it is missing or unreadable.
+std::optional<QString> readProgramText(const QString& relative, const QString& what);
