@@ -4,6 +4,7 @@
 // the refrigerant property tables, language files, notes, pictures and
 // templates.
 #include "tools/builder.h"
+#include "tools/demo_tables.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // --demo-tables <dir>: regenerate the demonstration tables' CSV sources.
+    if (const int rc = demo::runDemoTablesCommand(argc, argv); rc >= 0)
+        return rc;
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("source"), QStringLiteral("Sources of the program directory."),
                       QStringLiteral("dir")});

@@ -1,0 +1,1114 @@
+#include "tools/demo_tables.h"
+
+#include "tools/demo_fit.h"
+#include "tools/demo_models.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace demo {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Catalogue
+// ---------------------------------------------------------------------------
+
+enum class Kind {
+    FitFixed,     // groups 0, 8, 9, 14: rating points, fitted at run time
+    FitPerSpeed,  // groups 4, 5: rating points at every speed
+    Group2,       // series 21: stored P and Q per model
+    Group2Eco,    // series 22: stored sets with and without economizer
+    Group10,      // groups 10, 12: stored P, Q, V, Pm, Vo per model (fixed speed)
+    Group10Vs,    // the same per 10 Hz speed step
+    Group13,      // series 131: stored sets per economizer and part load
+    Group15,      // series 151: stored P and Q per model
+    KJ3,          // groups 3, 33: generic 15-term sets per guide-vane step
+    KJ35,         // groups 34, 35: 35-term sets per model and second-vane step
+};
+
+struct Env {
+    double teMin, teMax, tcMin, tcMax;
+    double maxPr;  // upper-left cut
+    double minDt;  // lower-right cut: TC - TE at least this
+};
+
+struct ModelDef {
+    QString name;
+    double scale;  // size relative to the base machine
+    int modelSerial;
+};
+
+struct SeriesDef {
+    int serialNo;
+    QString name, main, region, te, tc;
+    Kind kind;
+    QStringList refs;
+    QList<ModelDef> models;
+    ScrewSpec screw;        // base machine (screws)
+    CentrifugalSpec cent;   // base machine (centrifugals), hd set per refrigerant
+    double designTe = 6, designTc = 38;
+    Env env;                // default envelope (Ref_Range)
+    Env env2, env3, env7, env8;  // further envelopes
+    double sh = 10, sc = 5;
+    int rpmLo = 2950, rpmHi = 2950;
+    int nomSpeed = 50;      // speed of ratio 1 (Hz) for the speed-dependent groups
+    bool voltOnlySupply = false;
+    double ecoGasSh = 10;   // ECO_SH or ECO_SH_GQ of the settings
+};
+
+int groupOf(int serialNo)
+{
+    if (serialNo == 14 || serialNo == 15 || serialNo == 16)
+        return 0;
+    return serialNo / 10;
+}
+
+// The conditions the rating form starts from for a series (SI).
+std::pair<double, double> defaultPoint(const SeriesDef& s)
+{
+    const int g = groupOf(s.serialNo);
+    if (g == 3 || g == 33 || g == 34 || g == 35)
+        return {6, 38};  // settings ST_SST, ST_SCT
+    if (s.serialNo == 81)
+        return {-30, 40};
+    if (g == 10)
+        return {-40, 40};
+    if (s.serialNo == 121 || s.serialNo == 122 || s.serialNo == 131 || s.serialNo == 141 || g == 15)
+        return {s.te.toDouble(), s.tc.toDouble()};
+    return {g == 8 ? -10.0 : 5.0, 40};
+}
+
+struct RefInfo {
+    int table;
+    double k;
+};
+
+RefInfo refInfo(const QString& name)
+{
+    // Isentropic exponents of the vapour near the usual suction states.
+    static const std::map<QString, RefInfo> m = {
+        {QStringLiteral("R134a"), {1, 1.10}},  {QStringLiteral("R22"), {2, 1.18}},
+        {QStringLiteral("R404A"), {3, 1.12}},  {QStringLiteral("R407C"), {4, 1.14}},
+        {QStringLiteral("R410A"), {5, 1.17}},  {QStringLiteral("R717"), {6, 1.31}},
+        {QStringLiteral("R1234ze"), {7, 1.09}}, {QStringLiteral("R513A"), {9, 1.10}},
+        {QStringLiteral("R245fa"), {13, 1.08}}, {QStringLiteral("R507A"), {17, 1.11}},
+    };
+    return m.at(name);
+}
+
+Env env(double teMin, double teMax, double tcMin, double tcMax, double maxPr, double minDt)
+{
+    return {teMin, teMax, tcMin, tcMax, maxPr, minDt};
+}
+
+QList<ModelDef> models(std::initializer_list<ModelDef> l) { return QList<ModelDef>(l); }
+
+std::vector<SeriesDef> catalogue()
+{
+    std::vector<SeriesDef> v;
+    auto screw = [](double vs, double vi) {
+        ScrewSpec s;
+        s.vs = vs;
+        s.vi = vi;
+        return s;
+    };
+    const Env acEnv = env(-20, 15, 25, 60, 9, 15);
+    {
+        SeriesDef s{4, "VD5", "VD5", "A", "5", "40", Kind::FitFixed,
+                    {"R134a", "R22", "R407C", "R404A"},
+                    models({{"VD5-100", 1.0, 1}, {"VD5-140", 1.4, 2}, {"VD5-200", 2.0, 3}, {"VD5-280", 2.8, 4}}),
+                    screw(165, 2.6), {}, 6, 38, acEnv, {}, {}, {}, {}};
+        v.push_back(s);
+    }
+    {
+        SeriesDef s{41, "VD5-AV", "VD5", "A", "5", "40", Kind::FitPerSpeed, {"R134a", "R407C", "R22"},
+                    models({{"VD5-100AV", 1.0, 1}, {"VD5-140AV", 1.4, 2}, {"VD5-200AV", 2.0, 3}}),
+                    screw(165, 2.6), {}, 6, 38, acEnv,
+                    env(-10, 12, 25, 50, 6, 15), env(-15, 15, 25, 55, 7, 15),
+                    env(-20, 15, 25, 55, 8.5, 15), env(-20, 15, 25, 52, 8, 15)};
+        s.rpmLo = 20;
+        s.rpmHi = 80;
+        v.push_back(s);
+    }
+    {
+        SeriesDef s{51, "VD5-AVI", "VD5", "A", "5", "40", Kind::FitPerSpeed, {"R134a", "R407C"},
+                    models({{"VD5-210AVI", 1.0, 1}, {"VD5-310AVI", 1.5, 2}, {"VD5-430AVI", 2.05, 3}}),
+                    screw(330, 3.0), {}, 6, 38, acEnv,
+                    env(-10, 12, 25, 50, 6, 15), env(-15, 15, 25, 55, 7, 15),
+                    env(-20, 15, 25, 55, 8.5, 15), env(-20, 15, 25, 52, 8, 15)};
+        s.rpmLo = 20;
+        s.rpmHi = 80;
+        v.push_back(s);
+    }
+    const Env zfEnv = env(-30, 15, 25, 60, 12, 15);
+    const Env zfEco = env(-35, 5, 25, 60, 14, 20);
+    {
+        SeriesDef s{91, "ZF-A", "ZF", "A", "5", "40", Kind::FitFixed, {"R134a", "R22", "R717"},
+                    models({{"ZF-A160", 1.0, 1}, {"ZF-A250", 1.55, 2}, {"ZF-A400", 2.5, 3}}),
+                    screw(400, 3.0), {}, 6, 38, zfEnv, zfEco, zfEco, zfEnv, zfEnv};
+        v.push_back(s);
+        s.serialNo = 92;
+        s.name = "ZF-B";
+        s.models = models({{"ZF-B500", 3.1, 1}, {"ZF-B700", 4.4, 2}});
+        v.push_back(s);
+    }
+    const Env jzEnv = env(-20, 15, 25, 60, 10, 15);
+    {
+        SeriesDef s{21, "JZ", "JZ", "A", "5", "40", Kind::Group2, {"R134a", "R22", "R407C"},
+                    models({{"JZ-125", 1.0, 1}, {"JZ-185", 1.5, 2}, {"JZ-250", 2.0, 3}}),
+                    screw(240, 3.0), {}, 6, 38, jzEnv, jzEnv, jzEnv, jzEnv, jzEnv};
+        s.screw.viLo = 2.2;
+        s.screw.viHi = 4.8;
+        v.push_back(s);
+        s.serialNo = 22;
+        s.name = "JZII";
+        s.kind = Kind::Group2Eco;
+        s.models = models({{"JZII-125", 1.0, 1}, {"JZII-185", 1.5, 2}, {"JZII-250", 2.0, 3}});
+        s.env2 = env(-30, 10, 25, 60, 14, 20);
+        v.push_back(s);
+    }
+    const Env gqEnv = env(-45, -5, 20, 55, 28, 25);
+    {
+        SeriesDef s{101, "GQ", "GQ", "A", "-40", "40", Kind::Group10, {"R404A", "R507A", "R22"},
+                    models({{"GQ-200", 1.0, 1}, {"GQ-300", 1.5, 2}, {"GQ-450", 2.25, 3}}),
+                    screw(480, 4.8), {}, 6, 38, gqEnv, env(-45, -15, 20, 50, 28, 30),
+                    env(-45, -10, 20, 50, 28, 28), env(-45, -10, 20, 50, 28, 28), gqEnv};
+        s.ecoGasSh = 5;
+        v.push_back(s);
+        s.serialNo = 105;
+        s.name = "GQ-V";
+        s.kind = Kind::Group10Vs;
+        s.models = models({{"GQ-200V", 1.0, 1}, {"GQ-300V", 1.5, 2}});
+        s.rpmLo = 20;
+        s.rpmHi = 80;
+        s.voltOnlySupply = true;
+        v.push_back(s);
+    }
+    {
+        SeriesDef s{81, "WYII-PLUS", "WYII-PLUS", "A", "-30", "40", Kind::FitFixed, {"R404A", "R507A", "R22"},
+                    models({{"WY-150", 1.0, 1}, {"WY-220", 1.45, 2}, {"WY-320", 2.1, 3}}),
+                    screw(350, 3.5), {}, 6, 38, env(-40, 0, 25, 55, 20, 25), env(-45, -10, 25, 55, 24, 30),
+                    env(-45, -10, 25, 55, 24, 30), env(-40, 0, 25, 55, 20, 25), env(-40, 0, 25, 55, 20, 25)};
+        v.push_back(s);
+    }
+    // Centrifugal (KJ) family: envelopes follow from the surge line.
+    const Env kjEnv = env(-8, 20, 20, 50, 99, 10);
+    {
+        SeriesDef s{31, "KJ", "KJ", "A", "6", "38", Kind::KJ3, {"R134a", "R1234ze", "R513A"},
+                    models({{"KJ-200", 1.0, 1}, {"KJ-300", 1.5, 2}, {"KJ-450", 2.25, 3}}), {}, {}, 6, 38, kjEnv,
+                    kjEnv, kjEnv, kjEnv, kjEnv};
+        s.cent.vd = 820;
+        s.sh = 0.1;
+        s.sc = 1;
+        s.rpmLo = 10;
+        s.rpmHi = 100;
+        v.push_back(s);
+        s.serialNo = 331;
+        s.name = "KJ-HeatPump";
+        s.refs = QStringList{"R134a", "R513A"};
+        s.models = models({{"KJ-300HP", 1.5, 1}, {"KJ-450HP", 2.25, 2}});
+        s.designTc = 45;
+        s.env = s.env2 = s.env3 = s.env7 = s.env8 = env(-8, 20, 20, 60, 99, 10);
+        s.rpmLo = 5;
+        v.push_back(s);
+    }
+    {
+        SeriesDef s{341, "KJ-V", "KJ", "A", "6", "38", Kind::KJ35, {"R134a", "R1234ze"},
+                    models({{"KJV-200", 1.0, 1}, {"KJV-300", 1.5, 2}}), {}, {}, 6, 38, kjEnv, kjEnv, kjEnv,
+                    kjEnv, kjEnv};
+        s.cent.vd = 820;
+        s.sh = 0.1;
+        s.sc = 1;
+        s.rpmLo = 30;
+        s.rpmHi = 50;
+        s.nomSpeed = 50;
+        v.push_back(s);
+        s.serialNo = 351;
+        s.name = "KJM";
+        s.models = models({{"KJM-060", 1.0, 1}, {"KJM-100", 1.65, 2}});
+        s.cent.vd = 260;
+        s.env = s.env2 = s.env3 = s.env7 = s.env8 = env(2, 21, 21, 58, 99, 10);
+        s.rpmLo = 130;
+        s.rpmHi = 225;
+        s.nomSpeed = 200;
+        s.voltOnlySupply = true;
+        v.push_back(s);
+    }
+    {
+        SeriesDef s{131, "DZ", "DZ", "A", "5", "40", Kind::Group13, {"R134a", "R22", "R407C"},
+                    models({{"DZ-160", 1.0, 1}, {"DZ-240", 1.5, 2}, {"DZ-330", 2.05, 3}}),
+                    screw(300, 3.0), {}, 6, 38, env(-25, 15, 25, 60, 12, 15), env(-30, 10, 25, 60, 14, 20),
+                    env(-25, 15, 25, 60, 12, 15), env(-25, 15, 25, 60, 12, 15), env(-25, 15, 25, 60, 12, 15)};
+        v.push_back(s);
+    }
+    const Env gq2Env = env(-35, 5, 20, 55, 22, 20);
+    {
+        SeriesDef s{121, "GQII", "GQII", "A", "-20", "40", Kind::Group10, {"R404A", "R22"},
+                    models({{"GQII-180", 1.0, 1}, {"GQII-270", 1.5, 2}}), screw(420, 4.4), {}, 6, 38, gq2Env,
+                    env(-35, -10, 20, 50, 22, 25), env(-35, 0, 20, 50, 22, 22), env(-35, 0, 20, 50, 22, 22),
+                    gq2Env};
+        s.ecoGasSh = 5;
+        v.push_back(s);
+        s.serialNo = 122;
+        s.name = "GQII-V";
+        s.kind = Kind::Group10Vs;
+        s.models = models({{"GQII-180V", 1.0, 1}, {"GQII-270V", 1.5, 2}});
+        s.rpmLo = 20;
+        s.rpmHi = 80;
+        s.voltOnlySupply = true;
+        v.push_back(s);
+    }
+    {
+        const Env gw = env(-5, 30, 40, 85, 8, 25);
+        SeriesDef s{141, "GW", "GW", "A", "15", "65", Kind::FitFixed, {"R134a", "R245fa"},
+                    models({{"GW-80", 1.0, 1}, {"GW-120", 1.5, 2}, {"GW-160", 2.0, 3}}), screw(200, 2.2), {}, 6,
+                    38, gw, gw, gw, gw, gw};
+        v.push_back(s);
+    }
+    {
+        const Env yd = env(-10, 15, 25, 55, 8, 15);
+        SeriesDef s{151, "YD", "YD", "A", "5", "40", Kind::Group15, {"R134a", "R513A"},
+                    models({{"YD-56B", 1.0, 5620}, {"YD-85B", 1.5, 8530}, {"YD-152C", 2.7, 9000}}),
+                    screw(190, 2.6), {}, 6, 38, yd, yd, yd, yd, yd};
+        v.push_back(s);
+    }
+    for (auto& s : v)
+        if (s.kind == Kind::FitPerSpeed || s.kind == Kind::Group10Vs)
+            s.nomSpeed = 50;
+    return v;
+}
+
+// Ref_No values picked by the engine's special lists (compared as text,
+// partly as ranges in character order). The demonstration numbers must stay
+// clear of all of them, so the generic calculation paths apply.
+bool isSpecialRefNo(const QString& r)
+{
+    static const QStringList exact = {"99",  "145", "146", "220", "212", "100", "186", "139", "140", "141", "221",
+                                      "63",  "64",  "80",  "81",  "82",  "86",  "91",  "92",  "95",  "219", "68",
+                                      "69",  "98",  "36",  "113", "114", "115", "116", "137", "138", "106", "107",
+                                      "108", "109", "122", "126", "128", "188", "194", "196", "105", "111"};
+    if (exact.contains(r))
+        return true;
+    auto in = [&](const char* lo, const char* hi) {
+        return QString::compare(r, QLatin1String(lo)) >= 0 && QString::compare(r, QLatin1String(hi)) <= 0;
+    };
+    return in("65", "69") || in("222", "225") || in("227", "230") || in("139", "144");
+}
+
+// ModelNo values with a meaning of their own (limits, ranges, captions).
+bool isSpecialModelNo(int n)
+{
+    const QString t = QString::number(n);
+    auto in = [&](const char* lo, const char* hi) {
+        return QString::compare(t, QLatin1String(lo)) >= 0 && QString::compare(t, QLatin1String(hi)) <= 0;
+    };
+    const int bands[][2] = {{2431, 2439}, {2451, 2459}, {2471, 2479}, {2491, 2499}, {2883, 2891}, {2903, 2911}};
+    for (const auto& b : bands)
+        if (n >= b[0] && n <= b[1])
+            return true;
+    return n == 2567 || n == 2065 || n == 2066 || n == 2244 || n == 2250 || n == 2262 || in("2359", "2361") ||
+           in("2362", "2364") || in("2369", "2371") || in("2999", "3001");
+}
+
+// ---------------------------------------------------------------------------
+// Envelopes
+// ---------------------------------------------------------------------------
+
+struct Polygon {
+    std::vector<std::pair<double, double>> pts;  // rising TE along the top, falling along the bottom
+    double top(double te) const { return along(te, true); }
+    double bottom(double te) const { return along(te, false); }
+    bool contains(double te, double tc) const
+    {
+        if (pts.empty() || te < pts.front().first - 1e-9 || te > pts[pts.size() / 2].first + 1e-9)
+            return false;
+        return tc <= top(te) + 1e-9 && tc >= bottom(te) - 1e-9;
+    }
+    double teMin() const { return pts.front().first; }
+    double teMax() const { return pts[pts.size() / 2].first; }
+    double along(double te, bool upper) const
+    {
+        const size_t half = pts.size() / 2;
+        const size_t b = upper ? 0 : half;
+        for (size_t i = b; i + 1 < b + half; ++i) {
+            const auto& p = pts[i];
+            const auto& q = pts[i + 1];
+            const double lo = std::min(p.first, q.first), hi = std::max(p.first, q.first);
+            if (te >= lo - 1e-9 && te <= hi + 1e-9) {
+                if (hi == lo)
+                    return upper ? std::max(p.second, q.second) : std::min(p.second, q.second);
+                return p.second + (q.second - p.second) * (te - p.first) / (q.first - p.first);
+            }
+        }
+        return upper ? -1e9 : 1e9;
+    }
+};
+
+double round1(double x) { return std::round(x * 10.0) / 10.0; }
+
+// Polygon of the envelope: corners every 5 K of TE (and at the ends).
+Polygon makePolygon(const Fluid& f, const Env& e, const std::function<double(double)>& topFn = {})
+{
+    std::vector<double> tes;
+    for (double t = e.teMin; t < e.teMax - 1e-9; t = std::floor(t / 5.0 + 1e-9) * 5.0 + 5.0)
+        tes.push_back(t);
+    tes.push_back(e.teMax);
+    Polygon p;
+    std::vector<std::pair<double, double>> top, bottom;
+    for (double te : tes) {
+        double tc = e.tcMax;
+        if (topFn)
+            tc = std::min(tc, topFn(te));
+        else if (e.maxPr < 90)
+            tc = std::min(tc, f.satP(e.maxPr * f.satT(te).p2).t2);
+        tc = std::floor(tc * 10.0 + 1e-6) / 10.0;
+        const double lo = round1(std::max(e.tcMin, te + e.minDt));
+        if (topFn && tc < lo + 3) {
+            // A surge line below the lowest condensing temperature: no
+            // operation at this evaporating temperature.
+            if (top.empty())
+                continue;
+            break;
+        }
+        top.push_back({te, std::max(tc, lo + 5)});
+        bottom.push_back({te, lo});
+    }
+    if (top.size() == 1) {
+        // Keep a polygon: a narrow strip of 1 K.
+        top.push_back({top[0].first + 1, top[0].second});
+        bottom.insert(bottom.begin(), {bottom[0].first + 1, bottom[0].second});
+        std::swap(bottom[0], bottom[1]);
+    }
+    p.pts = top;
+    for (auto it = bottom.rbegin(); it != bottom.rend(); ++it)
+        p.pts.push_back(*it);
+    return p;
+}
+
+// Points of a TE/TC grid inside the polygon.
+std::vector<std::pair<double, double>> gridIn(const Polygon& poly, double step)
+{
+    std::vector<std::pair<double, double>> g;
+    if (poly.pts.empty())
+        return g;
+    const double t0 = std::ceil(poly.teMin() / step - 1e-9) * step;
+    for (double te = t0; te <= poly.teMax() + 1e-9; te += step)
+        for (double tc = 0; tc <= 100 + 1e-9; tc += step)
+            if (poly.contains(te, tc))
+                g.push_back({te, tc});
+    return g;
+}
+
+// ---------------------------------------------------------------------------
+// Writers
+// ---------------------------------------------------------------------------
+
+QString num(double v, int digits = 10)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return QString::fromLatin1(buf);
+}
+
+QString coef(double v) { return num(v, 17); }
+
+struct Builder {
+    std::map<QString, Table>* t;
+    QStringList* report;
+    QString error;
+    int nextRefNo = 301;
+    int nextModelNo = 1001;
+    std::map<int, std::unique_ptr<Fluid>> fluids;
+    QString refpropsDir;
+
+    Table& table(const QString& name) { return (*t)[name]; }
+
+    const Fluid* fluid(int n)
+    {
+        auto it = fluids.find(n);
+        if (it != fluids.end())
+            return it->second.get();
+        auto f = std::make_unique<Fluid>();
+        if (!f->load(refpropsDir, n, &error))
+            return nullptr;
+        return (fluids[n] = std::move(f)).get();
+    }
+
+    bool fail(const QString& why)
+    {
+        if (error.isEmpty())
+            error = why;
+        return false;
+    }
+
+    void note(const QString& s)
+    {
+        if (report)
+            report->append(s);
+    }
+};
+
+void initTables(std::map<QString, Table>& t)
+{
+    auto fields = [](std::initializer_list<const char*> l) {
+        QStringList r;
+        for (const char* s : l)
+            r << QString::fromLatin1(s);
+        return r;
+    };
+    t["Param"].fields = fields({"Version", "BuildDate", "PassWord", "Set_Unit", "int_Lang", "Version2"});
+    t["Serial"].fields = fields({"SerialName", "SerialNo", "region", "MainSerialName", "TE", "TC"});
+    t["Ref_Kind"].fields =
+        fields({"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "TE_Hi", "TE_Lo", "TC_Hi", "TC_Lo", "SH", "SC"});
+    QStringList model = fields({"RefNo", "ModelName", "ModelSerial", "ModelNo", "V_Ratio", "M_Ratio", "Q_Times",
+                                "P_Times", "Amp_Limit", "Part_Q_RATIO", "Part_P_RATIO", "Part_Limit", "Part_Limit_Eco",
+                                "ModelSymbol", "Std_50Hz_Volume", "RPM_Limit_Lo", "RPM_Limit_Hi"});
+    for (int i = 0; i < 10; ++i)
+        model << QStringLiteral("PF_X%1").arg(i);
+    model << fields({"KJ_Pr1", "Pm_A", "Pm_B", "Pm_C", "JZ_Vi_Lo", "JZ_Vi_Hi", "ECOPower_A", "ECOPower_B",
+                     "ECOPower_C", "PF_m", "PF_s"});
+    t["Model"].fields = model;
+    t["Power"].fields = fields({"ModelNo", "Hz", "Volt"});
+    t["Data"].fields = fields({"Serial_Type", "REFRI", "TE", "TC", "RPM", "CAPACITY", "POWER", "Flag"});
+    QStringList dn = fields({"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO"});
+    for (int i = 0; i < 35; ++i)
+        dn << QStringLiteral("C%1").arg(i);
+    dn << fields({"Tem", "Tes", "Tcm", "Tcs", "amp"});
+    for (int i = 0; i < 10; ++i)
+        dn << QStringLiteral("pr%1").arg(i);
+    t["DataNEW"].fields = dn;
+    for (const char* r : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
+        t[r].fields = fields({"TE", "TC", "Sequence", "Ref_No"});
+    for (int step = 0; step <= 100; step += 10)
+        t[QStringLiteral("KJ_Range_%1").arg(step, 2, 10, QLatin1Char('0'))].fields =
+            fields({"Ref_No", "ModelName", "Sequence", "TE", "TC"});
+    t["KJ_motor"].fields = fields({"ModelNo", "Hz", "Volt", "Current1"});
+}
+
+void addRange(Builder& b, const QString& table, int refNo, const Polygon& p)
+{
+    int seq = 1;
+    for (const auto& [te, tc] : p.pts)
+        b.table(table).rows.push_back({num(te), num(tc), QString::number(seq++), QString::number(refNo)});
+}
+
+void addKjRange(Builder& b, int step, int refNo, const QString& model, const Polygon& p)
+{
+    int seq = 1;
+    const QString name = QStringLiteral("KJ_Range_%1").arg(step, 2, 10, QLatin1Char('0'));
+    for (const auto& [te, tc] : p.pts)
+        b.table(name).rows.push_back(
+            {QString::number(refNo), model, QString::number(seq++), num(te), num(tc)});
+}
+
+void addData(Builder& b, int group, const QString& ref, double te, double tc, double rpm, double q, double p)
+{
+    b.table("Data").rows.push_back({QString::number(group), ref, num(te), num(tc), num(rpm), num(q, 8), num(p, 8),
+                                    QStringLiteral("0")});
+}
+
+void addPoly15(Builder& b, int refNo, int modelNo, const QString& code, int rpm, int partload, int eco,
+               const Poly15& p, double factor)
+{
+    QStringList r = {QString::number(refNo), QString::number(modelNo), code, QString::number(rpm),
+                     QString::number(partload), QString::number(eco)};
+    for (int i = 0; i < 35; ++i)
+        r << (i < 15 ? coef(p.c[i] * factor) : QStringLiteral("0"));
+    r << num(p.Tem) << num(p.Tes) << num(p.Tcm) << num(p.Tcs) << QStringLiteral("1");
+    for (int i = 0; i < 10; ++i)
+        r << QStringLiteral("0");
+    b.table("DataNEW").rows.push_back(r);
+}
+
+void addPoly35(Builder& b, int refNo, int modelNo, const QString& code, int rpm, const Poly35& p, double factor)
+{
+    QStringList r = {QString::number(refNo), QString::number(modelNo), code, QString::number(rpm),
+                     QStringLiteral("100"), QStringLiteral("1")};
+    for (int i = 0; i < 35; ++i)
+        r << coef(p.c[i] * factor);
+    r << num(p.Tem) << num(p.Tes) << num(p.Tcm) << num(p.Tcs) << num(p.amp);
+    for (int i = 0; i < 10; ++i)
+        r << QStringLiteral("0");
+    b.table("DataNEW").rows.push_back(r);
+}
+
+// Fits z(te, tc) and checks the fit against the model values on the points.
+bool fit15(Builder& b, const QString& what, const std::vector<std::pair<double, double>>& pts,
+           const std::vector<double>& z, Poly15* out)
+{
+    std::vector<double> te, tc;
+    for (const auto& p : pts) {
+        te.push_back(p.first);
+        tc.push_back(p.second);
+    }
+    if (pts.size() < 15 || !fitPoly15(te, tc, z, false, out))
+        return b.fail(what + QStringLiteral(": fit failed"));
+    double zmax = 0, err = 0;
+    for (double v : z)
+        zmax = std::max(zmax, std::fabs(v));
+    for (size_t i = 0; i < z.size(); ++i)
+        err = std::max(err, std::fabs(evalPoly15(*out, te[i], tc[i]) - z[i]) / std::max(std::fabs(z[i]), 0.2 * zmax));
+    // Capacity and power within 1 %; the economizer and oil flows and the
+    // economizer pressure (secondary figures, with a soft knee where the
+    // economizer fades out at low pressure ratios) within 5 % (of at least a fifth of their largest value).
+    // Economized capacity and power (two-stage, with the same knee) within 1.5 %.
+    const bool primary = what.endsWith(QLatin1String(" P")) || what.endsWith(QLatin1String(" Q"));
+    const bool eco = what.endsWith(QLatin1String(" eco"));
+    if (err > (primary ? 0.01 : eco ? 0.015 : 0.05))
+        return b.fail(QStringLiteral("%1: stored polynomial deviates %2 % from the model").arg(what).arg(err * 100));
+    return true;
+}
+
+// Power-factor curve of a screw motor in the engine's variable x (kW at
+// 50 Hz): rises from about 72 % at light load to about 88 % at full load.
+std::array<double, 10> pfCurve(double ratedKw)
+{
+    std::array<double, 10> c{};
+    c[0] = 66;
+    c[1] = 30 / ratedKw;
+    c[2] = -8 / (ratedKw * ratedKw);
+    return c;
+}
+
+struct SeriesContext {
+    const SeriesDef* s;
+    int group;
+};
+
+// Model rows of one refrigerant, with their supplies (and motor currents).
+std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double baseRatedKw, double k,
+                           const std::function<void(QStringList&, const ModelDef&)>& extra)
+{
+    std::vector<int> nos;
+    const bool perModelRows = s.kind == Kind::Group2 || s.kind == Kind::Group2Eco || s.kind == Kind::Group10 ||
+                              s.kind == Kind::Group10Vs || s.kind == Kind::Group13 || s.kind == Kind::Group15 ||
+                              s.kind == Kind::KJ35;
+    for (const ModelDef& m : s.models) {
+        int no = b.nextModelNo++;
+        while (isSpecialModelNo(no))
+            no = b.nextModelNo++;
+        nos.push_back(no);
+        const double times = perModelRows ? 1.0 : m.scale;
+        const double rated = baseRatedKw * m.scale;
+        const auto pf = pfCurve(rated);
+        const double vol = (s.kind == Kind::KJ3 || s.kind == Kind::KJ35) ? s.cent.vd * m.scale : s.screw.vs * m.scale;
+        QStringList r = {QString::number(refNo), m.name, QString::number(m.modelSerial), QString::number(no),
+                         num(1.6),                 // V_Ratio: economizer port
+                         num(1.3),                 // M_Ratio: injection port
+                         num(times), num(times),   // Q_Times, P_Times
+                         num(std::round(rated * 1000 / 380 / 0.85 / 1.732 * 1.25)),  // Amp_Limit
+                         num(1), num(1),           // part-load ratios
+                         QStringLiteral("25"), QStringLiteral("50"), m.name,
+                         num(vol, 8), QString::number(s.rpmLo), QString::number(s.rpmHi)};
+        for (int i = 0; i < 10; ++i)
+            r << num(pf[i], 12);
+        // KJ_Pr1, Pm_A, Pm_B, Pm_C, JZ_Vi_Lo, JZ_Vi_Hi, ECOPower_A..C, PF_m, PF_s
+        r << num(1) << num(0) << num(0) << num(0) << num(2.2) << num(4.8) << num(0) << num(0) << num(0)
+          << num(rated, 8) << num(rated / 2, 8);
+        if (extra)
+            extra(r, m);
+        b.table("Model").rows.push_back(r);
+        // Supplies.
+        struct Sup {
+            int hz, volt;
+        };
+        const Sup sups[] = {{50, 380}, {50, 400}, {60, 460}};
+        for (const Sup& sp : sups)
+            b.table("Power").rows.push_back({QString::number(no), QString::number(sp.hz), QString::number(sp.volt)});
+    }
+    Q_UNUSED(k);
+    return nos;
+}
+
+int fieldIndex(const Builder& b, const char* table, const char* field)
+{
+    return (*b.t)[QString::fromLatin1(table)].fields.indexOf(QString::fromLatin1(field));
+}
+
+// Checks one rated point for plausibility.
+bool plausible(Builder& b, const QString& what, const Fluid& f, const Conditions& c, const PointResult& r,
+               bool acCondition)
+{
+    if (!r.ok)
+        return b.fail(what + QStringLiteral(": no result"));
+    if (acCondition && (r.cop() < 1.5 || r.cop() > 9))
+        return b.fail(QStringLiteral("%1: COP %2 out of 1.5..9").arg(what).arg(r.cop()));
+    const double td = dischargeFromPower(f, c, r.p, r.mMain + r.mEco);
+    if (td <= c.tc)
+        return b.fail(QStringLiteral("%1: discharge %2 not above condensing").arg(what).arg(td));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Screw series
+// ---------------------------------------------------------------------------
+
+bool buildScrewSeries(Builder& b, const SeriesDef& s)
+{
+    const int group = groupOf(s.serialNo);
+    for (const QString& ref : s.refs) {
+        const RefInfo ri = refInfo(ref);
+        const Fluid* f = b.fluid(ri.table);
+        if (!f)
+            return false;
+        int refNo = b.nextRefNo++;
+        while (isSpecialRefNo(QString::number(refNo)))
+            refNo = b.nextRefNo++;
+        ScrewSpec spec = s.screw;
+        spec.k = ri.k;
+        const Polygon poly = makePolygon(*f, s.env);
+        b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k),
+                                            num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
+                                            num(s.sh), num(s.sc)});
+        addRange(b, "Ref_Range", refNo, poly);
+        addRange(b, "Ref_Range_2", refNo, makePolygon(*f, s.env2));
+        addRange(b, "Ref_Range_3", refNo, makePolygon(*f, s.env3));
+        addRange(b, "Ref_Range_7", refNo, makePolygon(*f, s.env7));
+        addRange(b, "Ref_Range_8", refNo, makePolygon(*f, s.env8));
+
+        const auto [dte, dtc] = defaultPoint(s);
+        if (!poly.contains(dte, dtc))
+            return b.fail(QStringLiteral("%1 %2: default point (%3, %4) outside the envelope").arg(s.name, ref).arg(dte).arg(dtc));
+        {
+            Conditions c{dte, dtc, s.sh, s.sc};
+            const PointResult r = screwPoint(*f, spec, c);
+            if (!plausible(b, QStringLiteral("%1 %2 default point").arg(s.name, ref), *f, c, r, dte >= 0))
+                return false;
+            b.note(QStringLiteral("%1 %2: default (%3, %4): %5 kW / %6 kW, COP %7")
+                       .arg(s.name, ref).arg(dte).arg(dtc).arg(r.q, 0, 'f', 1).arg(r.p, 0, 'f', 1).arg(r.cop(), 0, 'f', 2));
+        }
+        Conditions design;
+        design.te = 5;
+        design.tc = 40;
+        design.sh = s.sh;
+        design.sc = s.sc;
+        if (!poly.contains(design.te, design.tc)) {
+            design.te = std::clamp(5.0, poly.teMin(), poly.teMax());
+            design.tc = (poly.top(design.te) + poly.bottom(design.te)) / 2;
+        }
+        const PointResult rated = screwPoint(*f, spec, design);
+        const std::vector<int> modelNos = addModels(b, s, refNo, rated.p, ri.k, {});
+
+        // Rating points of the base machine (every group fits them before
+        // its calculation; the stored-polynomial groups only refresh their
+        // state from the fit).
+        const auto grid = gridIn(poly, 5.0);
+        if (grid.size() < 10)
+            return b.fail(QStringLiteral("%1 %2: envelope too small").arg(s.name, ref));
+        std::vector<int> speeds = {2950};
+        if (s.kind == Kind::FitPerSpeed)
+            speeds = {20, 30, 40, 50, 60, 70, 80};
+        for (int sp : speeds) {
+            const double r = s.kind == Kind::FitPerSpeed ? sp / 50.0 : 1.0;
+            for (const auto& [te, tc] : grid) {
+                Conditions c{te, tc, s.sh, s.sc};
+                const PointResult pr = screwPoint(*f, spec, c, r);
+                const bool ac = te >= 0 && te <= 10 && tc >= 35 && tc <= 50;
+                if (!plausible(b, QStringLiteral("%1 %2 (%3, %4) speed %5").arg(s.name, ref).arg(te).arg(tc).arg(sp),
+                               *f, c, pr, ac))
+                    return false;
+                addData(b, group, ref, te, tc, sp, pr.q, pr.p);
+            }
+        }
+        {
+            const double cop = rated.cop();
+            b.note(QStringLiteral("%1 %2: Ref_No %3, base %4 kW / %5 kW, COP %6 at (%7, %8)")
+                       .arg(s.name, ref)
+                       .arg(refNo)
+                       .arg(rated.q, 0, 'f', 1)
+                       .arg(rated.p, 0, 'f', 1)
+                       .arg(cop, 0, 'f', 2)
+                       .arg(design.te)
+                       .arg(design.tc));
+        }
+
+        // Stored polynomials, fitted over a finer grid inside the widest envelope.
+        if (s.kind == Kind::FitFixed || s.kind == Kind::FitPerSpeed)
+            continue;
+        const Polygon& fitPoly = (s.kind == Kind::Group2Eco || s.kind == Kind::Group13) ? poly : poly;
+        const auto fine = gridIn(fitPoly, 2.5);
+        auto values = [&](const std::function<double(const Conditions&)>& fn) {
+            std::vector<double> z;
+            for (const auto& [te, tc] : fine)
+                z.push_back(fn(Conditions{te, tc, s.sh, s.sc}));
+            return z;
+        };
+        const QString tag = QStringLiteral("%1 %2").arg(s.name, ref);
+        if (s.kind == Kind::Group2 || s.kind == Kind::Group15) {
+            Poly15 pp, pq;
+            if (!fit15(b, tag + " P", fine, values([&](const Conditions& c) { return screwPoint(*f, spec, c).p * 1000; }), &pp) ||
+                !fit15(b, tag + " Q", fine, values([&](const Conditions& c) { return screwPoint(*f, spec, c).q * 1000; }), &pq))
+                return false;
+            for (int i = 0; i < s.models.size(); ++i) {
+                addPoly15(b, refNo, modelNos[i], "P", 50, 100, 0, pp, s.models[i].scale);
+                addPoly15(b, refNo, modelNos[i], "Q", 50, 100, 0, pq, s.models[i].scale);
+            }
+        } else if (s.kind == Kind::Group2Eco || s.kind == Kind::Group13) {
+            EcoSpec eco;
+            eco.on = true;
+            eco.gasSuperheat = s.ecoGasSh;
+            const std::vector<int> loads = s.kind == Kind::Group13 ? std::vector<int>{25, 50, 75, 100}
+                                                                  : std::vector<int>{100};
+            for (int load : loads) {
+                const double x = load / 100.0;
+                Poly15 p1, q1, vc, pm, p0, q0;
+                auto ecoPt = [&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, eco, x); };
+                auto plain = [&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, {}, x); };
+                // The economizer pressure falls with the slide valve.
+                auto pmAt = [&](const Conditions& c) {
+                    const PointResult r = ecoPt(c);
+                    return (r.pe + (r.pm - r.pe) * (0.6 + 0.4 * x)) * 1000;
+                };
+                const QString t = tag + QStringLiteral(" load %1").arg(load);
+                if (!fit15(b, t + " P eco", fine, values([&](const Conditions& c) { return ecoPt(c).p * 1000; }), &p1) ||
+                    !fit15(b, t + " Q eco", fine, values([&](const Conditions& c) { return ecoPt(c).q * 1000; }), &q1) ||
+                    !fit15(b, t + " Vc", fine, values([&](const Conditions& c) { return ecoPt(c).vEco * 1000; }), &vc) ||
+                    !fit15(b, t + " Pm", fine, values(pmAt), &pm) ||
+                    !fit15(b, t + " P", fine, values([&](const Conditions& c) { return plain(c).p * 1000; }), &p0) ||
+                    !fit15(b, t + " Q", fine, values([&](const Conditions& c) { return plain(c).q * 1000; }), &q0))
+                    return false;
+                for (int i = 0; i < s.models.size(); ++i) {
+                    const double m = s.models[i].scale;
+                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 1, p1, m);
+                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 1, q1, m);
+                    addPoly15(b, refNo, modelNos[i], "Vc", 50, load, 1, vc, m);
+                    addPoly15(b, refNo, modelNos[i], "Pm", 50, load, 1, pm, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 0, p0, m);
+                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 0, q0, m);
+                }
+            }
+        } else if (s.kind == Kind::Group10 || s.kind == Kind::Group10Vs) {
+            EcoSpec eco;
+            eco.on = true;
+            eco.gasSuperheat = s.ecoGasSh;
+            std::vector<int> speeds10 = {50};
+            if (s.kind == Kind::Group10Vs)
+                speeds10 = {20, 30, 40, 50, 60, 70, 80};
+            for (int sp : speeds10) {
+                const double r = sp / 50.0;
+                auto ecoPt = [&](const Conditions& c) { return screwPoint(*f, spec, c, r, eco); };
+                Poly15 pp, pq, pv, ppm, pvo;
+                const QString t = tag + QStringLiteral(" %1 Hz").arg(sp);
+                // "Pm" is stored in bar; the engine turns it into kgf/cm2.
+                if (!fit15(b, t + " P", fine, values([&](const Conditions& c) { return ecoPt(c).p * 1000; }), &pp) ||
+                    !fit15(b, t + " Q", fine, values([&](const Conditions& c) { return ecoPt(c).q * 1000; }), &pq) ||
+                    !fit15(b, t + " V", fine, values([&](const Conditions& c) { return ecoPt(c).vEco * 1000; }), &pv) ||
+                    !fit15(b, t + " Pm", fine,
+                           values([&](const Conditions& c) { return ecoPt(c).pm * 0.980665 * 1000; }), &ppm) ||
+                    !fit15(b, t + " Vo", fine, values([&](const Conditions& c) {
+                               const PointResult x = ecoPt(c);
+                               return spec.vs * r * 0.006 * (1 + 0.015 * (x.pc - x.pe)) * 1000;
+                           }),
+                           &pvo))
+                    return false;
+                for (int i = 0; i < s.models.size(); ++i) {
+                    const double m = s.models[i].scale;
+                    addPoly15(b, refNo, modelNos[i], "P", sp, 100, 1, pp, m);
+                    addPoly15(b, refNo, modelNos[i], "Q", sp, 100, 1, pq, m);
+                    addPoly15(b, refNo, modelNos[i], "V", sp, 100, 1, pv, m);
+                    addPoly15(b, refNo, modelNos[i], "Pm", sp, 100, 1, ppm, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "Vo", sp, 100, 1, pvo, m);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Centrifugal (KJ) series
+// ---------------------------------------------------------------------------
+
+bool buildKjSeries(Builder& b, const SeriesDef& s)
+{
+    const int group = groupOf(s.serialNo);
+    const bool vfd = s.kind == Kind::KJ35;
+    for (const QString& ref : s.refs) {
+        const RefInfo ri = refInfo(ref);
+        const Fluid* f = b.fluid(ri.table);
+        if (!f)
+            return false;
+        int refNo = b.nextRefNo++;
+        while (isSpecialRefNo(QString::number(refNo)))
+            refNo = b.nextRefNo++;
+        CentrifugalSpec spec = s.cent;
+        Conditions design{s.designTe, s.designTc, s.sh, s.sc};
+        // Impeller matched to the refrigerant: design head at the design point.
+        spec.hd = isentropicHead(*f, design);
+        const double maxN = vfd ? double(s.rpmHi) / s.nomSpeed : 1.0;
+        const double minN = vfd ? double(s.rpmLo) / s.nomSpeed : 1.0;
+
+        // Surge line as a pressure ratio at TE 6 (the envelope the program
+        // draws from the model's coefficients).
+        auto maxPr = [&](double g, double n) { return surgePressureRatio(*f, spec, 6.0, s.sh, g, n); };
+        // Envelope at opening g and speed n: the top follows the surge line.
+        auto envAt = [&](double g, double n) {
+            const double pr = maxPr(g, n);
+            return makePolygon(*f, s.env, [&, pr](double te) { return f->satP(pr * f->satT(te).p2).t2; });
+        };
+        const Polygon full = envAt(1.0, maxN);
+        b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k),
+                                            num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
+                                            num(s.sh), num(s.sc)});
+        for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
+            addRange(b, t, refNo, full);
+
+        if (!full.contains(design.te, design.tc) || !envAt(1.0, 1.0).contains(design.te, design.tc))
+            return b.fail(QStringLiteral("%1 %2: default point outside the envelope").arg(s.name, ref));
+        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, 1.0);
+        if (!plausible(b, QStringLiteral("%1 %2 design").arg(s.name, ref), *f, design, rated, true))
+            return false;
+
+        // Pressure-ratio coefficients (stored in the model's PF_X fields).
+        std::array<double, 10> prc{};
+        if (!vfd) {
+            // MaxPressureRatio = c0 + c1 x + c2 x^2 in the opening x (%).
+            std::vector<std::vector<double>> A;
+            std::vector<double> z;
+            for (int x = 10; x <= 100; x += 10) {
+                A.push_back({1.0, x / 100.0, (x / 100.0) * (x / 100.0)});
+                z.push_back(maxPr(x / 100.0, 1.0));
+            }
+            const auto c = leastSquares(A, z);
+            prc[0] = c[0];
+            prc[1] = c[1] / 100;
+            prc[2] = c[2] / 10000;
+        } else {
+            // c0 + c1/x + c2 y + c3/x^2 + c4 y^2 with x = opening / 10 and
+            // y = speed / 10 (group 34) or / 100 (group 35).
+            const double ydiv = group == 34 ? 10.0 : 100.0;
+            std::vector<std::vector<double>> A;
+            std::vector<double> z;
+            for (int x = 10; x <= 100; x += 10)
+                for (int k = 0; k <= 4; ++k) {
+                    const double hz = s.rpmLo + (s.rpmHi - s.rpmLo) * k / 4.0;
+                    const double xx = x / 10.0, y = hz / ydiv;
+                    A.push_back({1.0, 1 / xx, y, 1 / (xx * xx), y * y});
+                    z.push_back(maxPr(x / 100.0, hz / s.nomSpeed));
+                }
+            const auto c = leastSquares(A, z);
+            for (int i = 0; i < 5; ++i)
+                prc[i] = c[i];
+        }
+
+        const double refPower = rated.p;
+        const std::vector<int> modelNos = addModels(b, s, refNo, rated.p, ri.k, [&](QStringList& r, const ModelDef& m) {
+            const int pf0 = fieldIndex(b, "Model", "PF_X0");
+            for (int i = 0; i < 10; ++i)
+                r[pf0 + i] = num(prc[i], 12);
+            const double p50 = refPower * m.scale;
+            r[fieldIndex(b, "Model", "ECOPower_A")] = num(0.93);
+            r[fieldIndex(b, "Model", "ECOPower_B")] = num(p50, 8);
+            r[fieldIndex(b, "Model", "ECOPower_C")] = num(p50 * 1.2, 8);
+            r[fieldIndex(b, "Model", "PF_m")] = num(p50, 8);
+            r[fieldIndex(b, "Model", "PF_s")] = num(p50 * 1.2, 8);
+            r[fieldIndex(b, "Model", "Pm_A")] = num(1);
+            r[fieldIndex(b, "Model", "Part_Limit")] = QStringLiteral("10");
+            r[fieldIndex(b, "Model", "Part_Limit_Eco")] = QStringLiteral("10");
+        });
+
+        // Motor currents: maximum continuous current of each model and supply.
+        for (size_t i = 0; i < modelNos.size(); ++i) {
+            const double pmax = refPower * s.models[int(i)].scale * 1.35;
+            for (int volt : {380, 400, 460}) {
+                const int hz = group == 35 ? 0 : (volt == 460 ? 60 : 50);
+                b.table("KJ_motor").rows.push_back({QString::number(modelNos[i]), QString::number(hz),
+                                                    QString::number(volt),
+                                                    num(std::round(pmax * 1000 / volt / 0.88 / 1.732))});
+            }
+        }
+
+        // Envelopes per model and guide-vane (or load) step.
+        for (size_t i = 0; i < modelNos.size(); ++i)
+            for (int step = 0; step <= 100; step += 10)
+                addKjRange(b, step, refNo, s.models[int(i)].name, envAt(std::max(step, 5) / 100.0, maxN));
+
+        const QString tag = QStringLiteral("%1 %2").arg(s.name, ref);
+        b.note(QStringLiteral("%1: Ref_No %2, design %3 kW / %4 kW, COP %5 at (%6, %7)")
+                   .arg(tag)
+                   .arg(refNo)
+                   .arg(rated.q, 0, 'f', 1)
+                   .arg(rated.p, 0, 'f', 1)
+                   .arg(rated.cop(), 0, 'f', 2)
+                   .arg(design.te)
+                   .arg(design.tc));
+
+        if (!vfd) {
+            // Rating points and generic 15-term sets per guide-vane step.
+            for (int step : {0, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}) {
+                const double g = std::max(step, 5) / 100.0;
+                const Polygon poly = envAt(g, 1.0);
+                if (step != 5)
+                    for (const auto& [te, tc] : gridIn(poly, 5.0)) {
+                        const PointResult r = centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, g);
+                        addData(b, group, ref, te, tc, step, r.q, r.p);
+                    }
+                // Fitted over at least the envelope of a 30 % opening, so
+                // that the small openings keep enough points.
+                const auto fine = gridIn(step >= 30 ? poly : envAt(0.3, 1.0), 2.0);
+                std::vector<double> zp, zq;
+                for (const auto& [te, tc] : fine) {
+                    const PointResult r = centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, g);
+                    if (!r.ok)
+                        return b.fail(tag + QStringLiteral(": no result at (%1, %2) IGV %3: q %4 p %5").arg(te).arg(tc).arg(step).arg(r.q).arg(r.p));
+                    zp.push_back(r.p * 1000);
+                    zq.push_back(r.q * 1000);
+                }
+                Poly15 pp, pq;
+                if (!fit15(b, tag + QStringLiteral(" IGV %1 P").arg(step), fine, zp, &pp) ||
+                    !fit15(b, tag + QStringLiteral(" IGV %1 Q").arg(step), fine, zq, &pq))
+                    return false;
+                addPoly15(b, refNo, 0, "P", step, 100, 1, pp, 1.0);
+                addPoly15(b, refNo, 0, "Q", step, 100, 1, pq, 1.0);
+            }
+        } else {
+            // 35-term sets per second-vane step over TE, TC and speed.
+            std::vector<double> hzs;
+            for (int k = 0; k <= 5; ++k)
+                hzs.push_back(s.rpmLo + (s.rpmHi - s.rpmLo) * k / 5.0);
+            for (double hz : hzs) {
+                if (std::fmod(hz, 1.0) != 0)
+                    continue;
+                for (const auto& [te, tc] : gridIn(envAt(1.0, hz / s.nomSpeed), 5.0)) {
+                    const PointResult r =
+                        centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, 1.0, hz / s.nomSpeed);
+                    addData(b, group, ref, te, tc, hz, r.q, r.p);
+                }
+            }
+            for (int step = 10; step <= 100; step += 10) {
+                const double g = step / 100.0;
+                std::vector<double> te, tc, zs, zp, zq;
+                for (double hz : hzs) {
+                    const double n = hz / s.nomSpeed;
+                    for (const auto& [a, c] : gridIn(envAt(std::max(g, 0.3), n), 2.0)) {
+                        const PointResult r = centrifugalPoint(*f, spec, Conditions{a, c, s.sh, s.sc}, g, n);
+                        te.push_back(a);
+                        tc.push_back(c);
+                        zs.push_back(hz);
+                        zp.push_back(r.p * 1000);
+                        zq.push_back(r.q * 1000);
+                    }
+                }
+                Poly35 pp, pq;
+                if (!fitPoly35(te, tc, zs, zp, &pp) || !fitPoly35(te, tc, zs, zq, &pq))
+                    return b.fail(tag + QStringLiteral(": 35-term fit failed"));
+                double err = 0, zmax = 0;
+                for (double v : zq)
+                    zmax = std::max(zmax, v);
+                for (size_t i = 0; i < te.size(); ++i)
+                    err = std::max(err, std::fabs(evalPoly35(pq, te[i], tc[i], zs[i]) - zq[i]) /
+                                            std::max(zq[i], 0.2 * zmax));
+                // The 35-term form spans the speed as well: within 1.5 %.
+                if (err > 0.015)
+                    return b.fail(QStringLiteral("%1 step %2: 35-term fit deviates %3 %").arg(tag).arg(step).arg(err * 100));
+                for (size_t i = 0; i < modelNos.size(); ++i) {
+                    addPoly35(b, refNo, modelNos[i], "P", step, pp, s.models[int(i)].scale);
+                    addPoly35(b, refNo, modelNos[i], "Q", step, pq, s.models[int(i)].scale);
+                }
+            }
+        }
+        Q_UNUSED(minN);
+    }
+    return true;
+}
+
+bool csvNeedsQuotes(const QString& s)
+{
+    return s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+bool generateDemoTables(const QString& refpropsDir, std::map<QString, Table>* tables, QString* error,
+                        QStringList* report)
+{
+    tables->clear();
+    initTables(*tables);
+    Builder b{tables, report, {}, 301, 1001, {}, refpropsDir};
+    b.table("Param").rows.push_back({QStringLiteral("1.0 demo"), QStringLiteral("2025-01-01"),
+                                     QStringLiteral("demo"), QStringLiteral("0"), QStringLiteral("0"),
+                                     QStringLiteral("1.0.0")});
+    for (const SeriesDef& s : catalogue()) {
+        b.table("Serial").rows.push_back(
+            {s.name, QString::number(s.serialNo), s.region, s.main, s.te, s.tc});
+        const bool ok = (s.kind == Kind::KJ3 || s.kind == Kind::KJ35) ? buildKjSeries(b, s) : buildScrewSeries(b, s);
+        if (!ok) {
+            if (error)
+                *error = b.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writeCsvTables(const std::map<QString, Table>& tables, const QString& dir, QString* error)
+{
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(dir);
+        return false;
+    }
+    for (const auto& [name, t] : tables) {
+        QFile f(dir + QLatin1Char('/') + name + QStringLiteral(".csv"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (error)
+                *error = QStringLiteral("cannot write %1").arg(f.fileName());
+            return false;
+        }
+        QByteArray out;
+        auto line = [&](const QStringList& cells) {
+            QStringList c;
+            for (const QString& s : cells)
+                c << (csvNeedsQuotes(s) ? QLatin1Char('"') + QString(s).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"') : s);
+            out += c.join(QLatin1Char(',')).toUtf8();
+            out += '\n';
+        };
+        line(t.fields);
+        for (const QStringList& r : t.rows)
+            line(r);
+        f.write(out);
+    }
+    return true;
+}
+
+int runDemoTablesCommand(int argc, char** argv)
+{
+    QString outDir, refprops;
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--demo-tables") == 0 && i + 1 < argc) {
+            asked = true;
+            outDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(argv[i], "--refprops") == 0 && i + 1 < argc) {
+            refprops = QString::fromLocal8Bit(argv[++i]);
+        }
+    }
+    if (!asked)
+        return -1;
+    if (refprops.isEmpty())
+        refprops = outDir + QStringLiteral("/../refprops");
+    std::map<QString, Table> tables;
+    QString error;
+    QStringList report;
+    if (!generateDemoTables(refprops, &tables, &error, &report) || !writeCsvTables(tables, outDir, &error)) {
+        for (const QString& l : report)
+            std::fprintf(stderr, "%s\n", qPrintable(l));
+        std::fprintf(stderr, "progdir-builder: demonstration tables: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString& l : report)
+        std::printf("%s\n", qPrintable(l));
+    return 0;
+}
+
+}  // namespace demo
