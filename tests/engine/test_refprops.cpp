@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -594,3 +595,151 @@ TEST_F(RefpropsTest, TablesWithOtherOffsetsGiveTheSameResults)
 }
 
 }  // namespace
+
+// ---- Interpolation against a thinned table --------------------------------
+//
+// Tables with every other pressure and every other temperature removed
+// (Spftr every 1 K, Satur every second pressure, Suphr every 4 K at the kept
+// pressures) must reproduce the full tables at the removed points: this is
+// what the interpolation between rows, in temperature, entropy and pressure,
+// and across the saturation line has to achieve.
+namespace thinned {
+
+struct MaxError {
+    double value = 0;
+    QString where;
+    void add(double err, const QString& at)
+    {
+        if (std::fabs(err) > value) {
+            value = std::fabs(err);
+            where = at;
+        }
+    }
+};
+
+QString buildThinned(const QTemporaryDir& src, const QTemporaryDir& out, int n)
+{
+    auto write = [&](const QString& stem, const QList<QStringList>& lines) {
+        QFile f(QDir(src.path()).filePath(stem + QStringLiteral(".csv")));
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        QTextStream ts(&f);
+        for (const QStringList& l : lines)
+            ts << l.join(QLatin1Char(',')) << '\n';
+    };
+    const QString num = QString::number(n);
+    QList<QStringList> sat = refpropCsv(QStringLiteral("Satur") + num);
+    QList<QStringList> spf = refpropCsv(QStringLiteral("Spftr") + num);
+    QList<QStringList> sup = refpropCsv(QStringLiteral("Suphr") + num);
+    QList<QStringList> sat2{sat[0]}, spf2{spf[0]}, sup2{sup[0]};
+    QSet<QString> kept;
+    for (qsizetype i = 1; i < sat.size(); i += 2) {
+        sat2 << sat[i];
+        kept << sat[i][0];
+    }
+    for (qsizetype i = 1; i < spf.size(); i += 2)
+        spf2 << spf[i];
+    for (qsizetype i = 1; i < sup.size(); ++i) {
+        const double tc = StrToFloat(sup[i][3]).value();
+        const bool gridRow = tc == std::round(tc) && std::fmod(std::fabs(tc), 2.0) == 0;
+        if (kept.contains(sup[i][2]) && (!gridRow || std::fmod(std::fabs(tc), 4.0) == 0))
+            sup2 << sup[i];
+    }
+    write(QStringLiteral("Satur") + num, sat2);
+    write(QStringLiteral("Spftr") + num, spf2);
+    write(QStringLiteral("Suphr") + num, sup2);
+    QString error;
+    if (!writePropertyTables(src.path(), out.path(), {n}, PropertyColumnOffset, &error))
+        return error;
+    return QString();
+}
+
+}  // namespace thinned
+
+TEST_F(RefpropsTest, ThinnedTablesAgreeWithTheFullTablesAtTheRemovedPoints)
+{
+    using thinned::MaxError;
+    // Tolerances, from 1 kgf/cm2 up and below the highest 10 K of the
+    // temperature range (near the critical point the property curves bend
+    // too sharply for a coarse grid):
+    const double tolSatP = 1e-3;   // saturation pressure, relative
+    const double tolSatT = 0.1;    // saturation temperature, K
+    const double tolSatH = 0.03;   // saturated enthalpy, kcal/kg
+    const double tolH = 0.1;       // kcal/kg (by temperature)
+    const double tolHS = 0.15;     // kcal/kg (by entropy)
+    const double tolS = 5e-4;      // kcal/(kg K)
+    const double tolV = 0.01;      // relative
+    const double tolT = 0.25;      // K
+    for (int n : {R134a, R407C, R717}) {
+        SCOPED_TRACE(n);
+        QTemporaryDir src, out;
+        const QString error = thinned::buildThinned(src, out, n);
+        ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
+        pr.TableDir = out.path();
+        ASSERT_TRUE(OpenPropertyTables(n));
+
+        const Csv sp = spftr(n), sa = satur(n), su = suphr(n);
+        const double tMax = sp.rows.back()[0] - 10;
+        MaxError satP, satH, satT, stH[2], stS[2], stV[2], psT[2], psH[2], psV[2];
+        for (std::size_t i = 1; i + 1 < sp.rows.size(); i += 2) {  // removed temperatures
+            const auto& row = sp.rows[i];
+            const QString at = QStringLiteral("T %1").arg(row[0]);
+            CalcSaturationByT(row[0]);
+            satP.add((pr.SatByT.ABSPRESS1 - row[1]) / row[1], at);
+            satP.add((pr.SatByT.ABSPRESS2 - row[2]) / row[2], at);
+            satH.add(pr.SatByT.H1 - row[5], at);
+            satH.add(pr.SatByT.H2 - row[6], at);
+        }
+        int points = 0, misplaced = 0;
+        for (std::size_t i = 1; i + 1 < sa.rows.size(); i += 2) {  // removed pressures
+            const double p = sa.rows[i][0];
+            if (p < 1.0)
+                continue;
+            CalcSaturationByP(p);
+            const TSatByPResult sat = pr.SatByP;
+            satT.add(sat.STC - sa.rows[i][1], QStringLiteral("P %1").arg(p));
+            satT.add(sat.STC2 - sa.rows[i][2], QStringLiteral("P %1").arg(p));
+            for (int k = rowWhere(su, 2, p); k >= 0 && k < int(su.rows.size()) && su.rows[k][2] == p; ++k) {
+                const auto& row = su.rows[k];
+                const QString at = QStringLiteral("P %1 T %2").arg(p).arg(row[3]);
+                const int vapour = row[6] > (sa.rows[i][7] + sa.rows[i][8]) / 2 ? 1 : 0;
+                if (row[3] == sa.rows[i][1] || row[3] == sa.rows[i][2] || row[3] > tMax)
+                    continue;  // the saturated rows; near the critical point
+                if (vapour ? row[3] <= sat.STC2 : row[3] >= sat.STC) {
+                    // Closer to the saturation line than the coarse table
+                    // knows that line.
+                    ++misplaced;
+                    continue;
+                }
+                ++points;
+                CalcStatePT(p, row[3]);
+                stH[vapour].add(pr.StatePT.H - row[5], at);
+                stS[vapour].add(pr.StatePT.S - row[6], at);
+                stV[vapour].add((pr.StatePT.V - row[4]) / row[4], at);
+                if (p > 50)
+                    continue;  // beyond the entropy lookup's range
+                CalcStatePS(p, row[6]);
+                psT[vapour].add(pr.StatePS.T() - row[3], at);
+                psH[vapour].add(pr.StatePS.H - row[5], at);
+                psV[vapour].add((pr.StatePS.V - row[4]) / row[4], at);
+            }
+        }
+        EXPECT_GT(points, 3000);
+        EXPECT_LE(misplaced, 2);
+        auto check = [](const MaxError& e, double tol, const char* what) {
+            EXPECT_LE(e.value, tol) << what << " at " << qPrintable(e.where);
+        };
+        check(satP, tolSatP, "saturation pressure");
+        check(satT, tolSatT, "saturation temperature");
+        check(satH, tolSatH, "saturated enthalpy");
+        for (int v : {0, 1}) {
+            SCOPED_TRACE(v ? "vapour" : "liquid");
+            check(stH[v], tolH, "H(P, T)");
+            check(stS[v], tolS, "S(P, T)");
+            check(stV[v], tolV, "V(P, T)");
+            check(psT[v], tolT, "T(P, S)");
+            check(psH[v], tolHS, "H(P, S)");
+            check(psV[v], tolV, "V(P, S)");
+        }
+    }
+}
