@@ -4,6 +4,7 @@
 #include "tools/build_refprops.h"
 #include "tools/builder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -193,8 +194,10 @@ bool writeDbf(const CsvTable& t, PropertyTableKind kind, const PropertyColumnOff
               const QString& outDir, int n, QString* error)
 {
     const QString finalPath = QDir(outDir).filePath(propertyTableFileName(kind, n));
-    // DBFCreate keeps the name's last extension ".dbf".
-    const QString tempPath = finalPath.left(finalPath.size() - 4) + QStringLiteral(".part.dbf");
+    // DBFCreate keeps the name's last extension ".dbf". The process id keeps
+    // builders running side by side (parallel tests) apart.
+    const QString tempPath = finalPath.left(finalPath.size() - 4) +
+                             QStringLiteral(".part%1.dbf").arg(QCoreApplication::applicationPid());
     QFile::remove(tempPath);
 
     const int count = int(t.columns.size());

@@ -230,6 +230,25 @@ TEST_F(RefpropsTest, WithoutTablesEveryRecordStaysZero)
     }
 }
 
+TEST_F(RefpropsTest, EveryShippedTableOpensAndKeepsItsReferenceState)
+{
+    // Saturated liquid at 0 deg C (bubble point for blends): h = 100 kcal/kg,
+    // s = 1 kcal/(kg K) in every table.
+    for (int n = 1; n <= 19; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(openRefpropTables(n));
+        CalcSaturationByT(0.0);
+        EXPECT_EQ(pr.SatByT.H1, 100.0);
+        EXPECT_EQ(pr.SatByT.S1, 1.0);
+        const TSatByTResult at0 = pr.SatByT;
+        CalcStatePT(at0.ABSPRESS2, 10.0);
+        EXPECT_GT(pr.StatePT.H, at0.H2);
+        const double s = pr.StatePT.S;
+        CalcStatePS(std::min(at0.ABSPRESS2 * 2.5, 50.0), s);
+        EXPECT_GT(pr.StatePS.T(), 10.0);
+    }
+}
+
 // ---- Saturation lookups ----------------------------------------------------
 
 TEST_F(RefpropsTest, SaturationAtATabulatedKeyIsThatRowAndBetweenRowsTheLinearInterpolation)
