@@ -42,6 +42,29 @@ TDMAllData::TDMAllData()
     wire();
 }
 
+void TDMAllData::ResetToDefaults()
+{
+    CloseAll();
+    for (TSafeTable* t : OpenedTables()) {
+        QObject::disconnect(t, nullptr, nullptr, nullptr);
+        while (t->ControlsDisabled())
+            t->EnableControls();
+        t->SetFiltered(false);
+        t->SetFilter(QString());
+    }
+    QObject::disconnect(&tbSerials2, nullptr, nullptr, nullptr);
+    tbSerials2.SetFiltered(false);
+    tbSerials2.SetFilter(QString());
+    for (TQuery* q : {&Query1, &Query2, &Query3}) {
+        QObject::disconnect(q, nullptr, nullptr, nullptr);
+        q->SQL().clear();
+        q->SetParams({});
+    }
+    tbSatur = tbSpftr = tbSuphr = TPropertyTableRef();
+    m_rangePanels = nullptr;
+    wire();
+}
+
 TDMAllData::~TDMAllData()
 {
     // Only the cursors: the connection may outlive Qt's own globals at exit
@@ -267,7 +290,5 @@ TDMAllData& DMAllData()
 
 void resetDMAllData()
 {
-    auto& dm = instance();
-    dm->CloseAll();
-    dm = std::make_unique<TDMAllData>();
+    instance()->ResetToDefaults();
 }

@@ -113,6 +113,10 @@ public:
     // calls it before it ends (after the last use of a table).
     void CloseAll();
 
+    // CloseAll, then every table and query back to its state at construction
+    // (no filter, no SQL, no connections to its signals, no range panels).
+    void ResetToDefaults();
+
     // QSqlDatabase connection name of the data module ("DMAllData").
     static QString ConnectionName();
     // Full path of the open database file ("" when closed).
@@ -135,5 +139,6 @@ private:
 
 // The one instance.
 TDMAllData& DMAllData();
-// Closes the data module and replaces it by a fresh, closed one (tests).
+// Closes the data module and resets it to its state at construction (tests);
+// the instance stays the same object, so references to it stay valid.
 void resetDMAllData();

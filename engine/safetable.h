@@ -225,7 +225,8 @@ public:
     // the SQL. Takes effect while Filtered is set; setting either re-scopes an
     // open table and goes to its first row. A text that does not parse, or
     // names a field the table lacks, throws DatabaseError when it takes
-    // effect (the table then keeps its previous scope with the filter off).
+    // effect (Filtered is then switched off and the table shows its rows
+    // without a filter).
     void SetFilter(const QString& filter);
     QString Filter() const { return m_filter; }
     void SetFiltered(bool filtered);

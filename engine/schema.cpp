@@ -487,8 +487,9 @@ bool writeTablesDatabase(const QString& path, const QList<TableRows>& data, QStr
             err = QStringLiteral("cannot create %1: %2").arg(tmp, db.lastError().text());
         } else {
             QSqlQuery q(db);
-            ok = exec(q, QStringLiteral("PRAGMA journal_mode = DELETE"), &err) && db.transaction() &&
-                 createSchema(db, &err);
+            ok = exec(q, QStringLiteral("PRAGMA journal_mode = DELETE"), &err);
+            q.finish();
+            ok = ok && db.transaction() && createSchema(db, &err);
             for (const Prepared& p : prepared) {
                 if (!ok)
                     break;

@@ -1,0 +1,561 @@
+// The tables database through the data module: filters, master/detail,
+// navigation, searches, edits, queries and the parameter reads at creation.
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "fixtures/fixturedb.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two series, three refrigerants, models stored out of their ModelSerial
+// order, supplies, envelope corners and rating points.
+void addChain(FixtureDb& db)
+{
+    db.add("Serial", {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"},
+           {{"VD5-A", 4, "VD5", "5", "45"}, {"JZ", 21, "JZ", "5", "40"}});
+    db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
+           {{4, "R134a", 99, 1.118, 5, ""}, {21, "R134a", 145, 1.118, 5, 5}, {4, "R22", 7, 1.184, 5, 5}});
+    db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo", "P_Times", "PF_m"},
+           {{99, "A300", 3, 2431, 1.0, ""},
+            {99, "A100", 1, 12, 1.0, 0.85},
+            {145, "J150", 1, 40, 1.0, ""},
+            {99, "A200", 2, 7, 1.0, ""},
+            {7, "B100", 1, 8, 1.0, ""}});
+    db.add("Power", {"ModelNo", "Hz", "Volt"},
+           {{12, 50, 380}, {7, 50, 400}, {12, 60, 460}, {2431, 50, 380}, {40, 50, 415}});
+    db.add("Ref_Range", {"TE", "TC", "Sequence", "Ref_No"},
+           {{15, 25, 4, 99}, {-10, 25, 1, 99}, {-10, 50, 2, 99}, {5, 60, 3, 99}, {0, 30, 1, 7}});
+    db.add("KJ_Range_100", {"Ref_No", "ModelName", "Sequence", "TE", "TC"},
+           {{99, "A200", 2, 5, 45}, {99, "A200", 1, -5, 25}, {99, "A100", 1, 0, 30}});
+    db.add("KJ_Range_30", {"Ref_No", "ModelName", "Sequence", "TE", "TC"}, {{99, "A200", 1, -4, 24}});
+    db.add("Data", {"Serial_Type", "REFRI", "TE", "TC", "RPM", "CAPACITY", "POWER", "Flag"},
+           {{0, "R134a", 5, 40, 70, 300, 65, "0"},
+            {0, "R134a", 5, 50, 30, 280, 70, "G"},
+            {0, "R22", 5, 40, 50, 310, 66, "0"},
+            {4, "R134a", -5, 40, 50, 200, 60, ""},
+            {0, "R134a", -5, 40, 50, 210, 61, "G"},
+            {0, "R'22", 0, 35, 50, 1, 1, "0"}});
+    db.add("DataNEW", {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO", "C0"},
+           {{99, 0, "P", 50, 100, 0, 1},
+            {99, 12, "P", 50, 100, 0, 2},
+            {99, 12, "P", 50, 100, 1, 3},
+            {99, 12, "Pte", 50, 50, 1, 4},
+            {99, 12, "Q", 60, 100, 0, 5}});
+    db.add("Param", {"Version", "BuildDate", "Set_Unit", "int_Lang", "Version2"}, {{"2.1", "2026-12-01", 0, 0, "2.1a"}});
+}
+
+QStringList column(TSafeTable& t, const char* field)
+{
+    QStringList out;
+    t.First();
+    while (!t.Eof()) {
+        out << t.FieldByName(field).AsString();
+        t.Next();
+    }
+    return out;
+}
+
+class Tables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        addChain(db);
+        ASSERT_TRUE(db.open()) << db.error().toStdString();
+    }
+    FixtureDb db;
+    TDMAllData& dm = DMAllData();
+};
+
+TEST_F(Tables, FiltersOfTheProgramSelectTheRightRows)
+{
+    struct Case {
+        TSafeTable* table;
+        QString filter;
+        const char* field;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {&dm.tbData, "Serial_Type=0 and Flag='G' and Refri='R134a'", "CAPACITY", {"280", "210"}},
+        {&dm.tbData, "Serial_Type=0 and Refri='R134a'", "CAPACITY", {"300", "280", "210"}},
+        {&dm.tbData, "Serial_Type = 4", "CAPACITY", {"200"}},
+        {&dm.tbData, "SERIAL_TYPE = 0 AND rpm='50'", "CAPACITY", {"310", "210", "1"}},
+        {&dm.tbData, "Serial_Type=0 and (Flag='G' or RPM>60)", "CAPACITY", {"300", "280", "210"}},
+        {&dm.tbData, "Serial_Type=0 and Refri=" + QuotedStr("R'22"), "CAPACITY", {"1"}},
+        {&dm.tbData, "Serial_Type=9", "CAPACITY", {}},
+        {&dm.tbDataNEW, "Ref_no=99 and ModelNo=12 and Performance='P' and RPMIGV=50", "C0", {"2", "3"}},
+        {&dm.tbDataNEW, "Ref_no=99 and ModelNo=12 and Performance='P' and RPMIGV=50 and ECO= 1", "C0", {"3"}},
+        {&dm.tbDataNEW,
+         "Ref_no=99 and ModelNo=12 and Performance='Pte' and RPMIGV=50 and ECO= 1 and partload= 50",
+         "C0",
+         {"4"}},
+        {&dm.tbDataNEW, "Ref_no=99 and ModelNo=0 and Performance='P' and RPMIGV=50", "C0", {"1"}},
+        {&dm.tbDataNEW, "Ref_no=99 and ModelNo=12 and Performance='p' and RPMIGV=50", "C0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        c.table->SetFiltered(false);
+        c.table->SetFilter(c.filter);
+        c.table->SetFiltered(true);
+        EXPECT_EQ(column(*c.table, c.field), c.expected);
+        EXPECT_EQ(c.table->RecordCount(), c.expected.size());
+    }
+
+    // Filters on detail tables work inside the master's scope.
+    ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", "4"));
+    dm.tbRef_Kind.SetFilter("SerialNo = 4");
+    dm.tbRef_Kind.SetFiltered(true);
+    EXPECT_EQ(column(dm.tbRef_Kind, "Ref_Kind"), QStringList({"R134a", "R22"}));
+    dm.tbRef_Kind.First();
+    dm.tbModel.SetFilter("ModelNo=7");
+    dm.tbModel.SetFiltered(true);
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A200"}));
+    dm.tbModel.SetFilter("refno=99");
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A200", "A300"}));
+    dm.tbModel.SetFiltered(false);
+    EXPECT_EQ(dm.tbModel.RecordCount(), 3);
+}
+
+TEST_F(Tables, AQuoteInAFilterValueCannotChangeTheQuery)
+{
+    const QString attack = "x' or Serial_Type<>'-1";
+    dm.tbData.SetFilter("Refri=" + QuotedStr(attack));
+    dm.tbData.SetFiltered(true);
+    EXPECT_EQ(dm.tbData.RecordCount(), 0);
+
+    const QString sqlAttack = "R134a'; DROP TABLE Data; --";
+    dm.tbData.SetFilter("Refri=" + QuotedStr(sqlAttack));
+    EXPECT_EQ(dm.tbData.RecordCount(), 0);
+    // Pasted without quoting, the text does not parse: an error, no query.
+    EXPECT_THROW(dm.tbData.SetFilter("Refri='" + sqlAttack + "'"), DatabaseError);
+    EXPECT_FALSE(dm.tbData.Filtered());
+    EXPECT_EQ(dm.tbData.RecordCount(), 6);
+
+    dm.tbData.SetFiltered(false);
+    for (const QString bad : {"Serial_Type=", "Refri='R134a", "Nothing=1", "Serial_Type=0 and", "1=1",
+                              "Serial_Type=0; delete from Data"}) {
+        SCOPED_TRACE(bad.toStdString());
+        dm.tbData.SetFilter(bad);
+        EXPECT_THROW(dm.tbData.SetFiltered(true), DatabaseError);
+        EXPECT_EQ(dm.tbData.RecordCount(), 6);
+    }
+    // Statements take texts as bound values.
+    dm.Query1.Open("select count(*) from Data where REFRI = ?", {sqlAttack});
+    EXPECT_EQ(dm.Query1.Fields(0).AsInteger(), 0);
+    dm.Query1.Open("select count(*) from Data where REFRI = :r", {"R'22"});
+    EXPECT_EQ(dm.Query1.Fields(0).AsInteger(), 1);
+    dm.Query1.Open("select count(*) from Data", {});
+    EXPECT_EQ(dm.Query1.Fields(0).AsInteger(), 6);
+}
+
+TEST_F(Tables, MasterDetailChainFollowsEveryMove)
+{
+    ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", "4"));
+    EXPECT_EQ(column(dm.tbRef_Kind, "Ref_Kind"), QStringList({"R134a", "R22"}));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    // Models in ModelSerial order, not in the order they were stored.
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A200", "A300"}));
+    EXPECT_EQ(column(dm.tbRef_Range, "Sequence"), QStringList({"1", "2", "3", "4"}));
+
+    ASSERT_TRUE(dm.tbModel.Locate("ModelName", "A100"));
+    EXPECT_EQ(column(dm.tbHz_Volt, "Volt"), QStringList({"380", "460"}));
+    EXPECT_EQ(column(dm.tbKJ_Range_100, "TE"), QStringList({"0"}));
+    ASSERT_TRUE(dm.tbModel.Locate("ModelName", "A200"));
+    EXPECT_EQ(column(dm.tbHz_Volt, "Volt"), QStringList({"400"}));
+    EXPECT_EQ(column(dm.tbKJ_Range_100, "Sequence"), QStringList({"1", "2"}));
+    EXPECT_EQ(column(dm.tbKJ_Range_030, "TC"), QStringList({"24"}));
+    EXPECT_EQ(dm.tbKJ_Range_000.RecordCount(), 0);
+
+    // Another refrigerant re-scopes models, supplies and envelopes.
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R22"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"B100"}));
+    EXPECT_EQ(dm.tbHz_Volt.RecordCount(), 0);
+    EXPECT_EQ(column(dm.tbRef_Range, "TC"), QStringList({"30"}));
+    EXPECT_EQ(dm.tbKJ_Range_100.RecordCount(), 0);
+
+    // Another series.
+    ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 21));
+    EXPECT_EQ(column(dm.tbRef_Kind, "Ref_No"), QStringList({"145"}));
+    dm.tbModel.First();
+    EXPECT_EQ(dm.tbModel.FieldByName("ModelName").AsString(), "J150");
+    EXPECT_EQ(column(dm.tbHz_Volt, "Volt"), QStringList({"415"}));
+
+    // A master that is closed or empty leaves its details empty.
+    dm.tbSerials.Close();
+    EXPECT_EQ(dm.tbRef_Kind.RecordCount(), 0);
+    EXPECT_EQ(dm.tbModel.RecordCount(), 0);
+    dm.tbSerials.Open();
+    EXPECT_EQ(dm.tbRef_Kind.RecordCount(), 2);
+}
+
+TEST_F(Tables, DetailsTellTheirViewsWhenTheMasterMoves)
+{
+    int changes = 0;
+    QObject::connect(&dm.tbHz_Volt, &TDataSet::dataChanged, [&] { ++changes; });
+    dm.tbSerials.First();
+    dm.tbRef_Kind.First();
+    changes = 0;
+    dm.tbModel.Next();
+    EXPECT_GE(changes, 1);
+}
+
+TEST_F(Tables, LocateIsExactAndAMissLeavesTheCursor)
+{
+    dm.tbSerials.First();
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R22"));
+    const int at = dm.tbRef_Kind.RecNo();
+    EXPECT_FALSE(dm.tbRef_Kind.Locate("Ref_Kind", "r22"));
+    EXPECT_FALSE(dm.tbRef_Kind.Locate("Ref_Kind", "R2"));
+    EXPECT_FALSE(dm.tbRef_Kind.Locate("Ref_Kind", "R22 "));
+    EXPECT_EQ(dm.tbRef_Kind.RecNo(), at);
+    EXPECT_EQ(dm.tbRef_Kind.FieldByName("Ref_Kind").AsString(), "R22");
+    // Numbers by text or by value; a text that is no number finds nothing.
+    EXPECT_TRUE(dm.tbRef_Kind.Locate("Ref_No", "99"));
+    EXPECT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 7));
+    EXPECT_FALSE(dm.tbRef_Kind.Locate("Ref_No", "seven"));
+    EXPECT_EQ(dm.tbRef_Kind.FieldByName("Ref_No").AsInteger(), 7);
+    // Several fields.
+    EXPECT_TRUE(dm.tbData.Locate("TE;TC", QVariantList{-5, 40}));
+    EXPECT_EQ(dm.tbData.FieldByName("CAPACITY").AsFloat(), 200.0);
+    EXPECT_THROW(dm.tbData.Locate("NoSuchField", 1), DatabaseError);
+}
+
+TEST_F(Tables, FindKeyAndFindNearestOnTheIndex)
+{
+    dm.tbSerials.First();
+    dm.tbRef_Kind.First();  // R134a, Ref_No 99: corners 1..4
+    EXPECT_TRUE(dm.tbRef_Range.FindKey({99, 3}));
+    EXPECT_EQ(dm.tbRef_Range.FieldByName("TE").AsFloat(), 5.0);
+    EXPECT_FALSE(dm.tbRef_Range.FindKey({99, 9}));
+    EXPECT_EQ(dm.tbRef_Range.FieldByName("Sequence").AsInteger(), 3);
+
+    dm.tbRef_Range.FindNearest({99, -100});  // below the first key
+    EXPECT_EQ(dm.tbRef_Range.RecNo(), 1);
+    dm.tbRef_Range.FindNearest({99, 2});
+    EXPECT_EQ(dm.tbRef_Range.FieldByName("Sequence").AsInteger(), 2);
+    dm.tbRef_Range.FindNearest({99, 1000});  // above the last key
+    EXPECT_EQ(dm.tbRef_Range.RecNo(), 4);
+    EXPECT_FALSE(dm.tbRef_Range.Eof());
+    dm.tbRef_Range.FindNearest({98});
+    EXPECT_EQ(dm.tbRef_Range.RecNo(), 1);
+
+    // Empty scope: nothing happens.
+    dm.tbRef_Kind.Locate("Ref_Kind", "R22");
+    dm.tbModel.First();  // B100: no supplies
+    EXPECT_NO_THROW(dm.tbHz_Volt.FindNearest({8}));
+    EXPECT_FALSE(dm.tbHz_Volt.FindKey({8}));
+    EXPECT_EQ(dm.tbHz_Volt.RecNo(), 0);
+    // No index, no search.
+    EXPECT_THROW(dm.tbData.FindKey({0}), DatabaseError);
+}
+
+TEST_F(Tables, NavigationAndEmptyFields)
+{
+    TSafeTable& t = dm.tbData;
+    t.First();
+    EXPECT_TRUE(t.Bof());
+    EXPECT_FALSE(t.Eof());
+    EXPECT_EQ(t.MoveBy(3), 3);
+    EXPECT_EQ(t.RecNo(), 4);
+    EXPECT_EQ(t.MoveBy(10), 2);
+    EXPECT_TRUE(t.Eof());
+    t.Prior();
+    EXPECT_EQ(t.RecNo(), 5);
+    EXPECT_EQ(t.MoveBy(-10), -4);
+    EXPECT_TRUE(t.Bof());
+    t.Last();
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.Fields(1).AsString(), "R'22");
+    EXPECT_EQ(t.Fields(2).FieldName(), "TE");
+
+    // Empty fields read as "" and 0 and are detectable.
+    dm.tbSerials.First();
+    dm.tbRef_Kind.First();
+    EXPECT_TRUE(dm.tbRef_Kind.FieldByName("SC").IsNull());
+    EXPECT_EQ(dm.tbRef_Kind.FieldByName("SC").AsString(), "");
+    EXPECT_EQ(dm.tbRef_Kind.FieldByName("SC").AsFloat(), 0.0);
+    EXPECT_EQ(dm.tbRef_Kind.FieldByName("SH").AsString(), "5");
+    EXPECT_EQ(dm.tbRef_Kind.FieldByName("K_Value").AsString(), "1.118");
+    dm.tbModel.First();
+    EXPECT_EQ(dm.tbModel.FieldByName("PF_m").AsFloat(), 0.85);
+    EXPECT_EQ(dm.tbModel.FieldByName("ModelNo").AsString(), "12");
+    dm.tbModel.Next();
+    EXPECT_TRUE(dm.tbModel.FieldByName("pf_m").IsNull());
+
+    // No current row: every field is empty.
+    dm.tbData.SetFilter("Serial_Type=77");
+    dm.tbData.SetFiltered(true);
+    EXPECT_TRUE(dm.tbData.Eof());
+    EXPECT_EQ(dm.tbData.FieldByName("TE").AsFloat(), 0.0);
+    EXPECT_EQ(dm.tbData.FieldByName("REFRI").AsString(), "");
+    EXPECT_THROW(dm.tbData.FieldByName("Nope"), DatabaseError);
+}
+
+TEST_F(Tables, PostAndDeleteReachTheFileAtOnce)
+{
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "second");
+    other.setDatabaseName(db.dbPath());
+    ASSERT_TRUE(other.open());
+    auto read = [&](const QString& sql) {
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(sql));
+        return q.next() ? q.value(0) : QVariant();
+    };
+
+    dm.tbParam.Edit();
+    dm.tbParam.FieldByName("Set_Unit").SetAsInteger(1);
+    dm.tbParam.Post();
+    EXPECT_EQ(read("select Set_Unit from Param").toInt(), 1);
+    EXPECT_EQ(dm.tbParam.RecordCount(), 1);
+
+    // Append on a detail fills its link from the master.
+    dm.tbSerials.First();
+    dm.tbRef_Kind.First();
+    dm.tbModel.First();  // A100, ModelNo 12
+    dm.tbHz_Volt.Append();
+    dm.tbHz_Volt.FieldByName("Hz").SetAsString("60");
+    dm.tbHz_Volt.FieldByName("Volt").SetAsInteger(380);
+    dm.tbHz_Volt.Post();
+    EXPECT_EQ(read("select count(*) from Power where ModelNo = 12 and Hz = 60 and Volt = 380").toInt(), 1);
+    EXPECT_EQ(dm.tbHz_Volt.RecordCount(), 3);
+    EXPECT_EQ(dm.tbHz_Volt.FieldByName("Volt").AsInteger(), 380);  // stays on the new row
+
+    dm.tbHz_Volt.First();
+    dm.tbHz_Volt.Delete();
+    EXPECT_EQ(read("select count(*) from Power where ModelNo = 12").toInt(), 2);
+    EXPECT_EQ(dm.tbHz_Volt.RecordCount(), 2);
+
+    // A value that does not convert, or does not fit, is refused before
+    // anything is written.
+    dm.tbData.First();
+    dm.tbData.Edit();
+    EXPECT_THROW(dm.tbData.FieldByName("TE").SetAsString("1,5"), DatabaseError);
+    EXPECT_THROW(dm.tbData.FieldByName("REFRI").SetAsString("R1234ze(E)x"), DatabaseError);
+    EXPECT_THROW(dm.tbData.FieldByName("Serial_Type").SetAsInteger(40000), DatabaseError);
+    dm.tbData.FieldByName("TE").SetAsString(" 2E-1 ");
+    dm.tbData.Post();
+    EXPECT_DOUBLE_EQ(read("select TE from Data where rowid = 1").toDouble(), 0.2);
+    // Writing outside edit mode and writing an autoincrement field fail.
+    EXPECT_THROW(dm.tbData.FieldByName("TE").SetAsFloat(1), DatabaseError);
+    dm.tbModel.Edit();
+    EXPECT_THROW(dm.tbModel.FieldByName("ModelNo").SetAsInteger(5), DatabaseError);
+    dm.tbModel.Cancel();
+
+    // Another table on the same file sees the change when it next reads.
+    dm.tbSerials.First();
+    dm.tbSerials.Edit();
+    dm.tbSerials.FieldByName("TE").SetAsString("7");
+    dm.tbSerials.Post();
+    dm.tbSerials2.Open();
+    EXPECT_EQ(dm.tbSerials2.FieldByName("TE").AsString(), "7");
+
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("second");
+}
+
+TEST_F(Tables, EditingAnEmptyParameterTableAddsItsRow)
+{
+    FixtureDb empty;
+    ASSERT_TRUE(empty.open());
+    TDMAllData& d = DMAllData();
+    EXPECT_EQ(d.tbParam.RecordCount(), 0);
+    d.tbParam.Edit();
+    d.tbParam.FieldByName("int_Lang").SetAsInteger(1);
+    d.tbParam.Post();
+    EXPECT_EQ(d.tbParam.RecordCount(), 1);
+    EXPECT_EQ(d.tbParam.FieldByName("int_Lang").AsInteger(), 1);
+}
+
+TEST_F(Tables, AutoincrementNumbersSurviveAnImportAndAreNeverReused)
+{
+    dm.tbSerials.First();
+    EXPECT_EQ(column(dm.tbRef_Kind, "Ref_No"), QStringList({"99", "7"}));
+    dm.tbRef_Kind.First();
+    EXPECT_EQ(column(dm.tbModel, "ModelNo"), QStringList({"12", "7", "2431"}));
+
+    // New rows are numbered after the highest number of the table.
+    dm.tbModel.Append();
+    dm.tbModel.FieldByName("ModelName").SetAsString("A400");
+    dm.tbModel.FieldByName("ModelSerial").SetAsInteger(4);
+    dm.tbModel.Post();
+    EXPECT_EQ(dm.tbModel.FieldByName("ModelNo").AsInteger(), 2432);
+    EXPECT_EQ(dm.tbModel.FieldByName("RefNo").AsInteger(), 99);
+    dm.tbModel.Delete();
+    dm.tbModel.Append();
+    dm.tbModel.FieldByName("ModelName").SetAsString("A500");
+    dm.tbModel.Post();
+    EXPECT_EQ(dm.tbModel.FieldByName("ModelNo").AsInteger(), 2433);
+
+    // A duplicate imported number is refused.
+    FixtureDb dup;
+    dup.add("Model", {"ModelName", "ModelNo"}, {{"X", 5}, {"Y", 5}});
+    EXPECT_FALSE(dup.write());
+}
+
+TEST_F(Tables, QueriesOfTheProgram)
+{
+    TQuery& q = dm.Query1;
+    // Distinct values come ascending.
+    q.Close();
+    q.SQL().clear();
+    q.SQL() << "select distinct(RPM) from Data where Serial_Type = ?";
+    q.SetParams({0});
+    q.Open();
+    QStringList rpms;
+    for (q.First(); !q.Eof(); q.Next())
+        rpms << q.Fields(0).AsString();
+    EXPECT_EQ(rpms, QStringList({"30", "50", "70"}));
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.Fields(0).AsInteger(), 70);
+
+    // An aggregate over no rows reads 0.
+    q.Open("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and REFRI=?", {3, "R134a"});
+    ASSERT_EQ(q.RecordCount(), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(q.Fields(i).IsNull());
+        EXPECT_EQ(q.Fields(i).AsFloat(), 0.0);
+        EXPECT_EQ(q.Fields(i).AsInteger(), 0);
+    }
+    q.Open("select Current1 from KJ_motor where ModelNo=? and Hz=? and Volt=?", {1, 50, 380});
+    EXPECT_EQ(q.RecordCount(), 0);
+    EXPECT_EQ(q.Fields(0).AsFloat(), 0.0);
+
+    // A speed given as text matches the number.
+    q.Open("select Min(TC),Max(TC) from Data where Serial_Type = ? and REFRI = ? and rpm = ? and TE = ?",
+           {0, "R134a", "50", -5});
+    EXPECT_EQ(q.Fields(0).AsFloat(), 40.0);
+
+    // Locate on two fields of a result.
+    TQuery& q2 = dm.Query2;
+    q2.Open("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? order by RPM", {0});
+    q2.First();
+    EXPECT_TRUE(q2.Locate("TE;TC", QVariantList{5.0, 40.0}));
+    EXPECT_EQ(q2.FieldByName("capacity").AsFloat(), 310.0);
+    const int at = q2.RecNo();
+    EXPECT_FALSE(q2.Locate("TE;TC", QVariantList{6.0, 40.0}));
+    EXPECT_EQ(q2.RecNo(), at);
+
+    // Statements without a result; the tables read again afterwards.
+    EXPECT_EQ(dm.tbData.RecordCount(), 6);
+    EXPECT_EQ(q.ExecSQL("Delete from Data where Serial_Type=?", {0}), 5);
+    EXPECT_EQ(dm.tbData.RecordCount(), 1);
+    // The polynomial sets of one series can be removed by its number.
+    EXPECT_EQ(q.ExecSQL("Delete from DataNEW where SerialNo=?", {4}), 5);
+
+    EXPECT_THROW(q.Open("select nothing from Nowhere", {}), DatabaseError);
+}
+
+struct RecordingHooks : MainWindowHooks {
+    QStringList calls;
+    void setUnitMenuTicks(bool si, bool imp) override { calls << QString("unit %1 %2").arg(si).arg(imp); }
+    void setLanguageMenuTicks(bool en, bool zh) override { calls << QString("lang %1 %2").arg(en).arg(zh); }
+    void Chinese1Click() override { calls << "Chinese1Click"; }
+    void setCaption(const QString& c) override { calls << "caption " + c; }
+};
+
+TEST(DataModuleCreation, ReadsTheParameterTable)
+{
+    struct Case {
+        QVariant unit, lang;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {0, 0, {"unit 1 0", "lang 1 0", "caption Corvane(3.0)"}},
+        {1, 1, {"unit 0 1", "lang 0 1", "Chinese1Click", "caption Corvane(3.0)"}},
+        {7, 2, {"unit 1 0", "caption Corvane(3.0)"}},
+        {"", "", {"unit 1 0", "lang 1 0", "caption Corvane(3.0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit.toString().toStdString() + "/" + c.lang.toString().toStdString());
+        resetAppState();
+        FixtureDb db;
+        db.add("Param", {"Version", "BuildDate", "Set_Unit", "int_Lang", "Version2"},
+               {{"3.0", "2026-11-30", c.unit, c.lang, "3.0.1"}});
+        RecordingHooks hooks;
+        ASSERT_TRUE(db.open(&hooks)) << db.error().toStdString();
+        EXPECT_EQ(hooks.calls, c.calls);
+        EXPECT_EQ(appState().UnitSystem, c.unit.toInt());
+        EXPECT_EQ(appState().InformRec.UnitSystem, c.unit.toInt());
+        EXPECT_EQ(appState().Language, c.lang.toInt());
+        EXPECT_EQ(appState().Version, "3.0");
+        EXPECT_EQ(appState().Version2, "3.0.1");
+        EXPECT_EQ(appState().BuildDate, "2026-11-30");
+    }
+}
+
+TEST(DataModuleCreation, EmptyParameterTable)
+{
+    resetAppState();
+    appState().Version = "old";
+    appState().UnitSystem = 1;
+    FixtureDb db;
+    RecordingHooks hooks;
+    ASSERT_TRUE(db.open(&hooks)) << db.error().toStdString();
+    EXPECT_EQ(hooks.calls, QStringList({"unit 1 0", "lang 1 0", "caption Corvane()"}));
+    EXPECT_EQ(appState().UnitSystem, 0);
+    EXPECT_EQ(appState().Language, 0);
+    EXPECT_EQ(appState().Version, "");
+    EXPECT_EQ(appState().BuildDate, "");
+    for (TSafeTable* t : DMAllData().OpenedTables())
+        EXPECT_TRUE(t->Active()) << t->objectName().toStdString();
+}
+
+TEST(DataModuleCreation, MissingDatabaseOrTableFailsWithAReason)
+{
+    resetAppState();
+    FixtureDb db;
+    appState().AppDir = db.dir();
+    QString error;
+    EXPECT_FALSE(DMAllData().DMAllDataCreate(nullptr, &error));
+    EXPECT_TRUE(error.contains("Tables.sqlite")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(db.dbPath()));  // not created by the attempt
+
+    ASSERT_TRUE(db.write());
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(db.dbPath());
+        ASSERT_TRUE(raw.open());
+        QSqlQuery(raw).exec("DROP TABLE KJ_Range_50");
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("raw");
+    EXPECT_FALSE(DMAllData().DMAllDataCreate(nullptr, &error));
+    EXPECT_TRUE(error.contains("KJ_Range_50")) << error.toStdString();
+    EXPECT_FALSE(DMAllData().IsOpen());
+}
+
+struct FakePanels : RangePanelsView {
+    bool active = true;
+    QList<bool> shown;
+    bool isActiveForm() const override { return active; }
+    void showRangePanels(bool three) override { shown << three; }
+};
+
+TEST(DataModuleCreation, SeriesScrollDrivesTheRangePanels)
+{
+    resetAppState();
+    FixtureDb db;
+    db.add("Serial", {"SerialName", "SerialNo"}, {{"JZ", 21}, {"VD5-AVI", 51}, {"KJ-HeatPump", 331}});
+    ASSERT_TRUE(db.open());
+    FakePanels panels;
+    DMAllData().SetRangePanelsView(&panels);
+    TSafeTable& s = DMAllData().tbSerials;
+    s.First();
+    s.Next();
+    s.Next();
+    EXPECT_EQ(panels.shown, QList<bool>({false, true, true}));
+    panels.active = false;
+    s.First();
+    EXPECT_EQ(panels.shown.size(), 3);
+    DMAllData().SetRangePanelsView(nullptr);
+    EXPECT_TRUE(TDMAllData::SeriesHasThreeEnvelopes("VD5-V 30~80"));
+    EXPECT_FALSE(TDMAllData::SeriesHasThreeEnvelopes("VD5-A"));
+}
+
+}  // namespace
