@@ -229,3 +229,42 @@ TEST_F(RatingInputs, ReadsOnlyTheEntriesOfTheInputStep)
 }
 
 } // namespace
+
+namespace {
+
+// The fake form the engine tests share: handlers and writes in call order.
+TEST(FakeRatingFormRecord, HandlersAndWritesInOrder)
+{
+    EXPECT_EQ(ratingForm(), nullptr);
+    {
+        FakeRatingForm form;
+        EXPECT_EQ(ratingForm(), &form);
+        int loaded = 0;
+        form.onComboCompTypeChange = [&] { ++loaded; };
+        form.kjCheckMotor = [](int, int, int, double current) { return current >= 100; };
+        form.ResultLabelPresent[7] = false;
+
+        RatingFormPort& port = *ratingForm();
+        port.ComboCompTypeChange();
+        port.setResultLabelCaption(5, "12.5");
+        port.setResultLabelCaption(7, "lost");  // a label the form lacks
+        EXPECT_FALSE(port.KJcheckMotor(12, 50, 380, 99.5));
+        port.ClearPerformanceResults();
+        port.setEditRPMText("60");
+        port.setUpDownRPMPosition(60);
+
+        EXPECT_EQ(loaded, 1);
+        EXPECT_EQ(form.calls, (QStringList{"ComboCompTypeChange", "set Edit_5=12.5", "KJcheckMotor(12,50,380,99.5)",
+                                           "ClearPerformanceResults", "set EditRPM=60",
+                                           "set UpDownRPM.Position=60"}));
+        EXPECT_EQ(form.hookCalls(),
+                  (QStringList{"ComboCompTypeChange", "KJcheckMotor(12,50,380,99.5)", "ClearPerformanceResults"}));
+        EXPECT_EQ(port.resultLabelCaption(5), "");  // cleared
+        EXPECT_EQ(port.resultLabelCaption(7), "");
+        EXPECT_FALSE(port.hasResultLabel(7));
+        EXPECT_FALSE(port.hasResultLabel(27));
+    }
+    EXPECT_EQ(ratingForm(), nullptr);
+}
+
+} // namespace
