@@ -1,0 +1,318 @@
+// The demonstration program directory: the builder writes it whole from the
+// sources, the committed table sources are what the generator produces, and
+// the data are physically plausible when checked with the program's own
+// property lookups.
+#include "engine/refprops.h"
+#include "fixtures/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+QString builderPath()
+{
+    return QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
+}
+
+struct Csv {
+    QStringList fields;
+    std::vector<QStringList> rows;
+    int col(const char* f) const { return fields.indexOf(QString::fromLatin1(f)); }
+};
+
+// The generator's CSV: no quoted cells occur in the demonstration tables.
+Csv readCsv(const QString& path)
+{
+    Csv c;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return c;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    c.fields = lines.value(0).split(QLatin1Char(','));
+    for (int i = 1; i < lines.size(); ++i)
+        c.rows.push_back(lines[i].split(QLatin1Char(',')));
+    return c;
+}
+
+double d(const QStringList& r, int c) { return r.value(c).toDouble(); }
+
+class DemoProgDir : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir;
+        QProcess p;
+        p.start(builderPath(), {QStringLiteral("--source"), sourcePath(QStringLiteral("progdir")),
+                                QStringLiteral("--out"), dir_->path()});
+        built_ = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        tables_ = sourcePath(QStringLiteral("progdir/tables"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(built_) << "progdir-builder failed: " << qPrintable(builderPath()); }
+    static Csv table(const char* name) { return readCsv(tables_ + QLatin1Char('/') + QLatin1String(name) + ".csv"); }
+
+    static QTemporaryDir* dir_;
+    static bool built_;
+    static QString tables_;
+};
+QTemporaryDir* DemoProgDir::dir_ = nullptr;
+bool DemoProgDir::built_ = false;
+QString DemoProgDir::tables_;
+
+TEST_F(DemoProgDir, HoldsEveryFileTheFormsLoad)
+{
+    const QString out = dir_->path() + QLatin1Char('/');
+    QStringList files = {"Tables.sqlite", "Satur1.dbf", "Suphr19.dbf", "Spftr7.dbf", "Tdata/VD5_TR.txt",
+                         "Img/corvane_main1.jpg", "Img/corvane_icon.jpg", "Img/corvane_title.jpg", "Img/Logo.jpg",
+                         "Img/YD-56B-20M.jpg", "Img/YD-85B-30M.jpg", "Img/YD-152C-50M.jpg"};
+    for (const char* lang : {"English", "TRChinese", "GBChinese", "Russian"})
+        files << QString::fromLatin1(lang) + ".lng";
+    for (const char* suf : {"_eng", "_TR", "_GB", "_RUS"}) {
+        files << QStringLiteral("Tdata/Technical Data notes%1.txt").arg(QLatin1String(suf));
+        files << QStringLiteral("Tdata/Performance notes2_GQ%1.txt").arg(QLatin1String(suf));
+        for (const char* part : {"", "_KJ", "_VD5-AV"})
+            files << QStringLiteral("Tdata/Performance notes%1%2.txt").arg(QLatin1String(part), QLatin1String(suf));
+    }
+    for (const QString& f : files)
+        EXPECT_TRUE(QFile::exists(out + f)) << qPrintable(f);
+    for (const QString& f : files.filter(QStringLiteral(".jpg"))) {
+        QFile jpg(out + f);
+        ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(jpg.read(3) == QByteArray("\xFF\xD8\xFF", 3)) << qPrintable(f) << " is no JPEG";
+    }
+    QFile lng(out + "TRChinese.lng");
+    ASSERT_TRUE(lng.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(lng.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Translations]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("frmPerformance.lbl_ComboEcoKind1.Caption=")));
+}
+
+TEST_F(DemoProgDir, CommittedTablesAreWhatTheGeneratorWrites)
+{
+    QTemporaryDir gen;
+    QProcess p;
+    p.start(builderPath(), {QStringLiteral("--demo-tables"), gen.path(), QStringLiteral("--refprops"),
+                            refpropsSourceDir()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList names = QDir(gen.path()).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(names, QDir(tables_).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name));
+    for (const QString& n : names) {
+        QFile a(gen.path() + QLatin1Char('/') + n), b(tables_ + QLatin1Char('/') + n);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(n) << " differs: regenerate with "
+                                                << "progdir-builder --demo-tables progdir/tables";
+    }
+}
+
+// Record numbers the engine treats specially must not be used by the
+// demonstration refrigerants, so the generic calculation paths apply.
+TEST_F(DemoProgDir, RefrigerantNumbersStayOffTheSpecialLists)
+{
+    const Csv rk = table("Ref_Kind");
+    ASSERT_FALSE(rk.rows.empty());
+    auto inRange = [](const QString& r, const char* lo, const char* hi) {
+        return QString::compare(r, QLatin1String(lo)) >= 0 && QString::compare(r, QLatin1String(hi)) <= 0;
+    };
+    for (const QStringList& r : rk.rows) {
+        const QString no = r[rk.col("Ref_No")];
+        for (const char* s : {"99", "145", "146", "220", "212", "100", "186", "139", "140", "141", "221", "63", "64",
+                              "80", "81", "82", "86", "91", "92", "95", "219", "68", "69", "98", "36", "113", "114",
+                              "105", "111", "122", "188"})
+            EXPECT_NE(no, QLatin1String(s));
+        EXPECT_FALSE(inRange(no, "65", "69") || inRange(no, "222", "225") || inRange(no, "227", "230") ||
+                     inRange(no, "139", "144"))
+            << qPrintable(no);
+        EXPECT_GT(SelectRefTableNo(r[rk.col("Ref_Kind")]), 0) << qPrintable(r[rk.col("Ref_Kind")]);
+    }
+}
+
+// Point test of the engine's range polygons (rising TE along the top, falling
+// along the bottom).
+bool inPolygon(const std::vector<std::pair<double, double>>& p, double te, double tc)
+{
+    double teMin = 1e9, teMax = -1e9, tcMin = 1e9, tcMax = -1e9;
+    for (auto [a, b] : p) {
+        teMin = std::min(teMin, a);
+        teMax = std::max(teMax, a);
+        tcMin = std::min(tcMin, b);
+        tcMax = std::max(tcMax, b);
+    }
+    if (te < teMin || te > teMax || tc < tcMin || tc > tcMax)
+        return false;
+    for (size_t i = 1; i < p.size(); ++i) {
+        const auto [pt, pc] = p[i - 1];
+        const auto [ct, cc] = p[i];
+        if (pt == ct || pc == cc)
+            continue;
+        if (ct > pt && te >= pt && te <= ct && tc > pc + (cc - pc) * (te - pt) / (ct - pt) + 1e-9)
+            return false;
+        if (ct < pt && te >= ct && te <= pt && tc < cc + (pc - cc) * (te - ct) / (pt - ct) - 1e-9)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(DemoProgDir, EverySeriesHasRefrigerantsModelsSuppliesAndItsDataInsideItsRange)
+{
+    const Csv serial = table("Serial"), rk = table("Ref_Kind"), model = table("Model"), power = table("Power"),
+              data = table("Data"), range = table("Ref_Range");
+    std::map<QString, std::vector<std::pair<double, double>>> polys;  // by Ref_No
+    for (const QStringList& r : range.rows)
+        polys[r[range.col("Ref_No")]].push_back({d(r, range.col("TE")), d(r, range.col("TC"))});
+    for (const QStringList& s : serial.rows) {
+        const int no = s[serial.col("SerialNo")].toInt();
+        const int group = (no == 14 || no == 15 || no == 16) ? 0 : no / 10;
+        SCOPED_TRACE(s[serial.col("SerialName")].toStdString());
+        int refs = 0;
+        for (const QStringList& r : rk.rows) {
+            if (r[rk.col("SerialNo")].toInt() != no)
+                continue;
+            ++refs;
+            const QString refNo = r[rk.col("Ref_No")], name = r[rk.col("Ref_Kind")];
+            const auto& poly = polys[refNo];
+            ASSERT_GE(poly.size(), 4u) << qPrintable(name);
+            // The rating form's starting point lies inside the range.
+            const double te = group == 3 || group >= 33 ? 6 : no == 81 ? -30 : group == 10 ? -40 : s[serial.col("TE")].toDouble();
+            const double tc = group == 3 || group >= 33 ? 38 : s[serial.col("TC")].toDouble();
+            EXPECT_TRUE(inPolygon(poly, te, tc)) << qPrintable(name) << " default (" << te << ", " << tc << ")";
+            int models = 0, points = 0;
+            for (const QStringList& m : model.rows)
+                if (m[model.col("RefNo")] == refNo) {
+                    ++models;
+                    int sups = 0;
+                    for (const QStringList& p : power.rows)
+                        sups += p[power.col("ModelNo")] == m[model.col("ModelNo")];
+                    EXPECT_GE(sups, 1);
+                }
+            EXPECT_GE(models, 2) << qPrintable(name);
+            for (const QStringList& p : data.rows)
+                if (p[data.col("Serial_Type")].toInt() == group && p[data.col("REFRI")] == name) {
+                    ++points;
+                    if (group != 3 && group != 33)  // guide-vane data follow their own (smaller) envelopes
+                        EXPECT_TRUE(inPolygon(poly, d(p, data.col("TE")), d(p, data.col("TC"))))
+                            << qPrintable(name) << " (" << d(p, data.col("TE")) << ", " << d(p, data.col("TC")) << ")";
+                }
+            EXPECT_GE(points, 10) << qPrintable(name);
+        }
+        EXPECT_GE(refs, 2);
+    }
+}
+
+// Rating points checked with the program's property lookups: positive
+// figures, COP 1.5..9 at air-conditioning conditions, and a discharge
+// temperature (all the power heating the suction gas, as the engine derives
+// it) above the condensing temperature.
+TEST_F(DemoProgDir, RatingPointsArePlausibleWithTheProgramsPropertyLookups)
+{
+    const Csv rk = table("Ref_Kind"), data = table("Data");
+    std::map<QString, std::pair<double, double>> shsc;
+    for (const QStringList& r : rk.rows)
+        shsc[r[rk.col("Ref_Kind")]] = {d(r, rk.col("SH")), d(r, rk.col("SC"))};
+    propertyResults().TableDir = dir_->path();
+    int checked = 0;
+    QString open;
+    for (const QStringList& p : data.rows) {
+        const QString ref = p[data.col("REFRI")];
+        const int group = p[data.col("Serial_Type")].toInt();
+        if (group == 3 || group >= 33)
+            continue;  // centrifugal: capacity on the flash-tank cycle, checked by the generator
+        if (ref != open) {
+            ASSERT_TRUE(OpenPropertyTables(SelectRefTableNo(ref)));
+            open = ref;
+        }
+        const double te = d(p, data.col("TE")), tc = d(p, data.col("TC"));
+        const double q = d(p, data.col("CAPACITY")), w = d(p, data.col("POWER"));
+        ASSERT_GT(q, 0);
+        ASSERT_GT(w, 0);
+        if (te >= 0 && te <= 10 && tc >= 35 && tc <= 50) {
+            EXPECT_GE(q / w, 1.5) << qPrintable(ref) << " " << te << "/" << tc;
+            EXPECT_LE(q / w, 9.0) << qPrintable(ref) << " " << te << "/" << tc;
+        }
+        const auto [sh, sc] = shsc[ref];
+        auto& pr = propertyResults();
+        CalcSaturationByT(te);
+        const double pe = pr.SatByT.ABSPRESS2;
+        CalcSaturationByT(tc);
+        const double pc = pr.SatByT.ABSPRESS2;
+        CalcSaturationByP(pc);
+        const double bubble = pr.SatByP.STC;
+        CalcStatePT(pe, te + sh);
+        const double hs = pr.StatePT.H;
+        CalcStatePT(pc, bubble - sc);
+        const double hl = pr.StatePT.H;
+        ASSERT_GT(hs - hl, 0);
+        const double m = q * 860 / (hs - hl);
+        const double target = hs + w * 860 / m;
+        CalcStatePT(pc, tc);
+        EXPECT_LT(pr.StatePT.H, target) << qPrintable(ref) << " " << te << "/" << tc << ": discharge not above TC";
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+}
+
+// Stored 15-term polynomials (unscaled) reproduce the rating points of the
+// same refrigerant within 1 %: model rows of JZ and YD (without economizer),
+// generic rows of the KJ guide-vane steps.
+TEST_F(DemoProgDir, StoredPolynomialsMatchTheRatingPoints)
+{
+    const Csv rk = table("Ref_Kind"), model = table("Model"), dn = table("DataNEW"), data = table("Data");
+    auto eval15 = [&](const QStringList& r, double x, double y) {
+        const int c0 = dn.col("C0");
+        const double t[15] = {1, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y, y * y * y,
+                              x * x * x * x, x * x * x * y, x * x * y * y, x * y * y * y, y * y * y * y};
+        double s = 0;
+        for (int k = 0; k < 15; ++k)
+            s += d(r, c0 + k) * t[k];
+        return s / 1000;
+    };
+    int compared = 0;
+    for (const QStringList& k : rk.rows) {
+        const int serialNo = k[rk.col("SerialNo")].toInt();
+        if (serialNo != 21 && serialNo != 151 && serialNo != 31)
+            continue;
+        const QString refNo = k[rk.col("Ref_No")], name = k[rk.col("Ref_Kind")];
+        // The first (base) model of JZ and YD; the generic row of KJ.
+        QString modelNo = QStringLiteral("0");
+        if (serialNo != 31)
+            for (const QStringList& m : model.rows)
+                if (m[model.col("RefNo")] == refNo) {
+                    modelNo = m[model.col("ModelNo")];
+                    break;
+                }
+        for (const QStringList& row : dn.rows) {
+            if (row[dn.col("Ref_No")] != refNo || row[dn.col("ModelNo")] != modelNo)
+                continue;
+            const QString code = row[dn.col("Performance")];
+            const QString rpm = serialNo == 31 ? row[dn.col("RPMIGV")] : QStringLiteral("2950");
+            if (serialNo == 31 && rpm == QLatin1String("5"))
+                continue;  // no rating points at 5 %
+            for (const QStringList& p : data.rows) {
+                if (p[data.col("REFRI")] != name || p[data.col("Serial_Type")].toInt() != serialNo / 10 ||
+                    p[data.col("RPM")] != rpm)
+                    continue;
+                const double want = d(p, data.col(code == QLatin1String("P") ? "POWER" : "CAPACITY"));
+                const double got = eval15(row, d(p, data.col("TE")), d(p, data.col("TC")));
+                EXPECT_NEAR(got, want, 0.01 * want) << qPrintable(name) << " " << qPrintable(code) << " at "
+                                                    << qPrintable(rpm) << " (" << qPrintable(p[data.col("TE")])
+                                                    << ", " << qPrintable(p[data.col("TC")]) << ")";
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 300);
+}
+
+}  // namespace
