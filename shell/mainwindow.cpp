@@ -232,6 +232,17 @@ void TfrmMain::buildWindow()
     lbl_website->setText(makerWebHostName());
     lbl_website->setCursor(Qt::PointingHandCursor);
     lbl_website->setGeometry(16, 576, 300, 24);
+    // A strip of its own so the address reads on any picture.
+    lbl_website->setAutoFillBackground(true);
+    lbl_website->setMargin(3);
+    {
+        QPalette pal = lbl_website->palette();
+        pal.setColor(QPalette::WindowText, QColor(0, 0, 160));
+        lbl_website->setPalette(pal);
+        QFont f = lbl_website->font();
+        f.setUnderline(true);
+        lbl_website->setFont(f);
+    }
     static_cast<ClickLabel*>(lbl_website)->onClick = [this] { lbl_websiteClick(); };
 
     lbl_resoultion = new QLabel(QStringLiteral("Please use full screen and 1024 X 768 resoultion"), client);
@@ -274,6 +285,10 @@ QPushButton* TfrmMain::seriesButton(const QString& name) const
 
 void TfrmMain::showEvent(QShowEvent* e)
 {
+    if (!m_placed) {
+        m_placed = true;
+        centreOnScreen(this);
+    }
     QMainWindow::showEvent(e);
     if (!e->spontaneous())
         FormShow();
@@ -307,6 +322,7 @@ void TfrmMain::FormActivate()
     if (!ImgBackCorvane->hasPicture())
         loadProgramPicture(ImgBackCorvane, QStringLiteral("Img\\corvane_icon.jpg"));
     TranslateActiveForm(st.Language, this);
+    lbl_website->adjustSize();
     st.InformRec.UnitSystem = st.UnitSystem;
 }
 
@@ -430,6 +446,7 @@ void TfrmMain::English1Click()
     Chinese1->setChecked(false);
     Russian1->setChecked(false);
     TranslateActiveForm(0, this);
+    lbl_website->adjustSize();
     writeParam("int_Lang", 0);
 }
 
@@ -440,6 +457,7 @@ void TfrmMain::Chinese1Click()
     English1->setChecked(false);
     Russian1->setChecked(false);
     TranslateActiveForm(1, this);
+    lbl_website->adjustSize();
     writeParam("int_Lang", 1);
 }
 
@@ -450,6 +468,7 @@ void TfrmMain::Russian1Click()
     Chinese1->setChecked(false);
     English1->setChecked(false);
     TranslateActiveForm(2, this);
+    lbl_website->adjustSize();
     writeParam("int_Lang", 2);
 }
 

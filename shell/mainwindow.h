@@ -120,6 +120,7 @@ private:
     QAction* SI1 = nullptr;
     QAction* Imperial1 = nullptr;
     QList<QPushButton*> m_seriesButtons;
+    bool m_placed = false;
 };
 
 // The main window (nullptr before it is created and after it is gone).

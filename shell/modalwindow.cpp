@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,4 +61,17 @@ int showModal(QWidget* window)
             return dialog->result();
     }
     return 0;
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
 }

@@ -11,3 +11,6 @@ class QWidget;
 // Shows `window` modally and waits; returns the dialog's result for a
 // QDialog (0 when it was destroyed), 0 for other widgets.
 int showModal(QWidget* window);
+
+// Puts a window in the middle of its screen (the forms that open centred).
+void centreOnScreen(QWidget* window);

@@ -192,6 +192,10 @@ void TfrmTitle::buildWindow()
 
 void TfrmTitle::showEvent(QShowEvent* e)
 {
+    if (!m_placed) {
+        m_placed = true;
+        centreOnScreen(this);
+    }
     QDialog::showEvent(e);
     if (!e->spontaneous())
         FormShow();

@@ -118,7 +118,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     bool m_emptyListReported = false;
-    bool m_closing = false;
+    bool m_placed = false;
 };
 
 // The start menu (nullptr while none is open).

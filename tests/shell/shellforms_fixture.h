@@ -1,0 +1,114 @@
+#pragma once
+// The small program directory that the main-window and start-menu tests run
+// on: a few series under several main series, their refrigerants, the
+// parameter row and the test language files.
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "fixtures/fixturedb.h"
+#include "fixtures/testenv.h"
+#include "shell/programfiles.h"
+#include "shell/startmenu.h"
+#include "shell/translation.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QLinearGradient>
+#include <QDir>
+
+struct ShellFixtureOptions {
+    int setUnit = 0;
+    int intLang = 0;
+    bool withParam = true;
+    int extraBigSeries = 0;  // rows under the main series "BIG"
+};
+
+inline void addShellTables(FixtureDb& db, const ShellFixtureOptions& o = {})
+{
+    QList<QVariantList> serials = {
+        {"VD5-A", 4, "", "VD5", "5", "40"},        {"VD5-B", 5, "S", "VD5", "5", "40"},
+        {"KJ", 31, "", "KJ", "5", "40"},           {"KJ-High Eff.", 32, "", "KJ", "5", "40"},
+        {"KJ-V", 34, "S", "KJ", "5", "40"},        {"GQ-A", 101, "", "GQ", "5", "40"},
+        {"ZF-A", 91, "", "ZF", "5", "40"},         {"WYII-PLUS", 81, "", "WYII-PLUS", "5", "40"},
+        {"DZ-A", 131, "", "DZ", "5", "40"},        {"GQII-A", 121, "", "GQII", "5", "40"},
+        {"GW-A", 141, "", "GW", "5", "40"},        {"YD-A", 151, "", "YD", "5", "40"},
+        {"JZ-A", 21, "", "JZ", "5", "40"},
+    };
+    for (int i = 0; i < o.extraBigSeries; ++i)
+        serials.append({QStringLiteral("BIG-%1").arg(i + 1), 200 + i, "", "BIG", "5", "40"});
+    db.add(QStringLiteral("Serial"), {"SerialName", "SerialNo", "region", "MainSerialName", "TE", "TC"}, serials);
+    db.add(QStringLiteral("Ref_Kind"), {"SerialNo", "Ref_Kind", "Ref_No", "K_Value"},
+           {{4, "R134a", 1, 1.1},
+            {4, "R22", 2, 1.18},
+            {31, "R134a", 3, 1.1},
+            {131, "R134a", 4, 1.1},
+            {121, "R22", 5, 1.18},
+            {101, "R134a", 6, 1.1},
+            {5, "R407C", 7, 1.14},
+            {34, "R134a", 8, 1.1},
+            {81, "R22", 9, 1.18}});
+    if (o.withParam)
+        db.add(QStringLiteral("Param"), {"Version", "BuildDate", "PassWord", "Set_Unit", "int_Lang", "Version2"},
+               {{"2.5", "2024-05-01", "", o.setUnit, o.intLang, "2.5.1"}});
+}
+
+inline bool copyTestLanguageFiles(const QString& dir)
+{
+    for (const char* f : {"English.lng", "TRChinese.lng", "GBChinese.lng", "Russian.lng"}) {
+        const QString target = dir + QString::fromLatin1(f);
+        QFile::remove(target);
+        if (!QFile::copy(sourcePath(QStringLiteral("tests/fixtures/lang/") + QString::fromLatin1(f)), target))
+            return false;
+    }
+    return true;
+}
+
+// Simple pictures in place of the maker's (for screenshots and for the
+// pictures-present case).
+inline bool writeTestPictures(const QString& dir)
+{
+    QDir(dir).mkpath(QStringLiteral("Img"));
+    auto picture = [](int w, int h, QColor a, QColor b, const QString& text) {
+        QImage img(w, h, QImage::Format_RGB32);
+        QPainter p(&img);
+        QLinearGradient g(0, 0, w, h);
+        g.setColorAt(0, a);
+        g.setColorAt(1, b);
+        p.fillRect(img.rect(), g);
+        p.setPen(Qt::white);
+        QFont f(QStringLiteral("Liberation Sans"), 36, QFont::Bold);
+        p.setFont(f);
+        p.drawText(img.rect().adjusted(20, 20, -20, -20), Qt::AlignLeft | Qt::AlignTop, text);
+        return img;
+    };
+    return picture(886, 608, QColor(20, 60, 110), QColor(120, 170, 210), QStringLiteral("CORVANE"))
+               .save(dir + QStringLiteral("Img/corvane_main1.jpg")) &&
+           picture(200, 60, QColor(20, 60, 110), QColor(20, 60, 110), QStringLiteral("C"))
+               .save(dir + QStringLiteral("Img/corvane_icon.jpg")) &&
+           picture(650, 633, QColor(30, 70, 120), QColor(200, 220, 240), QStringLiteral("Compressors"))
+               .save(dir + QStringLiteral("Img/corvane_title.jpg"));
+}
+
+inline bool writeTestNotes(const QString& dir)
+{
+    QDir(dir).mkpath(QStringLiteral("Tdata"));
+    QFile f(dir + QStringLiteral("Tdata/VD5_TR.txt"));
+    return f.open(QIODevice::WriteOnly) && f.write("Notes\n") > 0;
+}
+
+// Creates the table cursors' registry before the data module, so that at the
+// end of the test program the registry is destroyed after the data module's
+// tables (call first thing in initTestCase).
+inline void createTableRegistryFirst()
+{
+    TSafeTable first;
+}
+
+// Fresh program-wide state for one test.
+inline void resetShellState(int langId = 0x0404)
+{
+    resetAppState();
+    resetStartMenuState();
+    resetMissingFileReports();
+    setSystemLangIdProvider([langId] { return langId; });
+}
