@@ -658,10 +658,7 @@ void CalcStatePT(double P, double T)
     state.StatePT = {};
     if (!(P >= 0.02 && P <= 60))
         return;
-    // Keep the tables alive through the call (the SatByT lookup inside
-    // reads the same state).
-    const std::shared_ptr<const PropertyTableSet> keep = state.Tables;
-    const PropertyTableSet* t = keep.get();
+    const PropertyTableSet* t = state.Tables.get();
     if (!t || !std::isfinite(T))
         return;
 

@@ -437,8 +437,9 @@ TEST_F(RefpropsTest, StatePTPressureBoundsAreInclusive)
         CalcStatePT(c.P, c.T);
         EXPECT_EQ(allZero(pr.StatePT), !c.computes) << c.P;
         EXPECT_TRUE(allFinite(pr.StatePT)) << c.P;
-        if (c.computes)
+        if (c.computes) {
             EXPECT_GT(pr.StatePT.H, 0) << c.P;
+        }
     }
     // 60 is the last row of R717's tables: the state there is that row's.
     const Csv su = suphr(R717);
