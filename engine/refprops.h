@@ -164,14 +164,25 @@ bool propertyTablesOpen();
 
 // ---- Lookups -------------------------------------------------------------
 // Without open tables every lookup leaves its record all zero.
+// A key equal to a tabulated one gives that row exactly; between rows the
+// values are interpolated linearly; beyond the first or last row they follow
+// the straight line through the two end rows (nothing divides by zero, and
+// no search runs unbounded).
 
 // Saturation at absolute pressure P -> SatByP.
 void CalcSaturationByP(double P);
 // Saturation at temperature T -> SatByT.
 void CalcSaturationByT(double T);
 // State at pressure P and temperature T -> StatePT (all zero unless
-// 0.02 <= P <= 60). May also overwrite SatByT.
+// 0.02 <= P <= 60). Between bubble and dew temperature at P: TwoPhase = 1
+// and fields 1..3 zero. Otherwise the states at T on the liquid or vapour
+// rows of the two tabulated pressures around P, interpolated in pressure;
+// where T lies across the saturation line at one of those pressures, that
+// end moves onto the bubble or dew line at T. May also overwrite SatByT
+// (when a row at exactly T lies across the saturation line).
 void CalcStatePT(double P, double T);
 // State at pressure P and entropy S -> StatePS (field 2 = temperature; all
-// zero unless 0.7 <= P <= 50).
+// zero unless 0.7 <= P <= 50). S1 < S < S2 at P: TwoPhase = 1 and the lever
+// rule between saturated liquid and vapour; S <= S1 liquid, S >= S2 vapour,
+// interpolated in entropy on that side's rows and then in pressure.
 void CalcStatePS(double P, double S);
