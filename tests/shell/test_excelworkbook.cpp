@@ -7,6 +7,7 @@
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -25,6 +26,35 @@ QByteArray zipEntry(const QString& path, const QString& name)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QList<QPair<QString, QByteArray>> zipEntries(const QString& path)
+{
+    QList<QPair<QString, QByteArray>> entries;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile f(&zip);
+        if (f.open(QIODevice::ReadOnly))
+            entries.append({zip.getCurrentFileName(), f.readAll()});
+    }
+    return entries;
+}
+
+bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, data] : entries) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+            return false;
+        f.write(data);
+    }
+    zip.close();
+    return zip.getZipError() == 0;
 }
 
 bool wellFormed(const QByteArray& xml)
@@ -259,10 +289,56 @@ TEST_F(Workbooks, TextsThatXmlCannotCarryRoundTrip)
         wb.setCell(0, i + 1, 1, ExcelCell::ofText(texts[i]));
     const QString file = path(QStringLiteral("texts.xlsx"));
     ASSERT_TRUE(wb.saveAs(file));
-    const auto back = ExcelWorkbook::load(file);
+    auto back = ExcelWorkbook::load(file);
     ASSERT_TRUE(back);
     for (int i = 0; i < int(std::size(texts)); ++i)
         EXPECT_EQ(back->cellText(0, i + 1, 1), texts[i]) << i;
+
+    // Written again beside them: the cells already there are copied as they are.
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        back->setCell(0, i + 1, 2, ExcelCell::ofText(texts[i] + QStringLiteral("!")));
+    ASSERT_TRUE(back->save());
+    const auto again = ExcelWorkbook::load(file);
+    ASSERT_TRUE(again);
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        EXPECT_EQ(again->cellText(0, i + 1, 1), texts[i]) << i;
+        EXPECT_EQ(again->cellText(0, i + 1, 2), texts[i] + QStringLiteral("!")) << i;
+    }
+}
+
+// Templates saved by a spreadsheet program carry a calculation chain that
+// names the formula cells; once a formula cell is overwritten the chain must
+// go, or the program reports the file as damaged.
+TEST_F(Workbooks, OverwritingFormulasDropsTheCalculationChain)
+{
+    ExcelWorkbook made;
+    made.setCell(0, 1, 1, ExcelCell::ofNumber(2));
+    made.setCell(0, 2, 1, ExcelCell::ofFormula(QStringLiteral("A1*2")));
+    const QString file = path(QStringLiteral("chain.xlsx"));
+    ASSERT_TRUE(made.saveAs(file));
+    auto entries = zipEntries(file);
+    for (auto& [name, data] : entries) {
+        if (name == QLatin1String("[Content_Types].xml"))
+            data.replace("</Types>", "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/"
+                                     "vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
+        if (name == QLatin1String("xl/_rels/workbook.xml.rels"))
+            data.replace("</Relationships>", "<Relationship Id=\"rId99\" Type=\"http://schemas.openxmlformats.org/"
+                                             "officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
+                                             "</Relationships>");
+    }
+    entries.append({QStringLiteral("xl/calcChain.xml"),
+                    "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                    "<c r=\"A2\" i=\"1\"/></calcChain>"});
+    ASSERT_TRUE(writeZip(file, entries));
+
+    auto wb = ExcelWorkbook::load(file);
+    ASSERT_TRUE(wb);
+    wb->setCell(0, 2, 1, ExcelCell::ofText(QStringLiteral("no formula")));
+    ASSERT_TRUE(wb->save());
+    EXPECT_TRUE(zipEntry(file, QStringLiteral("xl/calcChain.xml")).isEmpty());
+    EXPECT_FALSE(zipEntry(file, QStringLiteral("[Content_Types].xml")).contains("calcChain"));
+    EXPECT_FALSE(zipEntry(file, QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
+    EXPECT_EQ(ExcelWorkbook::load(file)->cellText(0, 2, 1), QStringLiteral("no formula"));
 }
 
 TEST_F(Workbooks, XlsCannotBeSaved)
