@@ -7,7 +7,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-#include <memory>
 
 namespace {
 
@@ -274,11 +273,11 @@ void TDMAllData::tbSerialsAfterScroll(TSafeTable& dataSet)
 }
 
 namespace {
-std::unique_ptr<TDMAllData>& instance()
+// Never destroyed: at exit it would outlive Qt's database globals (the
+// program closes it with CloseAll before it ends).
+TDMAllData* instance()
 {
-    static std::unique_ptr<TDMAllData> dm;
-    if (!dm)
-        dm = std::make_unique<TDMAllData>();
+    static TDMAllData* dm = new TDMAllData;
     return dm;
 }
 }  // namespace

@@ -362,10 +362,12 @@ private:
     QVariantList* m_binds = nullptr;
 };
 
+// Every TSafeTable alive (never destroyed: tables may be destroyed at exit
+// after other statics).
 QList<TSafeTable*>& allTables()
 {
-    static QList<TSafeTable*> list;
-    return list;
+    static auto* list = new QList<TSafeTable*>;
+    return *list;
 }
 
 }  // namespace
@@ -769,6 +771,7 @@ TSafeTable::TSafeTable(QObject* parent) : TDataSet(parent)
 
 TSafeTable::~TSafeTable()
 {
+    m_select.reset();
     allTables().removeAll(this);
     if (m_master)
         m_master->m_details.removeAll(this);
@@ -817,6 +820,7 @@ void TSafeTable::SetMaster(TSafeTable* master, const QString& masterFields)
         m_master->m_details.removeAll(this);
     m_master = master;
     m_masterFieldNames = masterFields;
+    m_masterCols.clear();
     if (m_master)
         m_master->m_details.append(this);
     m_stale = true;
@@ -864,9 +868,11 @@ void TSafeTable::applyScopeChange()
     }
     m_activeFilterSql = sql;
     m_activeFilterBinds = binds;
+    // The rows are read when next used (switching a filter off and on again
+    // reads the table once).
     m_stale = true;
     m_toFirst = true;
-    ensureLoaded();
+    m_cur = 0;
     currentRowChanged();
     changed();
     scrolled();
@@ -895,6 +901,8 @@ void TSafeTable::Open()
         m_tableName = nq.value(0).toString();
     setFields(fields);
     resolveIndex();
+    for (TSafeTable* d : m_details)
+        d->m_masterCols.clear();
     QString sql;
     QVariantList binds;
     if (m_filtered) {
@@ -937,11 +945,13 @@ void TSafeTable::Close()
         } catch (const DatabaseError&) {
             Cancel();
             TDataSet::Close();
+            m_select.reset();
             currentRowChanged();
             throw;
         }
     }
     TDataSet::Close();
+    m_select.reset();
     currentRowChanged();
 }
 
@@ -967,12 +977,17 @@ QVariantList TSafeTable::masterKey() const
     const QVariantList* row = m_master->currentValues();
     if (!row)
         return key;
-    for (const QString& f : splitFieldList(m_masterFieldNames)) {
-        const int c = m_master->FieldIndex(f);
-        if (c < 0)
-            throw DatabaseError(QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
-        key << row->at(c);
+    if (m_masterCols.isEmpty()) {
+        for (const QString& f : splitFieldList(m_masterFieldNames)) {
+            const int c = m_master->FieldIndex(f);
+            if (c < 0)
+                throw DatabaseError(
+                    QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
+            m_masterCols << c;
+        }
     }
+    for (int c : m_masterCols)
+        key << row->at(c);
     return key;
 }
 
@@ -1064,15 +1079,26 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                                 .arg(cols.join(QLatin1Char(',')), quoteId(m_tableName), where,
                                      order.join(QLatin1Char(',')));
-        QSqlDatabase db = openDatabase(m_connection);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw DatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+        // The statement stays prepared while its shape is the same (the
+        // values change, the text does not).
+        if (!m_select || m_selectSql != sql) {
+            m_select.reset();
+            QSqlDatabase db = openDatabase(m_connection);
+            auto q = std::make_unique<QSqlQuery>(db);
+            q->setForwardOnly(true);
+            if (!q->prepare(sql))
+                throw DatabaseError(sql + QStringLiteral(": ") + q->lastError().text());
+            m_select = std::move(q);
+            m_selectSql = sql;
+        }
+        QSqlQuery& q = *m_select;
         for (int i = 0; i < binds.size(); ++i)
             q.bindValue(i, binds.at(i));
-        if (!q.exec())
-            throw DatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+        if (!q.exec()) {
+            const QString why = q.lastError().text();
+            m_select.reset();
+            throw DatabaseError(sql + QStringLiteral(": ") + why);
+        }
         const int n = m_fields.size();
         while (q.next()) {
             Row r;
@@ -1082,6 +1108,7 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
                 r.values << normalise(q.value(i + 1), m_fields.at(i).type);
             rows.push_back(std::move(r));
         }
+        q.finish();
     }
     m_rows = std::move(rows);
     const int count = static_cast<int>(m_rows.size());

@@ -29,12 +29,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/schema.h"
 
 class QSqlDatabase;
+class QSqlQuery;
 class TDataSet;
 
 class DatabaseError : public std::runtime_error {
@@ -292,6 +294,7 @@ private:
     QList<int> m_indexCols;
     TSafeTable* m_master = nullptr;
     QString m_masterFieldNames;
+    mutable QList<int> m_masterCols;  // master's columns of the link, resolved on first use
     QList<TSafeTable*> m_details;
     QString m_filter;
     bool m_filtered = false;
@@ -301,6 +304,8 @@ private:
     mutable bool m_toFirst = true;
     mutable QVariantList m_loadedMasterKey;
     mutable bool m_loadedWithMaster = false;
+    mutable std::unique_ptr<QSqlQuery> m_select;  // prepared select of the scope
+    mutable QString m_selectSql;
 };
 
 // A cursor over the result of one SQL statement, run with bound values.

@@ -279,6 +279,19 @@ bool createSchema(QSqlDatabase& db, QString* error)
                       error))
                 return false;
         }
+        // Look-up indexes of the large tables (equal keys keep insertion
+        // order, so plain selects still return rows in table order).
+        QString lookup;
+        if (t.name == QLatin1String("Data"))
+            lookup = QStringLiteral("\"Serial_Type\", \"REFRI\"");
+        else if (t.name == QLatin1String("DataNEW"))
+            lookup = QStringLiteral("\"Ref_No\", \"ModelNo\"");
+        if (!lookup.isEmpty() &&
+            !exec(q,
+                  QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                      .arg(quoteId(t.name + QStringLiteral("_lookup")), quoteId(t.name), lookup),
+                  error))
+            return false;
         for (const FieldDef& f : t.fields) {
             if (f.type != FieldType::AutoInc)
                 continue;
