@@ -231,7 +231,7 @@ void TfrmMain::buildWindow()
     lbl_website->setObjectName(QStringLiteral("lbl_website"));
     lbl_website->setText(makerWebHostName());
     lbl_website->setCursor(Qt::PointingHandCursor);
-    lbl_website->setGeometry(16, 576, 300, 24);
+    lbl_website->setGeometry(716, 580, 154, 22);
     // A strip of its own so the address reads on any picture.
     lbl_website->setAutoFillBackground(true);
     lbl_website->setMargin(3);
@@ -255,6 +255,7 @@ void TfrmMain::buildWindow()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
+    placeWebLabel();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -279,6 +280,15 @@ QPushButton* TfrmMain::seriesButton(const QString& name) const
         if (b->objectName() == name)
             return b;
     return nullptr;
+}
+
+// The web address stands under the series buttons, right-aligned with them,
+// at the width of its (translated) text.
+void TfrmMain::placeWebLabel()
+{
+    lbl_website->adjustSize();
+    const QRect panel = Panel1->geometry();
+    lbl_website->move(panel.right() + 1 - lbl_website->width(), panel.bottom() + 8);
 }
 
 // ---- Show, activation, close ---------------------------------------------
@@ -322,7 +332,7 @@ void TfrmMain::FormActivate()
     if (!ImgBackCorvane->hasPicture())
         loadProgramPicture(ImgBackCorvane, QStringLiteral("Img\\corvane_icon.jpg"));
     TranslateActiveForm(st.Language, this);
-    lbl_website->adjustSize();
+    placeWebLabel();
     st.InformRec.UnitSystem = st.UnitSystem;
 }
 
@@ -446,7 +456,7 @@ void TfrmMain::English1Click()
     Chinese1->setChecked(false);
     Russian1->setChecked(false);
     TranslateActiveForm(0, this);
-    lbl_website->adjustSize();
+    placeWebLabel();
     writeParam("int_Lang", 0);
 }
 
@@ -457,7 +467,7 @@ void TfrmMain::Chinese1Click()
     English1->setChecked(false);
     Russian1->setChecked(false);
     TranslateActiveForm(1, this);
-    lbl_website->adjustSize();
+    placeWebLabel();
     writeParam("int_Lang", 1);
 }
 
@@ -468,7 +478,7 @@ void TfrmMain::Russian1Click()
     Chinese1->setChecked(false);
     English1->setChecked(false);
     TranslateActiveForm(2, this);
-    lbl_website->adjustSize();
+    placeWebLabel();
     writeParam("int_Lang", 2);
 }
 

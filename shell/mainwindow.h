@@ -101,6 +101,7 @@ protected:
 private:
     void FormCreate(const QString& appDir);
     void buildWindow();
+    void placeWebLabel();
     // Stores a value in the parameter table's row (creating the row when the
     // table has none).
     void writeParam(const char* field, int value);

@@ -441,6 +441,7 @@ private slots:
         if (out.isEmpty())
             QSKIP("set CS_SCREENSHOT_DIR to write the screenshot");
         Env e;
+        useShippedPictures(e.db.dir());
         e.w->show();
         e.w->FormActivate();
         QVERIFY(e.w->grab().save(out + QStringLiteral("/mainwindow_en.png")));

@@ -444,6 +444,7 @@ private slots:
         if (out.isEmpty())
             QSKIP("set CS_SCREENSHOT_DIR to write the screenshot");
         Env e;
+        useShippedPictures(e.db.dir());
         appState().Version = QStringLiteral("2.5");
         {
             Menu m(QStringLiteral("VD5"), 4, QStringLiteral("VD5"));

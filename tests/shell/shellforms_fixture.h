@@ -89,6 +89,20 @@ inline bool writeTestPictures(const QString& dir)
                .save(dir + QStringLiteral("Img/corvane_title.jpg"));
 }
 
+// For screenshots: the pictures of the built program directory, when it has
+// been built, over the simple test pictures.
+inline void useShippedPictures(const QString& dir)
+{
+    const QString shipped = QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/Img/");
+    for (const char* f : {"corvane_main1.jpg", "corvane_icon.jpg", "corvane_title.jpg"}) {
+        const QString name = QString::fromLatin1(f);
+        if (QFile::exists(shipped + name)) {
+            QFile::remove(dir + QStringLiteral("Img/") + name);
+            QFile::copy(shipped + name, dir + QStringLiteral("Img/") + name);
+        }
+    }
+}
+
 inline bool writeTestNotes(const QString& dir)
 {
     QDir(dir).mkpath(QStringLiteral("Tdata"));
