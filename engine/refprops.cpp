@@ -439,7 +439,7 @@ bool OpenPropertyTables(int n, QString* error)
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->identity == identity && sameOffsets(it->offsets, state.Offsets)) {
             state.Tables = it->tables;
-            state.OpenTableNo = n;
+            state.OpenTableNo = state.RefTableNo = n;
             std::rotate(cache.begin(), it, it + 1);  // most recent first
             return true;
         }
@@ -451,7 +451,7 @@ bool OpenPropertyTables(int n, QString* error)
     if (cache.size() > kCacheSize)
         cache.resize(kCacheSize);
     state.Tables = std::move(tables);
-    state.OpenTableNo = n;
+    state.OpenTableNo = state.RefTableNo = n;
     return true;
 }
 

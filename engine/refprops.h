@@ -122,8 +122,9 @@ struct PropertyResults {
     TSatByTResult SatByT;
     TStateResult StatePT;
     TStateResult StatePS;
-    // The refrigerant's table number as chosen by the rating form's
-    // refrigerant change (SelectRefTableNo's result, stored by the caller).
+    // The refrigerant's table number: set by OpenPropertyTables on success;
+    // the rating form's refrigerant change also stores SelectRefTableNo's
+    // result here (0 for a name without tables, the open tables staying).
     int RefTableNo = 0;
     // Number of the open tables (0: none). Set by OpenPropertyTables.
     int OpenTableNo = 0;
@@ -155,7 +156,7 @@ int SelectRefTableNo(const QString& refName);
 // propertyResults().TableDir (see there) with propertyResults().Offsets.
 // File names are matched without regard to case. Tables read before are
 // kept in a small cache, so opening them again costs little. On success the
-// new tables replace the open ones and OpenTableNo = n. On failure (number
+// new tables replace the open ones and RefTableNo = OpenTableNo = n. On failure (number
 // out of range, file missing or malformed) the open tables and OpenTableNo stay,
 // false is returned and `error` (when given) says why.
 bool OpenPropertyTables(int n, QString* error = nullptr);

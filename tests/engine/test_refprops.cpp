@@ -199,6 +199,7 @@ TEST_F(RefpropsTest, OpeningNoTablesKeepsTheOpenOnesAndSaysWhy)
     EXPECT_TRUE(error.contains(QLatin1String("Suphr4.dbf")) || error.contains(QLatin1String("Satur4.dbf")))
         << qPrintable(error);
     EXPECT_EQ(pr.OpenTableNo, R134a);
+    EXPECT_EQ(pr.RefTableNo, R134a);
     CalcSaturationByT(0.0);
     EXPECT_EQ(pr.SatByT.ABSPRESS1, p0);
 }
