@@ -451,6 +451,55 @@ TEST_F(Tables, QueriesOfTheProgram)
     EXPECT_THROW(q.Open("select nothing from Nowhere", {}), DatabaseError);
 }
 
+TEST_F(Tables, EveryStatementOfTheProgramRunsWithBoundValues)
+{
+    struct Case {
+        QString sql;
+        QVariantList params;
+        int rows;
+    };
+    const Case cases[] = {
+        {"select SerialName,SerialNo from Serial where MainSerialName = ? and region <> ?", {"VD5", "S"}, 0},
+        {"select SerialName,SerialNo from Serial where MainSerialName = ? ", {"VD5"}, 1},
+        {"select distinct(RPM) from Data where Serial_Type = ?", {0}, 3},
+        {"select min(RPM),max(RPM) from Data where Serial_Type = ?", {0}, 1},
+        {"select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=?", {0, "R134a", 50}, 1},
+        {"select TE,TC from Data where Serial_Type = 10 and TC<90 and REFRI=?", {"R134a"}, 0},
+        {"select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and TE=? and TC=? order by RPM",
+         {0, 5.0, 40.0},
+         2},
+        {"select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? and rpm=?", {0, "R134a", 70}, 1},
+        {"select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and REFRI=?", {0, "R134a"}, 1},
+        {"select distinct(TE) from Data where Serial_Type = ? and REFRI = ? and rpm = ? order by TE",
+         {0, "R134a", "50"},
+         1},
+        {"select Min(TC),Max(TC) from Data where Serial_Type = ? and REFRI=? and rpm=? and TE=?",
+         {0, "R134a", "50", -5},
+         1},
+        {"select Min(TE),Max(TE),Min(TC),Max(TC) from Data where Serial_Type = ? and REFRI = ? and rpm = ?",
+         {0, "R134a", "50"},
+         1},
+        {"select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=? and ModelName=?", {99, "A200"}, 1},
+        {"select min(TE),max(TE),min(TC),max(TC) from Ref_Range_2 where Ref_No=?", {99}, 1},
+        {"select Current1 from KJ_motor where ModelNo=? and Hz=? and Volt=?", {12, 50, 380}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        dm.Query1.Close();
+        dm.Query1.SQL().clear();
+        dm.Query1.SQL() << c.sql;
+        dm.Query1.SetParams(c.params);
+        ASSERT_NO_THROW(dm.Query1.Open());
+        EXPECT_EQ(dm.Query1.RecordCount(), c.rows);
+    }
+    dm.Query1.Open("select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=? and ModelName=?",
+                   {99, "A200"});
+    EXPECT_EQ(dm.Query1.Fields(0).AsFloat(), -5.0);
+    EXPECT_EQ(dm.Query1.Fields(3).AsFloat(), 45.0);
+    EXPECT_EQ(dm.Query1.ExecSQL("Delete from Data where Serial_Type=?", {4}), 1);
+    EXPECT_EQ(dm.Query1.ExecSQL("Delete from DataNEW where SerialNo=?", {331}), 0);
+}
+
 struct RecordingHooks : MainWindowHooks {
     QStringList calls;
     void setUnitMenuTicks(bool si, bool imp) override { calls << QString("unit %1 %2").arg(si).arg(imp); }
