@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
 #include "engine/messages.h"
+#include "shell/about.h"
 #include "shell/guimessages.h"
 #include "shell/mainwindow.h"
 #include "shell/startmenu.h"
@@ -21,6 +22,12 @@ void registerStartMenuWindows()
     registerStartMenuChild(StartMenuChild::Tool, [](QWidget* parent) -> QWidget* {
         return new TfrmTransfer(parent);
     });
+    registerStartMenuChild(StartMenuChild::About, [](QWidget* parent) -> QWidget* {
+        return new TfrmAbout(parent);
+    });
+    // StartMenuChild::Performance (TfrmPerformance), ::Selection
+    // (TfrmSelection) and ::TData (TfrmTDataNote) come with the rating and
+    // selection windows.
 }
 
 } // namespace
