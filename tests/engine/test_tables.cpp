@@ -500,6 +500,32 @@ TEST_F(Tables, EveryStatementOfTheProgramRunsWithBoundValues)
     EXPECT_EQ(dm.Query1.ExecSQL("Delete from DataNEW where SerialNo=?", {331}), 0);
 }
 
+TEST_F(Tables, ScopeAsAnSqlConditionForOtherViews)
+{
+    auto countWhere = [&](const QString& table, const QString& cond) {
+        QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+        EXPECT_TRUE(q.exec("select count(*) from " + table + " where " + cond)) << cond.toStdString();
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    dm.tbSerials.First();
+    dm.tbRef_Kind.First();
+    EXPECT_EQ(countWhere("Model", dm.tbModel.ScopeSqlCondition()), 3);
+    dm.tbData.SetFilter("Serial_Type=0 and Refri=" + QuotedStr("R'22"));
+    dm.tbData.SetFiltered(true);
+    EXPECT_EQ(countWhere("Data", dm.tbData.ScopeSqlCondition()), 1);
+    dm.tbData.SetFiltered(false);
+    EXPECT_EQ(dm.tbData.ScopeSqlCondition(), "1");
+    dm.tbRef_Kind.Locate("Ref_Kind", "R22");
+    dm.tbModel.First();
+    EXPECT_EQ(countWhere("Power", dm.tbHz_Volt.ScopeSqlCondition()), 0);
+
+    // Rows written through another channel show after the notice.
+    QSqlQuery(QSqlDatabase::database(TDMAllData::ConnectionName()))
+        .exec("insert into Power (ModelNo, Hz, Volt) values (8, 50, 400)");
+    TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Power");
+    EXPECT_EQ(dm.tbHz_Volt.RecordCount(), 1);
+}
+
 struct RecordingHooks : MainWindowHooks {
     QStringList calls;
     void setUnitMenuTicks(bool si, bool imp) override { calls << QString("unit %1 %2").arg(si).arg(imp); }
