@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -216,6 +217,15 @@ void TfrmTitle::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
     e->accept();
     emit formClosed();
+}
+
+void TfrmTitle::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TfrmTitle::FormActivate()

@@ -95,6 +95,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Escape does not dismiss the start menu (EXIT and the close box do).
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildWindow();

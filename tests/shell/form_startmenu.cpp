@@ -403,6 +403,8 @@ private slots:
         TfrmMain main(e.db.dir());
         main.hide();
         Menu m(QStringLiteral("VD5"), 4, QStringLiteral("VD5"));
+        QTest::keyClick(m.t.data(), Qt::Key_Escape);  // not a way out
+        QVERIFY(m.t->isVisible());
         m.button("bnClose")->click();
         QVERIFY(main.isVisible());
         QTRY_VERIFY(!m.t);
