@@ -43,33 +43,28 @@ TDMAllData::TDMAllData()
 
 void TDMAllData::ResetToDefaults()
 {
+    // Receivers first: closing emits signals, and a receiver may be gone.
+    for (TSafeTable* t : OpenedTables())
+        QObject::disconnect(t, nullptr, nullptr, nullptr);
+    QObject::disconnect(&tbSerials2, nullptr, nullptr, nullptr);
+    for (TQuery* q : {&Query1, &Query2, &Query3})
+        QObject::disconnect(q, nullptr, nullptr, nullptr);
     CloseAll();
     for (TSafeTable* t : OpenedTables()) {
-        QObject::disconnect(t, nullptr, nullptr, nullptr);
         while (t->ControlsDisabled())
             t->EnableControls();
         t->SetFiltered(false);
         t->SetFilter(QString());
     }
-    QObject::disconnect(&tbSerials2, nullptr, nullptr, nullptr);
     tbSerials2.SetFiltered(false);
     tbSerials2.SetFilter(QString());
     for (TQuery* q : {&Query1, &Query2, &Query3}) {
-        QObject::disconnect(q, nullptr, nullptr, nullptr);
         q->SQL().clear();
         q->SetParams({});
     }
     tbSatur = tbSpftr = tbSuphr = TPropertyTableRef();
     m_rangePanels = nullptr;
     wire();
-}
-
-TDMAllData::~TDMAllData()
-{
-    // Only the cursors: the connection may outlive Qt's own globals at exit
-    // (CloseAll, called by the program before it ends, removes it).
-    for (TSafeTable* t : OpenedTables())
-        t->Cancel();
 }
 
 void TDMAllData::wire()

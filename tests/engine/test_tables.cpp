@@ -196,7 +196,8 @@ TEST_F(Tables, MasterDetailChainFollowsEveryMove)
 TEST_F(Tables, DetailsTellTheirViewsWhenTheMasterMoves)
 {
     int changes = 0;
-    QObject::connect(&dm.tbHz_Volt, &TDataSet::dataChanged, [&] { ++changes; });
+    QObject receiver;
+    QObject::connect(&dm.tbHz_Volt, &TDataSet::dataChanged, &receiver, [&] { ++changes; });
     dm.tbSerials.First();
     dm.tbRef_Kind.First();
     changes = 0;
