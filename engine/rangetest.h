@@ -1,0 +1,67 @@
+#pragma once
+// Whether an operating point (TE, TC in °C) may be rated:
+//
+//  - InApplicationRange: against the application-range polygon the maker
+//    publishes for a refrigerant and series (for the KJ family: for a model
+//    and load step), stored vertex by vertex in the range tables;
+//  - IsInsideDataEnvelope: against the cloud of measured rating points of
+//    the Data table for the series group, refrigerant and speed.
+//
+// Both clear ratingState().OnRangeBorder first and set it to 1 when the point
+// lies on the border (the rating form then warns that the condition is
+// approaching the limits).
+//
+// The main window's InApplicationRange forwards to the function here; the
+// limit checks, the performance table, the coefficient export and the
+// envelope chart call it.
+#include <QString>
+
+class TSafeTable;
+
+// Bounding box of the polygon InApplicationRange walked last. The selection
+// form uses it as its TE and TC limits; every call overwrites it.
+struct SelectionLimits {
+    double SelTEMin = 0;
+    double SelTEMax = 0;
+    double SelTCMin = 0;
+    double SelTCMax = 0;
+};
+SelectionLimits& selectionLimits();
+void resetSelectionLimits();
+
+// Range table of a key: 2 Ref_Range_7, 3 Ref_Range_8, 4 Ref_Range_2,
+// 5 Ref_Range_3, 10..20 the KJ tables of load step (key - 10) × 10 %
+// (KJ_Range_00 .. KJ_Range_100), every other key Ref_Range.
+TSafeTable& applicationRangeTable(int key);
+
+// True when (TE, TC) lies inside or on the polygon chosen by `Key`.
+//
+// For series group 10 the key is replaced by the setting VD5V_Type. Before
+// the walk tbRef_Kind is located on the refrigerant chosen on the rating form
+// and tbModel on its model (exact texts; a miss, or no rating form, leaves
+// the table where it stood), so the range rows are those of that
+// refrigerant (and model). The rows of the scope, in order, are the
+// vertices; the top of the polygon runs with rising TE, the bottom with
+// falling TE; no edge joins the last vertex to the first. Edges with equal
+// TE or equal TC at both ends are skipped.
+//
+// The point is inside when it lies on or below every rising edge and on or
+// above every falling edge that spans its TE, and inside the vertices'
+// bounding box. It is on the border when it lies on such an edge (compared
+// after truncating the edge's TC to 5 decimals) or on the box. The box is
+// written to selectionLimits(). An empty scope gives the box (0, 0).
+bool InApplicationRange(int Key, double TE, double TC);
+
+// True when (TE, TC) lies inside the measured rating points of the current
+// series group (appState().Serial_Type) and the refrigerant of tbRef_Kind's
+// current row at speed `Rpm`:
+//  - at a stored speed: inside the TE span, and between the lowest and the
+//    highest TC measured at that TE (interpolated linearly between the two
+//    neighbouring stored TEs; on an interpolated limit the border flag is set);
+//  - between two stored speeds: the TC band at the TE is interpolated in
+//    speed where that TE is stored at the lower speed, else taken between
+//    the neighbouring TEs of the lower speed; no border test.
+// A speed below the lowest or above the highest stored speed is outside:
+// no measurement covers it. Values are bound into the queries, never pasted.
+// Database errors are thrown (DatabaseError) to the caller.
+bool IsInsideDataEnvelope(int Rpm, double TE, double TC);
