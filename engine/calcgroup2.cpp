@@ -1,0 +1,389 @@
+#include "engine/calcgroup2.h"
+
+#include "engine/appstate.h"
+#include "engine/calccommon.h"
+#include "engine/calcgroupshared.h"
+#include "engine/datamodule.h"
+#include "engine/dischargesearch.h"
+#include "engine/ecopoint.h"
+#include "engine/numbers.h"
+#include "engine/ratingformport.h"
+#include "engine/storedpoly.h"
+
+#include <cmath>
+
+namespace {
+
+// Lowest oil cooler outlet temperature of these series (°C).
+constexpr double kOilOutletFloor = 40.0;
+// Below this liquid temperature (°C) the liquid enthalpy is taken on the
+// saturation line.
+constexpr double kLiquidStateFloor = 15.0;
+
+// Items of ComboEcoKind.
+constexpr int kInjectMotorAndChamber = 0;
+
+// Enthalpy of the liquid at the condensing pressure and t = CondBubbleTemp −
+// Subcooling: from the state at (CondPressure, t) (the saturated liquid when
+// there is no subcooling) when `fromState`, else the saturated liquid at t.
+double liquidEnthalpyAt(CalcGuard& g, bool fromState)
+{
+    const RatingState& rs = ratingState();
+    const double t = rs.CondBubbleTemp - rs.Subcooling;
+    if (!fromState)
+        return g.satByT(t).H1;
+    const TStateResult& s = g.statePT(rs.CondPressure, t);
+    return rs.Subcooling <= 0 || s.isTwoPhase() ? s.H1 : s.H;
+}
+
+// Pressure of the chamber injection port and its saturation state; the
+// liquid temperature of the injection ("Auto" liquid), at least 5 K below
+// the condensing temperature.
+void injectionPort(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    rs.InjectionPressure =
+        rs.EvapPressure * g.pow(rs.ModelM_Ratio, rs.RefK_Value, "the volume ratio of the injection port") +
+        (rs.CondPressure - rs.EvapPressure) * rs.ActiveP_Const;
+    if (!g)
+        return;
+    const TSatByPResult& sat = g.satByP(rs.InjectionPressure);
+    rs.SatEcoTemp = sat.STC2;
+    rs.EcoH1 = sat.H1;
+    rs.EcoH2 = sat.H2;
+    rs.EcoS2 = sat.S2;
+    rs.InjectionLiquidEnthalpy = rs.EcoH1;
+    rs.AutoLiquidTemp = rs.SatEcoTemp + 5.0;
+    if (rs.WorkTC - rs.AutoLiquidTemp < 5.0)
+        rs.AutoLiquidTemp = rs.WorkTC - 5.0;
+}
+
+// Isentropic enthalpy at (P, S); the saturated vapour's H2 when the lookup
+// gives an enthalpy of exactly 0.
+double isentropicOrVapourH(CalcGuard& g, double P, double S)
+{
+    const TStateResult& r = g.statePS(P, S);
+    return r.H == 0.0 ? r.H2 : r.H;
+}
+
+// Liquid injected into the compression chamber with the economizer running
+// (discharge above kGroup2ChamberInjectionTemp, ComboEcoKind item 0): it
+// takes the oil cooler's duty and raises the power.
+void chamberInjectionWithEconomizer(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    const double perFlow = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+    rs.CalcDischEnthalpy = g.vapourH(rs.CondPressure, rs.CalcDischTemp - 0.01);
+    rs.DischHeatExcess = (perFlow + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
+    rs.ExpectedDischEnthalpy = g.vapourH(rs.CondPressure, rs.DischTempEntry);
+    rs.OilCoolerCapacity =
+        (perFlow + rs.SuctionEnthalpy - rs.ExpectedDischEnthalpy) * rs.MainMassFlow / kKcalPerKW - rs.DischHeatExcess;
+    injectionPort(g);
+    if (!g)
+        return;
+    rs.MainMassFlow = g.div(kKcalPerW * rs.PolyCapacity, rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
+                            "the enthalpy difference of the rating cycle") *
+                      g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
+    rs.EntryDischEntropy = g.vapourState(rs.CondPressure, rs.DischTempEntry).S;
+    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
+    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
+                               rs.CompressorPower, "the compressor power") /
+                         kKcalPerKW;
+    rs.IsenInjectionEnthalpy = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
+    rs.IsenInjectionDischEnthalpy = isentropicOrVapourH(g, rs.EcoPressure, rs.EntryDischEntropy);
+    if (!g)
+        return;
+    rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW,
+                                rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
+                                "the enthalpy difference of the injected liquid");
+    rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
+    rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed;
+    const double w = g.div(std::fabs(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
+                           "the compression efficiency");
+    const double perMain = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+    if (!g)
+        return;
+    rs.InjectionExtraPower =
+        ((perMain - w) * (rs.TotalMassFlow - rs.EcoMassFlow) + w * rs.MainMassFlow) / kKcalPerKW - rs.CompressorPower;
+    rs.PowerInput = rs.PowerInput + rs.InjectionExtraPower;
+}
+
+// Liquid injected into the compression chamber without economizer
+// (ComboEcoKind item 0, discharge above the entered temperature).
+void chamberInjectionWithoutEconomizer(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    const AppState& app = appState();
+    injectionPort(g);
+    if (!g)
+        return;
+    rs.Subcooling = rs.CondBubbleTemp - rs.AutoLiquidTemp;
+    rs.LiquidEnthalpy = liquidEnthalpyAt(g, rs.CondBubbleTemp - rs.Subcooling >= kLiquidStateFloor);
+    rs.EcoLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - app.ECO_Load_Sucool);
+    rs.EcoCapacity = (rs.EcoLiquidEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
+    rs.EntryDischEntropy = g.vapourState(rs.CondPressure, rs.DischTempEntry).S;
+    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
+    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
+                               rs.PowerInput, "the power input") /
+                         kKcalPerKW;
+    rs.IsenInjectionEnthalpy = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
+    rs.IsenInjectionDischEnthalpy = isentropicOrVapourH(g, rs.InjectionPressure, rs.EntryDischEntropy);
+    if (!g)
+        return;
+    rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW,
+                                rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
+                                "the enthalpy difference of the injected liquid");
+    rs.EcoMassFlow = rs.OilInjectionFlow;
+    rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
+    rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.MotorInjectionFlow;
+    const double w = g.div(std::fabs(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
+                           "the compression efficiency");
+    const double perMain = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+    if (!g)
+        return;
+    rs.PowerInput = ((perMain - w) * rs.TotalMassFlow + w * rs.MainMassFlow) / kKcalPerKW;
+    rs.InjectionExtraPower = rs.PowerInput - rs.CompressorPower;
+    rs.ViBasePower = rs.PowerInput;
+}
+
+RunStatus calcGroup2Or15(bool group15)
+{
+    RatingState& rs = ratingState();
+    AppState& app = appState();
+    for (QString& cell : rs.TableCellResults)
+        cell.clear();
+
+    RatingFormPort* form = ratingForm();
+    if (!form)
+        return RunStatus::failure(noRatingFormMessage());
+    const bool economizer = form->chkIsEconomiserChecked();
+    const int k = form->ComboEcoKindItemIndex();
+
+    // Keys.
+    const auto refNo = CurrentRefNoText();
+    if (!refNo)
+        return RunStatus::failure(noRefrigerantRecordMessage());
+    const auto modelNo = CurrentModelNoText();
+    if (!modelNo)
+        return RunStatus::failure(noModelRecordMessage());
+    rs.CurRefNo = *refNo;
+    rs.CurModelNo = *modelNo;
+
+    CalcGuard g;
+
+    // Capacity and power at full load.
+    if (app.ViCorrectionActive) {
+        rs.PowerInput = rs.ViCorrectedPower;
+        rs.PolyCapacity = rs.ViCorrectedCapacity;
+    } else {
+        const QString speed = QStringLiteral("50");
+        const QString load = PartLoadText(rs.PartLoad);
+        const QString eco = group15 ? QStringLiteral("0") : rs.EcoFlag;
+        bool foundP = false, foundQ = false;
+        rs.PowerInput = EvalPoly15(rs.CurRefNo, rs.CurModelNo, QStringLiteral("P"), speed, load, eco, rs.WorkTE,
+                                   rs.WorkTC, &foundP);
+        rs.PolyCapacity = EvalPoly15(rs.CurRefNo, rs.CurModelNo, QStringLiteral("Q"), speed, load, eco, rs.WorkTE,
+                                     rs.WorkTC, &foundQ);
+        if (!foundP)
+            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("P"), speed));
+        if (!foundQ)
+            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("Q"), speed));
+        if (rs.SupplyHz != 50) {
+            rs.PowerInput *= app.Hz60Const;
+            rs.PolyCapacity *= app.Hz60Const;
+        }
+    }
+
+    // Power factor (percent).
+    rs.PowerFactor = StdPowerFactorPercent(app.StdPF);
+
+    // Part load.
+    const double p = rs.PartLoad;
+    if (p != 1.0) {
+        const double f = PartLoadCapacityCurve(p);
+        rs.PolyCapacity = f * rs.PolyCapacity * rs.Part_Q_RATIO;
+        rs.PartLoadPowerPercent = PartLoadPowerCurve(p);
+        rs.PartLoadCapacityFactor = f;
+    }
+    rs.MotorEfficiency = PartLoadMotorEfficiency(p);
+    rs.ViBasePower = rs.PowerInput;
+    rs.ViBaseCapacity = rs.PolyCapacity;
+    rs.CompressorPower = rs.PowerInput;
+
+    // Suction and condensing states.
+    rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
+    rs.SuctionSuperheat = rs.SuperheatMode ? rs.SuctionGasEntry : rs.SuctionGasEntry - rs.WorkTE;
+    {
+        TSafeTable& ref = DMAllData().tbRef_Kind;
+        rs.RefRatingSH = ref.FieldByName(QStringLiteral("SH")).AsFloat();
+        rs.RefRatingSC = ref.FieldByName(QStringLiteral("SC")).AsFloat();
+    }
+    {
+        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.SuctionSuperheat);
+        rs.SuctionEnthalpy = s.H;
+        rs.SuctionEntropy = s.S;
+        rs.SuctionSpecVolume = s.V;
+    }
+    {
+        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.RefRatingSH);
+        rs.RatingSuctionEnthalpy = s.H;
+        rs.RatingSpecVolume = s.V;
+    }
+    {
+        const TSatByTResult& sat = g.satByT(rs.WorkTC);
+        rs.CondPressure = sat.ABSPRESS2;
+        rs.EcoLiquidEnthalpy = sat.H1;
+    }
+    rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
+    {
+        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.UsefulSuperheat);
+        rs.UsefulSuctionEnthalpy = s.H;
+        rs.UsefulSpecVolume = s.V;
+    }
+    if (!g)
+        return g.status();
+
+    // Pressure ratio, ideal Vi, part-load power.
+    rs.PressureRatio = g.div(rs.CondPressure, rs.EvapPressure, "the evaporating pressure");
+    rs.IdealVi = g.pow(rs.PressureRatio, g.div(1.0, rs.RefK_Value, "the isentropic exponent"), "the pressure ratio");
+    if (p != 1.0)
+        ApplyPartLoadPower(g, p);
+    if (!g)
+        return g.status();
+
+    // Vi limits of the model.
+    rs.IdealVi = Group2BuiltInVi(rs.IdealVi, CurrentModelField("JZ_Vi_Lo"), CurrentModelField("JZ_Vi_Hi"));
+
+    rs.MotorCoolingHeat = 0;
+    if (economizer) {
+        // The economizer point does not depend on the injection kind: it is
+        // worked out for every item (the third kind and no choice inject
+        // nothing), so no figure of an earlier calculation is carried on.
+        if (const RunStatus st = CalcEcoOperatingPoint(); !st)
+            return st;
+        if (rs.CalcDischTemp > kGroup2ChamberInjectionTemp && k == kInjectMotorAndChamber) {
+            chamberInjectionWithEconomizer(g);
+            if (!g)
+                return g.status();
+        }
+        const double a = CurrentModelField("ECOPower_A").value_or(0.0);
+        const double b = CurrentModelField("ECOPower_B").value_or(0.0);
+        const double c = CurrentModelField("ECOPower_C").value_or(0.0);
+        if (a != 0.0 || b != 0.0 || c != 0.0) {
+            const double r = g.div(rs.TotalMassFlow, rs.MainMassFlow, "the suction mass flow");
+            rs.PowerInput = (a * r * r + b * r + c) * rs.PowerInput;
+        }
+    } else {
+        rs.Subcooling = rs.SubcoolingMode ? rs.LiquidEntry : rs.CondBubbleTemp - rs.LiquidEntry;
+        rs.LiquidEnthalpy = liquidEnthalpyAt(g, rs.WorkTC - rs.Subcooling >= kLiquidStateFloor);
+        const double volumeRatio =
+            g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
+        const double ratingDh = rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy;
+        rs.MainMassFlow = g.div(rs.PolyCapacity * kKcalPerKW, ratingDh, "the enthalpy difference of the rating cycle") *
+                          volumeRatio;
+        if (!g)
+            return g.status();
+        rs.PolyCapacity = rs.MainMassFlow / volumeRatio * ratingDh / kKcalPerW;
+        rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
+        rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
+        rs.TotalMassFlow = rs.MainMassFlow;
+        rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
+        rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
+                                   rs.PowerInput, "the power input") /
+                             kKcalPerKW;
+        const double target =
+            g.div(rs.PowerInput * kKcalPerKW, rs.TotalMassFlow, "the mass flow") + rs.SuctionEnthalpy;
+        if (!g)
+            return g.status();
+        if (const RunStatus st = CalcDischargeTemperature(target); !st)
+            return st;
+    }
+
+    // Liquid temperature and oil flow.
+    rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
+    const double dp = std::fabs(rs.CondPressure - rs.EvapPressure);
+    rs.OilVolumeFlow = app.Oil_Const != 0.0 ? (dp - 9.7) / app.Oil_Const + 1.0 : dp - 9.7 + 1.0;
+
+    // Oil cooler.
+    if (rs.CalcDischTemp <= rs.DischTempEntry) {
+        rs.OilCoolerCapacity = 0;
+        rs.OilCoolerOutTemp = 0;
+        rs.InjectionExtraPower = 0;
+        rs.OilInjectionFlowUsed = 0;
+    } else {
+        const double perFlow = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+        rs.CalcDischEnthalpy = g.vapourH(rs.CondPressure, rs.CalcDischTemp - 0.01);
+        rs.DischHeatExcess = (perFlow + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
+        rs.ExpectedDischEnthalpy = g.vapourH(rs.CondPressure, rs.DischTempEntry);
+        if (!g)
+            return g.status();
+        const double q = (perFlow + rs.SuctionEnthalpy - rs.ExpectedDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
+        if (economizer) {
+            rs.OilCoolerCapacity = q - rs.DischHeatExcess;
+        } else {
+            rs.OilCoolerCapacity = q;
+            if (k == kInjectMotorAndChamber) {
+                chamberInjectionWithoutEconomizer(g);
+                if (!g)
+                    return g.status();
+            }
+        }
+        OilCoolerOutlet(kOilOutletFloor);
+    }
+
+    // Efficiencies, heat rejection and the last point.
+    rs.SuctionVolumeFlow = rs.TotalMassFlow * rs.SuctionSpecVolume;
+    if (const auto vol = CurrentModelField("Std_50Hz_Volume"); vol && *vol > 0) {
+        const double D = rs.SupplyHz != 50 ? *vol * app.Hz60Const : *vol;
+        rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the swept volume") * 100.0;
+    }
+    rs.IsenEndEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
+    if (rs.MainMassFlow != rs.TotalMassFlow) {
+        // The extra flow enters at the economizer port, or without economizer
+        // at the chamber injection port.
+        const double midPressure = economizer ? rs.EcoPressure : rs.InjectionPressure;
+        rs.IsenMidEnthalpy = g.statePS(midPressure, rs.SuctionEntropy).H;
+        rs.IsentropicWork = (rs.IsenMidEnthalpy - rs.SuctionEnthalpy) * rs.MainMassFlow +
+                            (rs.IsenEndEnthalpy - rs.IsenMidEnthalpy) * rs.TotalMassFlow;
+    } else {
+        rs.IsentropicWork = (rs.IsenEndEnthalpy - rs.SuctionEnthalpy) * rs.TotalMassFlow;
+    }
+    rs.IsentropicEfficiency =
+        g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
+    rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;
+    if (k == kInjectMotorAndChamber)
+        rs.HeatRejection -= rs.OilCoolerCapacity * 1000.0;
+
+    app.PointPower = rs.PowerInput * 1000.0;
+    app.PointCapacity = rs.CoolingCapacity;
+    app.PointCurrent = MotorCurrentOf(g, rs.PowerInput, rs.SupplyVolt, rs.PowerFactor);
+    app.PointMassFlow = rs.TotalMassFlow;
+    app.PointPF = rs.PowerFactor;
+    if (!g)
+        return g.status();
+
+    FillStoredPolyTableCells(economizer, false);
+    return RunStatus::success();
+}
+
+}  // namespace
+
+double Group2BuiltInVi(double idealVi, std::optional<double> viLo, std::optional<double> viHi)
+{
+    double vi = double(Round(idealVi * 10.0)) / 10.0;
+    if (viLo && vi < *viLo)
+        vi = *viLo;
+    if (viHi && vi > *viHi)
+        vi = *viHi;
+    return vi;
+}
+
+RunStatus CalcPerformanceGroup2()
+{
+    return calcGroup2Or15(false);
+}
+
+RunStatus CalcPerformanceGroup15()
+{
+    return calcGroup2Or15(true);
+}

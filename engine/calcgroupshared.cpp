@@ -1,0 +1,154 @@
+#include "engine/calcgroupshared.h"
+
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/numbers.h"
+
+#include <cmath>
+
+namespace {
+
+// Pressure ratio at which the part-load power changes its form.
+constexpr double kPartLoadRatioPivot = 3.08044;
+
+std::optional<QString> currentKeyText(TSafeTable& tb, const char* field)
+{
+    if (!tb.Active() || tb.IsEmpty())
+        return std::nullopt;
+    const TField f = tb.FieldByName(QString::fromLatin1(field));
+    if (f.IsNull())
+        return std::nullopt;
+    return f.AsString();
+}
+
+}  // namespace
+
+std::optional<QString> CurrentRefNoText()
+{
+    return currentKeyText(DMAllData().tbRef_Kind, "Ref_No");
+}
+
+std::optional<QString> CurrentModelNoText()
+{
+    return currentKeyText(DMAllData().tbModel, "ModelNo");
+}
+
+std::optional<double> CurrentModelField(const char* name)
+{
+    TSafeTable& tb = DMAllData().tbModel;
+    if (!tb.Active() || tb.IsEmpty())
+        return std::nullopt;
+    const TField f = tb.FieldByName(QString::fromLatin1(name));
+    if (f.IsNull())
+        return std::nullopt;
+    return f.AsFloat();
+}
+
+QString noRefrigerantRecordMessage()
+{
+    return QStringLiteral("The calculation was stopped: no refrigerant is chosen.\r\n"
+                          "Please choose a refrigerant of the series.");
+}
+
+QString noModelRecordMessage()
+{
+    return QStringLiteral("The calculation was stopped: no model is chosen.\r\n"
+                          "Please choose a model of the series.");
+}
+
+QString noStoredPolynomialMessage(const QString& code, const QString& speed)
+{
+    const RatingState& rs = ratingState();
+    return QStringLiteral("The calculation was stopped: the performance data of the model hold no \"") + code +
+           QStringLiteral("\" polynomial (refrigerant ") + rs.CurRefNo + QStringLiteral(", model ") +
+           rs.CurModelNo + QStringLiteral(", speed ") + speed +
+           QStringLiteral(").\r\nPlease check the data of the model.");
+}
+
+double PartLoadCapacityCurve(double p)
+{
+    const AppState& a = appState();
+    return a.PartLoad_Capa_Percent_A * p * p + a.PartLoad_Capa_Percent_B * p + a.PartLoad_Capa_Percent_C;
+}
+
+double PartLoadPowerCurve(double p)
+{
+    const AppState& a = appState();
+    const double L = 100.0 * p;
+    return a.PartLoad_Power_Percent_A * L * L + a.PartLoad_Power_Percent_B * L + a.PartLoad_Power_Percent_C;
+}
+
+double PartLoadMotorEfficiency(double p)
+{
+    const AppState& a = appState();
+    const double L = 100.0 * p;
+    return (a.PartLoad_Motor_Effect_A * L * L + a.PartLoad_Motor_Effect_B * L + a.PartLoad_Motor_Effect_C) / 100.0;
+}
+
+void ApplyPartLoadPower(CalcGuard& g, double p)
+{
+    RatingState& rs = ratingState();
+    const AppState& a = appState();
+    double m = rs.PressureRatio / kPartLoadRatioPivot;
+    if (m > a.PartLoad_Power_Comp_Limit)
+        m = a.PartLoad_Power_Comp_Limit;
+    rs.PartLoadCompressionFactor = g.pow(m, rs.RefK_Value - 1.0, "the pressure ratio of the part-load power");
+    const double d = std::fabs(1.0 - rs.PartLoadCompressionFactor) * rs.PowerInput * (1.0 - p) * 100.0 / 75.0;
+    const double b = rs.PowerInput * a.PartLoad_Power_Comp_A * rs.PartLoadPowerPercent / 100.0;
+    rs.PowerInput = (rs.PressureRatio > kPartLoadRatioPivot ? b + d : b - d) * rs.Part_P_RATIO;
+    rs.CompressorPower = rs.PowerInput;
+}
+
+void OilCoolerOutlet(double floorTemp)
+{
+    RatingState& rs = ratingState();
+    const AppState& a = appState();
+    const double flowHeat = rs.OilVolumeFlow * a.Oil_Ratio * a.Oil_Heat;
+    bool atFloor = true;
+    if (flowHeat != 0.0 && std::isfinite(flowHeat)) {
+        const double out = rs.DischTempEntry - kKcalPerW * rs.OilCoolerCapacity / rs.OilVolumeFlow / a.Oil_Ratio / a.Oil_Heat;
+        if (std::isfinite(out)) {
+            rs.OilCoolerOutTemp = out;
+            atFloor = out < floorTemp;
+        }
+    }
+    if (!atFloor)
+        return;
+    rs.OilCoolerOutTemp = floorTemp;
+    const double flow = kKcalPerW * rs.OilCoolerCapacity / a.Oil_Ratio / a.Oil_Heat / (rs.DischTempEntry - floorTemp);
+    rs.OilVolumeFlow = std::isfinite(flow) ? flow : 0.0;
+}
+
+void FillStoredPolyTableCells(bool economizer, bool liquidEmptyWithoutEcoImperial)
+{
+    RatingState& rs = ratingState();
+    const AppState& a = appState();
+    auto& c = rs.TableCellResults;
+    const bool imperial = a.UnitSystem == 1;
+    const double cop = rs.PowerInput != 0.0 ? rs.CoolingCapacity / 1000.0 / rs.PowerInput : 0.0;
+    const QString f1 = QStringLiteral("0.0"), f2 = QStringLiteral("0.00"), f3 = QStringLiteral("0.000");
+    if (!imperial) {
+        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0);
+        c[2] = FormatFloat(f1, rs.PowerInput);
+        c[3] = FormatFloat(f1, a.PointCurrent);
+        c[4] = FormatFloat(f3, cop);
+        c[5] = FormatFloat(f1, rs.MainMassFlow);
+        c[6] = FormatFloat(f1, rs.TotalMassFlow);
+        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp);
+        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0) : QString();
+        c[9] = economizer ? FormatFloat(f2, rs.EcoPressure * kKgfToBar) : QString();
+        c[10] = FormatFloat(f2, rs.OilCoolerCapacity);
+    } else {
+        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0 * kKWToKBtu);
+        c[2] = FormatFloat(f1, rs.PowerInput);
+        c[3] = FormatFloat(f1, a.PointCurrent);
+        c[4] = FormatFloat(f3, cop * kKWToKBtu);
+        c[5] = FormatFloat(f1, rs.MainMassFlow * kKgToLb);
+        c[6] = FormatFloat(f1, rs.TotalMassFlow * kKgToLb);
+        c[7] = economizer || !liquidEmptyWithoutEcoImperial ? FormatFloat(f1, rs.EcoLiquidOutTemp * 1.8 + 32.0)
+                                                            : QString();
+        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0 * kKWToKBtu) : QString();
+        c[9] = economizer ? FormatFloat(f1, rs.EcoPressure * kKgfToPsi) : QString();
+        c[10] = FormatFloat(f2, rs.OilCoolerCapacity * kKWToKBtu);
+    }
+}
