@@ -61,6 +61,9 @@ bool InApplicationRange(int Key, double TE, double TC)
     box.SelTEMin = box.SelTEMax = pTE;
     box.SelTCMin = box.SelTCMax = pTC;
 
+    // The walk goes on past an edge the point lies outside of, so that the
+    // bounding box is always that of the whole polygon.
+    bool outside = false;
     const int rows = table.RecordCount();
     for (int i = 1; i < rows; ++i) {
         table.Next();
@@ -75,20 +78,20 @@ bool InApplicationRange(int Key, double TE, double TC)
         if (cTC < box.SelTCMin)
             box.SelTCMin = cTC;
 
-        if (cTE != pTE && cTC != pTC) {
+        if (!outside && cTE != pTE && cTC != pTC) {
             if (cTE > pTE && pTE <= TE && TE <= cTE) {
                 // Top of the polygon.
                 const double e = pTC + (cTC - pTC) * (TE - pTE) / (cTE - pTE);
                 if (TC > e)
-                    return false;
-                if (onEdge(e, TC))
+                    outside = true;
+                else if (onEdge(e, TC))
                     s.OnRangeBorder = 1;
             } else if (cTE < pTE && cTE <= TE && TE <= pTE) {
                 // Bottom of the polygon.
                 const double e = cTC + (pTC - cTC) * (TE - cTE) / (pTE - cTE);
                 if (TC < e)
-                    return false;
-                if (onEdge(e, TC))
+                    outside = true;
+                else if (onEdge(e, TC))
                     s.OnRangeBorder = 1;
             }
         }
@@ -96,6 +99,8 @@ bool InApplicationRange(int Key, double TE, double TC)
         pTC = cTC;
     }
 
+    if (outside)
+        return false;
     if (TE == box.SelTEMin || TE == box.SelTEMax || TC == box.SelTCMin || TC == box.SelTCMax)
         s.OnRangeBorder = 1;
     if (TE < box.SelTEMin || TE > box.SelTEMax || TC < box.SelTCMin || TC > box.SelTCMax)

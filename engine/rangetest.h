@@ -48,8 +48,9 @@ TSafeTable& applicationRangeTable(int key);
 // The point is inside when it lies on or below every rising edge and on or
 // above every falling edge that spans its TE, and inside the vertices'
 // bounding box. It is on the border when it lies on such an edge (compared
-// after truncating the edge's TC to 5 decimals) or on the box. The box is
-// written to selectionLimits(). An empty scope gives the box (0, 0).
+// after truncating the edge's TC to 5 decimals) or on the box. The box of
+// the whole polygon is written to selectionLimits(), also when an edge has
+// already put the point outside. An empty scope gives the box (0, 0).
 bool InApplicationRange(int Key, double TE, double TC);
 
 // True when (TE, TC) lies inside the measured rating points of the current

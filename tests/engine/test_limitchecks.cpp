@@ -1,0 +1,495 @@
+// The limit checks after a rating: every refusal and notice, its text in each
+// language rule, and the entries written back to the rating form.
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/limitchecks.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/rangetest.h"
+#include "engine/ratingstate.h"
+#include "fixtures/fakeratingform.h"
+#include "fixtures/fixturedb.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class LimitChecks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        resetRatingState();
+        resetSelectionLimits();
+        db.add("Serial", {"SerialName", "SerialNo", "MainSerialName"}, {{"RC-A", 11, "RC"}});
+        db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"}, {{11, "R22", 22}});
+        db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo"}, {{22, "M1", 1, 7}});
+        // A tall envelope: TC up to 140 from TE -30; each table has its own
+        // lowest TE, so the box tells which table a key chose.
+        auto polygon = [](double teMin) {
+            return QList<QVariantList>{{22, 1, teMin, 100}, {22, 2, -30, 140}, {22, 3, 20, 140},
+                                       {22, 4, 20, 15}, {22, 5, teMin, 15}};
+        };
+        const QStringList fields{"Ref_No", "Sequence", "TE", "TC"};
+        db.add("Ref_Range", fields, polygon(-40));
+        db.add("Ref_Range_2", fields, polygon(-42));
+        db.add("Ref_Range_7", fields, polygon(-47));
+        db.add("Ref_Range_8", fields, polygon(-48));
+        ASSERT_TRUE(db.open()) << db.error().toStdString();
+        form.ComboRefrigerant = "R22";
+        form.ComboCompType = "M1";
+        resetConditions();
+    }
+
+    // Ordinary conditions that pass every check.
+    void resetConditions()
+    {
+        const QString dir = appState().AppDir;
+        resetAppState();
+        resetRatingState();
+        appState().AppDir = dir;
+        form.chkIsEconomiser = false;
+        form.EditPartLoad = "100";
+        form.EditRPM = "2950";
+        form.ComboEcoMode = 0;
+        form.UpDownPartLoadMinValue = 25;
+        AppState& app = appState();
+        app.SerialNo = 11;
+        app.Serial_Type = 1;
+        app.SH_Hi = 20;
+        RatingState& s = ratingState();
+        s.CurRefNo = "22";
+        s.WorkTE = -5;
+        s.WorkTC = 40;
+        s.CondBubbleTemp = 40;
+        s.Subcooling = 5;
+        s.SuctionSuperheat = 5;
+        s.UsefulSuperheat = 5;
+        s.DischTempEntry = 80;
+        s.PartLoad = 1.0;
+        s.PartLoadPosition = 0.25;
+        s.RpmLimitLo = 30;
+        s.RpmLimitHi = 60;
+        s.CurRPM = 50;
+    }
+
+    FixtureDb db;
+    FakeRatingForm form;
+};
+
+TEST_F(LimitChecks, PassesAtOrdinaryConditions)
+{
+    MessageCapture messages;
+    EXPECT_TRUE(CheckApplicationLimits());
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_EQ(selectionLimits().SelTEMin, -40);
+}
+
+// Every refusal of CheckApplicationLimits with its English and
+// traditional-Chinese text, shown under each language suffix.
+TEST_F(LimitChecks, RefusalsInEveryLanguage)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        QString english;
+        QString chinese;
+    };
+    RatingState& s = ratingState();
+    AppState& app = appState();
+    const QList<Case> cases = {
+        {"A economizer above -15 on series 14",
+         [&] { app.SerialNo = 14; app.Serial_Type = 0; form.chkIsEconomiser = true; s.WorkTE = -14.9; },
+         "The economizer is not recommended at this condition!\r\nHigher limit of SST with economizer : -15 deg.C / 5 deg.F",
+         "此工況不建議使用ECO模式!"},
+        {"A refrigerant record 212", [&] { s.CurRefNo = "212"; form.chkIsEconomiser = true; s.WorkTE = -10; },
+         "The economizer is not recommended at this condition!\r\nHigher limit of SST with economizer : -15 deg.C / 5 deg.F",
+         "此工況不建議使用ECO模式!"},
+        {"B outside the range", [&] { s.WorkTE = -35; s.WorkTC = 125; },
+         "Refer to suggestion in Application Limits !", "超出應用範圍 (參見各冷媒應用範圍)!"},
+        {"C subcooling above the condensing-evaporating span", [&] { s.Subcooling = 45.5; },
+         "Liquid subcooling is too high!\r\nMax. subcooling : 45 deg.C / 81 deg.F",
+         "液態過冷溫度過高!\r\n最大過冷溫度 : 45 deg.C / 81 deg.F"},
+        {"D economizer subcooling below 5", [&] { form.chkIsEconomiser = true; s.Subcooling = 4.9; },
+         "Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F",
+         "液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"},
+        {"E subcooling below 0.1", [&] { s.Subcooling = 0.05; },
+         "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F",
+         "液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F"},
+        {"F superheat above SH_Hi", [&] { s.SuctionSuperheat = 20.05; },
+         "Suction gas superheat is too high!\r\nMax. superheat : 20.0 deg.C / 36.0 deg.F",
+         "氣態過熱溫度過高!\r\n最大過熱溫度 : 20.0 deg.C / 36.0 deg.F"},
+        {"G superheat 0.099", [&] { s.SuctionSuperheat = 0.099; s.UsefulSuperheat = 0.099; },
+         "Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F",
+         "氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"},
+        {"H useful above suction", [&] { s.UsefulSuperheat = 5.001; },
+         "Useful superheat is too high!\r\nCan not higher than Suction gas superheat",
+         "實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"},
+        {"I useful below 0.1", [&] { s.UsefulSuperheat = 0.05; },
+         "Useful superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F",
+         "實際使用過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"},
+        {"J discharge 110.001", [&] { s.DischTempEntry = 110.001; },
+         "Max. disch. gas temp. is too high!\r\nHigher limit of Disch. Gas Temp. : 110 deg.C / 230 deg.F",
+         "最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 110 deg.C / 230 deg.F"},
+        {"K discharge 140.5 on series 102", [&] { app.SerialNo = 102; app.Serial_Type = 10; s.DischTempEntry = 140.5; },
+         "Max. disch. gas temp. is too high!\r\nHigher limit of Disch. Gas Temp. : 140 deg.C / 284 deg.F",
+         "最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 140 deg.C / 284 deg.F"},
+        {"M discharge below 45", [&] { s.WorkTC = 30; s.CondBubbleTemp = 30; s.DischTempEntry = 44.9; },
+         "Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : 45.0 deg.C / 113.0 deg.F",
+         "最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : 45.0 deg.C / 113.0 deg.F"},
+        {"N discharge below SCT + 5", [&] { s.WorkTC = 50.25; s.CondBubbleTemp = 50.25; s.DischTempEntry = 55; },
+         "Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : 55.3 deg.C / 131.5 deg.F",
+         "最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : 55.3 deg.C / 131.5 deg.F"},
+        {"O part load above 100", [&] { s.PartLoad = 1.2; },
+         "Partial capacity load is too high!\r\nMax. Partial capacity load : 100%",
+         "部分負載百分比過高!\r\n部分負載百分比上限 : 100%"},
+        {"P part load below the bound", [&] { s.PartLoad = 0.2; },
+         "Partial capacity load is too low!\r\nMin. Partial capacity load : 25%",
+         "部分負載百分比過低!\r\n部分負載百分比下限 : 25%"},
+    };
+    for (const Case& c : cases) {
+        for (const char* suffix : {"_eng", "_GB", "_TR", "_RUS"}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << suffix);
+            resetConditions();
+            appState().LangSuffix = suffix;
+            c.setup();
+            MessageCapture messages;
+            EXPECT_FALSE(CheckApplicationLimits());
+            const QString sfx = suffix;
+            const QStringList expected = sfx == "_RUS" ? QStringList{}
+                                         : sfx == "_TR" ? QStringList{c.chinese}
+                                                        : QStringList{c.english};
+            EXPECT_EQ(messages.texts(), expected);
+        }
+    }
+}
+
+TEST_F(LimitChecks, LimitsAreInclusive)
+{
+    RatingState& s = ratingState();
+    MessageCapture messages;
+    appState().SerialNo = 14;
+    appState().Serial_Type = 0;
+    form.chkIsEconomiser = true;
+    s.WorkTE = -15;
+    EXPECT_TRUE(CheckApplicationLimits());
+    form.chkIsEconomiser = false;
+    appState().SerialNo = 11;
+    appState().Serial_Type = 1;
+    s.SuctionSuperheat = 0.1;
+    s.UsefulSuperheat = 0.1;
+    EXPECT_TRUE(CheckApplicationLimits());
+    s.SuctionSuperheat = 5;
+    s.DischTempEntry = 110;
+    EXPECT_TRUE(CheckApplicationLimits());
+    // 110.001 is within the 140 limit of series 102, 9 and 8.
+    s.DischTempEntry = 110.001;
+    for (int serial : {102, 9, 8}) {
+        appState().SerialNo = serial;
+        appState().Serial_Type = serialTypeOf(serial);
+        EXPECT_TRUE(CheckApplicationLimits()) << serial;
+    }
+    s.DischTempEntry = 45;
+    s.WorkTC = 40;
+    EXPECT_TRUE(CheckApplicationLimits());
+    // "Auto" liquid: no subcooling bound.
+    s.DischTempEntry = 80;
+    s.AutoLiquidFlag = true;
+    s.Subcooling = 0;
+    EXPECT_TRUE(CheckApplicationLimits());
+    // The economizer bound of 5 K does not apply to groups 3, 10, 12, 34, 35.
+    s.AutoLiquidFlag = false;
+    s.Subcooling = 1;
+    form.chkIsEconomiser = true;
+    appState().SerialNo = 121;
+    appState().Serial_Type = 12;
+    EXPECT_TRUE(CheckApplicationLimits());
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(LimitChecks, SuperheatsAreRoundedAgain)
+{
+    RatingState& s = ratingState();
+    s.SuctionSuperheat = 5.0004;
+    s.UsefulSuperheat = 0.0996;
+    MessageCapture messages;
+    EXPECT_TRUE(CheckApplicationLimits());
+    EXPECT_EQ(s.SuctionSuperheat, 5.0);
+    EXPECT_EQ(s.UsefulSuperheat, 0.1);
+}
+
+TEST_F(LimitChecks, LowSubcoolingTwiceByMessageLangID)
+{
+    ratingState().Subcooling = 0.05;
+    const QString english = "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F";
+    const QString chinese = "液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F";
+    struct Case {
+        int id;
+        const char* suffix;
+        QStringList expected;
+    } cases[] = {
+        {1033, "_eng", {english, english}},
+        {1028, "_eng", {chinese, english}},
+        {2052, "_TR", {chinese, chinese}},
+        {0, "_eng", {english}},
+        {1033, "_RUS", {english}},
+        {0, "_RUS", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.suffix);
+        appState().MessageLangID = c.id;
+        appState().LangSuffix = c.suffix;
+        MessageCapture messages;
+        EXPECT_FALSE(CheckApplicationLimits());
+        EXPECT_EQ(messages.texts(), c.expected);
+    }
+}
+
+TEST_F(LimitChecks, PartLoadWrittenBack)
+{
+    MessageCapture messages;
+    ratingState().PartLoad = 1.2;
+    form.EditPartLoad = "120";
+    EXPECT_FALSE(CheckApplicationLimits());
+    EXPECT_EQ(form.EditPartLoad, "100");
+    ratingState().PartLoad = 0.1;
+    form.UpDownPartLoadMinValue = 30;
+    EXPECT_FALSE(CheckApplicationLimits());
+    EXPECT_EQ(form.EditPartLoad, "30");
+    EXPECT_EQ(messages.last(), "Partial capacity load is too low!\r\nMin. Partial capacity load : 30%");
+}
+
+TEST_F(LimitChecks, FrequencyLimitsInEnglishEverywhere)
+{
+    appState().SerialNo = 41;
+    appState().Serial_Type = 4;
+    RatingState& s = ratingState();
+    struct Case {
+        int rpm;
+        QString message;
+        int limit;
+    } cases[] = {
+        {61, "Frequency is too high!\r\nFrequency high limit : 60 Hz", 60},
+        {29, "Frequency is too low!\r\nFrequency low limit : 30 Hz", 30},
+    };
+    for (const Case& c : cases)
+        for (const char* suffix : {"_eng", "_TR", "_RUS"}) {
+            SCOPED_TRACE(testing::Message() << c.rpm << suffix);
+            appState().LangSuffix = suffix;
+            s.CurRPM = c.rpm;
+            form.EditRPM = IntToStr(c.rpm);
+            form.UpDownRPMPositionValue = 50;
+            MessageCapture messages;
+            EXPECT_FALSE(CheckApplicationLimits());
+            EXPECT_EQ(messages.texts(), QStringList{c.message});
+            EXPECT_EQ(form.UpDownRPMPositionValue, c.limit);
+            EXPECT_EQ(form.EditRPM, IntToStr(c.limit));
+        }
+    // Other groups have no frequency limit here.
+    appState().SerialNo = 11;
+    appState().Serial_Type = 1;
+    s.CurRPM = 2950;
+    MessageCapture messages;
+    EXPECT_TRUE(CheckApplicationLimits());
+}
+
+TEST_F(LimitChecks, Notices)
+{
+    RatingState& s = ratingState();
+    const QString hot = "Working condition is out of application limit, result is for reference only.";
+    const QString special = "These parts need to be specially customized by contacting Corvane.";
+    struct Case {
+        const char* ref;
+        double tc;
+        const char* suffix;
+        QStringList expected;
+    } cases[] = {
+        {"139", 88, "_eng", {special}},
+        {"141", 86, "_TR", {"部份需聯系corvane 特殊定制。"}},
+        {"140", 88, "_eng", {}},
+        {"140", 91, "_GB", {special}},
+        {"221", 91, "_RUS", {}},
+        {"139", 85, "_eng", {}},
+        {"100", 126, "_eng", {hot}},
+        {"186", 126, "_TR", {"應用超過邊界，數據僅供參考。"}},
+        {"100", 125, "_eng", {}},
+    };
+    appState().SerialNo = 102;  // discharge limit 140
+    appState().Serial_Type = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ref << " " << c.tc << " " << c.suffix);
+        appState().LangSuffix = c.suffix;
+        s.CurRefNo = c.ref;
+        s.WorkTC = c.tc;
+        s.CondBubbleTemp = c.tc;
+        s.DischTempEntry = c.tc + 10;
+        MessageCapture messages;
+        EXPECT_TRUE(CheckApplicationLimits());
+        EXPECT_EQ(messages.texts(), c.expected);
+    }
+    // The high-SCT notice lets the later checks run: here the discharge
+    // entry is too low for the condensing temperature.
+    appState().LangSuffix = "_eng";
+    s.CurRefNo = "100";
+    s.WorkTC = 126;
+    s.DischTempEntry = 130;
+    MessageCapture messages;
+    EXPECT_FALSE(CheckApplicationLimits());
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.texts().first(), hot);
+}
+
+TEST_F(LimitChecks, RangeKeyBySeries)
+{
+    struct Case {
+        int serial;
+        bool eco;
+        int modelNo;
+        const char* partLoad;
+        const char* rpm;
+        int vd5v;
+        double expectedTEMin;  // lowest TE of the table the key chose
+        int vd5vAfter;
+    } cases[] = {
+        {11, false, 0, "100", "2950", 2, -40, 2},   // key 1
+        {91, true, 0, "100", "2950", 1, -42, 1},    // group 9 with economizer: key 4
+        {91, false, 0, "100", "2950", 1, -40, 1},
+        {131, true, 0, "100", "2950", 1, -42, 1},   // group 13 with economizer
+        {11, false, 2435, "100", "2950", 1, -42, 1},  // models of the economizer envelope
+        {11, false, 2440, "100", "2950", 1, -40, 1},
+        {11, false, 2911, "100", "2950", 1, -42, 1},
+        {41, false, 0, "100", "50", 3, -48, 3},     // envelope set by VD5V_Type
+        {331, false, 0, "100", "80", 2, -47, 2},
+        {93, false, 0, "100", "50", 3, -48, 3},
+        {101, false, 0, "50", "2950", 2, -47, 2},   // group 10: VD5V_Type replaces the key
+        {105, false, 0, "100", "60", 3, -40, 1},    // 105/106: VD5V_Type from the speed entry
+        {105, false, 0, "100", "61", 1, -47, 2},
+        {106, false, 0, "100", "80", 1, -48, 3},
+        {106, false, 0, "100", "81", 2, -47, 2},    // unchanged from 81 on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "series " << c.serial << " model " << c.modelNo << " rpm " << c.rpm);
+        resetConditions();
+        appState().SerialNo = c.serial;
+        appState().Serial_Type = serialTypeOf(c.serial);
+        appState().VD5V_Type = c.vd5v;
+        form.chkIsEconomiser = c.eco;
+        form.EditPartLoad = c.partLoad;
+        form.EditRPM = c.rpm;
+        ratingState().CurModelNoInt = c.modelNo;
+        ratingState().CurRPM = 50;
+        MessageCapture messages;
+        CheckApplicationLimits();
+        EXPECT_EQ(selectionLimits().SelTEMin, c.expectedTEMin);
+        EXPECT_EQ(appState().VD5V_Type, c.vd5vAfter);
+    }
+}
+
+TEST_F(LimitChecks, SpeedEntryOfSeries105MustBeAnInteger)
+{
+    appState().SerialNo = 105;
+    appState().Serial_Type = 10;
+    appState().VD5V_Type = 2;
+    form.EditRPM = "65.5";
+    MessageCapture messages;
+    EXPECT_FALSE(CheckApplicationLimits());
+    EXPECT_EQ(messages.texts(), QStringList{"'65.5' is not a valid integer value"});
+    EXPECT_EQ(appState().VD5V_Type, 2);
+}
+
+// ---- Economizer liquid and motor current of the KJ family ---------------------
+
+TEST_F(LimitChecks, EcoLiquidOnlyForGroups34And35InSubcoolerMode)
+{
+    RatingState& s = ratingState();
+    s.CondBubbleTemp = 40;
+    s.WorkTC = 40;
+    s.Subcooling = 12.5;  // liquid 27.5 °C
+    s.SatEcoTemp = 30;
+    form.ComboEcoMode = 1;
+    MessageCapture messages;
+    for (int group : {1, 3, 33}) {
+        appState().Serial_Type = group;
+        EXPECT_TRUE(CheckEcoLiquidTempAndMotorCurrent());
+    }
+    appState().Serial_Type = 34;
+    form.ComboEcoMode = 0;
+    EXPECT_TRUE(CheckEcoLiquidTempAndMotorCurrent());
+    EXPECT_EQ(messages.count(), 0);
+
+    form.ComboEcoMode = 1;
+    struct Case {
+        const char* suffix;
+        int unit;
+        QString text;
+    } cases[] = {
+        {"_eng", 0, "Out of application limits!\r\nLiquid temperature(27.5 Deg.C) can not less than sat ECO Temp(30.0 Deg.C)."},
+        {"_GB", 1, "Out of application limits!\r\nLiquid temperature(81.5 Degree F) can not less than sat ECO Temp.(86.0 Degree F)."},
+        {"_TR", 0, "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(27.5 Deg.C)不能低於節能器飽和溫度(30.0 Deg.C)."},
+        {"_RUS", 1, "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(81.5 Degree F)不能低於節能器飽和溫度(86.0 Degree F)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        appState().LangSuffix = c.suffix;
+        appState().UnitSystem = c.unit;
+        MessageCapture m;
+        EXPECT_FALSE(CheckEcoLiquidTempAndMotorCurrent());
+        EXPECT_EQ(m.texts(), QStringList{c.text});
+    }
+    // The Chinese SI text shows the liquid temperature in its plain form.
+    s.Subcooling = 12;
+    appState().LangSuffix = "_TR";
+    appState().UnitSystem = 0;
+    MessageCapture m;
+    EXPECT_FALSE(CheckEcoLiquidTempAndMotorCurrent());
+    EXPECT_EQ(m.last(), "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(28 Deg.C)不能低於節能器飽和溫度(30.0 Deg.C).");
+}
+
+TEST_F(LimitChecks, MotorCurrentOfGroup35)
+{
+    appState().Serial_Type = 35;
+    RatingState& s = ratingState();
+    s.PowerInput = 100;
+    s.SupplyVolt = 380;
+    s.PowerFactor = 0.9;
+    s.CondBubbleTemp = 40;
+    s.Subcooling = 5;
+    s.SatEcoTemp = 20;
+    DMAllData().tbModel.First();
+    const double current = 100.0 * 1000 / 380 / 0.9 / 1.732;
+
+    for (bool over : {true, false})
+        for (const char* suffix : {"_eng", "_RUS"}) {
+            SCOPED_TRACE(testing::Message() << over << suffix);
+            appState().LangSuffix = suffix;
+            form.calls.clear();
+            form.kjCheckMotor = [&](int, int, int, double) { return over; };
+            MessageCapture messages;
+            EXPECT_TRUE(CheckEcoLiquidTempAndMotorCurrent());
+            EXPECT_DOUBLE_EQ(s.MotorCurrent, current);
+            EXPECT_EQ(s.CurModelNoInt, 7);
+            EXPECT_EQ(form.hookCalls(), QStringList{"KJcheckMotor(7,0,380," + FloatToStr(current) + ")"});
+            const QString text = QString(suffix) == "_eng" ? "Motor current is out of maximum continuous current."
+                                                           : "電流超出應用範圍 (參見電機最大運行電流)";
+            EXPECT_EQ(messages.texts(), over ? QStringList{text} : QStringList{});
+        }
+
+    // Group 34 works out no current.
+    appState().Serial_Type = 34;
+    form.calls.clear();
+    s.MotorCurrent = 0;
+    EXPECT_TRUE(CheckEcoLiquidTempAndMotorCurrent());
+    EXPECT_TRUE(form.hookCalls().isEmpty());
+    EXPECT_EQ(s.MotorCurrent, 0);
+
+    // No power factor: no current, the rating is refused.
+    appState().Serial_Type = 35;
+    s.PowerFactor = 0;
+    MessageCapture messages;
+    EXPECT_FALSE(CheckEcoLiquidTempAndMotorCurrent());
+    EXPECT_EQ(messages.count(), 1);
+}
+
+} // namespace
