@@ -1,0 +1,433 @@
+#include "engine/calckj.h"
+
+#include "engine/appstate.h"
+#include "engine/calccommon.h"
+#include "engine/calcgroupshared.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratingformport.h"
+#include "engine/ratinginputs.h"
+#include "engine/storedpoly.h"
+
+#include <cmath>
+
+namespace {
+
+// The liquid temperature window compares a temperature with the economizer
+// saturation temperature it was derived from; differences this small are
+// left-overs of the subtractions, not a liquid outside the window.
+constexpr double kLiquidWindowTolerance = 1e-9;
+
+// Supply frequency whose reference power is ECOPower_B / PF_m.
+constexpr int kReferenceHz = 50;
+// Evaporating temperature up to which ECOPower_B / ECOPower_C apply.
+constexpr double kReferencePowerTESplit = 13.0;
+
+bool isOpening(double opening)
+{
+    return std::isfinite(opening) && opening >= 0.0 && opening <= 100.0;
+}
+
+// Steps of 10 % with, below 10 %, the extra step `extra` (0 for none).
+std::optional<GuideVaneSteps> tenPercentSteps(double opening, int extra)
+{
+    if (!isOpening(opening))
+        return std::nullopt;
+    GuideVaneSteps s;
+    if (extra > 0 && opening < 10.0) {
+        if (opening == 0.0 || opening == extra) {
+            s.lower = s.upper = static_cast<int>(opening);
+        } else if (opening < extra) {
+            s.lower = 0;
+            s.upper = extra;
+        } else {
+            s.lower = extra;
+            s.upper = 10;
+        }
+        return s;
+    }
+    const int lower = static_cast<int>(std::floor(opening / 10.0)) * 10;
+    s.lower = lower;
+    s.upper = opening == lower ? lower : lower + 10;
+    return s;
+}
+
+QString stepText(int step)
+{
+    return IntToStr(step);
+}
+
+QString openingOutsideMessage(const char* vane, double opening)
+{
+    return QStringLiteral("The calculation was stopped: the ") + QString::fromLatin1(vane) +
+           QStringLiteral(" guide-vane opening ") + FloatToStr(opening) +
+           QStringLiteral(" % lies outside 0 .. 100 %.\r\nPlease enter an opening between 0 and 100 %.");
+}
+
+QString missingStepMessage(const QString& code, int step)
+{
+    const RatingState& rs = ratingState();
+    return QStringLiteral("The calculation was stopped: the performance data hold no \"") + code +
+           QStringLiteral("\" polynomial at the guide-vane step ") + stepText(step) +
+           QStringLiteral(" % (refrigerant ") + rs.CurRefNo + QStringLiteral(", model ") + rs.CurModelNo +
+           QStringLiteral(").\r\nPlease check the data of the model.");
+}
+
+double modelField(const char* name)
+{
+    return CurrentModelField(name).value_or(0.0);
+}
+
+// Power ("P") and capacity ("Q") at the guide-vane steps, interpolated at the
+// opening. `eval` gives the stored value of a code at a step text.
+template <typename Eval>
+bool powerAndCapacity(CalcGuard& g, const GuideVaneSteps& steps, double opening, Eval eval,
+                      double& power, double& capacity)
+{
+    auto at = [&](const char* code, int step) {
+        bool evaluated = false;
+        const double v = eval(QString::fromLatin1(code), stepText(step), &evaluated);
+        if (!evaluated)
+            g.fail(missingStepMessage(QString::fromLatin1(code), step));
+        return v;
+    };
+    const double pLo = at("P", steps.lower);
+    const double qLo = at("Q", steps.lower);
+    double pHi = pLo, qHi = qLo;
+    if (!steps.onStep()) {
+        pHi = at("P", steps.upper);
+        qHi = at("Q", steps.upper);
+    }
+    if (!g)
+        return false;
+    power = InterpolateGuideVane(steps, opening, pLo, pHi);
+    capacity = InterpolateGuideVane(steps, opening, qLo, qHi);
+    return true;
+}
+
+// Enthalpy of the liquid at (P, T): the subcooled liquid below the bubble
+// temperature at P; at or above it the saturated liquid. A liquid with no
+// subcooling lies on the bubble line, where the state lookup gives the empty
+// two-phase record, or even the vapour when the tabulated saturation
+// temperature at P comes out a hair below T.
+double liquidEnthalpy(CalcGuard& g, double P, double T)
+{
+    const TStateResult& r = g.statePT(P, T);
+    return r.isTwoPhase() || T >= r.STC ? r.H1 : r.H;
+}
+
+// A temperature difference entry of the rating form (K; °F difference in
+// Imperial).
+std::optional<double> differenceEntry(const QString& text)
+{
+    const auto v = StrToFloat(text);
+    if (!v)
+        return std::nullopt;
+    return appState().UnitSystem == 1 ? *v / 1.8 : *v;
+}
+
+void fillTableCells(bool economizer)
+{
+    RatingState& rs = ratingState();
+    const AppState& a = appState();
+    auto& c = rs.TableCellResults;
+    const QString f1 = QStringLiteral("0.0"), f2 = QStringLiteral("0.00"), f3 = QStringLiteral("0.000");
+    const double cop = rs.CoolingCapacity / 1000.0 / rs.PowerInput;  // PowerInput checked non-zero
+    if (a.UnitSystem != 1) {
+        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0);
+        c[2] = FormatFloat(f1, rs.PowerInput);
+        c[3] = FormatFloat(f1, a.PointCurrent);
+        c[4] = FormatFloat(f3, cop);
+        c[5] = FormatFloat(f1, rs.MainMassFlow);
+        c[6] = FormatFloat(f1, rs.TotalMassFlow);
+        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp);
+        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0) : QString();
+        c[9] = economizer ? FormatFloat(f2, rs.EcoPressure * kKgfToBar) : QString();
+        c[10] = QStringLiteral("15.4~19.2");
+    } else {
+        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0 * kKWToKBtu);
+        c[2] = FormatFloat(f1, rs.PowerInput);
+        c[3] = FormatFloat(f1, a.PointCurrent);
+        c[4] = FormatFloat(f3, cop * kKWToKBtu);
+        c[5] = FormatFloat(f1, rs.MainMassFlow * kKgToLb);
+        c[6] = FormatFloat(f1, rs.TotalMassFlow * kKgToLb);
+        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp * 1.8 + 32.0);
+        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0 * kKWToKBtu) : QString();
+        c[9] = economizer ? FormatFloat(f1, rs.EcoPressure * kKgfToPsi) : QString();
+        c[10] = QStringLiteral("52.5~65.5");
+    }
+}
+
+}  // namespace
+
+std::optional<GuideVaneSteps> Igv1Steps(double opening)
+{
+    return tenPercentSteps(opening, 5);
+}
+
+std::optional<GuideVaneSteps> Igv2Steps(double opening)
+{
+    return tenPercentSteps(opening, 0);
+}
+
+double InterpolateGuideVane(const GuideVaneSteps& steps, double opening, double atLower,
+                            double atUpper)
+{
+    if (steps.onStep())
+        return atLower;
+    return atLower + (atUpper - atLower) * (opening - steps.lower) / (steps.upper - steps.lower);
+}
+
+double KJPowerFactorCurve(double x)
+{
+    return 1.355 * std::pow(x, 5) - 5.843 * std::pow(x, 4) + 10.06 * std::pow(x, 3) -
+           8.846 * x * x + 4.101 * x + 0.066;
+}
+
+QString kjLiquidTooLowMessage(double limit)
+{
+    return *textBySuffixElseChinese(
+        QStringLiteral("Liquid temp. is too low!\r\nMinimum liquid temp. limit:") + FloatToStr(limit),
+        QStringLiteral("液管溫度過低!\r\n液管溫度下限:") + FloatToStr(limit));
+}
+
+QString kjLiquidTooHighMessage(double limit)
+{
+    return *textBySuffixElseChinese(
+        QStringLiteral("Liquid temp. is too high!\r\nMaximum liquid temp. limit:") + FloatToStr(limit),
+        QStringLiteral("液管溫度過高!\r\n液管溫度上限:") + FloatToStr(limit));
+}
+
+RunStatus CalcPerformanceKJ()
+{
+    RatingState& rs = ratingState();
+    AppState& app = appState();
+    for (QString& cell : rs.TableCellResults)
+        cell.clear();
+
+    RatingFormPort* form = ratingForm();
+    if (!form)
+        return RunStatus::failure(noRatingFormMessage());
+    const auto refNo = CurrentRefNoText();
+    if (!refNo)
+        return RunStatus::failure(noRefrigerantRecordMessage());
+    const auto modelNo = CurrentModelNoText();
+    if (!modelNo)
+        return RunStatus::failure(noModelRecordMessage());
+    rs.CurRefNo = *refNo;
+    rs.CurModelNo = *modelNo;
+
+    const QString rpmText = form->EditRPMText();
+    const auto igv1 = StrToFloat(rpmText);
+    if (!igv1)
+        return RunStatus::failure(notAFloatMessage(rpmText));
+
+    const int group = app.Serial_Type;
+    const bool poly35 = group == 34 || group == 35;
+    CalcGuard g;
+
+    // ---- Power and capacity from the stored polynomials --------------------
+    double power = 0, capacity = 0;
+    if (!poly35) {
+        const auto steps = Igv1Steps(*igv1);
+        if (!steps)
+            return RunStatus::failure(openingOutsideMessage("first", *igv1));
+        const QString load = PartLoadText(rs.PartLoad);
+        auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
+            return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, step, load, rs.EcoFlag, rs.WorkTE,
+                              rs.WorkTC, evaluated);
+        };
+        if (!powerAndCapacity(g, *steps, *igv1, eval, power, capacity))
+            return g.status();
+    } else {
+        double speed = *igv1;
+        if (group == 34 && rs.SupplyHz == 60)
+            speed = *igv1 / 1.2;
+        const auto steps = Igv2Steps(rs.CurRPM2);
+        if (!steps)
+            return RunStatus::failure(openingOutsideMessage("second", rs.CurRPM2));
+        auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
+            return EvalPoly35(rs.CurRefNo, rs.CurModelNo, code, step, rs.WorkTE, rs.WorkTC, speed,
+                              evaluated);
+        };
+        if (!powerAndCapacity(g, *steps, rs.CurRPM2, eval, power, capacity))
+            return g.status();
+    }
+    rs.PowerInput = power;
+    rs.PolyCapacity = capacity;
+
+    // The model's own record for the constants below.
+    TSafeTable& tbModel = DMAllData().tbModel;
+    tbModel.SetFiltered(false);
+    tbModel.SetFilter(QStringLiteral("ModelNo=") + rs.CurModelNo);
+    tbModel.SetFiltered(true);
+    tbModel.First();
+
+    // ---- Power factor (a fraction) ---------------------------------------
+    if (group == 35) {
+        rs.PowerFactor = modelField("ECOPower_A");
+    } else {
+        const bool lowTE = rs.WorkTE <= kReferencePowerTESplit;
+        const double reference = rs.SupplyHz == kReferenceHz
+                                     ? modelField(lowTE ? "ECOPower_B" : "PF_m")
+                                     : modelField(lowTE ? "ECOPower_C" : "PF_s");
+        const double x = g.div(rs.PowerInput, reference, "the reference power of the model");
+        if (!g)
+            return g.status();
+        rs.PowerFactor = KJPowerFactorCurve(x);
+    }
+    rs.ViBaseCapacity = rs.PolyCapacity;
+    rs.ViBasePower = rs.PowerInput;
+
+    // ---- Evaporating side and intermediate pressure ----------------------
+    rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
+    rs.SuctionSuperheat = rs.SuctionGasEntry;
+    rs.RefRatingSH = app.ST_Superheat_Suction;
+    rs.RefRatingSC = app.CT_SubCooling;
+    if (!g)
+        return g.status();
+
+    const double mult = rs.CurRPM == 0
+                            ? modelField("Pm_A")
+                            : g.finite(std::pow(rs.CurRPM2 / 100.0, modelField("Pm_B")),
+                                       "the guide-vane term of the intermediate pressure");
+    const double ratioTerm = g.div(rs.EvapPressure, rs.CondPressure, "the condensing pressure");
+    rs.EcoPressure = g.finite(modelField("KJ_Pr1") * mult * std::sqrt(rs.EvapPressure * rs.CondPressure) +
+                                  modelField("Pm_C") * ratioTerm,
+                              "the intermediate pressure");
+    if (!g)
+        return g.status();
+
+    const TSatByPResult eco = g.satByP(rs.EcoPressure);
+    rs.SatEcoTemp = eco.STC2;
+    rs.EcoH1 = eco.H1;
+    rs.EcoH2 = eco.H2;
+    rs.EcoS2 = eco.S2;
+    rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
+    if (!g)
+        return g.status();
+
+    // ---- States ------------------------------------------------------------
+    const TStateResult suction = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.SuctionSuperheat);
+    rs.SuctionEnthalpy = suction.H;
+    rs.SuctionEntropy = suction.S;
+    rs.SuctionSpecVolume = suction.V;
+    const TStateResult rating = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.RefRatingSH);
+    rs.RatingSuctionEnthalpy = rating.H;
+    rs.RatingSpecVolume = rating.V;
+    const TSatByTResult cond = g.satByT(rs.WorkTC);
+    rs.CondPressure = cond.ABSPRESS2;
+    rs.EcoLiquidEnthalpy = cond.H1;
+    // The liquid leaving the condenser; on the bubble line when the rating
+    // subcooling is 0.
+    rs.RatingLiquidEnthalpy = liquidEnthalpy(g, rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
+    if (!g)
+        return g.status();
+
+    // ---- Flash-tank flows --------------------------------------------------
+    const double flashRatio = g.div(rs.RatingLiquidEnthalpy - rs.EcoH1, rs.EcoH2 - rs.RatingLiquidEnthalpy,
+                                    "the enthalpy difference of the flash tank");
+    rs.MainMassFlow = g.div(rs.PolyCapacity * kKcalPerKW, rs.RatingSuctionEnthalpy - rs.EcoH1,
+                            "the enthalpy difference of the rating cycle") *
+                      g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
+    rs.EcoMassFlow = rs.MainMassFlow * flashRatio;
+    if (!g)
+        return g.status();
+
+    // ---- Liquid temperature window ----------------------------------------
+    const double liquidTemp = rs.WorkTC - rs.Subcooling;
+    if (liquidTemp < rs.SatEcoTemp - kLiquidWindowTolerance) {
+        rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
+        rs.EcoLiquidOutTemp = rs.SatEcoTemp;
+        showMessage(kjLiquidTooLowMessage(rs.EcoLiquidOutTemp), MsgKind::Warning);
+        return RunStatus::failure(QString());
+    }
+    if (rs.Subcooling < rs.RefRatingSC - kLiquidWindowTolerance) {
+        rs.Subcooling = rs.RefRatingSC;
+        rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
+        showMessage(kjLiquidTooHighMessage(rs.EcoLiquidOutTemp), MsgKind::Warning);
+        return RunStatus::failure(QString());
+    }
+
+    // ---- Economizer outlet of the chosen mode -----------------------------
+    const QString condOutletText = form->EditUsefulSH2Text();
+    const auto condOutlet = differenceEntry(condOutletText);
+    if (!condOutlet)
+        return RunStatus::failure(notAFloatMessage(condOutletText));
+    if (form->ComboEcoModeItemIndex() == 1) {  // "Subcooler"
+        const QString ecoOutletText = form->EditSuctionSH2_KJMText();
+        const auto ecoOutlet = differenceEntry(ecoOutletText);
+        if (!ecoOutlet)
+            return RunStatus::failure(notAFloatMessage(ecoOutletText));
+        rs.RefRatingSC = *condOutlet;
+        rs.Subcooling = *ecoOutlet;
+    } else {  // "Flash tank": the liquid leaves at the tank's saturation
+        rs.RefRatingSC = *condOutlet;
+        rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
+        form->setEditSuctionSH2_KJMText(QStringLiteral("Auto"));
+    }
+
+    // A subcooling of 0 puts the liquid on the saturation line: its enthalpy
+    // is that of the saturated liquid.
+    const double hL = liquidEnthalpy(g, rs.CondPressure, rs.WorkTC - rs.Subcooling);
+    rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
+    if (!g)
+        return g.status();
+
+    // ---- Results -------------------------------------------------------------
+    rs.EcoCapacity = rs.MainMassFlow * (rs.RatingLiquidEnthalpy - hL) / kKcalPerW;
+    rs.CoolingCapacity = (rs.SuctionEnthalpy - hL) * rs.MainMassFlow / kKcalPerKW * 1000.0;
+    rs.MotorCoolingHeat = rs.PowerInput * app.ST_LItoMotorCapacity * kKcalPerKW;
+    rs.MotorInjectionFlow = g.div(kKcalPerW * rs.MotorCoolingHeat, rs.SuctionEnthalpy - hL,
+                                  "the enthalpy difference of the evaporator");
+    rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
+    if (group == 3 || group == 33)
+        rs.TotalMassFlow += rs.MotorInjectionFlow;
+    rs.PressureRatio = g.div(rs.CondPressure, rs.EvapPressure, "the evaporating pressure");
+    // The ideal Vi is not shown for this family: a refrigerant without an
+    // isentropic exponent leaves it 0 rather than stopping the rating.
+    rs.IdealVi = rs.RefK_Value != 0.0 && rs.PressureRatio > 0.0
+                     ? g.finite(std::pow(rs.PressureRatio, 1.0 / rs.RefK_Value), "the ideal Vi")
+                     : 0.0;
+    rs.OilVolumeFlow = app.ST_OilVolumeFlow;
+    rs.OilCoolerCapacity = rs.PowerInput * app.ST_OilCoolerCapacity;
+    rs.OilCoolerOutTemp = app.ST_OilCoolerOut;
+    if (!g)
+        return g.status();
+
+    // Volumetric efficiency against the swept volume at the opening; 0 when
+    // the model gives no swept volume or the opening is 0, so that no figure
+    // of an earlier rating is shown for this one.
+    const double swept = modelField("Std_50Hz_Volume");
+    const double sweptAtOpening = swept * rs.CurRPM / 100.0;
+    rs.VolumetricEfficiency =
+        swept > 0 && sweptAtOpening != 0.0 ? rs.MainMassFlow * rs.SuctionSpecVolume / sweptAtOpening * 100.0 : 0.0;
+
+    const double hD = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
+    double work = 0;
+    if (rs.MainMassFlow != rs.TotalMassFlow) {
+        const double hE = g.statePS(rs.EcoPressure, rs.SuctionEntropy).H;
+        work = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
+    } else {
+        work = (hD - rs.SuctionEnthalpy) * rs.TotalMassFlow;
+    }
+    rs.IsentropicEfficiency =
+        g.div(work / kKcalPerW, rs.PowerInput * 1000.0, "the power input of the model") * 100.0;
+    if (!g)
+        return g.status();
+
+    app.PointPower = rs.PowerInput * 1000.0;
+    app.PointCapacity = rs.CoolingCapacity;
+    app.PointCurrent = g.div(g.div(rs.PowerInput * 1000.0, rs.SupplyVolt, "the supply voltage"),
+                             rs.PowerFactor, "the power factor") /
+                       1.732;
+    app.PointMassFlow = rs.TotalMassFlow;
+    rs.UsefulCapacity = rs.CoolingCapacity;
+    rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;
+    if (!g)
+        return g.status();
+
+    fillTableCells(form->chkIsEconomiserChecked());
+    return RunStatus::success();
+}
