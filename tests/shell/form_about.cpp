@@ -1,0 +1,99 @@
+// The about box: its captions with the version and build date, on every
+// activation and in the user's language.
+#include "engine/appstate.h"
+#include "engine/messages.h"
+#include "shell/about.h"
+#include "shell/formwidgets.h"
+#include "shell/password.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class FormAbout : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+
+private slots:
+    void init()
+    {
+        resetAppState();
+        appState().AppDir = dir.path() + QLatin1Char('/');
+        appState().Version2 = QStringLiteral("3.2.1");
+        appState().BuildDate = QStringLiteral("2024-05-01");
+        QFile::remove(dir.filePath(QStringLiteral("English.lng")));
+    }
+    void cleanup() { destroyPasswordWindows(); }
+
+    void layout()
+    {
+        TfrmAbout about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("ABOUT SELECTION"));
+        QCOMPARE(about.size(), QSize(438, 385));
+        QCOMPARE(about.findChild<QLabel*>("MainTitle")->text(), QStringLiteral("CORVANE Selection Software"));
+        QCOMPARE(about.findChild<QPushButton*>("cmdAccept")->text(), QStringLiteral("OK"));
+        for (const char* name : {"lbl_Tel", "lbl_Fax", "lbl_website", "lbl_Address", "lbl_Email"})
+            QVERIFY2(!about.findChild<QLabel*>(name)->text().isEmpty(), name);
+        QVERIFY(about.findChild<QLabel*>("lbl_support")->isHidden());
+        QVERIFY(about.Image1->hasPicture());
+    }
+
+    void everyActivationShowsTheValuesOnce()
+    {
+        TfrmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        about.FormActivate();
+        about.FormActivate();
+        QCOMPARE(about.lbl_version->text(), QStringLiteral("Version  3.2.1"));
+        QCOMPARE(about.lbl_date->text(), QStringLiteral("Date  2024-05-01"));
+
+        // Real activations: away to another window and back.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        about.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QCOMPARE(about.lbl_version->text(), QStringLiteral("Version  3.2.1"));
+
+        // Coming back from the password window (wrong password here).
+        MessageCapture capture;
+        QTimer::singleShot(0, [] { frmPasswordInput().findChild<QPushButton*>("bnCancel")->click(); });
+        QTest::mouseDClick(about.Image1, Qt::LeftButton);
+        about.FormActivate();
+        QCOMPARE(about.lbl_version->text(), QStringLiteral("Version  3.2.1"));
+        QCOMPARE(about.lbl_date->text(), QStringLiteral("Date  2024-05-01"));
+    }
+
+    void translatedCaptionsCarryTheValues()
+    {
+        QFile f(dir.filePath(QStringLiteral("English.lng")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Translations]\nfrmAbout.Caption=About\nfrmAbout.lbl_version.Caption=Release\n"
+                "frmAbout.lbl_date.Caption=Built\n");
+        f.close();
+        TfrmAbout about;
+        about.FormActivate();
+        about.FormActivate();
+        QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+        QCOMPARE(about.lbl_version->text(), QStringLiteral("Release  3.2.1"));
+        QCOMPARE(about.lbl_date->text(), QStringLiteral("Built  2024-05-01"));
+        QCOMPARE(appState().LangSuffix, QStringLiteral("_eng"));
+    }
+
+    void okClosesTheBox()
+    {
+        TfrmAbout about;
+        about.show();
+        about.findChild<QPushButton*>("cmdAccept")->click();
+        QVERIFY(!about.isVisible());
+    }
+};
+
+QTEST_MAIN(FormAbout)
+#include "form_about.moc"

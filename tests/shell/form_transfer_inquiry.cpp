@@ -1,0 +1,302 @@
+// Refrigerant inquiry of the tool window, on the real property tables of
+// R134a (pure) and R407C (glide blend).
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/refprops.h"
+#include "fixtures/fixturedb.h"
+#include "fixtures/refpropfixture.h"
+#include "shell/transfer.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr double K = 4.18679818795374;       // kcal -> kJ
+constexpr double BarToKgf = 1.01971872686899;  // bar -> kgf/cm2
+
+const char* const SatLabels[] = {"ClblL_C_Pressure", "ClblL_C_Temp", "ClblL_C_H", "ClblL_C_S", "ClblL_C_V",
+                                 "ClblG_C_Pressure", "ClblG_C_Temp", "ClblG_C_H", "ClblG_C_S", "ClblG_C_V"};
+
+QString f2(double v) { return FormatFloat(QStringLiteral("0.00"), v); }
+QString f3(double v) { return FormatFloat(QStringLiteral("0.000"), v); }
+QString d1(double v) { return FormatFloat(QStringLiteral("0.0"), 1.0 / v); }
+
+}  // namespace
+
+class FormTransferInquiry : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<FixtureDb> db;
+    QPointer<TfrmTransfer> form;
+    QString previousDir;
+
+    QString cap(const char* name)
+    {
+        auto* l = form->findChild<QLabel*>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    }
+    QGroupBox* region() { return form->findChild<QGroupBox*>("GroupOutput_Region"); }
+    QLabel* hot() { return form->findChild<QLabel*>("lbl_SHSC_Hot"); }
+    QComboBox* combo() { return form->findChild<QComboBox*>("ComboRefrigerant"); }
+
+    void choose(const QString& refName)
+    {
+        combo()->setCurrentIndex(combo()->findText(refName));
+        form->ComboRefrigerantChange();
+    }
+
+    void inquire(const QString& pressure, const QString& temperature)
+    {
+        form->findChild<QLineEdit*>("edtPressure")->setText(pressure);
+        form->findChild<QLineEdit*>("edtTemperature")->setText(temperature);
+        form->findChild<QPushButton*>("bnInquiry")->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        previousDir = QDir::currentPath();
+    }
+
+    void init()
+    {
+        resetAppState();
+        resetPropertyResults();
+        db = std::make_unique<FixtureDb>();
+        db->add("Serial", {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"},
+                {{"RC2-A", 11, "RC2", "5", "40"}, {"RC2-B", 21, "RC2", "5", "40"}});
+        db->add("Ref_Kind", {"SerialNo", "Ref_Kind"},
+                {{11, "R134a"}, {21, "R22"}, {11, "R407C"}, {11, "R999"}});
+        QVERIFY2(db->open(), qPrintable(db->error()));
+        QVERIFY(installRefpropTables(db->dir(), {1, 4}));
+        // The program runs in its own directory, where the tables are.
+        QDir::setCurrent(db->dir());
+        DMAllData().tbSerials.First();
+        form = new TfrmTransfer;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+
+    void cleanup()
+    {
+        delete form;
+        QDir::setCurrent(previousDir);
+        db.reset();
+        resetPropertyResults();
+    }
+
+    void listsTheSeriesRefrigerantsAndOpensTheFirst()
+    {
+        QCOMPARE(combo()->count(), 3);
+        QCOMPARE(combo()->itemText(0), QStringLiteral("R134a"));
+        QCOMPARE(combo()->itemText(1), QStringLiteral("R407C"));
+        QCOMPARE(combo()->itemText(2), QStringLiteral("R999"));
+        QCOMPARE(combo()->currentText(), QStringLiteral("R134a"));
+        QCOMPARE(propertyResults().RefTableNo, 1);
+        choose(QStringLiteral("R407C"));
+        QCOMPARE(propertyResults().RefTableNo, 4);
+    }
+
+    void pressureOnlyShowsTheSaturationAtThatPressure()
+    {
+        MessageCapture capture;
+        inquire("10", "");
+        CalcSaturationByP(10 * BarToKgf);
+        const TSatByPResult s = propertyResults().SatByP;
+        QCOMPARE(cap("ClblL_C_Temp"), f2(s.STC));
+        QCOMPARE(cap("ClblG_C_Temp"), f2(s.STC2));
+        QCOMPARE(cap("ClblL_C_H"), f3(s.H1 * K));
+        QCOMPARE(cap("ClblG_C_H"), f3(s.H2 * K));
+        QCOMPARE(cap("ClblL_C_S"), f3(s.S1 * K));
+        QCOMPARE(cap("ClblG_C_S"), f3(s.S2 * K));
+        QCOMPARE(cap("ClblL_C_V"), d1(s.V1));
+        QCOMPARE(cap("ClblG_C_V"), d1(s.V2));
+        QVERIFY(cap("ClblL_C_Pressure").isEmpty());
+        QVERIFY(cap("ClblG_C_Pressure").isEmpty());
+        // R134a boils at about 39.4 deg C under 10 bar(a); its liquid weighs
+        // about 1147 kg/m3 and its vapour about 49 kg/m3.
+        const double t = StrToFloat(cap("ClblL_C_Temp")).value_or(0);
+        QVERIFY2(t > 39.2 && t < 39.6, qPrintable(cap("ClblL_C_Temp")));
+        QVERIFY(std::abs(StrToFloat(cap("ClblL_C_V")).value_or(0) - 1147) < 5);
+        QVERIFY(std::abs(StrToFloat(cap("ClblG_C_V")).value_or(0) - 48.8) < 1.5);
+        QVERIFY(region()->isHidden());
+        QVERIFY(capture.texts().isEmpty());
+    }
+
+    void temperatureOnlyShowsTheSaturationPressures()
+    {
+        inquire("", "0");
+        // Reference state: saturated liquid at 0 deg C is 100 kcal/kg, 1 kcal/(kg K).
+        QCOMPARE(cap("ClblL_C_H"), QStringLiteral("418.680"));
+        QCOMPARE(cap("ClblL_C_S"), QStringLiteral("4.187"));
+        CalcSaturationByT(0);
+        const TSatByTResult s = propertyResults().SatByT;
+        QCOMPARE(cap("ClblL_C_Pressure"), f2(s.ABSPRESS1 / BarToKgf));
+        QCOMPARE(cap("ClblG_C_Pressure"), f2(s.ABSPRESS2 / BarToKgf));
+        QCOMPARE(cap("ClblG_C_H"), f3(s.H2 * K));
+        QCOMPARE(cap("ClblG_C_V"), d1(s.V2));
+        QCOMPARE(cap("ClblL_C_Pressure"), QStringLiteral("2.93"));  // R134a at 0 deg C
+        QVERIFY(cap("ClblL_C_Temp").isEmpty());
+        QVERIFY(cap("ClblG_C_Temp").isEmpty());
+        QVERIFY(region()->isHidden());
+        QVERIFY(hot()->isHidden());
+    }
+
+    void subcooledAndSuperheatedStates_data()
+    {
+        QTest::addColumn<int>("langId");
+        QTest::addColumn<QString>("subGroup");
+        QTest::addColumn<QString>("subLabel");
+        QTest::addColumn<QString>("supGroup");
+        QTest::addColumn<QString>("supLabel");
+        // MessageLangID 0 (a new settings file): the captions stay.
+        QTest::newRow("0") << 0 << " Refrigerant character " << "Subcooling" << " Refrigerant character "
+                           << "Subcooling";
+        QTest::newRow("1033") << 1033 << " Subcooling region character " << "Subcooling"
+                              << TfrmTransfer::superheatGroupCaptionEnglish()
+                              << TfrmTransfer::superheatLabelCaptionEnglish();
+        QTest::newRow("1028") << 1028 << " 過冷區特性 " << "過冷度" << " 過熱區特性 " << "過熱度";
+        QTest::newRow("2052") << 2052 << " 过冷区特性 " << "过冷度" << " 过热区特性 " << "过热度";
+    }
+    void subcooledAndSuperheatedStates()
+    {
+        QFETCH(int, langId);
+        QFETCH(QString, subGroup);
+        QFETCH(QString, subLabel);
+        QFETCH(QString, supGroup);
+        QFETCH(QString, supLabel);
+        appState().MessageLangID = langId;
+        const double p = 10 * BarToKgf;
+
+        // Superheated first, then subcooled: the superheat caption goes away.
+        inquire("10", "60");
+        CalcStatePT(p, 60);
+        TStateResult st = propertyResults().StatePT;
+        QVERIFY(region()->isVisible());
+        QCOMPARE(region()->title(), supGroup);
+        QCOMPARE(cap("lbl_SHSC"), supLabel);
+        QCOMPARE(cap("Clbl_SHSC"), f2(60 - st.STC2));
+        QCOMPARE(cap("Clbl_Real_H"), f3(st.H * K));
+        QCOMPARE(cap("Clbl_Real_S"), f3(st.S * K));
+        QCOMPARE(cap("Clbl_Real_V"), d1(st.V));
+        QCOMPARE(cap("ClblG_C_Temp"), f2(st.STC2));
+        QCOMPARE(cap("ClblL_C_H"), f3(st.H1 * K));
+        QVERIFY(cap("ClblL_C_Pressure").isEmpty());
+        QVERIFY(hot()->isVisible());
+        QCOMPARE(hot()->text(), QStringLiteral("Sperheat"));
+
+        inquire("10", "20");
+        CalcStatePT(p, 20);
+        st = propertyResults().StatePT;
+        QVERIFY(region()->isVisible());
+        QCOMPARE(region()->title(), langId == 0 ? supGroup : subGroup);
+        QCOMPARE(cap("lbl_SHSC"), langId == 0 ? supLabel : subLabel);
+        QCOMPARE(cap("Clbl_SHSC"), f2(st.STC - 20));
+        QCOMPARE(cap("Clbl_Real_V"), d1(st.V));
+        // Liquid R134a at 20 deg C: about 1225 kg/m3.
+        QVERIFY(std::abs(StrToFloat(cap("Clbl_Real_V")).value_or(0) - 1225) < 5);
+        QVERIFY(hot()->isHidden());
+    }
+
+    void glideBlendBetweenBubbleAndDewHidesTheRegion()
+    {
+        choose(QStringLiteral("R407C"));
+        const double p = 10 * BarToKgf;
+        CalcSaturationByP(p);
+        const double bubble = propertyResults().SatByP.STC;
+        const double dew = propertyResults().SatByP.STC2;
+        QVERIFY2(dew - bubble > 3, "R407C glides by several kelvin");
+        // Visible after a superheated state, hidden again in the two-phase zone.
+        inquire("10", FloatToStr(Round(dew) + 5));
+        QVERIFY(region()->isVisible());
+        inquire("10", FormatFloat(QStringLiteral("0.0"), (bubble + dew) / 2));
+        QVERIFY(region()->isHidden());
+        QCOMPARE(cap("ClblL_C_Temp"), f2(bubble));
+        QCOMPARE(cap("ClblG_C_Temp"), f2(dew));
+        // Two-phase: no single-phase volume.
+        QVERIFY(cap("Clbl_Real_V").isEmpty());
+    }
+
+    void coldLiquidUnderHighPressureTakesTheSaturatedLiquid()
+    {
+        inquire("13", "10");
+        CalcSaturationByT(10);
+        const TSatByTResult s = propertyResults().SatByT;
+        QCOMPARE(cap("Clbl_Real_H"), f3(s.H1 * K));
+        QCOMPARE(cap("Clbl_Real_S"), f3(s.S1 * K));
+        QCOMPARE(cap("Clbl_Real_V"), FormatFloat(QStringLiteral("0.00000"), s.V1));
+        QCOMPARE(form->findChild<QLabel*>("lblRealVUnit")->text(), QStringLiteral("m3/kg"));
+        QVERIFY(region()->isVisible());  // subcooled
+        inquire("10", "20");
+        QCOMPARE(form->findChild<QLabel*>("lblRealVUnit")->text(), QStringLiteral("kg/m3"));
+    }
+
+    void inputsThatAreNoNumbers()
+    {
+        MessageCapture capture;
+        // Both missing: nothing happens.
+        inquire("", "");
+        for (const char* n : SatLabels)
+            QVERIFY(cap(n).isEmpty());
+        // A pressure that is no number is emptied and the inquiry runs on
+        // the temperature alone.
+        inquire("ten", "0");
+        QVERIFY(form->findChild<QLineEdit*>("edtPressure")->text().isEmpty());
+        QCOMPARE(cap("ClblL_C_H"), QStringLiteral("418.680"));
+        QVERIFY(cap("ClblL_C_Temp").isEmpty());
+        inquire("abc", "x");
+        for (const char* n : SatLabels)
+            QVERIFY(cap(n).isEmpty());
+        QVERIFY(capture.texts().isEmpty());
+    }
+
+    void pressureOutsideTheTablesShowsZerosAndNoRegion()
+    {
+        inquire("10", "60");
+        QVERIFY(region()->isVisible());
+        inquire("70", "20");
+        QCOMPARE(cap("ClblL_C_Temp"), QStringLiteral("0.00"));
+        QCOMPARE(cap("ClblG_C_H"), QStringLiteral("0.000"));
+        QVERIFY(cap("ClblL_C_V").isEmpty());
+        QVERIFY(cap("Clbl_Real_V").isEmpty());
+        QVERIFY(region()->isHidden());
+    }
+
+    void clearEmptiesTheResultsOnly()
+    {
+        inquire("10", "60");
+        form->findChild<QPushButton*>("bnClear")->click();
+        for (const char* n : SatLabels)
+            QVERIFY(cap(n).isEmpty());
+        QVERIFY(cap("Clbl_SHSC").isEmpty());
+        QVERIFY(cap("Clbl_Real_H").isEmpty());
+        QCOMPARE(form->findChild<QLineEdit*>("edtPressure")->text(), QStringLiteral("10"));
+        QVERIFY(region()->isVisible());
+        QVERIFY(hot()->isVisible());
+    }
+
+    void refrigerantWithoutTablesIsNotAnsweredByAnother()
+    {
+        choose(QStringLiteral("R999"));
+        MessageCapture capture;
+        inquire("10", "");
+        QCOMPARE(capture.count(), 1);
+        QVERIFY(capture.last().contains(QStringLiteral("R999")));
+        for (const char* n : SatLabels)
+            QVERIFY(cap(n).isEmpty());
+    }
+};
+
+QTEST_MAIN(FormTransferInquiry)
+#include "form_transfer_inquiry.moc"
