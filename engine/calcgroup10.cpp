@@ -323,7 +323,10 @@ RunStatus CalcPerformanceGroup10()
             rs.OilVolumeFlow = dp - 9.7 + 1.0;
     }
 
-    // Oil cooler.
+    // Oil cooler (these series inject no liquid into the chamber).
+    rs.OilInjectionFlow = 0;
+    rs.OilInjectionFlowUsed = 0;
+    rs.InjectionExtraPower = 0;
     if (rs.CalcDischTemp <= rs.DischTempEntry) {
         rs.OilCoolerCapacity = 0;
         rs.OilCoolerOutTemp = 0;

@@ -255,6 +255,11 @@ RunStatus calcGroup2Or15(bool group15)
     rs.IdealVi = Group2BuiltInVi(rs.IdealVi, CurrentModelField("JZ_Vi_Lo"), CurrentModelField("JZ_Vi_Hi"));
 
     rs.MotorCoolingHeat = 0;
+    // Figures of the chamber injection: 0 unless this run injects, so no
+    // value of an earlier calculation is shown with this point.
+    rs.OilInjectionFlow = 0;
+    rs.OilInjectionFlowUsed = 0;
+    rs.InjectionExtraPower = 0;
     if (economizer) {
         // The economizer point does not depend on the injection kind: it is
         // worked out for every item (the third kind and no choice inject
@@ -274,6 +279,9 @@ RunStatus calcGroup2Or15(bool group15)
             rs.PowerInput = (a * r * r + b * r + c) * rs.PowerInput;
         }
     } else {
+        // No economizer flow (the chamber injection below may set one).
+        rs.EcoMassFlow = 0;
+        rs.EcoCapacity = 0;
         rs.Subcooling = rs.SubcoolingMode ? rs.LiquidEntry : rs.CondBubbleTemp - rs.LiquidEntry;
         rs.LiquidEnthalpy = liquidEnthalpyAt(g, rs.WorkTC - rs.Subcooling >= kLiquidStateFloor);
         const double volumeRatio =
