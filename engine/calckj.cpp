@@ -74,6 +74,15 @@ QString missingStepMessage(const QString& code, int step)
            QStringLiteral(").\r\nPlease check the data of the model.");
 }
 
+QString noPositivePerformanceMessage(double power, double capacity)
+{
+    return QStringLiteral("The calculation was stopped: the performance data of the model give no positive ") +
+           (power > 0.0 ? QStringLiteral("capacity") : QStringLiteral("power input")) +
+           QStringLiteral(" at this operating point (power ") + FormatFloat(QStringLiteral("0.0"), power) +
+           QStringLiteral(" kW, capacity ") + FormatFloat(QStringLiteral("0.0"), capacity) +
+           QStringLiteral(" kW).\r\nThe operating point lies outside the data of the model.");
+}
+
 double modelField(const char* name)
 {
     return CurrentModelField(name).value_or(0.0);
@@ -256,6 +265,10 @@ RunStatus CalcPerformanceKJ()
     }
     rs.PowerInput = power;
     rs.PolyCapacity = capacity;
+    // A polynomial taken beyond the data it was fitted to can give a power or
+    // a capacity of 0 or less; no figure worked out from it means anything.
+    if (!(power > 0.0) || !(capacity > 0.0))
+        return RunStatus::failure(noPositivePerformanceMessage(power, capacity));
 
     // The model's own record for the constants below.
     TSafeTable& tbModel = DMAllData().tbModel;

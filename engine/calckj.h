@@ -85,7 +85,8 @@ QString kjLiquidTooHighMessage(double limit);
 //    the previous run;
 //  - failure with a message: no rating form, refrigerant or model record, an
 //    entry that is not a number, an opening outside 0 .. 100 %, a missing
-//    stored polynomial, a zero reference power, a state the property tables
+//    stored polynomial, a power or capacity of 0 or less from the stored
+//    polynomials (a point beyond the model's data), a zero reference power, a state the property tables
 //    do not give, or a division by zero. The caller shows the message.
 // On every failure TableCellResults are empty, so a table cell never shows
 // the figures of the cell before it.

@@ -256,6 +256,8 @@ TEST_F(KJCalc, OpeningsWithoutStoredStepsStopTheRun)
         // Between 0 and 10 % the step 0 is needed, which this model lacks.
         {341, "50", "5", "guide-vane step 0 %"},
         {351, "50", "0", "guide-vane step 0 %"},
+        // A speed value far outside the sets' data: negative power.
+        {351, "-200", "100", "give no positive power input"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rpm + std::string("/") + c.rpm2);
