@@ -354,8 +354,17 @@ RunStatus CalcPerformanceGroup10()
 
     // Efficiencies and the last point.
     rs.SuctionVolumeFlow = rs.MainMassFlow * rs.SuctionSpecVolume;
+    // A model without a displacement has no volumetric efficiency (not that
+    // of the point rated before). The displacement at 50 Hz grows by the
+    // frequency factor on a 60 Hz supply; on the variable-speed series it
+    // follows the speed (S / 50).
+    rs.VolumetricEfficiency = 0;
     if (const auto vol = CurrentModelField("Std_50Hz_Volume"); vol && *vol > 0) {
-        const double D = rs.SupplyHz != 50 ? *vol * app.Hz60Const : *vol;
+        double D = *vol;
+        if (variableSpeed)
+            D = *vol * double(speed) / 50.0;
+        else if (rs.SupplyHz != 50)
+            D = *vol * app.Hz60Const;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the swept volume") * 100.0;
     }
     rs.IsenEndEnthalpy = g.statePS(rs.CondPressure, kEntropyFactor * rs.SuctionEntropy).H;

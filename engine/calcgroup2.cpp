@@ -261,9 +261,12 @@ RunStatus calcGroup2Or15(bool group15)
     rs.OilInjectionFlowUsed = 0;
     rs.InjectionExtraPower = 0;
     if (economizer) {
-        // The economizer point does not depend on the injection kind: it is
-        // worked out for every item (the third kind and no choice inject
-        // nothing), so no figure of an earlier calculation is carried on.
+        // The economizer point is worked out for each of the three kinds of
+        // injection (the third injects nothing). Without a kind chosen the
+        // rating stops: going on would show the economizer figures of the
+        // point rated before.
+        if (k < 0 || k > 2)
+            return RunStatus::failure(noInjectionKindMessage());
         if (const RunStatus st = CalcEcoOperatingPoint(); !st)
             return st;
         if (rs.CalcDischTemp > kGroup2ChamberInjectionTemp && k == kInjectMotorAndChamber) {
@@ -341,6 +344,9 @@ RunStatus calcGroup2Or15(bool group15)
 
     // Efficiencies, heat rejection and the last point.
     rs.SuctionVolumeFlow = rs.TotalMassFlow * rs.SuctionSpecVolume;
+    // A model without a displacement has no volumetric efficiency (not that
+    // of the point rated before).
+    rs.VolumetricEfficiency = 0;
     if (const auto vol = CurrentModelField("Std_50Hz_Volume"); vol && *vol > 0) {
         const double D = rs.SupplyHz != 50 ? *vol * app.Hz60Const : *vol;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the swept volume") * 100.0;

@@ -23,7 +23,8 @@
 //    temperature and has shown its message itself (nothing in silent mode);
 //    the rating stops;
 //  - failure with a message, for the caller to show: no rating form,
-//    refrigerant or model record, no stored "P" or "Q" row, a state the
+//    refrigerant or model record, the economizer box checked with no kind of
+//    liquid injection chosen, no stored "P" or "Q" row, a state the
 //    property tables do not give, a division by zero, or a discharge
 //    temperature search that finds nothing.
 // After a failure TableCellResults are empty.

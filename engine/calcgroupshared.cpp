@@ -56,6 +56,12 @@ QString noModelRecordMessage()
                           "Please choose a model of the series.");
 }
 
+QString noInjectionKindMessage()
+{
+    return QStringLiteral("The calculation was stopped: no kind of liquid injection is chosen for the "
+                          "economizer.\r\nPlease choose one and calculate again.");
+}
+
 QString noStoredPolynomialMessage(const QString& code, const QString& speed)
 {
     const RatingState& rs = ratingState();

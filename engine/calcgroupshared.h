@@ -24,6 +24,8 @@ std::optional<double> CurrentModelField(const char* name);
 // Messages of a run that cannot start.
 QString noRefrigerantRecordMessage();
 QString noModelRecordMessage();
+// The economizer box is checked but no kind of liquid injection is chosen.
+QString noInjectionKindMessage();
 // A stored polynomial that no DataNEW row gives.
 QString noStoredPolynomialMessage(const QString& code, const QString& speed);
 

@@ -209,10 +209,14 @@ TEST_F(Group10, VariableSpeedInterpolatesBetweenTenHertzRows)
     EXPECT_NEAR(rs.EcoPressure, 5.5 * kBarToKgf, 1e-9);
     EXPECT_NEAR(rs.EcoPolyFlow, 12.0, 1e-9);
 
+    // The displacement follows the speed.
+    EXPECT_NEAR(rs.VolumetricEfficiency, rs.SuctionVolumeFlow / (300 * 45.0 / 50.0) * 100, 1e-9);
+
     form.EditRPM = "50";  // a stored step: its own row
     rs = ok();
     EXPECT_NEAR(rs.CompressorPower, 54.0, 1e-9);
     EXPECT_NEAR(rs.EcoPressure, 6.0 * kBarToKgf, 1e-9);
+    EXPECT_NEAR(rs.VolumetricEfficiency, rs.SuctionVolumeFlow / 300 * 100, 1e-9);
 
     // The speed entry must be a whole number of Hz.
     form.EditRPM = "45.5";

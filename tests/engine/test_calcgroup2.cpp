@@ -253,23 +253,29 @@ TEST_F(Group2, RefusedEconomizerPointStopsTheRating)
     EXPECT_EQ(messages.count(), 0);
 }
 
-TEST_F(Group2, ThirdInjectionKindAndNoChoiceStillComputeTheEconomizerPoint)
+TEST_F(Group2, ThirdInjectionKindComputesTheEconomizerPointAndNoChoiceStops)
 {
     form.ComboEcoKind = 1;
     const RatingState kind1 = ok();
-    for (int kind : {2, -1}) {
-        SCOPED_TRACE(kind);
-        form.EditTC = "50";  // another point in between
-        form.ComboEcoKind = 0;
-        ok();
-        form.EditTC = "40";
-        form.ComboEcoKind = kind;
-        const RatingState rs = ok();
-        EXPECT_EQ(rs.MainMassFlow, kind1.MainMassFlow);
-        EXPECT_EQ(rs.CalcDischTemp, kind1.CalcDischTemp);
-        EXPECT_EQ(rs.HeatRejection, kind1.HeatRejection);
-        EXPECT_EQ(rs.TableCellResults, kind1.TableCellResults);
-    }
+    form.EditTC = "50";  // another point in between
+    form.ComboEcoKind = 0;
+    ok();
+    form.EditTC = "40";
+    form.ComboEcoKind = 2;
+    const RatingState kind2 = ok();
+    EXPECT_EQ(kind2.MainMassFlow, kind1.MainMassFlow);
+    EXPECT_EQ(kind2.CalcDischTemp, kind1.CalcDischTemp);
+    EXPECT_EQ(kind2.HeatRejection, kind1.HeatRejection);
+    EXPECT_EQ(kind2.TableCellResults, kind1.TableCellResults);
+
+    // No kind chosen: nothing to show but the figures of the point before.
+    form.ComboEcoKind = -1;
+    const RunStatus st = run();
+    EXPECT_FALSE(st.ok);
+    EXPECT_TRUE(st.message.contains("no kind of liquid injection")) << st.message.toStdString();
+    EXPECT_TRUE(ratingState().TableCellResults[1].isEmpty());
+    form.chkIsEconomiser = false;  // the plain cycle needs no kind
+    EXPECT_TRUE(run().ok);
 }
 
 TEST_F(Group2, PlainCycleWithChamberInjectionAndOilCooler)
