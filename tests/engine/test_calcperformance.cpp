@@ -1,0 +1,375 @@
+// The performance calculation of the fitted and stored-polynomial screw
+// series, with and without economizer, on the real R22 property tables, a
+// small model table and stored polynomials of known values.
+#include "engine/appstate.h"
+#include "engine/calccommon.h"
+#include "engine/calcperformance.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratinginputs.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "fixtures/fakeratingform.h"
+#include "fixtures/fixturedb.h"
+#include "fixtures/refpropfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kR22 = 2;
+
+double hPT(double P, double T)
+{
+    CalcStatePT(P, T);
+    return propertyResults().StatePT.H;
+}
+
+// Stored power (kW) of series 95's rows at each speed: 10 + speed / 2;
+// capacity 40 + 2 x speed. Row 40 is missing.
+double storedPower(int hz) { return 10.0 + hz / 2.0; }
+double storedCapacity(int hz) { return 40.0 + 2.0 * hz; }
+
+class Performance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        resetRatingState();
+        resetPropertyResults();
+        AppState& a = appState();
+        a.LangName = "English";
+        a.SerialNo = 11;
+        a.Serial_Type = 1;
+
+        db.add("Serial", {"SerialName", "SerialNo", "MainSerialName"}, {{"S-A", 11, "S"}});
+        db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
+               {{11, "R22", 22, 1.18, 5, 5}, {11, "R22s", 100, 1.18, 5, 5}});
+        const QStringList modelFields = {"RefNo",    "ModelName", "ModelSerial", "ModelNo", "P_Times",
+                                         "Q_Times",  "V_Ratio",   "M_Ratio",     "Std_50Hz_Volume",
+                                         "RPM_Limit_Hi", "PF_X0", "PF_X1", "ECOPower_A", "ECOPower_B",
+                                         "ECOPower_C", "PF_m", "PF_s", "Part_P_RATIO"};
+        db.add("Model", modelFields,
+               {// Power factor 80 + 0.1 x (power at 50 Hz).
+                {22, "M1", 1, 1, 1, 1, 1.2, 1.5, 300, 60, 80, 0.1, 0, 0, 0, 0, 1, 1},
+                // No displacement; power-factor curve flat at 68.
+                {22, "M2", 2, 2, 1, 1, 1.2, 1.5, 0, 60, 68, 0, 0, 0, 0, 0, 1, 1},
+                // Power grows with the share of economizer gas.
+                {22, "M3", 3, 3, 1, 1, 1.2, 1.5, 300, 60, 97, 0, 0, 0, 1.1, 0, 1, 1},
+                {100, "M100", 1, 100, 1, 1, 1.2, 1.5, 300, 60, 80, 0, 0, 0, 0, 0, 1, 1}});
+        QList<QVariantList> stored;
+        for (int hz : {20, 30, 50, 60}) {
+            stored.append({22, 1, "P", hz, 100, 0, storedPower(hz) * 1000});
+            stored.append({22, 1, "Q", hz, 100, 0, storedCapacity(hz) * 1000});
+        }
+        // Series 2 at 50 % part load.
+        stored.append({22, 1, "P", 50, 50, 0, 20000});
+        stored.append({22, 1, "Q", 50, 50, 0, 60000});
+        // Stored economizer sets of refrigerant kind 100 (generic rows):
+        // power 35 kW, capacity 110 kW; with economizer 38 kW and 125 kW,
+        // 300 kg/h of economizer gas at 6.5 kgf/cm².
+        for (const auto& [code, value] : std::initializer_list<std::pair<const char*, double>>{
+                 {"P", 35}, {"Q", 110}, {"Pe", 38}, {"Qe", 125}, {"V", 300}, {"Pm", 6.5 / 0.980665}})
+            stored.append({100, 0, code, 50, 100, 0, value * 1000});
+        db.add("DataNEW", {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO", "C0"}, stored);
+        ASSERT_TRUE(db.open()) << db.error().toStdString();
+        ASSERT_TRUE(openRefpropTables(kR22));
+        propertyResults().RefTableNo = kR22;
+
+        form.ComboRefrigerant = "R22";
+        form.ComboCompType = "M1";
+        form.EditTE = "-5";
+        form.EditTC = "40";
+        form.EditSuctionSH = "5";
+        form.EditUsefulSH = "5";
+        form.EditLiquidTemp = "5";
+        form.EditDischTemp = "60";
+        form.ComboPower = "380V-3-50Hz";
+        form.ComboEcoKind = 2;  // no liquid injection
+        form.onComboCompTypeChange = [this] { loadModel(); };
+        // Fitted sets: 30 kW and 100 kW whatever TE and TC.
+        ratingState().PowerCoeffs[1] = 30000;
+        ratingState().CapacityCoeffs[1] = 100000;
+    }
+
+    // What the rating form's model change does: position the model table and
+    // load the model's globals.
+    void loadModel()
+    {
+        TSafeTable& m = DMAllData().tbModel;
+        m.SetFiltered(false);
+        ASSERT_TRUE(m.Locate("ModelName", form.ComboCompType));
+        RatingState& rs = ratingState();
+        rs.ModelV_Ratio = m.FieldByName("V_Ratio").AsFloat();
+        rs.ModelM_Ratio = m.FieldByName("M_Ratio").AsFloat();
+        rs.RpmLimitHi = m.FieldByName("RPM_Limit_Hi").AsInteger();
+        for (int i = 0; i < 10; ++i)
+            rs.PF_X[i] = m.FieldByName(QStringLiteral("PF_X%1").arg(i)).AsFloat();
+        rs.PF_m = m.FieldByName("PF_m").AsFloat();
+        rs.PF_s = m.FieldByName("PF_s").AsFloat();
+        rs.Part_P_RATIO = m.FieldByName("Part_P_RATIO").AsFloat();
+        rs.RefK_Value = 1.18;
+        rs.ActiveP_Const = 0.1;
+    }
+
+    RunStatus calculate()
+    {
+        form.chkIsEconomiser = economizer;
+        const RunStatus in = ReadPerformanceInputs();
+        EXPECT_TRUE(in.ok) << in.message.toStdString();
+        return CalcPerformance();
+    }
+
+    FixtureDb db;
+    FakeRatingForm form;
+    bool economizer = false;
+};
+
+// ---- Speed bands of the stored polynomials ----------------------------------
+
+TEST(PerformanceRules, SpeedBands)
+{
+    const struct {
+        int serialNo;
+        const char* ref;
+        int speed, low, high;
+    } cases[] = {
+        {95, "22", 20, 0, 20},     {95, "22", 25, 20, 30},     {95, "22", 30, 20, 30},
+        {95, "22", 61, 60, 0},     {95, "22", 5, 0, 20},       {93, "22", 26, 20, 26},
+        {94, "22", 27, 26, 35},    {94, "126", 27, 25, 40},    {94, "122", 71, 60, 0},
+        {96, "22", 1561, 1560, 2100}, {96, "22", 4500, 3600, 0}, {97, "188", 1550, 1500, 2400},
+        {97, "190", 1550, 1200, 1560},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.serialNo << " " << c.ref << " " << c.speed);
+        const auto band = SpeedBandOf(c.serialNo, c.ref, c.speed);
+        ASSERT_TRUE(band.has_value());
+        EXPECT_EQ(band->low, c.low);
+        EXPECT_EQ(band->high, c.high);
+    }
+    EXPECT_FALSE(SpeedBandOf(11, "22", 50).has_value());
+}
+
+TEST_F(Performance, SpeedInterpolatedPowerAndCapacity)
+{
+    AppState& a = appState();
+    a.SerialNo = 95;
+    a.Serial_Type = 9;
+    const struct {
+        const char* text;
+        double power, capacity;
+    } cases[] = {
+        // A band bound is read directly.
+        {"30", storedPower(30), storedCapacity(30)},
+        // Between the rows 20 and 30.
+        {"25", (storedPower(20) + storedPower(30)) / 2, (storedCapacity(20) + storedCapacity(30)) / 2},
+        // Row 40 missing: it counts as 0.
+        {"35", storedPower(30) / 2, storedCapacity(30) / 2},
+        // Below the first bound (no row 0) and above the top band (high 0).
+        {"10", storedPower(20) / 2, storedCapacity(20) / 2},
+        {"66", storedPower(60) * 66 / 60, storedCapacity(60) * 66 / 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        form.EditRPM = c.text;
+        const RunStatus st = calculate();
+        ASSERT_TRUE(st.ok) << st.message.toStdString();
+        const RatingState& rs = ratingState();
+        EXPECT_EQ(rs.SupplyHz, StrToInt(c.text).value());
+        EXPECT_NEAR(rs.PowerInput, c.power, 1e-9);
+        EXPECT_NEAR(rs.FullLoadCapacity, c.capacity, 1e-9);
+        EXPECT_NEAR(rs.PolyCapacity / 1000.0, c.capacity, 1e-6);
+    }
+    form.EditRPM = "25.5";
+    const RunStatus st = calculate();
+    EXPECT_FALSE(st.ok);
+    EXPECT_TRUE(st.message.contains("25.5"));
+}
+
+// ---- Vi bands ---------------------------------------------------------------
+
+TEST(PerformanceRules, ViBands)
+{
+    const struct {
+        int serialType, serialNo, refTable;
+        double idealVi, expected;
+    } cases[] = {
+        {1, 11, 2, 2.4, 2.2},   {1, 11, 2, 2.41, 2.6}, {1, 11, 2, 4.15, 3.5},   {1, 11, 2, 4.2, 4.8},
+        {1, 11, 3, 2.3, 2.6},   // 2.2 of the table becomes 2.6 for table 3
+        {5, 51, 3, 2.2, 2.0},   {5, 51, 2, 1.8, 1.6},  {5, 51, 2, 3.3, 3.5},
+        {9, 93, 2, 1.75, 100},  {9, 96, 2, 2.0, 200},  {9, 97, 2, 2.2, 300},
+        {9, 94, 2, 2.15, 100},  {9, 94, 2, 3.0, 200},  {9, 94, 2, 3.01, 300},
+        {9, 91, 2, 3.95, 3.5},  {9, 91, 2, 4.0, 4.4},
+        {0, 8, 2, 2.6, 2.2},    {0, 9, 2, 3.25, 3.0},  {0, 9, 2, 3.3, 3.5},
+        {8, 81, 2, 1.5, 3.5},   {2, 21, 2, 5.0, 3.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ViBandValue(c.serialType, c.serialNo, c.refTable, c.idealVi), c.expected)
+            << c.serialType << " " << c.serialNo << " " << c.idealVi;
+}
+
+// ---- Plain branch, part load ------------------------------------------------
+
+TEST_F(Performance, PlainPointFromTheFittedSets)
+{
+    const RunStatus st = calculate();
+    ASSERT_TRUE(st.ok) << st.message.toStdString();
+    const RatingState& rs = ratingState();
+    EXPECT_EQ(form.hookCalls().first(), "ComboCompTypeChange");
+    EXPECT_EQ(rs.CurRefNo, "22");
+    EXPECT_EQ(rs.CurModelNo, "1");
+    EXPECT_DOUBLE_EQ(rs.PowerInput, 30.0);
+    EXPECT_NEAR(rs.PolyCapacity, 100000.0, 1e-6);  // the rating cycle's own capacity, in W
+    EXPECT_NEAR(rs.PressureRatio, rs.CondPressure / rs.EvapPressure, 1e-12);
+    EXPECT_NEAR(rs.IdealViExact, std::pow(rs.PressureRatio, 1 / 1.18), 1e-12);
+    EXPECT_EQ(rs.IdealVi, ViBandValue(1, 11, kR22, rs.IdealViExact));
+    EXPECT_DOUBLE_EQ(rs.TotalMassFlow, rs.MainMassFlow);
+    EXPECT_EQ(rs.EcoMassFlow, 0);
+    // Discharge: the search's first tenth above the compressed gas enthalpy.
+    const double target = rs.PowerInput * 860 / rs.TotalMassFlow + rs.SuctionEnthalpy;
+    EXPECT_GT(hPT(rs.CondPressure, rs.CalcDischTemp), target);
+    EXPECT_LE(hPT(rs.CondPressure, rs.CalcDischTemp - 0.1), target);
+    EXPECT_NEAR(rs.EcoLiquidOutTemp, rs.CondBubbleTemp - 5, 1e-9);
+}
+
+TEST_F(Performance, PartLoad)
+{
+    AppState& a = appState();
+    a.PartLoad_Capa_Percent_A = 0.2;  // capacity factor 0.2 p² + 0.8 p
+    a.PartLoad_Capa_Percent_B = 0.8;
+    ASSERT_TRUE(calculate().ok);
+    const double fullPower = ratingState().PowerInput;
+
+    form.EditPartLoad = "50";
+    ASSERT_TRUE(calculate().ok);
+    const RatingState& rs = ratingState();
+    EXPECT_NEAR(rs.FullLoadCapacity, 100.0, 1e-9);
+    EXPECT_NEAR(rs.PartLoadCapacityFactor, 0.2 * 0.25 + 0.8 * 0.5, 1e-12);
+    EXPECT_NEAR(rs.PartLoadPowerPercent, 50.0, 1e-12);
+    // Power: b ± d with b = P x Comp_A x 50 %, d from the compression factor.
+    const double m = std::min(rs.PressureRatio / 3.08044, a.PartLoad_Power_Comp_Limit);
+    const double d = std::fabs(1 - std::pow(m, 0.18)) * fullPower * 0.5 * 100 / 75;
+    const double b = fullPower * 0.5;
+    EXPECT_NEAR(rs.PowerInput, rs.PressureRatio > 3.08044 ? b + d : b - d, 1e-9);
+    EXPECT_DOUBLE_EQ(rs.CompressorPower, rs.PowerInput);
+
+    // Series 2 never applies them: the stored set of the part load is used
+    // as it stands.
+    a.SerialNo = 2;
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_DOUBLE_EQ(rs.PowerInput, 20.0);
+    EXPECT_NEAR(rs.FullLoadCapacity, 60.0, 1e-9);
+    EXPECT_NEAR(rs.PolyCapacity, 60000.0, 1e-6);
+}
+
+// ---- Economizer branch --------------------------------------------------------
+
+TEST_F(Performance, EconomizerPointAndItsTableCells)
+{
+    economizer = true;
+    form.ComboEcoKind = 1;  // motor cooling only
+    form.EditDischTemp = "60";
+    const RunStatus st = calculate();
+    ASSERT_TRUE(st.ok) << st.message.toStdString();
+    const RatingState& rs = ratingState();
+    EXPECT_EQ(rs.EcoFlag, "1");
+    EXPECT_GT(rs.EcoMassFlow, 0);
+    EXPECT_DOUBLE_EQ(rs.TotalMassFlow, rs.MainMassFlow + rs.EcoMassFlow);
+    EXPECT_GT(rs.MotorCoolingHeat, 0);
+    EXPECT_NE(rs.TableCellResults[8], "");
+    EXPECT_EQ(rs.TableCellResults[9], FormatFloat("0.00", rs.EcoPressure * 0.980662582387271));
+}
+
+TEST_F(Performance, EconomizerPowerCurveOfTheModel)
+{
+    economizer = true;
+    form.ComboCompType = "M3";  // ECOPower_C 1.1
+    ASSERT_TRUE(calculate().ok);
+    const RatingState& rs = ratingState();
+    // Without the factor the two stages' power is what the economizer point
+    // left; M1 has no factor.
+    const double withFactor = rs.PowerInput;
+    form.ComboCompType = "M1";
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_NEAR(withFactor, 1.1 * rs.PowerInput, 1e-9);
+}
+
+TEST_F(Performance, RefusedLiquidEndsTheRunWithoutTableCells)
+{
+    economizer = true;
+    form.EditLiquidTemp = "0";
+    form.ComboTLiquid = 1;  // a liquid temperature of 0 deg C, below the economizer
+    ratingState().SubcoolingMode = false;
+    ratingState().TableCellResults[1] = "before";
+    MessageCapture capture;
+    const RunStatus st = calculate();
+    EXPECT_FALSE(st.ok);
+    EXPECT_TRUE(st.message.isEmpty());
+    EXPECT_EQ(capture.count(), 1);
+    EXPECT_EQ(ratingState().TableCellResults[1], "before");
+}
+
+TEST_F(Performance, NoEconomizerKindChosenStops)
+{
+    economizer = true;
+    form.ComboEcoKind = -1;
+    const RunStatus st = calculate();
+    EXPECT_FALSE(st.ok);
+    EXPECT_FALSE(st.message.isEmpty());
+}
+
+// ---- Mended faults -------------------------------------------------------------
+
+TEST_F(Performance, StoredEconomizerCapacityIsKeptInWatts)
+{
+    ASSERT_TRUE(DMAllData().tbRef_Kind.Locate("Ref_No", 100));
+    form.ComboCompType = "M100";
+    economizer = true;
+    const RatingState& rs = ratingState();
+    const double hz60 = appState().Hz60Const;
+    for (const char* power : {"380V-3-50Hz", "380V-3-60Hz"}) {
+        SCOPED_TRACE(power);
+        form.ComboPower = power;
+        const RunStatus st = calculate();
+        ASSERT_TRUE(st.ok) << st.message.toStdString();
+        const double f = rs.SupplyHz == 50 ? 1.0 : hz60;
+        EXPECT_EQ(rs.CurRefNo, "100");
+        EXPECT_NEAR(rs.CoolingCapacity, 125000.0 * f, 1e-6);
+        EXPECT_NEAR(rs.FullLoadCapacity, 110.0 * f, 1e-9);  // scaled once
+        EXPECT_NEAR(rs.EcoPressure, 6.5, 1e-9);
+        EXPECT_NEAR(rs.EcoMassFlow, 300.0, 1e-9);
+        EXPECT_EQ(rs.TableCellResults[1], FormatFloat("0.0", 125.0 * f));
+        // The main flow of the stored capacity at the rating cycle.
+        EXPECT_NEAR(rs.MainMassFlow,
+                    110.0 * f * 860 / (rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy) * rs.RatingSpecVolume /
+                        rs.SuctionSpecVolume,
+                    1e-6);
+    }
+}
+
+TEST_F(Performance, ZeroPowerOrCapacityStopsWithAMessage)
+{
+    const std::function<void()> spoil[] = {[] { ratingState().PowerCoeffs[1] = 0; },
+                                           [] { ratingState().CapacityCoeffs[1] = 0; }};
+    for (const auto& s : spoil) {
+        for (bool eco : {false, true}) {
+            ratingState().PowerCoeffs[1] = 30000;
+            ratingState().CapacityCoeffs[1] = 100000;
+            s();
+            economizer = eco;
+            MessageCapture capture;
+            const RunStatus st = calculate();
+            EXPECT_FALSE(st.ok) << eco;
+            EXPECT_FALSE(st.message.isEmpty()) << eco;
+            EXPECT_EQ(capture.count(), 0);
+        }
+    }
+    RatingFormScope none(nullptr);
+    EXPECT_FALSE(CalcPerformance().ok);
+}
+
+}  // namespace
