@@ -317,6 +317,15 @@ TEST_F(Group2, OilCoolerOutletHeldAtFortyAndDischargeBelowTheEntry)
     EXPECT_EQ(rs.OilCoolerOutTemp, 40.0);
     EXPECT_NEAR(rs.OilVolumeFlow, 0.86 * rs.OilCoolerCapacity / 0.9 / 0.6 / (70.0 - 40.0), 1e-9);
 
+    // Oil properties of 0: no outlet can be worked out; it is held at the
+    // floor with no oil flow, not left at the figure of the point before.
+    appState().Oil_Heat = 0;
+    form.EditTC = "40";
+    rs = ok();
+    EXPECT_EQ(rs.OilCoolerOutTemp, 40.0);
+    EXPECT_EQ(rs.OilVolumeFlow, 0.0);
+    appState().Oil_Heat = 0.6;
+
     form.EditDischTemp = "150";  // not reached: no oil cooling
     rs = ok();
     EXPECT_EQ(rs.OilCoolerCapacity, 0);
