@@ -25,7 +25,9 @@
 // dataImportUnavailableMessage() and change nothing.
 //
 // The import walks and writes the tables through DMAllData() as usual; the
-// window's grids follow the tables' changes by themselves.
+// window's grids follow the tables' changes by themselves (around a long run
+// of appends, tb.DisableControls() / tb.EnableControls() keep them from
+// re-reading after every row).
 #include <QString>
 #include <functional>
 
@@ -66,11 +68,7 @@ public:
     virtual QTableWidget* grdInputData() = 0;
 
     // The window itself (parent of dialogs the import shows).
-    virtual QWidget* window() = 0;
-
-    // Disables / enables the controls bound to the rating-point table
-    // (the grid DBGrid2) around a long run of appends; nested.
-    virtual void setDataControlsEnabled(bool enabled) { (void)enabled; }
+    virtual QWidget* form() = 0;
 };
 
 struct DataInputImports {
