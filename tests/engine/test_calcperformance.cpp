@@ -322,6 +322,259 @@ TEST_F(Performance, NoEconomizerKindChosenStops)
     EXPECT_FALSE(st.message.isEmpty());
 }
 
+// ---- Liquid injection, oil cooler, power factor, current --------------------
+
+TEST(PerformanceRules, PowerFactorHeldWithin70And95)
+{
+    resetRatingState();
+    RatingState& rs = ratingState();
+    const struct {
+        double curve;
+        bool lower;
+        double expected;
+    } cases[] = {{68, false, 70}, {70, false, 70}, {70.5, false, 70.5}, {97, false, 95}, {95, false, 95},
+                 {80, true, 78},  {71, true, 70},  {96.5, true, 94.5}};
+    for (const auto& c : cases) {
+        rs.PF_X = {};
+        rs.PF_X[0] = c.curve - 2.0 * 3.0;  // the curve at x = 3: X0 + 2 x
+        rs.PF_X[1] = 2.0;
+        EXPECT_DOUBLE_EQ(PowerFactorOfCurve(3.0, c.lower), c.expected) << c.curve << " " << c.lower;
+    }
+    // A curve of higher powers.
+    rs.PF_X = {};
+    rs.PF_X[9] = 1.0;
+    EXPECT_DOUBLE_EQ(PowerFactorOfCurve(1.5, false), std::min(95.0, std::max(70.0, std::pow(1.5, 9))));
+}
+
+TEST(PerformanceRules, MotorHeatRamp)
+{
+    resetAppState();
+    // Defaults: 80 .. 100 deg C, 0 .. 100 %.
+    const double full = (1 - 0.9) * 30 * 860;
+    EXPECT_NEAR(MotorHeatLoss(0.9, 30, 80.0), full, 1e-9);   // at the start: full heat
+    EXPECT_NEAR(MotorHeatLoss(0.9, 30, 100.0), full, 1e-9);  // at the end: full heat
+    EXPECT_NEAR(MotorHeatLoss(0.9, 30, 90.0), full * 0.5, 1e-9);
+    EXPECT_NEAR(MotorHeatLoss(0.9, 30, 70.0), full, 1e-9);
+}
+
+TEST_F(Performance, InjectionOnlyAboveTheExpectedDischarge)
+{
+    form.ComboEcoKind = 1;  // motor cooling
+    ASSERT_TRUE(calculate().ok);
+    RatingState& rs = ratingState();
+    const double td = rs.CalcDischTemp;
+    const double plainUseful = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / 0.86;
+
+    for (double entry : {td - 20, td, td + 5}) {
+        SCOPED_TRACE(entry - td);
+        ASSERT_TRUE(ReadPerformanceInputs().ok);
+        rs.DischTempEntry = entry;
+        ASSERT_TRUE(CalcPerformance().ok);
+        ASSERT_EQ(rs.CalcDischTemp, td);
+        if (entry < td) {
+            const double heat = MotorHeatLoss(rs.MotorEfficiency, rs.PowerInput, td);
+            EXPECT_NEAR(rs.MotorCoolingHeat, heat, 1e-9);
+            // The heat (kcal/h) is added to the capacity (W) as watts.
+            EXPECT_NEAR(rs.UsefulCapacity, plainUseful + heat / 0.86, 1e-6);
+            EXPECT_GT(rs.OilCoolerCapacity, 0);
+            EXPECT_NEAR(rs.OilCoolerCapacity,
+                        (hPT(rs.CondPressure, td - 0.01) - hPT(rs.CondPressure, entry)) * rs.MainMassFlow / 860,
+                        1e-9);
+        } else {
+            EXPECT_EQ(rs.MotorCoolingHeat, 0);
+            EXPECT_NEAR(rs.UsefulCapacity, plainUseful, 1e-6);
+            EXPECT_EQ(rs.OilCoolerCapacity, 0);
+            EXPECT_EQ(rs.OilCoolerOutTemp, 0);
+            EXPECT_EQ(rs.InjectionExtraPower, 0);
+            EXPECT_EQ(rs.OilInjectionFlowUsed, 0);
+        }
+    }
+}
+
+TEST_F(Performance, ChamberInjectionWithoutEconomizer)
+{
+    form.ComboEcoKind = 0;
+    form.EditDischTemp = "60";
+    const RunStatus st = calculate();
+    ASSERT_TRUE(st.ok) << st.message.toStdString();
+    const RatingState& rs = ratingState();
+    ASSERT_GT(rs.CalcDischTemp, 60);
+    EXPECT_GT(rs.MotorCoolingHeat, 0);
+    EXPECT_NEAR(rs.InjectionPressure,
+                rs.EvapPressure * std::pow(1.5, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1, 1e-12);
+    // No economizer flow in this run: the injected motor liquid only.
+    EXPECT_EQ(rs.EcoMassFlow, 0);
+    EXPECT_NEAR(rs.TotalMassFlow, rs.MainMassFlow + rs.MotorInjectionFlow, 1e-9);
+    EXPECT_NEAR(rs.PowerInput, rs.CompressorPower + rs.InjectionExtraPower, 1e-9);
+    EXPECT_GT(rs.InjectionExtraPower, 0);
+    // The second flow enters at the injection port.
+    CalcStatePS(rs.InjectionPressure, rs.SuctionEntropy);
+    EXPECT_DOUBLE_EQ(rs.IsenMidEnthalpy, propertyResults().StatePS.H);
+    EXPECT_GT(rs.IsentropicEfficiency, 30);
+    EXPECT_LT(rs.IsentropicEfficiency, 100);
+}
+
+TEST_F(Performance, ChamberInjectionWithEconomizer)
+{
+    RatingState& rs = ratingState();
+    economizer = true;
+    form.ComboEcoKind = 0;
+    for (bool special : {false, true}) {
+        SCOPED_TRACE(special ? "special model (variant without motor heat)" : "with motor heat");
+        rs.SpecialModel = special;
+        const RunStatus st = calculate();
+        ASSERT_TRUE(st.ok) << st.message.toStdString();
+        ASSERT_GT(rs.CalcDischTemp, 60);
+        EXPECT_NEAR(rs.InjectionPressure,
+                    rs.EvapPressure * std::pow(1.5, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1, 1e-12);
+        CalcSaturationByP(rs.InjectionPressure);
+        EXPECT_DOUBLE_EQ(rs.SatEcoTemp, propertyResults().SatByP.STC2);
+        EXPECT_DOUBLE_EQ(rs.InjectionLiquidEnthalpy, rs.EcoH1);
+        if (special) {
+            EXPECT_EQ(rs.MotorCoolingHeat, 0);
+            EXPECT_NEAR(rs.EcoLiquidOutTemp, rs.SatEcoTemp + appState().ECO_SH, 1e-12);
+            EXPECT_NEAR(rs.TotalMassFlow, rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed, 1e-9);
+        } else {
+            EXPECT_GT(rs.MotorCoolingHeat, 0);
+            EXPECT_NEAR(rs.TotalMassFlow,
+                        rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed + rs.MotorInjectionFlow, 1e-9);
+        }
+        EXPECT_TRUE(std::isfinite(rs.PowerInput));
+        EXPECT_TRUE(std::isfinite(rs.IsentropicEfficiency));
+    }
+}
+
+TEST_F(Performance, OilCoolerOutletFloor)
+{
+    RatingState& rs = ratingState();
+    const AppState& a = appState();
+    ASSERT_TRUE(calculate().ok);
+    const double td = rs.CalcDischTemp;
+    auto run = [&](double entry) {
+        EXPECT_TRUE(ReadPerformanceInputs().ok);
+        rs.DischTempEntry = entry;
+        return CalcPerformance();
+    };
+
+    // A discharge cooled by one kelvin: the outlet of the oil flow of the
+    // pressure difference.
+    ASSERT_TRUE(run(td - 1).ok);
+    const double flow = (std::fabs(rs.CondPressure - rs.EvapPressure) - 9.7) / a.Oil_Const + 1;
+    EXPECT_NEAR(rs.OilVolumeFlow, flow, 1e-12);
+    EXPECT_NEAR(rs.OilCoolerOutTemp, td - 1 - 0.86 * rs.OilCoolerCapacity / flow / a.Oil_Ratio / a.Oil_Heat, 1e-9);
+    EXPECT_GT(rs.OilCoolerOutTemp, 40.0);
+
+    // Cooled to 45 deg C: the outlet would fall below 40; it is held at 40
+    // and the oil flow worked out for it.
+    ASSERT_TRUE(run(45).ok);
+    EXPECT_EQ(rs.OilCoolerOutTemp, 40.0);
+    EXPECT_NEAR(rs.OilVolumeFlow, 0.86 * rs.OilCoolerCapacity / a.Oil_Ratio / a.Oil_Heat / (45.0 - 40.0), 1e-9);
+
+    // An expected discharge of exactly 40 deg C cannot hold the outlet at 40.
+    const RunStatus st = run(40);
+    EXPECT_FALSE(st.ok);
+    EXPECT_TRUE(st.message.contains("40")) << st.message.toStdString();
+}
+
+TEST_F(Performance, PowerFactorAndMotorCurrent)
+{
+    AppState& a = appState();
+    RatingState& rs = ratingState();
+    const struct {
+        const char* name;
+        int serialNo, serialType;
+        const char* model;
+        const char* power;
+        double pf;
+    } cases[] = {
+        {"curve", 11, 1, "M1", "380V-3-50Hz", 80 + 0.1 * 30},
+        {"group 0 at 400 V 50 Hz loses 2", 3, 0, "M1", "400V-3-50Hz", 80 + 0.1 * 30 - 2},
+        {"60 Hz: argument scaled", 11, 1, "M1", "380V-3-60Hz", 80 + 0.1 * 30 * 50 / 60},
+        {"curve at 68 held at 70", 11, 1, "M2", "380V-3-50Hz", 70},
+        {"curve at 97 held at 95", 11, 1, "M3", "380V-3-50Hz", 95},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        a.SerialNo = c.serialNo;
+        a.Serial_Type = c.serialType;
+        form.ComboCompType = c.model;
+        form.ComboPower = c.power;
+        ASSERT_TRUE(calculate().ok);
+        EXPECT_NEAR(rs.PowerFactor, c.pf, 1e-9);
+        EXPECT_NEAR(a.PointCurrent, rs.PowerInput * 1000 / rs.SupplyVolt / rs.PowerFactor * 100 / 1.732, 1e-9);
+        EXPECT_DOUBLE_EQ(a.PointPF, rs.PowerFactor);
+        EXPECT_DOUBLE_EQ(a.PointPower, rs.PowerInput * 1000);
+        EXPECT_DOUBLE_EQ(a.PointCapacity, rs.CoolingCapacity);
+        EXPECT_DOUBLE_EQ(a.PointMassFlow, rs.TotalMassFlow);
+        EXPECT_EQ(rs.TableCellResults[3], FormatFloat("0.0", a.PointCurrent));
+    }
+    // A speed-controlled drive: the voltage follows the frequency.
+    a.SerialNo = 41;
+    a.Serial_Type = 4;
+    form.ComboCompType = "M1";
+    form.ComboPower = "380V-3-50Hz";
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_NEAR(a.PointCurrent, rs.PowerInput * 1000 / (380.0 * 50 / 60) / rs.PowerFactor * 100 / 1.732, 1e-9);
+}
+
+TEST_F(Performance, VolumetricEfficiency)
+{
+    const RatingState& rs = ratingState();
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / 300 * 100, 1e-9);
+    form.ComboPower = "380V-3-60Hz";
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_NEAR(rs.VolumetricEfficiency,
+                rs.MainMassFlow * rs.SuctionSpecVolume / (300 * appState().Hz60Const) * 100, 1e-9);
+    // A model without displacement shows none, not the last model's.
+    form.ComboCompType = "M2";
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_EQ(rs.VolumetricEfficiency, 0);
+}
+
+TEST_F(Performance, TableCellsInSIAndImperial)
+{
+    RatingState& rs = ratingState();
+    const AppState& a = appState();
+    for (bool eco : {false, true}) {
+        for (int unit : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "economizer " << eco << " unit " << unit);
+            appState().UnitSystem = unit;
+            economizer = eco;
+            form.ComboEcoKind = 1;
+            // The same conditions in deg C and in deg F.
+            form.EditTE = unit ? "23" : "-5";
+            form.EditTC = unit ? "104" : "40";
+            form.EditSuctionSH = form.EditUsefulSH = form.EditLiquidTemp = unit ? "9" : "5";
+            form.EditDischTemp = unit ? "140" : "60";
+            rs.TableCellResults = {};
+            const RunStatus st = calculate();
+            ASSERT_TRUE(st.ok) << st.message.toStdString();
+            ASSERT_GT(rs.OilCoolerCapacity, 0);
+            const auto& c = rs.TableCellResults;
+            const double q = rs.CoolingCapacity / 1000, cop = q / rs.PowerInput;
+            const double k = unit ? 3.41180705543557 : 1.0, lb = unit ? 2.20462 : 1.0;
+            EXPECT_EQ(c[1], FormatFloat("0.0", q * k));
+            EXPECT_EQ(c[2], FormatFloat("0.0", rs.PowerInput));
+            EXPECT_EQ(c[3], FormatFloat("0.0", a.PointCurrent));
+            EXPECT_EQ(c[4], FormatFloat("0.000", cop * k));
+            EXPECT_EQ(c[5], FormatFloat("0.0", rs.MainMassFlow * lb));
+            EXPECT_EQ(c[6], FormatFloat("0.0", rs.TotalMassFlow * lb));
+            EXPECT_EQ(c[7], FormatFloat("0.0", unit ? rs.EcoLiquidOutTemp * 1.8 + 32 : rs.EcoLiquidOutTemp));
+            if (eco) {
+                EXPECT_EQ(c[8], FormatFloat("0.00", rs.EcoCapacity / 1000 * k));
+                EXPECT_EQ(c[9], unit ? FormatFloat("0.0", rs.EcoPressure * 14.223309427717)
+                                     : FormatFloat("0.00", rs.EcoPressure * 0.980662582387271));
+            } else {
+                EXPECT_EQ(c[8], "");
+                EXPECT_EQ(c[9], "");
+            }
+            EXPECT_EQ(c[10], FormatFloat("0.00", rs.OilCoolerCapacity * k));
+            EXPECT_NEAR(rs.WorkTE, -5, 1e-9);
+        }
+    }
+}
+
 // ---- Mended faults -------------------------------------------------------------
 
 TEST_F(Performance, StoredEconomizerCapacityIsKeptInWatts)
