@@ -1,0 +1,995 @@
+#include "shell/imports.h"
+
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/polyfit.h"
+#include "engine/schema.h"
+#include "shell/dataimports.h"
+#include "shell/excel.h"
+#include "shell/excelworkbook.h"
+#include "shell/programfiles.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString CRLF = QStringLiteral("\r\n");
+const QChar Quote = QLatin1Char('"');
+
+// Highest row the link can address.
+constexpr int kLastAddressableRow = 65535;
+// Most points the power-factor fit takes, and the highest degree the ten
+// coefficient fields hold.
+constexpr int kMaxFitPoints = 100;
+constexpr int kMaxDegree = 9;
+constexpr int kDefaultDegree = 6;
+
+// Why an import stops: the same fact in traditional Chinese (the language of
+// the maintenance window) and in English.
+struct ImportFailure {
+    QString zh;
+    QString en;
+};
+
+QString failureMessage(const ImportFailure& f)
+{
+    return f.zh + QLatin1Char('\n') + f.en + QStringLiteral("\n\n") + ImportText::unchanged();
+}
+
+void showFailure(const ImportFailure& f)
+{
+    showMessage(failureMessage(f), MsgKind::Error);
+}
+
+QString excelErrorText(const ExcelError& e)
+{
+    return e.detail().isEmpty() ? e.message() : e.message() + QStringLiteral(" (") + e.detail() + QLatin1Char(')');
+}
+
+// Lets the window paint now and then during a long read.
+void letMessagesRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+// One import at a time: the window stays responsive while an import runs,
+// so its menu could start another one.
+bool g_importRunning = false;
+
+class RunningGuard {
+public:
+    RunningGuard() : m_owner(!g_importRunning) { g_importRunning = true; }
+    ~RunningGuard()
+    {
+        if (m_owner)
+            g_importRunning = false;
+    }
+    bool owner() const { return m_owner; }
+
+private:
+    bool m_owner;
+};
+
+// The window's message panel, shown for the lifetime of the object.
+class MessagePanel {
+public:
+    MessagePanel(DataInputImportPort* window, const QString& text) : m_window(window)
+    {
+        if (m_window) {
+            m_window->setMessageText(text);
+            m_window->setMessagePanelVisible(true);
+        }
+    }
+    ~MessagePanel()
+    {
+        if (m_window)
+            m_window->setMessagePanelVisible(false);
+    }
+    void progressText(ImportProgress which, const QString& text)
+    {
+        if (m_window)
+            m_window->setProgressText(which, text);
+    }
+    void progressRange(ImportProgress which, int maximum)
+    {
+        if (m_window) {
+            m_window->setProgressMaximum(which, maximum);
+            m_window->setProgressPosition(which, 0);
+        }
+    }
+    void step(ImportProgress which)
+    {
+        if (m_window)
+            m_window->stepProgress(which);
+    }
+
+private:
+    DataInputImportPort* m_window;
+};
+
+// ---- The spreadsheet link ---------------------------------------------------
+
+// A cell as text: the reply without its last two characters (its CR LF).
+QString readCell(TAdvExcel& xl, int row, int col)
+{
+    QString reply = xl.GetCell(static_cast<quint16>(row), static_cast<quint16>(col));
+    reply.chop(2);
+    return reply;
+}
+
+// Name of the active sheet, from the selection "[path]sheet!R1C1" (quoted
+// when names hold blanks); "" when it cannot be told.
+QString activeSheetName(TAdvExcel& xl)
+{
+    QString sel;
+    try {
+        sel = xl.GetSelection();
+    } catch (const ExcelError&) {
+        return {};
+    }
+    const int bang = sel.lastIndexOf(QLatin1Char('!'));
+    if (bang < 0)
+        return {};
+    QString sheet = sel.left(bang);
+    sheet = sheet.mid(sheet.lastIndexOf(QLatin1Char(']')) + 1);
+    if (sel.startsWith(QLatin1Char('\'')) && sheet.endsWith(QLatin1Char('\''))) {
+        sheet.chop(1);
+        sheet.replace(QStringLiteral("''"), QStringLiteral("'"));
+    }
+    return sheet;
+}
+
+// Opens a workbook of the program directory; a copy already open is closed
+// first without saving, so the file on disk is read.
+void openWorkbook(TAdvExcel& xl, const QString& fileName, const QString& path)
+{
+    // Errors of these three steps are of no concern: the workbook is
+    // usually not open.
+    try {
+        xl.Exec(QStringLiteral("[Activate(") + Quote + fileName + Quote + QStringLiteral(")]"));
+    } catch (const ExcelError&) {
+    }
+    try {
+        if (xl.GetSelection().contains(fileName, Qt::CaseInsensitive))
+            xl.Exec(QStringLiteral("[Close(false)]"));
+    } catch (const ExcelError&) {
+    }
+    xl.Exec(QStringLiteral("[OPEN(") + Quote + path + Quote + QStringLiteral(")]"));
+}
+
+void closeWorkbook(TAdvExcel& xl, bool restore)
+{
+    if (restore) {
+        try {
+            xl.Restore();
+        } catch (const ExcelError&) {
+        }
+    }
+    try {
+        xl.Exec(QStringLiteral("[Close(false)]"));
+    } catch (const ExcelError&) {
+    }
+}
+
+void disconnectQuietly(TAdvExcel& xl)
+{
+    try {
+        xl.Disconnect();
+    } catch (const ExcelError&) {
+    }
+}
+
+ImportFailure cannotOpen(const QString& fileName, const ExcelError& e)
+{
+    return {QStringLiteral("無法開啟活頁簿 %1：%2").arg(fileName, excelErrorText(e)),
+            QStringLiteral("The workbook %1 cannot be opened: %2").arg(fileName, excelErrorText(e))};
+}
+
+ImportFailure linkFailed(const QString& fileName, const ExcelError& e)
+{
+    return {QStringLiteral("讀取活頁簿 %1 時發生錯誤：%2").arg(fileName, excelErrorText(e)),
+            QStringLiteral("Reading the workbook %1 failed: %2").arg(fileName, excelErrorText(e))};
+}
+
+ImportFailure noConnection(const ExcelError& e)
+{
+    return {QStringLiteral("無法連接試算表程式：%1").arg(excelErrorText(e)),
+            QStringLiteral("The spreadsheet link cannot be opened: %1").arg(excelErrorText(e))};
+}
+
+// ---- Cells --------------------------------------------------------------------
+
+// Where a cell lies, for the messages.
+struct CellPlace {
+    QString file;
+    QString sheet;
+    int row = 0;
+    int col = 0;
+    QString what;  // field name or role of the cell
+
+    QString zh() const
+    {
+        QString s = file;
+        if (!sheet.isEmpty())
+            s += QStringLiteral("，工作表「%1」").arg(sheet);
+        s += QStringLiteral("，儲存格 %1（第 %2 列第 %3 欄").arg(excelCellName(row, col)).arg(row).arg(col);
+        if (!what.isEmpty())
+            s += QStringLiteral("，") + what;
+        return s + QStringLiteral("）");
+    }
+    QString en() const
+    {
+        QString s = file;
+        if (!sheet.isEmpty())
+            s += QStringLiteral(", sheet \"%1\"").arg(sheet);
+        s += QStringLiteral(", cell %1 (row %2, column %3").arg(excelCellName(row, col)).arg(row).arg(col);
+        if (!what.isEmpty())
+            s += QStringLiteral(", ") + what;
+        return s + QLatin1Char(')');
+    }
+};
+
+ImportFailure emptyCell(const CellPlace& at)
+{
+    return {at.zh() + QStringLiteral("是空的。"), at.en() + QStringLiteral(" is empty.")};
+}
+
+ImportFailure notANumber(const CellPlace& at, const QString& text)
+{
+    return {at.zh() + QStringLiteral("的內容「%1」不是數值。").arg(text),
+            at.en() + QStringLiteral(": \"%1\" is not a number.").arg(text)};
+}
+
+// The cell's text (trimmed) as a value of the field, checked as the database
+// would convert it; a failure names the cell.
+QVariant cellValue(const FieldDef& field, const QString& text, bool required, const CellPlace& at)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        if (required)
+            throw emptyCell(at);
+        return {};
+    }
+    switch (field.type) {
+    case FieldType::String:
+        if (field.size > 0 && t.size() > field.size)
+            throw ImportFailure{
+                at.zh() + QStringLiteral("的內容「%1」超過欄位長度（最多 %2 個字元）。").arg(t).arg(field.size),
+                at.en() + QStringLiteral(": \"%1\" is longer than the %2 characters the field holds.")
+                              .arg(t)
+                              .arg(field.size)};
+        break;
+    case FieldType::Float: {
+        const auto v = StrToFloat(t);
+        if (!v || !std::isfinite(*v))
+            throw notANumber(at, t);
+        break;
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
+        const auto v = StrToInt(t);
+        if (!v)
+            throw ImportFailure{at.zh() + QStringLiteral("的內容「%1」不是整數。").arg(t),
+                                at.en() + QStringLiteral(": \"%1\" is not a whole number.").arg(t)};
+        break;
+    }
+    }
+    QVariant out;
+    QString error;
+    if (!convertFieldValue(field, t, &out, &error))
+        throw ImportFailure{at.zh() + QStringLiteral("的內容「%1」超出欄位範圍。").arg(t),
+                            at.en() + QStringLiteral(": \"%1\" is out of the range of the field.").arg(t)};
+    return out;
+}
+
+// ---- Writing ------------------------------------------------------------------
+
+QSqlDatabase tablesDatabase()
+{
+    QSqlDatabase db = QSqlDatabase::database(TDMAllData::ConnectionName(), false);
+    if (!db.isValid() || !db.isOpen() || !DMAllData().IsOpen())
+        throw ImportFailure{QStringLiteral("資料表未開啟。"), QStringLiteral("The tables are not open.")};
+    return db;
+}
+
+ImportFailure writeFailed(const QString& why)
+{
+    return {QStringLiteral("寫入資料表失敗：%1").arg(why), QStringLiteral("Writing the tables failed: %1").arg(why)};
+}
+
+QString quoteId(const QString& id)
+{
+    return Quote + QString(id).replace(Quote, QStringLiteral("\"\"")) + Quote;
+}
+
+// Runs `write` in one transaction of the tables' database: either all of it
+// is stored or, on any error, nothing. The tables re-read afterwards.
+void inTransaction(const QStringList& tables, const std::function<void(QSqlDatabase&)>& write)
+{
+    QSqlDatabase db = tablesDatabase();
+    if (!db.transaction())
+        throw writeFailed(db.lastError().text());
+    auto notify = [&] {
+        for (const QString& t : tables)
+            TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), t);
+    };
+    try {
+        write(db);
+        if (!db.commit())
+            throw DatabaseError(db.lastError().text());
+    } catch (const DatabaseError& e) {
+        db.rollback();
+        notify();
+        throw writeFailed(e.message());
+    } catch (...) {
+        db.rollback();
+        notify();
+        throw;
+    }
+    notify();
+}
+
+// ---- Rating points and polynomial sets --------------------------------------
+
+struct ColumnRule {
+    FieldDef field;
+    bool required = false;
+};
+
+struct TableImport {
+    QString fileName;
+    QString table;             // "Data" or "DataNEW"
+    TSafeTable* dataSet = nullptr;
+    QList<ColumnRule> columns; // workbook column i + 1 -> field
+    QString fixedField;        // a field every row gets (Serial_Type), or ""
+    QVariant fixedValue;
+    QString deleteSql;
+    QVariantList deleteParams;
+    // Further check of a read row (values by column); throws ImportFailure.
+    std::function<void(const QVariantList& values, int row, const QString& sheet)> checkRow;
+};
+
+QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
+{
+    const QString sheet = activeSheetName(xl);
+    QList<QVariantList> rows;
+    for (int row = 2;; ++row) {
+        if (row > kLastAddressableRow)
+            throw ImportFailure{
+                QStringLiteral("%1 的資料超過第 %2 列，沒有以第 1 欄空白的列結束。").arg(imp.fileName).arg(kLastAddressableRow),
+                QStringLiteral("%1 holds data beyond row %2 without an empty cell in column 1 to end it.")
+                    .arg(imp.fileName)
+                    .arg(kLastAddressableRow)};
+        // The data end at the first empty cell of column 1; a cell of
+        // blanks is not empty.
+        const QString first = readCell(xl, row, 1);
+        if (first.isEmpty())
+            break;
+        QVariantList values;
+        for (int c = 0; c < imp.columns.size(); ++c) {
+            const ColumnRule& rule = imp.columns.at(c);
+            const QString text = c == 0 ? first : readCell(xl, row, c + 1);
+            values << cellValue(rule.field, text, rule.required, {imp.fileName, sheet, row, c + 1, rule.field.name});
+        }
+        if (imp.checkRow)
+            imp.checkRow(values, row, sheet);
+        rows << values;
+        if (row % 250 == 0)
+            letMessagesRun();
+    }
+    return rows;
+}
+
+void writeTableRows(const TableImport& imp, const QList<QVariantList>& rows)
+{
+    inTransaction({imp.table}, [&](QSqlDatabase& db) {
+        TQuery& q = DMAllData().Query1;
+        q.Close();
+        q.ExecSQL(imp.deleteSql, imp.deleteParams);
+        QStringList cols, marks;
+        if (!imp.fixedField.isEmpty()) {
+            cols << quoteId(imp.fixedField);
+            marks << QStringLiteral("?");
+        }
+        for (const ColumnRule& c : imp.columns) {
+            cols << quoteId(c.field.name);
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoteId(imp.table), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        QSqlQuery ins(db);
+        if (!ins.prepare(sql))
+            throw DatabaseError(ins.lastError().text());
+        for (const QVariantList& values : rows) {
+            int i = 0;
+            if (!imp.fixedField.isEmpty())
+                ins.bindValue(i++, imp.fixedValue);
+            for (const QVariant& v : values)
+                ins.bindValue(i++, v);
+            if (!ins.exec())
+                throw DatabaseError(ins.lastError().text());
+        }
+    });
+}
+
+ImportOutcome runTableImport(const QString& appDir, TAdvExcel& xl, DataInputImportPort* window, TableImport imp)
+{
+    RunningGuard running;
+    if (!running.owner())
+        return ImportOutcome::NotConfirmed;
+    if (!askYesNo(ImportText::confirmPerformance()))
+        return ImportOutcome::NotConfirmed;
+    const QString path = imp.fileName.isEmpty() ? QString() : programFile(appDir + imp.fileName);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        showMessage(ImportText::missingFile(appDir, imp.fileName), MsgKind::Warning);
+        return ImportOutcome::FileMissing;
+    }
+    // The file as it is named on disk (the lookup ignores letter case).
+    const QString actualName = QFileInfo(path).fileName();
+
+    MessagePanel panel(window, ImportText::panelPerformance());
+    if (imp.dataSet && imp.dataSet->Active())
+        imp.dataSet->DisableControls();
+    auto finish = [&] {
+        if (imp.dataSet && imp.dataSet->Active()) {
+            imp.dataSet->First();
+            imp.dataSet->EnableControls();
+        }
+    };
+
+    try {
+        // Everything is read and checked first; the old rows go only when
+        // the whole workbook is good.
+        QList<QVariantList> rows;
+        try {
+            xl.Connect();
+        } catch (const ExcelError& e) {
+            throw noConnection(e);
+        }
+        try {
+            openWorkbook(xl, actualName, path);
+        } catch (const ExcelError& e) {
+            disconnectQuietly(xl);
+            throw cannotOpen(actualName, e);
+        }
+        try {
+            rows = readTableRows(xl, imp);
+        } catch (const ExcelError& e) {
+            closeWorkbook(xl, false);
+            disconnectQuietly(xl);
+            throw linkFailed(actualName, e);
+        } catch (...) {
+            closeWorkbook(xl, false);
+            disconnectQuietly(xl);
+            throw;
+        }
+        closeWorkbook(xl, true);
+        disconnectQuietly(xl);
+
+        writeTableRows(imp, rows);
+    } catch (const ImportFailure& f) {
+        finish();
+        showFailure(f);
+        return ImportOutcome::Failed;
+    } catch (const DatabaseError& e) {
+        finish();
+        showFailure(writeFailed(e.message()));
+        return ImportOutcome::Failed;
+    }
+    finish();
+    return ImportOutcome::Done;
+}
+
+QList<ColumnRule> columnsOf(const QString& table, int from, int to, const QSet<QString>& required)
+{
+    const TableDef* def = findTableDef(table);
+    QList<ColumnRule> cols;
+    for (int i = from; i <= to; ++i) {
+        const FieldDef& f = def->fields.at(i);
+        cols << ColumnRule{f, required.contains(f.name)};
+    }
+    return cols;
+}
+
+// ---- Power factors -----------------------------------------------------------
+
+struct FitResult {
+    int modelNo = 0;
+    std::array<double, 10> coeffs{};  // PF_X0 .. PF_X9; 0 above the degree
+};
+
+struct PointRow {
+    int row = 0;
+    QString x, y;
+};
+
+// The model's block of rows: from the row after `row` while column 1 holds
+// the model's name. An empty cell ends the block (and is passed over); any
+// other name ends it before that row, which the next model reads again.
+QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName, int& degree,
+                               const CellPlace& place)
+{
+    QList<PointRow> points;
+    for (;;) {
+        ++row;
+        if (row > kLastAddressableRow) {
+            throw ImportFailure{
+                QStringLiteral("%1，工作表「%2」的資料超過第 %3 列。").arg(place.file, place.sheet).arg(kLastAddressableRow),
+                QStringLiteral("%1, sheet \"%2\" holds data beyond row %3.")
+                    .arg(place.file, place.sheet)
+                    .arg(kLastAddressableRow)};
+        }
+        const QString name = readCell(xl, row, 1);
+        if (name.isEmpty())
+            break;
+        if (name != modelName) {
+            --row;
+            break;
+        }
+        PointRow p{row, readCell(xl, row, 2), readCell(xl, row, 3)};
+        const QString d = readCell(xl, row, 4);
+        if (!d.isEmpty()) {
+            // A text that is not a whole number leaves the degree as it is.
+            if (const auto v = StrToInt(d)) {
+                if (*v < 0 || *v > kMaxDegree) {
+                    CellPlace at = place;
+                    at.row = row;
+                    at.col = 4;
+                    at.what = QStringLiteral("%1").arg(modelName);
+                    throw ImportFailure{
+                        at.zh() + QStringLiteral("的多項式次數 %1 超出範圍（0 到 %2）。").arg(*v).arg(kMaxDegree),
+                        at.en() + QStringLiteral(": the polynomial degree %1 is outside 0 to %2.").arg(*v).arg(kMaxDegree)};
+                }
+                degree = static_cast<int>(*v);
+            }
+        }
+        points << p;
+    }
+    return points;
+}
+
+// Fits one model's points; the coefficients of degree 0..degree, 0 above.
+FitResult fitModel(const QList<PointRow>& points, int degree, int modelNo, const CellPlace& place,
+                   DataInputImportPort* window)
+{
+    const QString& model = place.what;
+    const int first = points.first().row, last = points.last().row;
+    if (points.size() > kMaxFitPoints)
+        throw ImportFailure{
+            QStringLiteral("%1，工作表「%2」：機型 %3 有 %4 個點（第 %5 至 %6 列），超過擬合可用的 %7 個點。")
+                .arg(place.file, place.sheet, model)
+                .arg(points.size())
+                .arg(first)
+                .arg(last)
+                .arg(kMaxFitPoints),
+            QStringLiteral("%1, sheet \"%2\": model %3 has %4 points (rows %5 to %6); the fit takes at most %7.")
+                .arg(place.file, place.sheet, model)
+                .arg(points.size())
+                .arg(first)
+                .arg(last)
+                .arg(kMaxFitPoints)};
+
+    // The points as the hidden grid holds them: row 0 is no point.
+    QList<QStringList> grid{QStringList{QString(), QString()}};
+    for (const PointRow& p : points) {
+        for (int col : {2, 3}) {
+            const QString& text = col == 2 ? p.x : p.y;
+            const CellPlace at{place.file, place.sheet, p.row, col,
+                               model + (col == 2 ? QStringLiteral(" x") : QStringLiteral(" y"))};
+            if (text.trimmed().isEmpty())
+                throw emptyCell(at);
+            const auto v = StrToFloat(text);
+            if (!v || !std::isfinite(*v))
+                throw notANumber(at, text);
+        }
+        grid << QStringList{p.x, p.y};
+    }
+    if (window) {
+        if (QTableWidget* g = window->grdInputData()) {
+            g->setRowCount(grid.size());
+            for (int r = 1; r < grid.size(); ++r)
+                for (int c = 0; c < 2; ++c)
+                    g->setItem(r, c, new QTableWidgetItem(grid.at(r).at(c)));
+        }
+    }
+    const TarrXYs xy = GridToXY(grid, 0, 1);
+    if (!PolyFit(0, degree, xy)) {
+        QSet<double> xs;
+        for (const TXY& p : xy)
+            xs.insert(p.x);
+        if (xs.size() <= degree)
+            throw ImportFailure{
+                QStringLiteral("%1，工作表「%2」：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
+                               "不足以擬合 %8 次多項式（至少需要 %9 個）。")
+                    .arg(place.file, place.sheet, model)
+                    .arg(points.size())
+                    .arg(first)
+                    .arg(last)
+                    .arg(xs.size())
+                    .arg(degree)
+                    .arg(degree + 1),
+                QStringLiteral("%1, sheet \"%2\": the %4 points of model %3 (rows %5 to %6) have only %7 distinct x "
+                               "values; a polynomial of degree %8 needs at least %9.")
+                    .arg(place.file, place.sheet, model)
+                    .arg(points.size())
+                    .arg(first)
+                    .arg(last)
+                    .arg(xs.size())
+                    .arg(degree)
+                    .arg(degree + 1)};
+        throw ImportFailure{
+            QStringLiteral("%1，工作表「%2」：機型 %3 的點（第 %4 至 %5 列）無法擬合 %6 次多項式。")
+                .arg(place.file, place.sheet, model)
+                .arg(first)
+                .arg(last)
+                .arg(degree),
+            QStringLiteral("%1, sheet \"%2\": no polynomial of degree %6 can be fitted to the points of model %3 "
+                           "(rows %4 to %5).")
+                .arg(place.file, place.sheet, model)
+                .arg(first)
+                .arg(last)
+                .arg(degree)};
+    }
+    FitResult fit;
+    fit.modelNo = modelNo;
+    for (int i = 0; i <= degree; ++i)
+        fit.coeffs[static_cast<size_t>(i)] = PolyCoeffs()[0][static_cast<size_t>(i)];
+    return fit;
+}
+
+// Switches a table's filter off for the walk and back on afterwards.
+class FilterOff {
+public:
+    explicit FilterOff(TSafeTable& t) : m_table(t), m_was(t.Filtered())
+    {
+        if (m_was)
+            m_table.SetFiltered(false);
+    }
+    ~FilterOff()
+    {
+        if (m_was) {
+            try {
+                m_table.SetFiltered(true);
+            } catch (const DatabaseError&) {
+            }
+        }
+    }
+
+private:
+    TSafeTable& m_table;
+    bool m_was;
+};
+
+class ControlsOff {
+public:
+    explicit ControlsOff(TSafeTable& t) : m_table(t) { m_table.DisableControls(); }
+    ~ControlsOff() { m_table.EnableControls(); }
+
+private:
+    TSafeTable& m_table;
+};
+
+ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImportPort* window)
+{
+    TDMAllData& dm = DMAllData();
+    MessagePanel panel(window, ImportText::panelPowerFactor());
+    QString missing;
+    QStringList leftovers;
+    QList<FitResult> fits;
+
+    try {
+        tablesDatabase();
+        try {
+            xl.Connect();
+        } catch (const ExcelError&) {
+            try {
+                xl.Connect();
+            } catch (const ExcelError& e) {
+                throw noConnection(e);
+            }
+        }
+
+        // Every series, refrigerant and model is walked, whatever filter the
+        // rest of the program left on the tables.
+        FilterOff serialsAll(dm.tbSerials), refsAll(dm.tbRef_Kind), modelsAll(dm.tbModel);
+        ControlsOff c1(dm.tbSerials), c2(dm.tbRef_Kind), c3(dm.tbModel);
+
+        const int serialCount = dm.tbSerials.RecordCount();
+        panel.progressRange(ImportProgress::Serial, serialCount);
+        dm.tbSerials.First();
+        for (int s = 0; s < serialCount; ++s) {
+            const QString serialName = dm.tbSerials.FieldByName(QStringLiteral("SerialName")).AsString();
+            panel.progressText(ImportProgress::Serial,
+                               QStringLiteral("正在載入壓縮機系列 ** ") + serialName + QStringLiteral(" ** "));
+            const QString fileName = powerFactorWorkbookName(serialName);
+            const QString path = programFile(appDir + fileName);
+            if (!QFileInfo(path).isFile()) {
+                missing += QLatin1Char(' ') + fileName + QStringLiteral(" ;");
+                dm.tbSerials.Next();
+                continue;
+            }
+            const QString actualName = QFileInfo(path).fileName();
+            try {
+                openWorkbook(xl, actualName, path);
+            } catch (const ExcelError& e) {
+                throw cannotOpen(actualName, e);
+            }
+            try {
+                const int refCount = dm.tbRef_Kind.RecordCount();
+                panel.progressRange(ImportProgress::Ref_Kind, refCount - 1);
+                dm.tbRef_Kind.First();
+                for (int r = 0; r < refCount; ++r) {
+                    const QString refName = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+                    if (refName.contains(QLatin1String("507"))) {
+                        dm.tbRef_Kind.Next();
+                        continue;
+                    }
+                    panel.progressText(ImportProgress::Ref_Kind,
+                                       QStringLiteral("正在載入冷媒種類 ** ") + refName + QStringLiteral(" ** "));
+                    try {
+                        xl.Exec(QStringLiteral("[WORKBOOK.SELECT(") + Quote + refName + Quote + QStringLiteral(")]"));
+                    } catch (const ExcelError&) {
+                        throw ImportFailure{
+                            QStringLiteral("%1 中沒有冷媒 %2 的工作表「%2」。").arg(actualName, refName),
+                            QStringLiteral("%1 has no sheet \"%2\" for the refrigerant %2.").arg(actualName, refName)};
+                    }
+                    int row = 1;
+                    const int modelCount = dm.tbModel.RecordCount();
+                    panel.progressRange(ImportProgress::Model, modelCount);
+                    dm.tbModel.First();
+                    for (int m = 0; m < modelCount; ++m) {
+                        const QString modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
+                        const int modelNo = dm.tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
+                        panel.progressText(ImportProgress::Model,
+                                           QStringLiteral("正在載入機型 ** ") + modelName + QStringLiteral(" ** "));
+                        int degree = kDefaultDegree;
+                        const CellPlace place{actualName, refName, 0, 0, modelName};
+                        const QList<PointRow> points = readModelBlock(xl, row, modelName, degree, place);
+                        if (!points.isEmpty())
+                            fits << fitModel(points, degree, modelNo, place, window);
+                        dm.tbModel.Next();
+                        panel.step(ImportProgress::Model);
+                        letMessagesRun();
+                    }
+                    // Rows that no model took: a name out of the table's order,
+                    // a model the table does not have, a misspelt name.
+                    const QString next = readCell(xl, row + 1, 1);
+                    if (!next.isEmpty())
+                        leftovers << QStringLiteral("%1「%2」%3（%4）")
+                                         .arg(actualName, refName, excelCellName(row + 1, 1), next);
+                    dm.tbRef_Kind.Next();
+                    panel.step(ImportProgress::Ref_Kind);
+                }
+            } catch (const ExcelError& e) {
+                closeWorkbook(xl, false);
+                throw linkFailed(actualName, e);
+            } catch (...) {
+                closeWorkbook(xl, false);
+                throw;
+            }
+            dm.tbSerials.Next();
+            closeWorkbook(xl, false);
+            panel.step(ImportProgress::Serial);
+        }
+    } catch (const ImportFailure& f) {
+        disconnectQuietly(xl);
+        showFailure(f);
+        return ImportOutcome::Failed;
+    } catch (const DatabaseError& e) {
+        disconnectQuietly(xl);
+        showFailure(writeFailed(e.message()));
+        return ImportOutcome::Failed;
+    }
+
+    try {
+        inTransaction({QStringLiteral("Model")}, [&](QSqlDatabase& db) {
+            QStringList sets;
+            for (int i = 0; i < 10; ++i)
+                sets << QStringLiteral("\"PF_X%1\" = ?").arg(i);
+            QSqlQuery upd(db);
+            if (!upd.prepare(QStringLiteral("UPDATE \"Model\" SET %1 WHERE \"ModelNo\" = ?").arg(sets.join(QLatin1Char(',')))))
+                throw DatabaseError(upd.lastError().text());
+            for (const FitResult& f : fits) {
+                for (int i = 0; i < 10; ++i)
+                    upd.bindValue(i, f.coeffs[static_cast<size_t>(i)]);
+                upd.bindValue(10, f.modelNo);
+                if (!upd.exec())
+                    throw DatabaseError(upd.lastError().text());
+            }
+        });
+    } catch (const ImportFailure& f) {
+        disconnectQuietly(xl);
+        showFailure(f);
+        return ImportOutcome::Failed;
+    }
+
+    dm.tbSerials.First();
+    dm.tbRef_Kind.First();
+    dm.tbModel.First();
+    if (!missing.isEmpty())
+        showMessage(ImportText::missingFiles(appDir, missing), MsgKind::Warning);
+    if (!leftovers.isEmpty())
+        showMessage(QStringLiteral("下列工作表從所列的儲存格起的資料列沒有載入：這些機型名稱不在機型資料表中，"
+                                   "或未依機型資料表的順序排列。\n") +
+                        leftovers.join(QLatin1Char('\n')) +
+                        QStringLiteral("\n\nThe rows of these sheets from the cell shown on were not imported: the "
+                                       "model names are not in the model table, or not in the table's order. "
+                                       "The other models were imported."),
+                    MsgKind::Warning);
+    disconnectQuietly(xl);
+    return ImportOutcome::Done;
+}
+
+}  // namespace
+
+// ---- Public ----------------------------------------------------------------------
+
+QString ratingPointWorkbookName(int seriesGroup)
+{
+    switch (seriesGroup) {
+    case 0: return QStringLiteral("Data_CST.xls");
+    case 1: return QStringLiteral("Data_VFD.xls");
+    case 2: return QStringLiteral("Data_JZ.xls");
+    case 3:
+    case 34:
+    case 35: return QStringLiteral("Data_KJ.xls");
+    case 4: return QStringLiteral("Data_5AV.xls");
+    case 5: return QStringLiteral("Data_5AVI.xls");
+    case 8: return QStringLiteral("Data_WY.xls");
+    case 9: return QStringLiteral("Data_ZF.xls");
+    case 33: return QStringLiteral("Data_KJHP.xls");
+    default: return QString();
+    }
+}
+
+QString polySetWorkbookName()
+{
+    return QStringLiteral("Data_KJHP.xls");
+}
+
+QString powerFactorWorkbookName(const QString& serialName)
+{
+    return QStringLiteral("PF-") + serialName + QStringLiteral(".xls");
+}
+
+ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvExcel& excel,
+                                  DataInputImportPort* window)
+{
+    TableImport imp;
+    imp.fileName = ratingPointWorkbookName(seriesGroup);
+    imp.table = QStringLiteral("Data");
+    imp.dataSet = &DMAllData().tbData;
+    // REFRI may be blank (a row whose first cell holds only blanks); the
+    // figures of a rating point may not.
+    imp.columns = columnsOf(imp.table, 1, 6,
+                            {QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM"),
+                             QStringLiteral("CAPACITY"), QStringLiteral("POWER")});
+    imp.fixedField = QStringLiteral("Serial_Type");
+    imp.fixedValue = seriesGroup;
+    imp.deleteSql = QStringLiteral("Delete from Data where Serial_Type=?");
+    imp.deleteParams = {seriesGroup};
+    return runTableImport(appDir, excel, window, imp);
+}
+
+ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImportPort* window)
+{
+    TableImport imp;
+    imp.fileName = polySetWorkbookName();
+    imp.table = QStringLiteral("DataNEW");
+    imp.dataSet = &DMAllData().tbDataNEW;
+    // Ref_No, ModelNo, Performance, RPMIGV, C0 .. C14.
+    imp.columns = columnsOf(imp.table, 0, 18, {QStringLiteral("Ref_No")});
+    imp.deleteSql = QStringLiteral("Delete from DataNEW where SerialNo=?");
+    imp.deleteParams = {kPolySetSerialNo};
+    // The refrigerants of the heat-pump series: rows of any other would stay
+    // behind when the series is imported again.
+    QSet<qlonglong> refs;
+    bool refsRead = false;
+    imp.checkRow = [&](const QVariantList& values, int row, const QString& sheet) {
+        if (!refsRead) {
+            TQuery& q = DMAllData().Query2;
+            q.Open(QStringLiteral("select Ref_No from Ref_Kind where SerialNo = ?"), {kPolySetSerialNo});
+            for (q.First(); !q.Eof(); q.Next())
+                refs.insert(q.Fields(0).AsInteger());
+            q.Close();
+            refsRead = true;
+        }
+        const qlonglong ref = values.at(0).toLongLong();
+        if (!refs.contains(ref)) {
+            const CellPlace at{imp.fileName, sheet, row, 1, QStringLiteral("Ref_No")};
+            throw ImportFailure{
+                at.zh() + QStringLiteral("的冷媒編號 %1 不屬於系列 %2。").arg(ref).arg(kPolySetSerialNo),
+                at.en() + QStringLiteral(": the refrigerant number %1 is not one of series %2.").arg(ref).arg(kPolySetSerialNo)};
+        }
+    };
+    return runTableImport(appDir, excel, window, imp);
+}
+
+ImportOutcome LoadPowerFactors(const QString& appDir, TAdvExcel& excel, DataInputImportPort* window)
+{
+    RunningGuard running;
+    if (!running.owner())
+        return ImportOutcome::NotConfirmed;
+    if (appState().Serial_Type != 0) {
+        showMessage(QStringLiteral("功因資料只能在由定頻系列進入資料維護視窗時載入，未作任何變更。\n"
+                                   "Power-factor curves are imported only when the data maintenance was opened "
+                                   "from a series of group 0. Nothing was changed."),
+                    MsgKind::Warning);
+        return ImportOutcome::NotAvailable;
+    }
+    if (!askYesNo(ImportText::confirmPowerFactor()))
+        return ImportOutcome::NotConfirmed;
+    return runPowerFactors(appDir, excel, window);
+}
+
+void installDataImports()
+{
+    DataInputImports imports;
+    imports.loadPerformanceData = [](DataInputImportPort& w, int group) {
+        LoadPerformanceData(appState().AppDir, group, w.AdvExcel1(), &w);
+    };
+    imports.loadPolySets = [](DataInputImportPort& w) { LoadPolySets(appState().AppDir, w.AdvExcel1(), &w); };
+    imports.loadPowerFactors = [](DataInputImportPort& w) {
+        LoadPowerFactors(appState().AppDir, w.AdvExcel1(), &w);
+    };
+    setDataInputImports(std::move(imports));
+}
+
+namespace ImportText {
+
+QString confirmPerformance()
+{
+    return QStringLiteral("執行載入動作會清除舊有性能資料，") + CRLF + QStringLiteral("你確定要執行嗎？");
+}
+
+QString confirmPowerFactor()
+{
+    return QStringLiteral("執行載入動作會清除舊有功因資料，") + CRLF + QStringLiteral("你確定要執行嗎？");
+}
+
+QString missingFile(const QString& appDir, const QString& fileName)
+{
+    return QStringLiteral("在") + appDir + QStringLiteral("的目錄下找不到") + fileName + QStringLiteral("這個檔案，") +
+           CR + CR + QStringLiteral("請確認此檔案確實存在後再執行一次載入！");
+}
+
+QString missingFiles(const QString& appDir, const QString& missing)
+{
+    return QStringLiteral("在") + appDir + QStringLiteral("的目錄下找不到") + missing + QStringLiteral("這些檔案，") +
+           CR + CR + QStringLiteral("請確認這些檔案確實存在後再執行一次載入！");
+}
+
+QString panelPerformance()
+{
+    return QStringLiteral("載入性能資料中....，約需數分鐘之時間");
+}
+
+QString panelPowerFactor()
+{
+    return QStringLiteral("載入功因資料中....，約需數分鐘之時間");
+}
+
+QString unchanged()
+{
+    return QStringLiteral("載入已取消，原有資料未作任何變更。\nNothing was imported; the stored data are unchanged.");
+}
+
+}  // namespace ImportText

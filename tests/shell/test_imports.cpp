@@ -1,0 +1,548 @@
+// The workbook imports of the data maintenance: rating points, polynomial
+// sets and power-factor curves, read from fixture workbooks through the
+// spreadsheet link into a fixture database.
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/polyfit.h"
+#include "fixtures/fixturedb.h"
+#include "fixtures/xlsx.h"
+#include "shell/dataimports.h"
+#include "shell/excel.h"
+#include "shell/imports.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace {
+
+// A sheet from rows of values (row 1 first); null values leave the cell out.
+XlsxFixtureSheet sheet(const QString& name, const QList<QVariantList>& rows)
+{
+    XlsxFixtureSheet s;
+    s.name = name;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            if (!rows.at(r).at(c).isNull())
+                s.cells.append({r + 1, c + 1, rows.at(r).at(c)});
+    return s;
+}
+
+// The window as the imports see it, over plain members.
+class FakeWindow : public DataInputImportPort {
+public:
+    TAdvExcel excel;
+    bool panel = false;
+    int panelShown = 0;
+    QString text;
+    QStringList progressTexts;
+
+    TAdvExcel& AdvExcel1() override { return excel; }
+    void setMessagePanelVisible(bool visible) override
+    {
+        panel = visible;
+        panelShown += visible ? 1 : 0;
+    }
+    bool messagePanelVisible() const override { return panel; }
+    void setMessageText(const QString& t) override { text = t; }
+    QString messageText() const override { return text; }
+    void setProgressText(ImportProgress, const QString& t) override { progressTexts << t; }
+    void setProgressMaximum(ImportProgress, int) override {}
+    void setProgressPosition(ImportProgress, int) override {}
+    int progressPosition(ImportProgress) const override { return 0; }
+    QTableWidget* grdInputData() override { return nullptr; }
+    QWidget* form() override { return nullptr; }
+};
+
+QList<QVariantList> select(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+        rows << r;
+    }
+    return rows;
+}
+
+class Imports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetExcelApplication();
+        resetAppState();
+        resetPolyCoeffs();
+    }
+    void TearDown() override { resetExcelApplication(); }
+
+    QString file(const QString& name) const { return db.dir() + name; }
+    void writeBook(const QString& name, const QList<XlsxFixtureSheet>& sheets)
+    {
+        ASSERT_TRUE(writeXlsxFixture(file(name), sheets));
+    }
+    // Every workbook is closed and the link disconnected after an import.
+    void expectLinkClosed()
+    {
+        EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
+        EXPECT_FALSE(window.excel.Connected());
+    }
+
+    FixtureDb db;
+    FakeWindow window;
+};
+
+// ---- Rating points -----------------------------------------------------------
+
+class RatingPoints : public Imports {
+protected:
+    void SetUp() override
+    {
+        Imports::SetUp();
+        db.add("Data", {"Serial_Type", "REFRI", "TE", "TC", "RPM", "CAPACITY", "POWER", "Flag"},
+               {{0, "R22", -10, 40, 2950, 100, 30, "0"},
+                {0, "R22", 0, 40, 2950, 130, 32, "0"},
+                {1, "R134a", 5, 45, 50, 80, 20, "G"}});
+        ASSERT_TRUE(db.open());
+    }
+    QList<QVariantList> groupRows(int group)
+    {
+        return select(QStringLiteral("select REFRI,TE,TC,RPM,CAPACITY,POWER,Flag from Data where Serial_Type=%1 "
+                                     "order by rowid")
+                          .arg(group));
+    }
+    const QList<QVariantList> header{{"REFRI", "TE", "TC", "RPM", "CAPACITY", "POWER"}};
+};
+
+TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
+{
+    writeBook("Data_CST.xls",
+              {sheet("Sheet1", header + QList<QVariantList>{
+                                            {"R134a", -5, 35, 2950, 120.5, 28.25},
+                                            {" R404A ", " -15 ", "30", 2950, "1E2", 40},
+                                            // Only blanks: not the end; imported with an empty REFRI.
+                                            {"   ", 0, 50, 2950, 90, 35},
+                                            {QVariant(), 1, 2, 3, 4, 5},  // the end
+                                            {"R22", 9, 9, 9, 9, 9},       // ignored
+                                        })});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Done);
+
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last(), QString::fromUtf8("執行載入動作會清除舊有性能資料，\r\n你確定要執行嗎？"));
+    const QList<QVariantList> rows = groupRows(0);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].mid(0, 6), (QVariantList{"R134a", -5.0, 35.0, 2950.0, 120.5, 28.25}));
+    EXPECT_EQ(rows[1].mid(0, 6), (QVariantList{"R404A", -15.0, 30.0, 2950.0, 100.0, 40.0}));
+    EXPECT_TRUE(rows[0][6].isNull());  // Flag is not set
+    EXPECT_TRUE(rows[2][0].isNull());
+    EXPECT_EQ(rows[2][4].toDouble(), 90.0);
+    EXPECT_EQ(groupRows(1), (QList<QVariantList>{{"R134a", 5.0, 45.0, 50.0, 80.0, 20.0, "G"}}));
+
+    // The panel was shown during the run and hidden at its end; the table's
+    // cursor and controls are back.
+    EXPECT_EQ(window.panelShown, 1);
+    EXPECT_FALSE(window.panel);
+    EXPECT_EQ(window.text, QString::fromUtf8("載入性能資料中....，約需數分鐘之時間"));
+    EXPECT_EQ(DMAllData().tbData.RecordCount(), 4);
+    EXPECT_FALSE(DMAllData().tbData.ControlsDisabled());
+    expectLinkClosed();
+}
+
+TEST_F(RatingPoints, AnEmptySecondRowRemovesTheGroupsPoints)
+{
+    writeBook("Data_VFD.xls", {sheet("Sheet1", header + QList<QVariantList>{{QVariant(), 1, 2}})});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 1, window.excel, &window), ImportOutcome::Done);
+    EXPECT_TRUE(groupRows(1).isEmpty());
+    EXPECT_EQ(groupRows(0).size(), 2);
+}
+
+TEST_F(RatingPoints, NotConfirmedOrMissingWorkbookChangesNothing)
+{
+    writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5}})});
+    {
+        MessageCapture messages(MsgAnswer::No);
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::NotConfirmed);
+        EXPECT_EQ(messages.count(), 1);
+    }
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 8, window.excel, &window), ImportOutcome::FileMissing);
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.last(), QString::fromUtf8("在") + db.dir() +
+                                   QString::fromUtf8("的目錄下找不到Data_WY.xls這個檔案，\r\r"
+                                                     "請確認此檔案確實存在後再執行一次載入！"));
+    EXPECT_EQ(groupRows(0).size(), 2);
+    EXPECT_EQ(window.panelShown, 0);
+    EXPECT_EQ(excelApplication().connectionCount(), 0);
+}
+
+TEST_F(RatingPoints, ABadCellKeepsTheOldRowsAndIsNamed)
+{
+    const struct {
+        QVariantList badRow;
+        const char* cell;
+        const char* reason;
+    } cases[] = {
+        {{"R22", -10, "abc", 2950, 1, 1}, "cell C4 (row 4, column 3, TC)", "\"abc\" is not a number"},
+        {{"R22", -10, 40, 2950, 1, QVariant()}, "cell F4 (row 4, column 6, POWER)", "is empty"},
+        {{"R22", -10, 40, "2,950", 1, 1}, "cell D4 (row 4, column 4, RPM)", "\"2,950\" is not a number"},
+        {{"R1234ze(E)x", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)", "longer than the 10 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        writeBook("Data_CST.xls", {sheet("Points", header + QList<QVariantList>{{"R22", -5, 40, 2950, 1, 1},
+                                                                                 {"R22", -5, 45, 2950, 1, 1},
+                                                                                 c.badRow,
+                                                                                 {"R22", 5, 40, 2950, 1, 1}})});
+        MessageCapture messages;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        ASSERT_EQ(messages.count(), 2);
+        EXPECT_TRUE(messages.last().contains(QString("Data_CST.xls, sheet \"Points\", ") + c.cell))
+            << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains(c.reason)) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains(ImportText::unchanged()));
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+        EXPECT_EQ(groupRows(0).size(), 2);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+    }
+}
+
+TEST_F(RatingPoints, ARealXlsWorkbookIsReadAndItsEmptySpeedNamed)
+{
+    // Row 4 of this Excel 97-2003 workbook has no RPM.
+    ASSERT_TRUE(QFile::copy(xlsFixturePath("points.xls"), file("Data_CST.xls")));
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+    EXPECT_TRUE(messages.last().contains("cell D4 (row 4, column 4, RPM) is empty")) << messages.last().toStdString();
+    EXPECT_EQ(groupRows(0).size(), 2);
+    expectLinkClosed();
+}
+
+TEST_F(RatingPoints, AFailingWriteRollsBackTheDelete)
+{
+    // The database refuses one of the new rows after the old ones were
+    // deleted and others inserted in the same transaction.
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.REFRI = 'BOOM' "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5},
+                                                                             {"BOOM", 1, 2, 3, 4, 5}})});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+    EXPECT_TRUE(messages.last().contains("Writing the tables failed")) << messages.last().toStdString();
+    EXPECT_EQ(groupRows(0).size(), 2);
+    EXPECT_EQ(groupRows(0)[0][0].toString(), "R22");
+    EXPECT_EQ(DMAllData().tbData.RecordCount(), 3);
+}
+
+TEST_F(RatingPoints, ACopyOpenInTheSpreadsheetIsClosedAndTheFileRead)
+{
+    writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5}})});
+    TAdvExcel other;
+    other.Connect();
+    other.Exec("[OPEN(\"" + file("Data_CST.xls") + "\")]");
+    other.PutTextAt(2, 1, "EDITED");  // unsaved change of the open copy
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Done);
+    ASSERT_EQ(groupRows(0).size(), 1);
+    EXPECT_EQ(groupRows(0)[0][0].toString(), "R22");
+    other.Disconnect();
+}
+
+// ---- Polynomial sets ----------------------------------------------------------
+
+class PolySets : public Imports {
+protected:
+    void SetUp() override
+    {
+        Imports::SetUp();
+        db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"}, {{331, "R134a", 334}, {31, "R134a", 331}});
+        db.add("DataNEW", {"Ref_No", "ModelNo", "Performance", "RPMIGV", "C0"},
+               {{334, 0, "P", 100, 1.0}, {334, 0, "Q", 100, 2.0}, {331, 0, "P", 100, 3.0}});
+        ASSERT_TRUE(db.open());
+    }
+    static QVariantList setRow(int ref, const QVariant& c5)
+    {
+        QVariantList r{ref, 7, "Qte", 90};
+        for (int i = 0; i <= 14; ++i)
+            r << (i == 5 ? c5 : QVariant(0.5 * i));
+        return r;
+    }
+    QList<XlsxFixtureSheet> book(const QList<QVariantList>& rows)
+    {
+        QVariantList head{"Ref_No", "ModelNo", "Performance", "RPMIGV"};
+        for (int i = 0; i <= 14; ++i)
+            head << QString("C%1").arg(i);
+        return {sheet("Sheet1", QList<QVariantList>{head} + rows)};
+    }
+};
+
+TEST_F(PolySets, NineteenColumnsGoToTheFieldsAndReplaceTheSeries)
+{
+    writeBook("Data_KJHP.xls", book({setRow(334, 12.25)}));
+    MessageCapture messages;
+    EXPECT_EQ(LoadPolySets(db.dir(), window.excel, &window), ImportOutcome::Done);
+    EXPECT_EQ(messages.count(), 1);  // the confirmation only
+    const auto rows = select("select Ref_No,ModelNo,Performance,RPMIGV,C0,C1,C5,C14,Tem,SerialNo from DataNEW "
+                             "order by rowid");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].mid(0, 5), (QVariantList{331, 0, "P", 100, 3.0}));
+    EXPECT_EQ(rows[0][9].toInt(), 31);
+    EXPECT_EQ(rows[1].mid(0, 8), (QVariantList{334, 7, "Qte", 90, 0.0, 0.5, 12.25, 7.0}));
+    EXPECT_TRUE(rows[1][8].isNull());  // fields after C14 stay empty
+    EXPECT_EQ(rows[1][9].toInt(), 331);
+    expectLinkClosed();
+}
+
+TEST_F(PolySets, ARowOfAnotherSeriesOrABadCoefficientChangesNothing)
+{
+    const struct {
+        QVariantList row;
+        const char* expected;
+    } cases[] = {
+        {setRow(331, 1), "cell A3 (row 3, column 1, Ref_No): the refrigerant number 331 is not one of series 331"},
+        {setRow(334, "1.2.3"), "cell J3 (row 3, column 10, C5): \"1.2.3\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        writeBook("Data_KJHP.xls", book({setRow(334, 1), c.row}));
+        MessageCapture messages;
+        EXPECT_EQ(LoadPolySets(db.dir(), window.excel, &window), ImportOutcome::Failed);
+        EXPECT_TRUE(messages.last().contains(c.expected)) << messages.last().toStdString();
+        EXPECT_EQ(select("select count(*) from DataNEW")[0][0].toInt(), 3);
+    }
+}
+
+// ---- Power factors ------------------------------------------------------------
+
+class PowerFactors : public Imports {
+protected:
+    void SetUp() override
+    {
+        Imports::SetUp();
+        db.add("Serial", {"SerialName", "SerialNo"}, {{"RC2", 1}, {"RC3", 2}, {"RC4", 3}});
+        db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"},
+               {{1, "R22", 10}, {1, "R507A", 11}, {1, "R134a", 12}, {2, "R22", 20}, {3, "R22", 30}});
+        QList<QVariantList> models;
+        // Every model starts with 9 in all ten coefficients.
+        auto model = [&](int refNo, const char* name, int serial, int no) {
+            QVariantList r{refNo, name, serial, no};
+            for (int i = 0; i < 10; ++i)
+                r << 9.0;
+            models << r;
+        };
+        model(10, "A-100", 1, 100);
+        model(10, "A-200", 2, 101);
+        model(11, "A-100", 1, 110);
+        model(12, "A-100", 1, 120);
+        model(20, "B-100", 1, 200);
+        model(30, "C-100", 1, 300);
+        QStringList fields{"RefNo", "ModelName", "ModelSerial", "ModelNo"};
+        for (int i = 0; i < 10; ++i)
+            fields << QString("PF_X%1").arg(i);
+        db.add("Model", fields, models);
+        ASSERT_TRUE(db.open());
+    }
+    std::vector<double> coeffs(int modelNo)
+    {
+        QStringList cols;
+        for (int i = 0; i < 10; ++i)
+            cols << QString("PF_X%1").arg(i);
+        const auto rows = select(QString("select %1 from Model where ModelNo=%2").arg(cols.join(','), QString::number(modelNo)));
+        std::vector<double> out;
+        for (const QVariant& v : rows.value(0))
+            out.push_back(v.toDouble());
+        return out;
+    }
+    static void expectCoeffs(const std::vector<double>& got, const std::vector<double>& want)
+    {
+        ASSERT_EQ(got.size(), 10u);
+        for (size_t i = 0; i < 10; ++i)
+            EXPECT_NEAR(got[i], i < want.size() ? want[i] : 0.0, 1e-9) << "PF_X" << i;
+    }
+    const std::vector<double> untouched = std::vector<double>(10, 9.0);
+    const QVariantList head{"MODEL", "X", "Y", "DEGREE"};
+    // Seven points of y = 0.5 + x^2 (no degree given: 6 is used).
+    QList<QVariantList> parabola(const char* model)
+    {
+        QList<QVariantList> rows;
+        for (int x = 0; x <= 6; ++x)
+            rows << QVariantList{model, x, 0.5 + x * x};
+        return rows;
+    }
+};
+
+TEST_F(PowerFactors, FitsEachModelAndClearsTheCoefficientsAboveItsDegree)
+{
+    writeBook("PF-RC2.xls",
+              {sheet("R22", QList<QVariantList>{head, {"A-100", 0, 1}, {"A-100", 1, 3, 2}, {"A-100", 2, 7}} +
+                                parabola("A-200")),
+               // No sheet for R507A: it is skipped; R134a after it is imported.
+               sheet("R134a", QList<QVariantList>{head} + parabola("A-100"))});
+    writeBook("PF-RC3.xls", {sheet("R22", QList<QVariantList>{head, {"B-100", 10, 0.8, 0}})});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
+
+    expectCoeffs(coeffs(100), {1, 1, 1});
+    expectCoeffs(coeffs(101), {0.5, 0, 1, 0, 0, 0, 0});
+    expectCoeffs(coeffs(110), untouched);
+    expectCoeffs(coeffs(120), {0.5, 0, 1});
+    expectCoeffs(coeffs(200), {0.8});
+    expectCoeffs(coeffs(300), untouched);
+    // The one missing workbook is told at the end.
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.texts()[0], QString::fromUtf8("執行載入動作會清除舊有功因資料，\r\n你確定要執行嗎？"));
+    EXPECT_EQ(messages.last(), QString::fromUtf8("在") + db.dir() +
+                                   QString::fromUtf8("的目錄下找不到 PF-RC4.xls ;這些檔案，\r\r"
+                                                     "請確認這些檔案確實存在後再執行一次載入！"));
+    EXPECT_EQ(window.text, QString::fromUtf8("載入功因資料中....，約需數分鐘之時間"));
+    EXPECT_TRUE(window.progressTexts.contains(QString::fromUtf8("正在載入機型 ** A-200 ** ")));
+    EXPECT_FALSE(window.panel);
+    // The walk ends on the first rows.
+    EXPECT_EQ(DMAllData().tbSerials.RecNo(), 1);
+    EXPECT_EQ(DMAllData().tbModel.FieldByName("ModelNo").AsInteger(), 100);
+    expectLinkClosed();
+}
+
+TEST_F(PowerFactors, AModelWhoseRowsDoNotComeFirstIsLeftAndTheRowReadAgain)
+{
+    writeBook("PF-RC2.xls", {sheet("R22", QList<QVariantList>{head, {"A-200", 0, 1, 1}, {"A-200", 1, 2}}),
+                             sheet("R134a", {head})});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
+    expectCoeffs(coeffs(100), untouched);
+    expectCoeffs(coeffs(101), {1, 1});
+}
+
+TEST_F(PowerFactors, RowsNoModelTookAreReported)
+{
+    writeBook("PF-RC2.xls",
+              {sheet("R22", QList<QVariantList>{head, {"A-100", 0, 1, 1}, {"A-100", 1, 2}, {"A-999", 1, 2}}),
+               sheet("R134a", {head})});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
+    expectCoeffs(coeffs(100), {1, 1});
+    ASSERT_EQ(messages.count(), 3);
+    EXPECT_TRUE(messages.last().contains(QString::fromUtf8("PF-RC2.xls「R22」A4（A-999）")))
+        << messages.last().toStdString();
+}
+
+TEST_F(PowerFactors, WithoutWorkbooksEverySeriesIsListedAndNothingChanges)
+{
+    MessageCapture messages;
+    EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
+    EXPECT_TRUE(messages.last().contains(QString::fromUtf8("找不到 PF-RC2.xls ; PF-RC3.xls ; PF-RC4.xls ;這些檔案")))
+        << messages.last().toStdString();
+    for (int no : {100, 101, 110, 120, 200, 300})
+        expectCoeffs(coeffs(no), untouched);
+}
+
+TEST_F(PowerFactors, OnlyFromSeriesGroupZero)
+{
+    appState().Serial_Type = 2;
+    MessageCapture messages;
+    EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::NotAvailable);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains("Nothing was changed"));
+    EXPECT_EQ(window.panelShown, 0);
+}
+
+TEST_F(PowerFactors, AnUnusableModelStopsTheImportBeforeAnythingIsWritten)
+{
+    QList<QVariantList> tooMany{head};
+    for (int i = 0; i < 101; ++i)
+        tooMany << QVariantList{"A-100", i, 1};
+    const struct {
+        QList<QVariantList> r22;
+        const char* expected;
+    } cases[] = {
+        {{head, {"A-100", 0, 1, 2}, {"A-100", 1, 3}},
+         "the 2 points of model A-100 (rows 2 to 3) have only 2 distinct x values; a polynomial of degree 2 "
+         "needs at least 3"},
+        {{head, {"A-100", 0, 1, 2}, {"A-100", 0, 3}, {"A-100", 0, 5}}, "have only 1 distinct x values"},
+        {tooMany, "model A-100 has 101 points (rows 2 to 102); the fit takes at most 100"},
+        {{head, {"A-100", 0, 1, 10}, {"A-100", 1, 3}}, "cell D2 (row 2, column 4, A-100): the polynomial degree 10 "
+                                                      "is outside 0 to 9"},
+        {{head, {"A-100", 0, 1, 1}, {"A-100", "one", 3}}, "cell B3 (row 3, column 2, A-100 x): \"one\" is not a number"},
+        {{head, {"A-100", 0, 1, 1}, {"A-100", 1}}, "cell C3 (row 3, column 3, A-100 y) is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        // A good model of another series comes first; it is not written either.
+        writeBook("PF-RC3.xls", {sheet("R22", QList<QVariantList>{head, {"B-100", 0, 0.8, 0}})});
+        QList<QVariantList> rc4 = c.r22;
+        for (QVariantList& row : rc4)
+            if (row.value(0).toString() == "A-100")
+                row[0] = "C-100";
+        writeBook("PF-RC4.xls", {sheet("R22", rc4)});
+        MessageCapture messages;
+        EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Failed);
+        QString expected = QString::fromUtf8(c.expected).replace("A-100", "C-100");
+        EXPECT_TRUE(messages.last().contains("PF-RC4.xls, sheet \"R22\"")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains(expected)) << messages.last().toStdString();
+        EXPECT_EQ(messages.count(), 2);  // confirmation, failure (the missing workbook is not told)
+        expectCoeffs(coeffs(200), untouched);
+        expectCoeffs(coeffs(300), untouched);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+    }
+}
+
+TEST_F(PowerFactors, ARealXlsWorkbookIsFitted)
+{
+    // An Excel 97-2003 workbook. Sheet R22: AB-100 at x = 25, 50, 75 with
+    // degree 2 on the line y = 0.79 + 0.0004 x; sheet R134a: AB-200 on
+    // y = 0.81 + 0.0004 x.
+    ASSERT_TRUE(QFile::copy(xlsFixturePath("sheets.xls"), file("PF-RC2.xls")));
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    ASSERT_TRUE(q.exec("update Model set ModelName = 'AB-100' where ModelNo = 100"));
+    ASSERT_TRUE(q.exec("update Model set ModelName = 'AB-200' where ModelNo = 120"));
+    TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+    MessageCapture messages;
+    EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
+    expectCoeffs(coeffs(100), {0.79, 0.0004, 0});
+    expectCoeffs(coeffs(101), untouched);
+    expectCoeffs(coeffs(120), {0.81, 0.0004, 0});
+}
+
+TEST_F(PowerFactors, AMissingSheetIsNamed)
+{
+    writeBook("PF-RC2.xls", {sheet("R22", QList<QVariantList>{head, {"A-100", 0, 1, 0}})});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Failed);
+    EXPECT_TRUE(messages.last().contains("PF-RC2.xls has no sheet \"R134a\"")) << messages.last().toStdString();
+    expectCoeffs(coeffs(100), untouched);
+    expectLinkClosed();
+}
+
+TEST_F(Imports, RegisteredWithTheWindow)
+{
+    ASSERT_TRUE(db.open());
+    const DataInputImports previous = setDataInputImports({});
+    installDataImports();
+    appState().AppDir = db.dir();
+    MessageCapture messages(MsgAnswer::No);
+    ASSERT_TRUE(dataInputImports().loadPerformanceData && dataInputImports().loadPolySets &&
+                dataInputImports().loadPowerFactors);
+    dataInputImports().loadPerformanceData(window, 0);
+    dataInputImports().loadPolySets(window);
+    dataInputImports().loadPowerFactors(window);
+    EXPECT_EQ(messages.count(), 3);
+    EXPECT_EQ(ratingPointWorkbookName(9), "Data_ZF.xls");
+    EXPECT_EQ(ratingPointWorkbookName(35), "Data_KJ.xls");
+    EXPECT_EQ(ratingPointWorkbookName(33), "Data_KJHP.xls");
+    EXPECT_EQ(ratingPointWorkbookName(6), "");
+    setDataInputImports(previous);
+}
+
+}  // namespace
