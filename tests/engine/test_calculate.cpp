@@ -1,0 +1,447 @@
+// The rating sequence of "Calculate" for every series group, on a fixture made
+// of the project's demonstration tables: which steps run, in which order,
+// and what stops the run.
+#include "engine/appstate.h"
+#include "engine/calculate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "fixtures/fakeratingform.h"
+#include "fixtures/fixturedb.h"
+#include "fixtures/refpropfixture.h"
+#include "test_calculate_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kTables = {"Serial",      "Ref_Kind",    "Model",       "Power",       "Data",
+                             "DataNEW",     "Ref_Range",   "Ref_Range_2", "Ref_Range_3", "Ref_Range_7",
+                             "Ref_Range_8", "KJ_Range_00", "KJ_Range_10", "KJ_Range_20", "KJ_Range_30",
+                             "KJ_Range_40", "KJ_Range_50", "KJ_Range_60", "KJ_Range_70", "KJ_Range_80",
+                             "KJ_Range_90", "KJ_Range_100", "KJ_motor",   "Param"};
+
+class CalculateSequence : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        db_ = new FixtureDb;
+        for (const QString& t : kTables)
+            db_->addFromProgdir(t);
+        opened_ = db_->open();
+        tables_ = refpropTablesDir({1, 2, 3, 4, 6, 7, 9, 13, 17});
+    }
+    static void TearDownTestSuite()
+    {
+        delete db_;
+        db_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(opened_) << db_->error().toStdString();
+        ASSERT_FALSE(tables_.isEmpty());
+        const QString dir = appState().AppDir;
+        resetAppState();
+        appState().AppDir = dir;
+        resetRatingState();
+        resetPropertyResults();
+        propertyResults().TableDir = tables_;
+    }
+
+    void select(int serialNo, bool economizer = false)
+    {
+        QString error;
+        ASSERT_TRUE(calctest::selectSeries(form, serialNo, calctest::defaultRefrigerantIndex(serialNo), economizer,
+                                           &error))
+            << error.toStdString();
+        form.calls.clear();
+    }
+
+    // Runs Calculate with each engine step recorded in the form's log.
+    CalculateResult calculate()
+    {
+        return Calculate([this](const QString& step) { form.calls.append("step " + step); });
+    }
+
+    // The engine steps of the log, in order.
+    QStringList steps() const
+    {
+        QStringList out;
+        for (const QString& c : form.calls)
+            if (c.startsWith("step "))
+                out << c.mid(5);
+        return out;
+    }
+    int indexOf(const QString& entry) const { return form.calls.indexOf(entry); }
+    int firstIndexStartingWith(const QString& prefix) const
+    {
+        for (int i = 0; i < form.calls.size(); ++i)
+            if (form.calls[i].startsWith(prefix))
+                return i;
+        return -1;
+    }
+
+    static FixtureDb* db_;
+    static bool opened_;
+    static QString tables_;
+    FakeRatingForm form;
+};
+FixtureDb* CalculateSequence::db_ = nullptr;
+bool CalculateSequence::opened_ = false;
+QString CalculateSequence::tables_;
+
+// One complete rating per series group: the steps in their order, the
+// model handler run by the calculation, the labels written by the
+// formatting after the checks, no message.
+TEST_F(CalculateSequence, OneRatingPerSeriesGroup)
+{
+    const QStringList fixed = {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformance",
+                               "CheckApplicationLimits", "FormatPerformanceResults"};
+    const QStringList ecoPartLoad = {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed",
+                                     "CalcPerformanceEcoPartLoad", "CheckApplicationLimits",
+                                     "FormatPerformanceResults"};
+    const QStringList kj = {"ReadPerformanceInputs", "CalcPerformanceKJ", "CheckEcoLiquidTempAndMotorCurrent",
+                            "FormatPerformanceResults"};
+    struct Case {
+        int serialNo;
+        QStringList steps;
+    } cases[] = {
+        {4, fixed},          // group 0
+        {21, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup2",
+              "CheckApplicationLimits", "FormatPerformanceResults"}},
+        {22, ecoPartLoad},   // group 2, series 22
+        {31, kj},
+        {331, kj},
+        {341, kj},
+        {351, kj},
+        {41, {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance",
+              "CheckApplicationLimits", "FormatPerformanceResults"}},
+        {51, {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance",
+              "CheckApplicationLimits", "FormatPerformanceResults"}},
+        {81, fixed},         // group 8
+        {91, fixed},         // group 9
+        {101, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10",
+               "CheckApplicationLimits", "FormatPerformanceResults"}},
+        {121, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10",
+               "CheckApplicationLimits", "FormatPerformanceResults"}},
+        {131, ecoPartLoad},  // group 13
+        {141, fixed},        // group 14
+        {151, {"ReadPerformanceInputs", "CalcPerformanceGroup15", "CheckApplicationLimits",
+               "FormatPerformanceResults"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "series " << c.serialNo);
+        SetUp();
+        select(c.serialNo);
+        MessageCapture messages;
+        const CalculateResult r = calculate();
+        EXPECT_TRUE(r.completed) << r.message.toStdString();
+        EXPECT_TRUE(r.formatted);
+        EXPECT_EQ(messages.texts(), QStringList{});
+        EXPECT_EQ(steps(), c.steps);
+
+        // The calculation positions the model first (the KJ family before
+        // the input step).
+        const int group = serialTypeOf(c.serialNo);
+        const int modelChange = indexOf("ComboCompTypeChange");
+        if (calctest::isKJ(group)) {
+            EXPECT_EQ(modelChange, 0);
+        } else if (c.steps.contains("CalcPerformance")) {
+            EXPECT_GT(modelChange, indexOf("step CalcPerformance"));
+            EXPECT_LT(modelChange, indexOf("step CheckApplicationLimits"));
+        }
+        // The labels are written by the formatting, after the checks.
+        const int firstLabel = firstIndexStartingWith("set Edit_1=");
+        ASSERT_GE(firstLabel, 0);
+        EXPECT_GT(firstLabel, indexOf("step FormatPerformanceResults"));
+        EXPECT_FALSE(form.ResultLabels[1].isEmpty());
+        EXPECT_FALSE(ratingState().TableCellResults[1].isEmpty());
+        // The motor current of the KJ family.
+        if (group == 3 || group == 33 || group == 34) {
+            EXPECT_GT(firstIndexStartingWith("KJcheckMotor(" + IntToStr(ratingState().CurModelNoInt) + ",50,"),
+                      firstLabel);
+        }
+        if (group == 35) {
+            const int check = firstIndexStartingWith("KJcheckMotor(" + IntToStr(ratingState().CurModelNoInt) + ",0,");
+            EXPECT_GT(check, indexOf("step CheckEcoLiquidTempAndMotorCurrent"));
+            EXPECT_LT(check, indexOf("step FormatPerformanceResults"));
+        }
+        if (group == 15) {
+            for (const char* b : {"bnTable", "bnTData", "Outline", "bnPerformanceNote"})
+                EXPECT_FALSE(form.enabled.value(b, true)) << b;
+        }
+        EXPECT_EQ(r.viStepDue, c.steps.contains("CalcPerformance") && group != 4 && group != 5);
+    }
+}
+
+TEST_F(CalculateSequence, TableModeOnlyReadsFitsAndCalculates)
+{
+    struct Case {
+        int serialNo;
+        QStringList steps;
+    } cases[] = {
+        {4, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformance"}},
+        {21, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup2"}},
+        {31, {"ReadPerformanceInputs", "CalcPerformanceKJ"}},
+        {41, {"ReadPerformanceInputs", "FitPolynomialsPerSpeed", "CalcPerformance"}},
+        {101, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10"}},
+        {131, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceEcoPartLoad"}},
+        // Group 15 runs as usual.
+        {151, {"ReadPerformanceInputs", "CalcPerformanceGroup15", "CheckApplicationLimits",
+               "FormatPerformanceResults"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "series " << c.serialNo);
+        SetUp();
+        select(c.serialNo);
+        ratingState().TableMode = true;
+        ratingState().SilentMode = 1;
+        MessageCapture messages;
+        const CalculateResult r = calculate();
+        EXPECT_TRUE(r.completed) << r.message.toStdString();
+        EXPECT_EQ(steps(), c.steps);
+        EXPECT_EQ(messages.count(), 0);
+        EXPECT_FALSE(ratingState().TableCellResults[1].isEmpty());
+        EXPECT_EQ(r.formatted, serialTypeOf(c.serialNo) == 15);
+        EXPECT_FALSE(r.viStepDue);
+    }
+}
+
+TEST_F(CalculateSequence, UsefulSuperheatAboveSuctionStopsBeforeAnything)
+{
+    select(4);
+    form.EditUsefulSH = "12";
+    form.EditSuctionSH = "10";
+    for (const char* suffix : {"_eng", "_RUS"}) {
+        appState().LangSuffix = suffix;
+        MessageCapture messages;
+        form.calls.clear();
+        const CalculateResult r = calculate();
+        EXPECT_FALSE(r.completed);
+        EXPECT_TRUE(steps().isEmpty());
+        EXPECT_EQ(messages.texts(), QStringList{QString(suffix) == "_eng"
+                                                    ? "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"
+                                                    : "實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"});
+    }
+    // Not looked at while the entry is hidden: the limit check refuses it.
+    form.visible.insert("EditUsefulSH", false);
+    appState().LangSuffix = "_eng";
+    MessageCapture messages;
+    form.calls.clear();
+    const CalculateResult r = calculate();
+    EXPECT_TRUE(r.completed);
+    EXPECT_FALSE(r.formatted);
+    EXPECT_TRUE(steps().contains("CheckApplicationLimits"));
+}
+
+TEST_F(CalculateSequence, SpeedOutsideTheModelsLimitsOfGroups4And5)
+{
+    select(41);
+    ratingState().RpmLimitHi = 50;
+    form.EditRPM = "55";
+    appState().LangSuffix = "_TR";  // English in every language
+    MessageCapture messages;
+    CalculateResult r = calculate();
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "SpeedLimits"}));
+    EXPECT_EQ(messages.texts(), QStringList{"Frequency is too high!\r\nFrequency high limit : 50 Hz"});
+    EXPECT_EQ(form.EditRPM, "50");
+    EXPECT_EQ(form.UpDownRPMPositionValue, 50);
+    // The next run rates at the limit.
+    messages.clear();
+    r = calculate();
+    EXPECT_TRUE(r.formatted);
+    EXPECT_EQ(messages.count(), 0);
+
+    form.EditRPM = "10";
+    r = calculate();
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(messages.last(), "Frequency is too low!\r\nFrequency low limit : 20 Hz");
+    EXPECT_EQ(form.EditRPM, "20");
+}
+
+TEST_F(CalculateSequence, FailedStepStopsTheRunBeforeChecksAndFormatting)
+{
+    select(4);
+    for (int i = 1; i <= 26; ++i)
+        form.ResultLabels[i] = "previous";
+
+    // An entry that is not a number.
+    form.EditTE = "-5,5";
+    MessageCapture messages;
+    CalculateResult r = calculate();
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(steps(), QStringList{"ReadPerformanceInputs"});
+    EXPECT_EQ(messages.texts(), QStringList{"'-5,5' is not a valid floating point value"});
+    EXPECT_EQ(r.message, messages.last());
+
+    // A refused fit, silently in silent mode: the text comes back instead.
+    form.EditTE = "5";
+    form.ComboRefrigerant = "R999";
+    form.calls.clear();
+    messages.clear();
+    ratingState().SilentMode = 1;
+    r = calculate();
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed"}));
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(r.message.contains("R999"));
+    EXPECT_EQ(form.ResultLabels[1], "previous");
+
+    // A refused KJ calculation: no check, no formatting.
+    SetUp();
+    select(31);
+    form.EditRPM = "120";  // guide-vane opening beyond 100 %
+    messages.clear();
+    r = calculate();
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "CalcPerformanceKJ"}));
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST_F(CalculateSequence, RefusedPointClearsTheResultsOnTheEconomizerRoad)
+{
+    // Far outside the range: the check refuses, the results are emptied.
+    select(131);
+    MessageCapture messages;
+    ASSERT_TRUE(calculate().formatted);
+    form.EditTE = "20";
+    form.calls.clear();
+    const CalculateResult r = calculate();
+    EXPECT_TRUE(r.completed);
+    EXPECT_FALSE(r.formatted);
+    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed",
+                                    "CalcPerformanceEcoPartLoad", "CheckApplicationLimits",
+                                    "ClearPerformanceResults"}));
+    EXPECT_TRUE(form.ResultLabels[1].isEmpty());
+    EXPECT_TRUE(ratingState().ResultTexts[1].isEmpty());
+    EXPECT_EQ(messages.last(), "Refer to suggestion in Application Limits !");
+
+    // Elsewhere a refused check leaves the labels as they were.
+    SetUp();
+    select(4);
+    ASSERT_TRUE(calculate().formatted);
+    const QString shown = form.ResultLabels[1];
+    form.EditTE = "20";
+    form.calls.clear();
+    EXPECT_FALSE(calculate().formatted);
+    EXPECT_EQ(steps().last(), "CheckApplicationLimits");
+    EXPECT_EQ(form.ResultLabels[1], shown);
+}
+
+TEST_F(CalculateSequence, EconomizerConstantAndSpecialModelBeforeTheDispatch)
+{
+    AppState& app = appState();
+    app.P_Const = 0.11;
+    app.P_Const_WQ = 0.12;
+    app.P_Const_MW = 0.13;
+    app.P_Const_JZ = 0.14;
+    app.P_Const_KJ = 0.15;
+    app.P_Const_VD5V = 0.16;
+    app.P_Const_WY = 0.17;
+    app.P_Const_ZF = 0.18;
+    struct Case {
+        int serialNo;
+        double expected;
+    } cases[] = {{4, 0.11}, {3, 0.12}, {11, 0.13}, {21, 0.14}, {31, 0.15}, {331, 0.15}, {351, 0.15},
+                 {41, 0.16}, {51, 0.16}, {81, 0.17}, {91, 0.18}, {101, 0.5}, {61, 0.5}, {151, 0.5}};
+    form.EditTE = "x";  // every run stops at the input step
+    MessageCapture messages;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serialNo);
+        app.SerialNo = c.serialNo;
+        app.Serial_Type = serialTypeOf(c.serialNo);
+        ratingState().ActiveP_Const = 0.5;
+        calculate();
+        EXPECT_EQ(ratingState().ActiveP_Const, c.expected);
+    }
+
+    struct Model {
+        int serialNo;
+        const char* name;
+        bool special;
+    } models[] = {{1, "RC-220", true}, {1, "RC-310", false}, {2, "RC-220", false},
+                  {3, "WQ-1280", true}, {5, "WQ-1520", true}, {6, "WQ-1520", false}};
+    for (const Model& m : models) {
+        SCOPED_TRACE(testing::Message() << m.serialNo << " " << m.name);
+        app.SerialNo = m.serialNo;
+        app.Serial_Type = 0;
+        form.ComboCompType = m.name;
+        ratingState().SpecialModel = !m.special;
+        ratingState().OnRangeBorder = 1;
+        calculate();
+        EXPECT_EQ(ratingState().SpecialModel, m.special);
+        EXPECT_EQ(ratingState().OnRangeBorder, 0);
+    }
+}
+
+TEST_F(CalculateSequence, KJMotorLabelsAndApproachingLimits)
+{
+    select(31);
+    form.kjCheckMotor = [](int, int hz, int, double) { return hz == 50; };
+    MessageCapture messages;
+    CalculateResult r = calculate();
+    ASSERT_TRUE(r.formatted);
+    EXPECT_FALSE(form.visible.value("lbl_TE_M1"));
+    EXPECT_TRUE(form.visible.value("lbl_TE_M2"));
+    EXPECT_EQ(ratingState().MotorCurrent, StrToFloat(form.ResultLabels[5]).value());
+    form.kjCheckMotor = [](int, int, int, double) { return false; };
+    calculate();
+    EXPECT_TRUE(form.visible.value("lbl_TE_M1"));
+    EXPECT_FALSE(form.visible.value("lbl_TE_M2"));
+    EXPECT_EQ(messages.count(), 0);
+
+    // The envelope judgement of the model change found the border.
+    const auto modelChange = form.onComboCompTypeChange;
+    form.onComboCompTypeChange = [&] {
+        modelChange();
+        ratingState().OnRangeBorder = 1;
+    };
+    const QString approaching = "Working condition is approaching to limits, please contact Corvane for more information.";
+    struct Case {
+        const char* suffix;
+        int tableRun;
+        QStringList expected;
+    } cases[] = {
+        {"_eng", 0, {approaching}},
+        {"_TR", 0, {"運轉條件接近極限，請諮詢Corvane"}},
+        {"_RUS", 0, {}},
+        {"_eng", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.suffix << " " << c.tableRun);
+        appState().LangSuffix = c.suffix;
+        ratingState().TableRunActive = c.tableRun;
+        MessageCapture m;
+        EXPECT_TRUE(calculate().completed);
+        EXPECT_EQ(m.texts(), c.expected);
+    }
+}
+
+TEST_F(CalculateSequence, GroupsWithoutARatingRunNothing)
+{
+    for (int serialNo : {61, 71, 161, 201}) {
+        appState().SerialNo = serialNo;
+        appState().Serial_Type = serialTypeOf(serialNo);
+        form.calls.clear();
+        MessageCapture messages;
+        const CalculateResult r = calculate();
+        EXPECT_TRUE(r.completed);
+        EXPECT_FALSE(r.formatted);
+        EXPECT_TRUE(steps().isEmpty());
+        EXPECT_EQ(messages.count(), 0);
+    }
+}
+
+TEST(CalculateWithoutForm, RunsNothing)
+{
+    ASSERT_EQ(ratingForm(), nullptr);
+    const CalculateResult r = Calculate();
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.message.isEmpty());
+}
+
+} // namespace

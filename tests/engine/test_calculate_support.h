@@ -1,0 +1,211 @@
+#pragma once
+// What the rating form does before "Calculate", played on the recording fake
+// over an open data module: the series chosen on the main window, one of its
+// refrigerants, its first model and that model's first supply, with the
+// entries the form shows for them. The fake's refrigerant and model handlers
+// do what the form's do for the engine: locate the rows, open the property
+// tables, load the model's constants into the rating state.
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/numbers.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "fixtures/fakeratingform.h"
+
+#include <QString>
+
+#include <cmath>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace calctest {
+
+inline bool isKJ(int group) { return group == 3 || group == 33 || group == 34 || group == 35; }
+
+// Refrigerant change: the row of the form's refrigerant, its property
+// tables and constants.
+inline void refrigerantChange(FakeRatingForm& form)
+{
+    TDMAllData& dm = DMAllData();
+    dm.tbRef_Kind.Locate("Ref_Kind", form.ComboRefrigerant);
+    PropertyResults& props = propertyResults();
+    if (const int n = SelectRefTableNo(form.ComboRefrigerant))
+        props.RefTableNo = n;
+    OpenPropertyTables(props.RefTableNo);
+    RatingState& s = ratingState();
+    s.RefK_Value = dm.tbRef_Kind.FieldByName("K_Value").AsFloat();
+    s.CurRefNo = dm.tbRef_Kind.FieldByName("Ref_No").AsString();
+}
+
+// The maximum allowed pressure ratio the envelope judgement of groups 34
+// and 35 works out from the model's coefficients, the load (EditRPM2) and
+// the speed (EditRPM).
+inline double kjMaxPressureRatio(const FakeRatingForm& form, int group)
+{
+    const auto& c = ratingState().PF_X;
+    double f = StrToFloatDef(form.EditRPM, 0);
+    if (group == 34 && ratingState().SupplyHz == 60)
+        f /= 1.2;
+    const double x = StrToFloatDef(form.EditRPM2, 0) / 10;
+    const double y = group == 34 ? f / 10 : f / 100;
+    const QString name = form.ComboCompType;
+    if (name.startsWith("KJM-050") || name.startsWith("KJM-070") || name.startsWith("KJM-140"))
+        return (c[0] + c[1] * x + c[2] * x * x + c[3] * x * x * x + c[4] * y + c[5] * y * y)
+               / (1 + c[6] * x + c[7] * x * x + c[8] * x * x * x + c[9] * y);
+    if (name.startsWith("KJM-051"))
+        return (c[0] + c[1] * x + c[2] * x * x + c[3] * y + c[4] * y * y + c[5] * y * y * y)
+               / (1 + c[6] * x + c[7] * x * x + c[8] * y);
+    return c[0] + c[1] / x + c[2] * y + c[3] / (x * x) + c[4] * y * y + c[5] * y / x + c[6] / (x * x * x)
+           + c[7] * y * y * y + c[8] * y * y / x + c[9] * y / (x * x);
+}
+
+// The rating form's motor-current test against the KJ_motor table: true
+// when the current reaches the model's maximum continuous current (no row:
+// true).
+inline bool kjCheckMotorByTable(int modelNo, int hz, int volt, double current)
+{
+    TQuery& q = DMAllData().Query1;
+    q.Open("select Current1 from KJ_motor where ModelNo=? and Hz=? and Volt=?", {modelNo, hz, volt});
+    return current >= q.Fields(0).AsFloat();
+}
+
+// Model change: the row of the form's model and its constants.
+inline void modelChange(FakeRatingForm& form)
+{
+    TDMAllData& dm = DMAllData();
+    RatingState& s = ratingState();
+    TSafeTable& m = dm.tbModel;
+    m.SetFiltered(false);
+    m.Locate("ModelName", form.ComboCompType);
+    auto orDefault = [&](const char* field, double fallback) {
+        return m.FieldByName(field).IsNull() ? fallback : m.FieldByName(field).AsFloat();
+    };
+    s.CurModelNoInt = m.FieldByName("ModelNo").AsInteger();
+    s.ModelV_Ratio = orDefault("V_Ratio", 1.2);
+    s.ModelM_Ratio = orDefault("M_Ratio", 1.2);
+    s.RefRatingSH = dm.tbRef_Kind.FieldByName("SH").AsFloat();
+    s.RefRatingSC = dm.tbRef_Kind.FieldByName("SC").AsFloat();
+    s.Part_Q_RATIO = m.FieldByName("Part_Q_RATIO").AsFloat();
+    s.Part_P_RATIO = m.FieldByName("Part_P_RATIO").AsFloat();
+    for (int i = 0; i <= 9; ++i)
+        s.PF_X[static_cast<size_t>(i)] = m.FieldByName("PF_X" + IntToStr(i)).AsFloat();
+    s.PF_m = m.FieldByName("PF_m").AsFloat();
+    s.PF_s = orDefault("PF_s", 1.0);
+    s.RpmLimitLo = m.FieldByName("RPM_Limit_Lo").AsInteger();
+    s.RpmLimitHi = m.FieldByName("RPM_Limit_Hi").AsInteger();
+    const int partMin = m.FieldByName(form.chkIsEconomiser ? "Part_Limit_Eco" : "Part_Limit").AsInteger();
+    form.UpDownPartLoadMinValue = partMin;
+    s.PartLoadPosition = partMin / 100.0;
+    s.CurRefNo = dm.tbRef_Kind.FieldByName("Ref_No").AsString();
+    const int group = appState().Serial_Type;
+    if (group == 34 || group == 35)
+        s.MaxPressureRatio = kjMaxPressureRatio(form, group);
+}
+
+// Supply text of a power row as the form lists it.
+inline QString supplyText(int serialNo, int group, const QString& volt, const QString& hz)
+{
+    const bool voltOnly = group == 35 || (serialNo >= 93 && serialNo <= 97) || (serialNo >= 105 && serialNo <= 107)
+                          || serialNo == 122;
+    return voltOnly ? volt + "V" : volt + "V-3-" + hz + "Hz";
+}
+
+// Refrigerant of the demonstration series rated by default: the third for
+// series 4, 91 and 92, the second for group 35, else the first.
+inline int defaultRefrigerantIndex(int serialNo)
+{
+    if (serialNo == 4 || serialNo == 91 || serialNo == 92)
+        return 2;
+    return serialTypeOf(serialNo) == 35 ? 1 : 0;
+}
+
+// Chooses the series, the refrigerant at `refIndex`, the first model and its
+// first supply on the form, with the series' default entries (SI). False
+// with `error` when the tables lack one of them.
+inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool economizer, QString* error)
+{
+    TDMAllData& dm = DMAllData();
+    AppState& app = appState();
+    app.SerialNo = serialNo;
+    app.Serial_Type = serialTypeOf(serialNo);
+    const int group = app.Serial_Type;
+    if (!dm.tbSerials.Locate("SerialNo", serialNo)) {
+        *error = "no series " + IntToStr(serialNo);
+        return false;
+    }
+    dm.tbRef_Kind.SetFilter("SerialNo = " + IntToStr(serialNo));
+    dm.tbRef_Kind.SetFiltered(true);
+    dm.tbRef_Kind.First();
+    if (dm.tbRef_Kind.MoveBy(refIndex) != refIndex || dm.tbRef_Kind.Eof()) {
+        *error = "series " + IntToStr(serialNo) + " has no refrigerant " + IntToStr(refIndex);
+        return false;
+    }
+    form.onComboRefrigerantChange = [&form] { refrigerantChange(form); };
+    form.onComboCompTypeChange = [&form] { modelChange(form); };
+    form.kjCheckMotor = kjCheckMotorByTable;
+    form.ComboRefrigerant = dm.tbRef_Kind.FieldByName("Ref_Kind").AsString();
+    form.ComboRefrigerantChange();
+
+    dm.tbModel.SetFiltered(false);
+    dm.tbModel.First();
+    if (dm.tbModel.IsEmpty()) {
+        *error = "no model of " + form.ComboRefrigerant + " in series " + IntToStr(serialNo);
+        return false;
+    }
+    form.ComboCompType = dm.tbModel.FieldByName("ModelName").AsString();
+    form.chkIsEconomiser = economizer;
+    form.ComboCompTypeChange();
+    dm.tbHz_Volt.First();
+    if (dm.tbHz_Volt.IsEmpty()) {
+        *error = "model " + form.ComboCompType + " has no supply";
+        return false;
+    }
+    const QString volt = dm.tbHz_Volt.FieldByName("Volt").AsString();
+    const QString hz = dm.tbHz_Volt.FieldByName("Hz").AsString();
+    form.ComboPower = supplyText(serialNo, group, volt, hz);
+
+    // Entries.
+    RatingState& s = ratingState();
+    form.EditTE = dm.tbSerials.FieldByName("TE").AsString();
+    form.EditTC = dm.tbSerials.FieldByName("TC").AsString();
+    form.EditDischTemp = "80";
+    form.EditPartLoad = "100";
+    if (isKJ(group)) {
+        form.EditLiquidTemp = form.EditUsefulSH2;
+        form.EditSuctionSH = FloatToStr(app.ST_Superheat_Suction);
+        form.EditUsefulSH = FloatToStr(app.ST_Superheat_Useful);
+    } else {
+        form.EditLiquidTemp = dm.tbRef_Kind.FieldByName("SC").AsString();
+        form.EditSuctionSH = dm.tbRef_Kind.FieldByName("SH").AsString();
+        form.EditUsefulSH = form.EditSuctionSH;
+    }
+    // Speed entry: the supply frequency for groups 4 and 5, the guide-vane
+    // openings of the KJ family, the nominal speed otherwise.
+    if (group == 4 || group == 5) {
+        form.EditRPM = hz;
+        form.UpDownRPMMaxValue = StrToIntDef(hz, 50);
+    } else if (group == 3 || group == 33) {
+        form.EditRPM = "100";
+        form.EditRPM2 = "100";
+    } else if (group == 34) {
+        form.EditRPM = hz;
+        form.EditRPM2 = "100";
+    } else if (group == 35) {
+        // The nominal 200 Hz of these drives, within the model's limits.
+        const bool nominal = s.RpmLimitLo <= 200 && 200 <= s.RpmLimitHi;
+        form.EditRPM = IntToStr(nominal ? 200 : (s.RpmLimitLo + s.RpmLimitHi) / 2);
+        form.EditRPM2 = "100";
+    } else if (s.RpmLimitHi > 0) {
+        form.EditRPM = IntToStr(s.RpmLimitHi);
+        form.UpDownRPMMaxValue = s.RpmLimitHi;
+    }
+    // The variable-speed screw series of groups 10 and 12 run at 50 Hz.
+    if ((serialNo >= 105 && serialNo <= 107) || serialNo == 122)
+        form.EditRPM = "50";
+    form.lbl_Cal_Operate = {"", "With economizer", "Without economizer", "KJ", "KJ subcooler"};
+    return true;
+}
+
+}  // namespace calctest
