@@ -62,11 +62,13 @@ QString excelErrorText(const ExcelError& e)
     return e.detail().isEmpty() ? e.message() : e.message() + QStringLiteral(" (") + e.detail() + QLatin1Char(')');
 }
 
-// Lets the window paint now and then during a long read.
+// Lets the window paint now and then during a long read. User input waits
+// until the import ends: a click could otherwise close the window or start
+// another import halfway through.
 void letMessagesRun()
 {
     if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // One import at a time: the window stays responsive while an import runs,
@@ -446,13 +448,18 @@ ImportOutcome runTableImport(const QString& appDir, TAdvExcel& xl, DataInputImpo
     const QString actualName = QFileInfo(path).fileName();
 
     MessagePanel panel(window, ImportText::panelPerformance());
-    if (imp.dataSet && imp.dataSet->Active())
+    // The grid of the table re-reads once at the end, not after every row.
+    const bool controlsOff = imp.dataSet && imp.dataSet->Active();
+    if (controlsOff)
         imp.dataSet->DisableControls();
     auto finish = [&] {
-        if (imp.dataSet && imp.dataSet->Active()) {
+        if (!controlsOff)
+            return;
+        try {
             imp.dataSet->First();
-            imp.dataSet->EnableControls();
+        } catch (const DatabaseError&) {
         }
+        imp.dataSet->EnableControls();
     };
 
     try {
@@ -694,6 +701,21 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
     QString missing;
     QStringList leftovers;
     QList<FitResult> fits;
+    // However the import ends, the three tables end on their first rows.
+    auto toFirstRows = [&] {
+        try {
+            dm.tbSerials.First();
+            dm.tbRef_Kind.First();
+            dm.tbModel.First();
+        } catch (const DatabaseError&) {
+        }
+    };
+    auto fail = [&](const ImportFailure& f) {
+        disconnectQuietly(xl);
+        toFirstRows();
+        showFailure(f);
+        return ImportOutcome::Failed;
+    };
 
     try {
         tablesDatabase();
@@ -790,13 +812,9 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
             panel.step(ImportProgress::Serial);
         }
     } catch (const ImportFailure& f) {
-        disconnectQuietly(xl);
-        showFailure(f);
-        return ImportOutcome::Failed;
+        return fail(f);
     } catch (const DatabaseError& e) {
-        disconnectQuietly(xl);
-        showFailure(writeFailed(e.message()));
-        return ImportOutcome::Failed;
+        return fail(writeFailed(e.message()));
     }
 
     try {
@@ -816,14 +834,10 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
             }
         });
     } catch (const ImportFailure& f) {
-        disconnectQuietly(xl);
-        showFailure(f);
-        return ImportOutcome::Failed;
+        return fail(f);
     }
 
-    dm.tbSerials.First();
-    dm.tbRef_Kind.First();
-    dm.tbModel.First();
+    toFirstRows();
     if (!missing.isEmpty())
         showMessage(ImportText::missingFiles(appDir, missing), MsgKind::Warning);
     if (!leftovers.isEmpty())

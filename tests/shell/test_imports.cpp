@@ -494,6 +494,7 @@ TEST_F(PowerFactors, AnUnusableModelStopsTheImportBeforeAnythingIsWritten)
         expectCoeffs(coeffs(200), untouched);
         expectCoeffs(coeffs(300), untouched);
         EXPECT_FALSE(window.panel);
+        EXPECT_EQ(DMAllData().tbSerials.RecNo(), 1);
         expectLinkClosed();
     }
 }
