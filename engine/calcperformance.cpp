@@ -70,6 +70,7 @@ private:
     RunStatus storedEconomizer();
     RunStatus plainBranch();
     void motorHeat();
+    void injectionSaturation();
     enum class Variant { A, B, C };
     void chamberInjection(Variant v);
     void oilCooler();
@@ -342,6 +343,11 @@ RunStatus PerformanceRun::storedEconomizer()
     rs.PolyCapacity = (rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
     rs.EcoLiquidOutTemp = rs.SatEcoTemp + app.ECO_SH;
+    // The stored capacity is that of the actual superheat; the useful one
+    // follows from it by the enthalpies (not the value of an earlier point).
+    rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
+                        g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy,
+                              "the suction enthalpy difference");
     if (!g)
         return g.status();
 
@@ -405,8 +411,15 @@ RunStatus PerformanceRun::plainBranch()
         return st;
 
     if (!rs.SpecialModel && app.Serial_Type != 8 && rs.CalcDischTemp > rs.DischTempEntry &&
-        (ecoKind == 0 || ecoKind == 1))
+        (ecoKind == 0 || ecoKind == 1)) {
+        // The motor is cooled by liquid at the injection pressure: its
+        // saturation, as the chamber injection works it out, not that of the
+        // point rated before.
+        injectionSaturation();
+        if (!g)
+            return g.status();
         motorHeat();
+    }
     return g.status();
 }
 
@@ -425,7 +438,7 @@ void PerformanceRun::motorHeat()
 void PerformanceRun::chamberInjection(Variant v)
 {
     chamberInjectionRan = true;
-    const double Ps = rs.EvapPressure, Pd = rs.CondPressure;
+    const double Pd = rs.CondPressure;
     const double powerRef = v == Variant::C ? rs.PowerInput : rs.CompressorPower;
     const double perKg = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
     if (!g)
@@ -442,15 +455,7 @@ void PerformanceRun::chamberInjection(Variant v)
     }
 
     // 3. Injection pressure and its saturation.
-    rs.InjectionPressure = Ps * g.pow(rs.ModelM_Ratio, rs.RefK_Value, "the model's injection ratio") +
-                           (Pd - Ps) * rs.ActiveP_Const;
-    if (!g)
-        return;
-    const TSatByPResult& sat = g.satByP(rs.InjectionPressure);
-    rs.SatEcoTemp = sat.STC2;
-    rs.EcoH1 = sat.H1;
-    rs.EcoH2 = sat.H2;
-    rs.EcoS2 = sat.S2;
+    injectionSaturation();
     rs.InjectionLiquidEnthalpy = rs.EcoH1;
     if (!g)
         return;
@@ -552,6 +557,20 @@ void PerformanceRun::chamberInjection(Variant v)
             rs.CompressorPower;
         rs.PowerInput += rs.InjectionExtraPower;
     }
+}
+
+void PerformanceRun::injectionSaturation()
+{
+    const double Ps = rs.EvapPressure, Pd = rs.CondPressure;
+    rs.InjectionPressure = Ps * g.pow(rs.ModelM_Ratio, rs.RefK_Value, "the model's injection ratio") +
+                           (Pd - Ps) * rs.ActiveP_Const;
+    if (!g)
+        return;
+    const TSatByPResult& sat = g.satByP(rs.InjectionPressure);
+    rs.SatEcoTemp = sat.STC2;
+    rs.EcoH1 = sat.H1;
+    rs.EcoH2 = sat.H2;
+    rs.EcoS2 = sat.S2;
 }
 
 // ---- Oil cooler, efficiencies, electrical figures -------------------------

@@ -444,6 +444,23 @@ TEST_F(Performance, ChamberInjectionWithEconomizer)
     }
 }
 
+TEST_F(Performance, PlainMotorCoolingDoesNotDependOnThePointBefore)
+{
+    RatingState& rs = ratingState();
+    form.ComboEcoKind = 1;
+    ASSERT_TRUE(calculate().ok);
+    const double flow = rs.MotorInjectionFlow;
+    ASSERT_GT(flow, 0);
+    CalcSaturationByP(rs.InjectionPressure);
+    EXPECT_DOUBLE_EQ(rs.EcoH1, propertyResults().SatByP.H1);
+
+    economizer = true;  // an economizer point leaves its own saturation
+    ASSERT_TRUE(calculate().ok);
+    economizer = false;
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_DOUBLE_EQ(rs.MotorInjectionFlow, flow);
+}
+
 TEST_F(Performance, OilCoolerOutletFloor)
 {
     RatingState& rs = ratingState();
@@ -596,6 +613,10 @@ TEST_F(Performance, StoredEconomizerCapacityIsKeptInWatts)
         EXPECT_NEAR(rs.EcoPressure, 6.5, 1e-9);
         EXPECT_NEAR(rs.EcoMassFlow, 300.0, 1e-9);
         EXPECT_EQ(rs.TableCellResults[1], FormatFloat("0.0", 125.0 * f));
+        EXPECT_NEAR(rs.UsefulCapacity,
+                    rs.CoolingCapacity * (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) /
+                        (rs.SuctionEnthalpy - rs.LiquidEnthalpy),
+                    1e-6);
         // The main flow of the stored capacity at the rating cycle.
         EXPECT_NEAR(rs.MainMassFlow,
                     110.0 * f * 860 / (rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy) * rs.RatingSpecVolume /
