@@ -7,7 +7,11 @@
 
 void installGuiMessageSink()
 {
-    setMessageSink([](const QString& text, MsgKind kind, const QString& caption) {
+    setMessageSink([](const QString& rawText, MsgKind kind, const QString& caption) {
+        // Message texts break their lines with CR, CR LF or LF; a message box
+        // only breaks at LF.
+        QString text = rawText;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QWidget* parent = QApplication::activeWindow();
         const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
         switch (kind) {
