@@ -4,6 +4,7 @@
 #include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "shell/about.h"
+#include "shell/datainput.h"
 #include "shell/guimessages.h"
 #include "shell/mainwindow.h"
 #include "shell/startmenu.h"
@@ -25,6 +26,8 @@ void registerStartMenuWindows()
     registerStartMenuChild(StartMenuChild::About, [](QWidget* parent) -> QWidget* {
         return new TfrmAbout(parent);
     });
+    // The about box opens the data-maintenance window after the password.
+    installDataInputWindow();
     // StartMenuChild::Performance (TfrmPerformance), ::Selection
     // (TfrmSelection) and ::TData (TfrmTDataNote) come with the rating and
     // selection windows.

@@ -1,0 +1,718 @@
+#include "shell/dbgrid.h"
+
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/safetable.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolButton>
+
+namespace {
+
+QSqlDatabase connectionOf(const TSafeTable* table)
+{
+    return QSqlDatabase::database(table ? table->ConnectionName() : QString(), false);
+}
+
+bool isNumeric(const FieldDef* f)
+{
+    return f && f->type != FieldType::String;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TDBTableModel
+
+TDBTableModel::TDBTableModel(TSafeTable* table, QObject* parent)
+    : QSqlTableModel(parent, connectionOf(table)), m_table(table)
+{
+    setEditStrategy(QSqlTableModel::OnManualSubmit);
+    if (m_table) {
+        setTable(m_table->TableName());
+        m_def = findTableDef(m_table->TableName());
+    }
+}
+
+const FieldDef* TDBTableModel::fieldDef(int column) const
+{
+    if (!m_def || column < 0 || column >= record().count())
+        return nullptr;
+    return m_def->field(record().fieldName(column));
+}
+
+void TDBTableModel::setDisplayMask(const QString& field, const QString& mask)
+{
+    const int col = fieldIndex(field);
+    if (col >= 0)
+        m_masks.insert(col, mask);
+}
+
+void TDBTableModel::setColumnTitle(const QString& field, const QString& title)
+{
+    const int col = fieldIndex(field);
+    if (col >= 0)
+        m_titles.insert(col, title);
+}
+
+QVariant TDBTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const auto it = m_titles.constFind(section);
+        if (it != m_titles.constEnd())
+            return *it;
+    }
+    return QSqlTableModel::headerData(section, orientation, role);
+}
+
+QString TDBTableModel::scopeCondition() const
+{
+    if (!m_table || !m_table->Active())
+        return QStringLiteral("0");
+    try {
+        return m_table->ScopeSqlCondition();
+    } catch (const DatabaseError&) {
+        return QStringLiteral("0");
+    }
+}
+
+QString TDBTableModel::orderBy() const
+{
+    QSqlDriver* driver = database().driver();
+    QStringList order;
+    if (m_table) {
+        for (const QString& name : m_table->IndexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const FieldDef* f = m_def ? m_def->field(name.trimmed()) : nullptr;
+            order << driver->escapeIdentifier(f ? f->name : name.trimmed(), QSqlDriver::FieldName);
+        }
+    }
+    order << QStringLiteral("rowid");
+    return order.join(QLatin1Char(','));
+}
+
+QString TDBTableModel::selectStatement() const
+{
+    if (tableName().isEmpty())
+        return QString();
+    QSqlDriver* driver = database().driver();
+    const QSqlRecord rec = record();
+    if (rec.isEmpty())
+        return QString();
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i)
+        cols << driver->escapeIdentifier(rec.fieldName(i), QSqlDriver::FieldName);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+        .arg(cols.join(QLatin1Char(',')), driver->escapeIdentifier(tableName(), QSqlDriver::TableName),
+             scopeCondition(), orderBy());
+}
+
+bool TDBTableModel::select()
+{
+    const bool ok = QSqlTableModel::select();
+    m_rowids.clear();
+    if (!ok)
+        return false;
+    // All rows at once: the statement is finished before anything writes, and
+    // grid rows match the table's records one to one.
+    while (canFetchMore())
+        fetchMore();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                            .arg(database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName),
+                                 scopeCondition(), orderBy());
+    if (!q.exec(sql)) {
+        setLastError(q.lastError());
+        return false;
+    }
+    while (q.next())
+        m_rowids.push_back(q.value(0).toLongLong());
+    q.finish();
+    return true;
+}
+
+bool TDBTableModel::refresh()
+{
+    return select();
+}
+
+qint64 TDBTableModel::rowIdAt(int row) const
+{
+    // New rows are always appended after the selected ones.
+    if (row < 0 || row >= static_cast<int>(m_rowids.size()))
+        return -1;
+    return m_rowids[static_cast<size_t>(row)];
+}
+
+int TDBTableModel::rowOfRowId(qint64 rowid) const
+{
+    if (rowid < 0)
+        return -1;
+    for (size_t i = 0; i < m_rowids.size(); ++i)
+        if (m_rowids[i] == rowid)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QVariant TDBTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const FieldDef* f = fieldDef(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment((isNumeric(f) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QSqlTableModel::data(index, role);
+    const QVariant v = QSqlTableModel::data(index, Qt::EditRole);
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (!f)
+        return v.toString();
+    switch (f->type) {
+    case FieldType::Float: {
+        const double d = v.toDouble();
+        if (role == Qt::DisplayRole) {
+            const auto mask = m_masks.constFind(index.column());
+            if (mask != m_masks.constEnd())
+                return FormatFloat(*mask, d);
+        }
+        return FloatToStr(d);
+    }
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+        return IntToStr(v.toLongLong());
+    case FieldType::String:
+        break;
+    }
+    return v.toString();
+}
+
+bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return QSqlTableModel::setData(index, value, role);
+    const QString text = value.toString();
+    // Confirming the text as it stands changes nothing (a float keeps every
+    // digit it has).
+    if (text == data(index, Qt::EditRole).toString() && rowIdAt(index.row()) >= 0)
+        return true;
+    QVariant converted = value;
+    if (const FieldDef* f = fieldDef(index.column())) {
+        QString why;
+        if (!convertFieldValue(*f, text, &converted, &why)) {
+            showMessage(why, MsgKind::Error);
+            return false;
+        }
+    }
+    return QSqlTableModel::setData(index, converted, role);
+}
+
+Qt::ItemFlags TDBTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags fl = QSqlTableModel::flags(index);
+    const FieldDef* f = fieldDef(index.column());
+    if (f && f->type == FieldType::AutoInc)
+        fl &= ~Qt::ItemIsEditable;
+    return fl;
+}
+
+bool TDBTableModel::execWrite(const QString& sql, const QVariantList& binds, qint64* insertId)
+{
+    QSqlQuery q(database());
+    if (!q.prepare(sql)) {
+        setLastError(q.lastError());
+        return false;
+    }
+    for (const QVariant& b : binds)
+        q.addBindValue(b);
+    if (!q.exec()) {
+        setLastError(q.lastError());
+        return false;
+    }
+    if (insertId)
+        *insertId = q.lastInsertId().toLongLong();
+    return true;
+}
+
+bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
+{
+    const qint64 rowid = rowIdAt(row);
+    if (rowid < 0) {
+        setLastError(QSqlError(QStringLiteral("The row to change is no longer in the table."), QString(),
+                               QSqlError::StatementError));
+        return false;
+    }
+    QSqlDriver* driver = database().driver();
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < values.count(); ++i) {
+        if (!values.isGenerated(i))
+            continue;
+        sets << driver->escapeIdentifier(values.fieldName(i), QSqlDriver::FieldName) + QStringLiteral("=?");
+        binds << values.value(i);
+    }
+    if (sets.isEmpty())
+        return true;
+    binds << rowid;
+    return execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+                         .arg(driver->escapeIdentifier(tableName(), QSqlDriver::TableName), sets.join(QLatin1Char(','))),
+                     binds, nullptr);
+}
+
+bool TDBTableModel::insertRowIntoTable(const QSqlRecord& values)
+{
+    QSqlDriver* driver = database().driver();
+    QStringList cols, marks;
+    QVariantList binds;
+    for (int i = 0; i < values.count(); ++i) {
+        if (!values.isGenerated(i) || values.isNull(i))
+            continue;
+        cols << driver->escapeIdentifier(values.fieldName(i), QSqlDriver::FieldName);
+        marks << QStringLiteral("?");
+        binds << values.value(i);
+    }
+    const QString table = driver->escapeIdentifier(tableName(), QSqlDriver::TableName);
+    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return execWrite(sql, binds, &m_lastInsertRowId);
+}
+
+bool TDBTableModel::deleteRowFromTable(int row)
+{
+    const qint64 rowid = rowIdAt(row);
+    if (rowid < 0)
+        return true;  // never written
+    emit beforeDelete(row);
+    return execWrite(QStringLiteral("DELETE FROM %1 WHERE rowid=?")
+                         .arg(database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName)),
+                     {rowid}, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// TDBGrid
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setMinimumWidth(16);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+TDBGrid::~TDBGrid()
+{
+    for (const QMetaObject::Connection& c : m_connections)
+        disconnect(c);
+}
+
+void TDBGrid::setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, const QStringList& masterFields)
+{
+    for (const QMetaObject::Connection& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    discardOpenEditor();
+
+    QPointer<TDBTableModel> old = m_model;
+    m_table = table;
+    m_columns = columns;
+    m_masterFields = masterFields;
+    m_model = nullptr;
+    if (table) {
+        m_model = new TDBTableModel(table, this);
+        for (const DBGridColumn& c : columns) {
+            m_model->setColumnTitle(c.field, c.title.isEmpty() ? c.field : c.title);
+            if (!c.mask.isEmpty())
+                m_model->setDisplayMask(c.field, c.mask);
+        }
+        connect(m_model, &QSqlTableModel::primeInsert, this, [this](int, QSqlRecord& record) {
+            TSafeTable* master = m_table ? m_table->Master() : nullptr;
+            if (!master)
+                return;
+            const QStringList links = m_table->IndexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (int i = 0; i < m_masterFields.size() && i < links.size(); ++i) {
+                const int col = record.indexOf(links.at(i).trimmed());
+                if (col < 0)
+                    continue;
+                record.setValue(col, master->FieldByName(m_masterFields.at(i)).Value());
+                record.setGenerated(col, true);
+            }
+        });
+        connect(m_model, &QAbstractItemModel::modelReset, this, &TDBGrid::applyColumns);
+        m_connections << connect(table, &TDataSet::afterScroll, this, &TDBGrid::onTableScrolled);
+        m_connections << connect(table, &TDataSet::dataChanged, this, &TDBGrid::onTableChanged);
+        m_connections << connect(table, &TDataSet::afterOpen, this, &TDBGrid::onTableChanged);
+        m_connections << connect(table, &TDataSet::afterClose, this, &TDBGrid::onTableChanged);
+    }
+    m_syncing = true;
+    setModel(m_model);
+    m_syncing = false;
+    delete old;
+    refresh();
+    emit dataSetChanged();
+}
+
+int TDBGrid::columnOf(const QString& field) const
+{
+    return m_model ? m_model->fieldIndex(field) : -1;
+}
+
+QString TDBGrid::cellText(int row, const QString& field) const
+{
+    const int col = columnOf(field);
+    if (!m_model || col < 0)
+        return QString();
+    return m_model->data(m_model->index(row, col), Qt::DisplayRole).toString();
+}
+
+int TDBGrid::firstColumn() const
+{
+    for (const DBGridColumn& c : m_columns) {
+        const int col = columnOf(c.field);
+        if (col >= 0)
+            return col;
+    }
+    return 0;
+}
+
+void TDBGrid::applyColumns()
+{
+    if (!m_model)
+        return;
+    QHeaderView* h = horizontalHeader();
+    QSet<int> shown;
+    int visual = 0;
+    for (const DBGridColumn& c : m_columns) {
+        const int col = columnOf(c.field);
+        if (col < 0 || shown.contains(col))
+            continue;
+        shown.insert(col);
+        setColumnHidden(col, false);
+        const int from = h->visualIndex(col);
+        if (from != visual)
+            h->moveSection(from, visual);
+        ++visual;
+    }
+    for (int col = 0; col < m_model->columnCount(); ++col)
+        if (!shown.contains(col))
+            setColumnHidden(col, true);
+}
+
+void TDBGrid::fetchAll()
+{
+    if (!m_model)
+        return;
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+}
+
+void TDBGrid::refresh()
+{
+    if (!m_model)
+        return;
+    m_syncing = true;
+    m_model->refresh();
+    applyColumns();
+    m_syncing = false;
+    showTableRow();
+}
+
+void TDBGrid::showTableRow()
+{
+    if (!m_model || !m_table || !m_table->Active()) {
+        setCurrentRowQuietly(-1, 0);
+        return;
+    }
+    const int column = currentIndex().isValid() ? currentIndex().column() : firstColumn();
+    setCurrentRowQuietly(m_table->RecNo() - 1, column);
+}
+
+void TDBGrid::setCurrentRowQuietly(int row, int column)
+{
+    if (!m_model)
+        return;
+    const bool was = m_syncing;
+    m_syncing = true;
+    if (row < 0 || row >= m_model->rowCount()) {
+        if (selectionModel())
+            selectionModel()->clearCurrentIndex();
+    } else {
+        if (column < 0 || column >= m_model->columnCount() || isColumnHidden(column))
+            column = firstColumn();
+        const QModelIndex idx = m_model->index(row, column);
+        setCurrentIndex(idx);
+        scrollTo(idx);
+    }
+    m_syncing = was;
+}
+
+void TDBGrid::moveTableTo(int row)
+{
+    if (!m_model || !m_table || !m_table->Active() || m_model->rowIdAt(row) < 0)
+        return;
+    const bool was = m_syncing;
+    m_syncing = true;
+    try {
+        const int cur = m_table->RecNo() - 1;
+        if (cur < 0) {
+            m_table->First();
+            m_table->MoveBy(row);
+        } else if (cur != row) {
+            m_table->MoveBy(row - cur);
+        }
+    } catch (const DatabaseError& e) {
+        showMessage(e.message(), MsgKind::Error);
+    }
+    m_syncing = was;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !m_model || !current.isValid())
+        return;
+    if (previous.isValid() && previous.row() == current.row())
+        return;
+    if (m_model->isDirty()) {
+        // Leaving a changed row posts it first.
+        const qint64 target = m_model->rowIdAt(current.row());
+        const int column = current.column();
+        if (!post()) {
+            if (previous.isValid())
+                setCurrentRowQuietly(previous.row(), previous.column());
+            return;
+        }
+        const int row = m_model->rowOfRowId(target);
+        if (row >= 0) {
+            setCurrentRowQuietly(row, column);
+            moveTableTo(row);
+        }
+        return;
+    }
+    moveTableTo(current.row());
+}
+
+void TDBGrid::onTableScrolled()
+{
+    if (m_syncing || m_writing || !m_model)
+        return;
+    if (isModified() && !post())
+        cancel();
+    showTableRow();
+}
+
+void TDBGrid::onTableChanged()
+{
+    if (m_syncing || m_writing || !m_model)
+        return;
+    if (isModified() && !post())
+        cancel();
+    refresh();
+}
+
+void TDBGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TDBGrid::discardOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool TDBGrid::isModified() const
+{
+    return m_model && (m_model->isDirty() || state() == QAbstractItemView::EditingState);
+}
+
+void TDBGrid::announceWrite()
+{
+    if (!m_table)
+        return;
+    m_writing = true;
+    TSafeTable::NotifyTableChanged(m_table->ConnectionName(), m_table->TableName());
+    m_writing = false;
+    emit written();
+}
+
+bool TDBGrid::post()
+{
+    if (!m_model)
+        return true;  // nothing to post
+    commitOpenEditor();
+    if (!m_model->isDirty())
+        return true;
+    const QModelIndex cur = currentIndex();
+    const int column = cur.isValid() ? cur.column() : firstColumn();
+    qint64 keep = cur.isValid() ? m_model->rowIdAt(cur.row()) : -1;
+    const bool inserting = cur.isValid() && keep < 0;
+    fetchAll();
+    m_syncing = true;
+    const bool ok = m_model->submitAll();
+    m_syncing = false;
+    if (!ok) {
+        showMessage(m_model->lastError().text(), MsgKind::Error);
+        return false;
+    }
+    if (inserting)
+        keep = m_model->lastInsertRowId();
+    announceWrite();
+    const int row = m_model->rowOfRowId(keep);
+    if (row >= 0) {
+        setCurrentRowQuietly(row, column);
+        moveTableTo(row);
+    } else {
+        showTableRow();
+    }
+    return true;
+}
+
+void TDBGrid::cancel()
+{
+    discardOpenEditor();
+    if (!m_model)
+        return;
+    m_syncing = true;
+    m_model->revertAll();
+    m_syncing = false;
+    showTableRow();
+}
+
+bool TDBGrid::insertRecord()
+{
+    if (!m_model || !m_table || !m_table->Active())
+        return false;
+    if (!post())
+        return false;
+    if (TSafeTable* master = m_table->Master()) {
+        if (!master->Active() || master->RecNo() <= 0) {
+            showMessage(QStringLiteral("上層資料表沒有資料列，無法新增。"), MsgKind::Warning);
+            return false;
+        }
+    }
+    fetchAll();
+    const int row = m_model->rowCount();
+    m_syncing = true;
+    const bool ok = m_model->insertRow(row);
+    m_syncing = false;
+    if (!ok)
+        return false;
+    setCurrentRowQuietly(row, firstColumn());
+    return true;
+}
+
+bool TDBGrid::deleteRecord()
+{
+    if (!m_model || !m_table)
+        return false;
+    QModelIndex cur = currentIndex();
+    if (!cur.isValid())
+        return false;
+    if (m_model->rowIdAt(cur.row()) < 0) {
+        // A new row that was never posted: deleting it cancels it.
+        cancel();
+        return true;
+    }
+    if (isModified()) {
+        if (!post())
+            return false;
+        cur = currentIndex();
+        if (!cur.isValid())
+            return false;
+    }
+    if (!askYesNo(QStringLiteral("Delete record?")))
+        return false;
+    fetchAll();
+    m_syncing = true;
+    bool ok = m_model->removeRow(cur.row()) && m_model->submitAll();
+    if (!ok) {
+        const QString why = m_model->lastError().text();
+        m_model->revertAll();
+        m_syncing = false;
+        showMessage(why, MsgKind::Error);
+        return false;
+    }
+    m_syncing = false;
+    announceWrite();
+    showTableRow();
+    return true;
+}
+
+bool TDBGrid::editRecord()
+{
+    const QModelIndex cur = currentIndex();
+    if (!m_model || !cur.isValid())
+        return false;
+    if (state() != QAbstractItemView::EditingState)
+        QAbstractItemView::edit(cur);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TDBNavigator
+
+TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    struct Def {
+        const char* name;
+        const char* glyph;
+        const char* hint;
+        bool (*act)(TDBGrid*);
+    };
+    static const Def defs[] = {
+        {"Insert", "+", "Insert record", [](TDBGrid* g) { return g->insertRecord(); }},
+        {"Delete", "\xe2\x88\x92", "Delete record", [](TDBGrid* g) { return g->deleteRecord(); }},
+        {"Edit", "\xe2\x96\xb2", "Edit record", [](TDBGrid* g) { return g->editRecord(); }},
+        {"Post", "\xe2\x9c\x93", "Post edit", [](TDBGrid* g) { return g->post(); }},
+        {"Cancel", "\xe2\x9c\x97", "Cancel edit", [](TDBGrid* g) {
+             g->cancel();
+             return true;
+         }},
+    };
+    for (const Def& d : defs) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(d.name));
+        b->setText(QString::fromUtf8(d.glyph));
+        b->setToolTip(QString::fromLatin1(d.hint));
+        b->setFixedSize(25, 25);
+        b->setFocusPolicy(Qt::NoFocus);
+        const auto act = d.act;
+        connect(b, &QToolButton::clicked, this, [this, act] {
+            if (m_grid)
+                act(m_grid);
+        });
+        layout->addWidget(b);
+    }
+    layout->addStretch(1);
+}
+
+void TDBNavigator::setGrid(TDBGrid* grid)
+{
+    m_grid = grid;
+}
+
+QToolButton* TDBNavigator::button(const QString& name) const
+{
+    return findChild<QToolButton*>(name);
+}

@@ -1,0 +1,172 @@
+#pragma once
+// Data-aware grids: a table view over the rows of one TSafeTable's current
+// scope, edited in place, with a navigator of insert, delete, edit, post and
+// cancel.
+//
+// The rows come from a QSqlTableModel on the data module's connection,
+// selected with the table's scope (ScopeSqlCondition: filter and master
+// link) in the table's order (index fields, then insertion order), so grid
+// row r is record r + 1 of the table. Grid and table follow each other:
+//  - choosing a row in the grid moves the table there (its details re-scope,
+//    and their grids follow);
+//  - the table moved or changed by code (a master that moved, a filter, a
+//    post from elsewhere) makes the grid re-read and show the table's row.
+//
+// Editing works row by row: the changed cells of a row stay pending until
+// the row is posted, by the navigator's post, by moving to another row, or
+// by post() (the window posts when it closes); cancel drops them. A post
+// writes the row at once (rows are addressed by their rowid, so equal rows
+// stay distinct) and tells every table cursor of that table to re-read. A
+// new row gets the master's link fields; a delete is asked for and written at
+// once. Texts convert by the field's type as everywhere in the program ('.'
+// decimal point, whole text a number); a text that does not convert is
+// refused with a message and the cell keeps its value.
+#include "engine/schema.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSqlTableModel>
+#include <QStringList>
+#include <QTableView>
+#include <QWidget>
+#include <vector>
+
+class TSafeTable;
+class QToolButton;
+
+struct DBGridColumn {
+    DBGridColumn(QString f, QString t = {}, QString m = {})
+        : field(std::move(f)), title(std::move(t)), mask(std::move(m)) {}
+    QString field;
+    QString title;  // empty: the field name
+    QString mask;   // FormatFloat mask of a float column; empty: shortest form
+};
+
+// The rows of a table's scope.
+class TDBTableModel : public QSqlTableModel {
+    Q_OBJECT
+public:
+    TDBTableModel(TSafeTable* table, QObject* parent = nullptr);
+
+    TSafeTable* table() const { return m_table; }
+    const TableDef* tableDef() const { return m_def; }
+    const FieldDef* fieldDef(int column) const;
+
+    // Display mask of a float field ("0.0000000000000", ...).
+    void setDisplayMask(const QString& field, const QString& mask);
+    // Column title of a field.
+    void setColumnTitle(const QString& field, const QString& title);
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Re-reads the rows with the table's current scope (pending changes are
+    // dropped: post them first).
+    bool refresh();
+
+    // rowid of a model row; -1 for a row not yet posted.
+    qint64 rowIdAt(int row) const;
+    // Model row of a rowid; -1 when it is not in the scope.
+    int rowOfRowId(qint64 rowid) const;
+    // rowid of the last row this model inserted.
+    qint64 lastInsertRowId() const { return m_lastInsertRowId; }
+
+    QString selectStatement() const override;
+    bool select() override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+protected:
+    bool updateRowInTable(int row, const QSqlRecord& values) override;
+    bool insertRowIntoTable(const QSqlRecord& values) override;
+    bool deleteRowFromTable(int row) override;
+
+private:
+    QString scopeCondition() const;
+    QString orderBy() const;
+    bool execWrite(const QString& sql, const QVariantList& binds, qint64* insertId);
+
+    TSafeTable* m_table;
+    const TableDef* m_def = nullptr;
+    std::vector<qint64> m_rowids;
+    QHash<int, QString> m_masks;   // by column
+    QHash<int, QString> m_titles;  // by column
+    qint64 m_lastInsertRowId = -1;
+};
+
+// A grid bound to one table (TDBGrid).
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+    ~TDBGrid() override;
+
+    // Binds the grid to `table`, showing `columns` in that order. For a
+    // detail table, `masterFields` are the master's fields whose values a new
+    // row takes into the table's first index fields (in order). Binding to
+    // another table drops the pending changes of the previous one (post
+    // first). nullptr unbinds.
+    void setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, const QStringList& masterFields = {});
+    TSafeTable* dataSet() const { return m_table; }
+    TDBTableModel* tableModel() const { return m_model; }
+    // Model column of a field (-1 when there is none).
+    int columnOf(const QString& field) const;
+    // Cell text as shown.
+    QString cellText(int row, const QString& field) const;
+
+    // Navigator actions. False when nothing could be done (no table, a
+    // refused text, a database error: the message has been shown).
+    bool insertRecord();
+    bool deleteRecord();
+    bool editRecord();
+    bool post();
+    void cancel();
+    // Whether the grid holds changes that are not posted yet.
+    bool isModified() const;
+
+    // Re-reads the rows and shows the table's current row.
+    void refresh();
+
+signals:
+    void dataSetChanged();
+    // The grid wrote to its table (post or delete).
+    void written();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void onTableScrolled();
+    void onTableChanged();
+    void showTableRow();
+    void moveTableTo(int row);
+    void setCurrentRowQuietly(int row, int column);
+    void applyColumns();
+    void commitOpenEditor();
+    void discardOpenEditor();
+    void fetchAll();
+    void announceWrite();
+    int firstColumn() const;
+
+    QPointer<TDBTableModel> m_model;
+    TSafeTable* m_table = nullptr;
+    QList<DBGridColumn> m_columns;
+    QStringList m_masterFields;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_syncing = false;
+    bool m_writing = false;
+};
+
+// The navigator (TDBNavigator): buttons insert, delete, edit, post, cancel
+// (objectNames "Insert", "Delete", "Edit", "Post", "Cancel") acting on one
+// grid.
+class TDBNavigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDBNavigator(QWidget* parent = nullptr);
+    void setGrid(TDBGrid* grid);
+    TDBGrid* grid() const { return m_grid; }
+    QToolButton* button(const QString& name) const;
+
+private:
+    QPointer<TDBGrid> m_grid;
+};
