@@ -43,14 +43,14 @@ QPixmap makerLogo()
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255), 3));
-    p.drawEllipse(QRectF(8, 14, 44, 44));
-    p.drawLine(QPointF(30, 14), QPointF(30, 58));
-    p.drawLine(QPointF(8, 36), QPointF(52, 36));
+    p.drawEllipse(QRectF(6, 18, 36, 36));
+    p.drawLine(QPointF(24, 18), QPointF(24, 54));
+    p.drawLine(QPointF(6, 36), QPointF(42, 36));
     QFont f(QStringLiteral("Sans Serif"));
     f.setBold(true);
-    f.setPixelSize(15);
+    f.setPixelSize(12);
     p.setFont(f);
-    p.drawText(QRectF(56, 0, 70, 72), Qt::AlignCenter, QStringLiteral("CORVANE"));
+    p.drawText(QRectF(46, 0, 80, 72), Qt::AlignCenter, QStringLiteral("CORVANE"));
     return pm;
 }
 

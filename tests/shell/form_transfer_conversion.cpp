@@ -4,7 +4,9 @@
 #include "engine/numbers.h"
 #include "shell/transfer.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -221,6 +223,28 @@ private slots:
         QCOMPARE(colorOf(form->findChild<QLabel*>("lblArea_2")), QColor(Qt::black));
         QCOMPARE(colorOf(form->findChild<QLabel*>("lblArea_2_1")), QColor(Qt::black));
         QCOMPARE(colorOf(form->findChild<QLabel*>("lblArea_1")), QColor(Qt::red));
+    }
+
+    void activationTranslatesTheWindow()
+    {
+        QTemporaryDir dir;
+        appState().AppDir = dir.path() + QLatin1Char('/');
+        QFile f(dir.filePath(QStringLiteral("English.lng")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Translations]\nfrmTransfer.Sheet_Power.Caption=Power output\n"
+                "frmTransfer.lblArea_0.Caption=Square metre ( m  )\n");
+        f.close();
+        form->FormActivate();
+        form->FormActivate();
+        auto* inner = form->findChild<QTabWidget*>("PageControl1");
+        QCOMPARE(inner->tabText(inner->indexOf(form->findChild<QWidget*>("Sheet_Power"))),
+                 QStringLiteral("Power output"));
+        QLabel* unit = form->findChild<QLabel*>("lblArea_0");
+        QCOMPARE(unit->text(), QStringLiteral("Square metre ( m  )"));
+        // The mark follows the translated caption's gap.
+        QLabel* mark = form->findChild<QLabel*>("lblArea_0_1");
+        const int gapX = unit->x() + QFontMetrics(unit->font()).horizontalAdvance(QStringLiteral("Square metre ( m"));
+        QVERIFY2(std::abs(mark->x() - gapX) <= 2, qPrintable(QStringLiteral("%1 vs %2").arg(mark->x()).arg(gapX)));
     }
 
     void backAndCloseSetTheCloseAllFlagAndFreeTheWindow()
