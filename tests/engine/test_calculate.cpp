@@ -320,6 +320,22 @@ TEST_F(CalculateSequence, RefusedPointClearsTheResultsOnTheEconomizerRoad)
     EXPECT_TRUE(ratingState().ResultTexts[1].isEmpty());
     EXPECT_EQ(messages.last(), "Refer to suggestion in Application Limits !");
 
+    // A refused calculation on that road: cleared, and neither checked nor
+    // formatted. (Series 2 rated with the tables of series 4, which hold no
+    // stored polynomial sets.)
+    SetUp();
+    select(4);
+    ASSERT_TRUE(calculate().formatted);
+    appState().SerialNo = 2;
+    form.calls.clear();
+    messages.clear();
+    const CalculateResult refused = calculate();
+    EXPECT_FALSE(refused.completed);
+    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed",
+                                    "CalcPerformanceEcoPartLoad", "ClearPerformanceResults"}));
+    EXPECT_EQ(messages.texts(), QStringList{refused.message});
+    EXPECT_TRUE(form.ResultLabels[1].isEmpty());
+
     // Elsewhere a refused check leaves the labels as they were.
     SetUp();
     select(4);
