@@ -651,8 +651,9 @@ void PerformanceRun::isentropic()
     }
     rs.IsentropicEfficiency =
         g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
-    if (ecoKind >= 0 && ecoKind <= 2)
-        rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;
+    // Also with no kind of injection chosen: never the figure of an earlier
+    // point.
+    rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;
 }
 
 void PerformanceRun::electrical()

@@ -234,6 +234,12 @@ TEST_F(Performance, PlainPointFromTheFittedSets)
     EXPECT_GT(hPT(rs.CondPressure, rs.CalcDischTemp), target);
     EXPECT_LE(hPT(rs.CondPressure, rs.CalcDischTemp - 0.1), target);
     EXPECT_NEAR(rs.EcoLiquidOutTemp, rs.CondBubbleTemp - 5, 1e-9);
+
+    // No kind of injection chosen: the heat rejection is still this point's.
+    form.ComboEcoKind = -1;
+    ratingState().PowerCoeffs[1] = 40000;
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_DOUBLE_EQ(rs.HeatRejection, 40000 + rs.CoolingCapacity);
 }
 
 TEST_F(Performance, PartLoad)
