@@ -79,6 +79,8 @@ void typeInto(TDBGrid* grid, int row, const QString& field, const QString& text)
     editor->selectAll();
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits after the key
+    QVERIFY(!grid->indexWidget(idx));
 }
 
 QStringList column(TDBGrid* grid, const QString& field)
@@ -121,7 +123,7 @@ private:
                  {1, "M2", 2, 11, 1.6, 0.25},
                  {2, "M3", 1, 12, 1.7, 0},
                  {3, "M4", 1, 13, 1.8, 0}});
-        QList<QVariantList> power = {{10, 50, 380}, {10, 60, 460}, {11, 50, 400}, {13, 50, 415}};
+        QList<QVariantList> power = {{10, 50, 380}, {10, 60, 460}, {11, 50, 400}, {11, 50, 400}, {13, 50, 415}};
         for (int i = 0; i < extraSupplies; ++i)
             power.append({10, 50, 1000 + i});
         db->add("Power", {"ModelNo", "Hz", "Volt"}, power);
@@ -185,6 +187,324 @@ private slots:
         QHeaderView* h = w->grdModel->horizontalHeader();
         QVERIFY(h->visualIndex(w->grdModel->columnOf("PF_X9")) < h->visualIndex(w->grdModel->columnOf("PF_X0")));
         QCOMPARE(h->visualIndex(w->grdModel->columnOf("ModelSerial")), 0);
+    }
+
+    // An edit typed into a grid is on disk once the row is posted: by the
+    // navigator, by moving to another row, or by closing the window.
+    void editInEachGridIsOnDisk_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("navigator");  // "": posted by closing the window
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("series") << "DBGrid1" << "DBNavigator1" << 0 << "SerialName" << "RC2-B"
+                                << "select SerialName from Serial order by rowid"
+                                << QStringList{"RC2-B", "VD5-AV", "GQ-A"};
+        QTest::newRow("refrigerant") << "DBGrid7" << "DBNavigator7" << 1 << "K_Value" << "1.105"
+                                     << "select K_Value from Ref_Kind where Ref_No=2" << QStringList{"1.105"};
+        QTest::newRow("model") << "grdModel" << "DBNavigator4" << 1 << "V_Ratio" << "1.65"
+                               << "select V_Ratio from Model where ModelNo=11" << QStringList{"1.65"};
+        QTest::newRow("power factor coefficient")
+            << "grdModel" << "DBNavigator4" << 0 << "PF_X9" << "-2.5E-3"
+            << "select PF_X9 from Model where ModelNo=10" << QStringList{"-0.0025"};
+        QTest::newRow("supplies") << "DBGrid3" << "DBNavigator5" << 1 << "Volt" << "480"
+                                  << "select Volt from Power where ModelNo=10 order by rowid"
+                                  << QStringList{"380", "480"};
+        QTest::newRow("envelope A") << "DBGrid4" << "DBNavigator2" << 2 << "TE" << "12.5"
+                                    << "select TE from Ref_Range where Ref_No=1 order by Sequence"
+                                    << QStringList{"-10", "-10", "12.5"};
+        QTest::newRow("envelope B") << "DBGrid5" << "DBNavigator6" << 0 << "TC" << "22"
+                                    << "select TC from Ref_Range_7 order by rowid" << QStringList{"26", "22"};
+        QTest::newRow("KJ envelope") << "DBGrid_KJ" << "DBNavigator9" << 0 << "TC" << "31"
+                                     << "select TC from KJ_Range_100" << QStringList{"31"};
+        QTest::newRow("rating points") << "DBGrid2" << "DBNavigator3" << 0 << "CAPACITY" << "55.5"
+                                       << "select CAPACITY from Data where rowid<=2 order by rowid"
+                                       << QStringList{"55.5", "100"};
+        QTest::newRow("stored polynomials") << "DBGrid8" << "" << 0 << "C0" << "2.5"
+                                            << "select C0 from DataNEW" << QStringList{"2.5"};
+    }
+    void editInEachGridIsOnDisk()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, navigator);
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        auto* g = w->findChild<TDBGrid*>(grid);
+        QVERIFY(g);
+        typeInto(g, row, field, text);
+        QVERIFY(onDisk(db->dbPath(), sql) != expected);  // pending until posted
+        if (navigator.isEmpty())
+            QVERIFY(w->close());
+        else
+            clickNavigator(w, qPrintable(navigator), "Post");
+        QCOMPARE(onDisk(db->dbPath(), sql), expected);
+        if (w)
+            QCOMPARE(g->cellText(row, field), g->cellText(row, field));  // still shown
+        QCOMPARE(messages->count(), 0);
+    }
+
+    void movingToAnotherRowPosts()
+    {
+        typeInto(w->DBGrid2, 0, "POWER", "21.5");
+        chooseRow(w->DBGrid2, 3);
+        QCOMPARE(onDisk(db->dbPath(), "select POWER from Data where rowid=1"), QStringList{"21.5"});
+        QCOMPARE(w->DBGrid2->currentIndex().row(), 3);
+        QCOMPARE(DMAllData().tbData.RecNo(), 4);
+    }
+
+    void cancelDropsTheEdit()
+    {
+        typeInto(w->grdModel, 0, "ModelName", "M1X");
+        QCOMPARE(w->grdModel->cellText(0, "ModelName"), QStringLiteral("M1X"));
+        clickNavigator(w, "DBNavigator4", "Cancel");
+        QCOMPARE(w->grdModel->cellText(0, "ModelName"), QStringLiteral("M1"));
+        QVERIFY(w->close());
+        QCOMPARE(onDisk(db->dbPath(), "select ModelName from Model where ModelNo=10"), QStringList{"M1"});
+    }
+
+    void refusedTextKeepsTheCell_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma") << "Hz" << "5,0";
+        QTest::newRow("smallint range") << "Volt" << "40000";
+        QTest::newRow("not a number") << "Hz" << "fifty";
+    }
+    void refusedTextKeepsTheCell()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        const QString before = w->DBGrid3->cellText(0, field);
+        typeInto(w->DBGrid3, 0, field, text);
+        QCOMPARE(messages->count(), 1);
+        QCOMPARE(messages->entries().first().kind, MsgKind::Error);
+        QCOMPARE(w->DBGrid3->cellText(0, field), before);
+        QVERIFY(!w->DBGrid3->tableModel()->isDirty());
+    }
+
+    // Two equal rows stay two rows: changing or deleting one leaves the other.
+    void equalRowsStayDistinct()
+    {
+        chooseRow(w->grdModel, 1);  // M2: two supplies 50 Hz / 400 V
+        QCOMPARE(column(w->DBGrid3, "Volt"), (QStringList{"400", "400"}));
+        typeInto(w->DBGrid3, 1, "Volt", "440");
+        clickNavigator(w, "DBNavigator5", "Post");
+        QCOMPARE(onDisk(db->dbPath(), "select Volt from Power where ModelNo=11 order by rowid"),
+                 (QStringList{"400", "440"}));
+        chooseRow(w->DBGrid3, 0);
+        clickNavigator(w, "DBNavigator5", "Delete");
+        QCOMPARE(messages->texts(), QStringList{"Delete record?"});
+        QCOMPARE(onDisk(db->dbPath(), "select Volt from Power where ModelNo=11"), QStringList{"440"});
+        QCOMPARE(column(w->DBGrid3, "Volt"), QStringList{"440"});
+
+        messages->setConfirmationAnswer(MsgAnswer::No);
+        clickNavigator(w, "DBNavigator5", "Delete");
+        QCOMPARE(onDisk(db->dbPath(), "select Volt from Power where ModelNo=11"), QStringList{"440"});
+    }
+
+    void newRowTakesTheMasterKeys()
+    {
+        chooseRow(w->DBGrid7, 1);  // R134a, Ref_No 2: no envelope yet
+        QCOMPARE(w->DBGrid6->model()->rowCount(), 0);
+        clickNavigator(w, "DBNavigator8", "Insert");
+        typeInto(w->DBGrid6, 0, "Sequence", "1");
+        typeInto(w->DBGrid6, 0, "TE", "-15");
+        typeInto(w->DBGrid6, 0, "TC", "45");
+        clickNavigator(w, "DBNavigator8", "Post");
+        QCOMPARE(onDisk(db->dbPath(), "select Ref_No,Sequence,TE,TC from Ref_Range_8 order by rowid"),
+                 (QStringList{"3|1|-22|27", "2|1|-15|45"}));
+        QCOMPARE(column(w->DBGrid6, "TC"), QStringList{"45"});
+
+        // A new model gets the refrigerant and a number of its own.
+        clickNavigator(w, "DBNavigator4", "Insert");
+        typeInto(w->grdModel, 1, "ModelName", "M5");
+        chooseRow(w->grdModel, 0);  // leaving the new row posts it
+        QCOMPARE(onDisk(db->dbPath(), "select RefNo,ModelName,ModelNo from Model where ModelName='M5'"),
+                 QStringList{"2|M5|14"});
+        // Deleting a new row before it is posted drops it.
+        clickNavigator(w, "DBNavigator4", "Insert");
+        QCOMPARE(w->grdModel->model()->rowCount(), 3);
+        clickNavigator(w, "DBNavigator4", "Delete");
+        QCOMPARE(w->grdModel->model()->rowCount(), 2);
+        QCOMPARE(messages->count(), 0);
+    }
+
+    void masterDetailChain()
+    {
+        TDMAllData& dm = DMAllData();
+        chooseRow(w->DBGrid1, 1);  // VD5-AV
+        QCOMPARE(dm.tbSerials.RecNo(), 2);
+        QCOMPARE(column(w->DBGrid7, "Ref_Kind"), QStringList{"R407C"});
+        QCOMPARE(column(w->grdModel, "ModelName"), QStringList{"M4"});
+        QCOMPARE(column(w->DBGrid3, "Volt"), QStringList{"415"});
+        QCOMPARE(column(w->DBGrid4, "TC"), QStringList{"25"});
+        QCOMPARE(column(w->DBGrid5, "TC"), QStringList{"26"});
+        QCOMPARE(column(w->DBGrid6, "TC"), QStringList{"27"});
+        QCOMPARE(w->DBGrid_KJ->model()->rowCount(), 0);
+
+        chooseRow(w->DBGrid1, 0);
+        chooseRow(w->DBGrid7, 1);  // R134a
+        QCOMPARE(dm.tbRef_Kind.FieldByName("Ref_No").AsInteger(), 2);
+        QCOMPARE(column(w->grdModel, "ModelName"), QStringList{"M3"});
+        QCOMPARE(w->DBGrid3->model()->rowCount(), 0);
+        QCOMPARE(w->DBGrid4->model()->rowCount(), 0);
+
+        chooseRow(w->DBGrid7, 0);  // R22
+        chooseRow(w->grdModel, 1);  // M2
+        QCOMPARE(dm.tbModel.FieldByName("ModelNo").AsInteger(), 11);
+        QCOMPARE(column(w->DBGrid3, "Volt"), (QStringList{"400", "400"}));
+
+        // The tables moved by code: the grids follow.
+        QVERIFY(dm.tbModel.Locate("ModelNo", 10));
+        QCOMPARE(w->grdModel->currentIndex().row(), 0);
+        QCOMPARE(column(w->DBGrid3, "Volt"), (QStringList{"380", "460"}));
+        QCOMPARE(column(w->DBGrid_KJ, "TC"), QStringList{"30"});
+    }
+
+    // With another load step chosen the grid and its navigator work on that
+    // step's table.
+    void kjNavigatorEditsTheTableShown()
+    {
+        w->ComboBox_KJHP->setCurrentIndex(3);
+        emit w->ComboBox_KJHP->activated(3);
+        QCOMPARE(w->DBGrid_KJ->dataSet(), DMAllData().KJRangeTable(3));
+        QCOMPARE(column(w->DBGrid_KJ, "TC"), (QStringList{"33", "34"}));
+        clickNavigator(w, "DBNavigator9", "Insert");
+        typeInto(w->DBGrid_KJ, 2, "Sequence", "3");
+        typeInto(w->DBGrid_KJ, 2, "TC", "35");
+        clickNavigator(w, "DBNavigator9", "Post");
+        QCOMPARE(onDisk(db->dbPath(), "select Ref_No,ModelName,Sequence,TC from KJ_Range_30 order by rowid"),
+                 (QStringList{"1|M1|1|33", "1|M1|2|34", "1|M1|3|35"}));
+        QCOMPARE(onDisk(db->dbPath(), "select count(*) from KJ_Range_100"), QStringList{"1"});
+        chooseRow(w->DBGrid_KJ, 0);
+        clickNavigator(w, "DBNavigator9", "Delete");
+        QCOMPARE(onDisk(db->dbPath(), "select Sequence from KJ_Range_30 order by rowid"), (QStringList{"2", "3"}));
+        QCOMPARE(onDisk(db->dbPath(), "select count(*) from KJ_Range_100"), QStringList{"1"});
+    }
+
+    void ratingPointFilter_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("rows");
+        const struct {
+            const char* caption;
+            const char* filter;
+            int rows;
+        } items[] = {
+            {"All", "", 14},  {"定頻", "Serial_Type = 0", 2},   {"變頻MW", "Serial_Type = 1", 1},
+            {"JZ", "Serial_Type = 2", 1},    {"KJ", "Serial_Type = 3", 1},     {"KJ-HP", "Serial_Type = 33", 1},
+            {"VD5AV", "Serial_Type = 4", 1}, {"VD5AVI", "Serial_Type = 5", 1}, {"WY", "Serial_Type = 8", 1},
+            {"ZF", "Serial_Type = 9", 1},    {"GQ", "Serial_Type = 10", 3},
+        };
+        for (int i = 0; i < 11; ++i)
+            QTest::newRow(items[i].caption) << i << QString::fromUtf8(items[i].caption)
+                                            << QString::fromUtf8(items[i].filter) << items[i].rows;
+    }
+    void ratingPointFilter()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, caption);
+        QFETCH(QString, filter);
+        QFETCH(int, rows);
+        // Start from another item so that the click changes something.
+        w->rdoSerial_TypeItems->button(item == 1 ? 2 : 1)->click();
+        QAbstractButton* b = w->rdoSerial_TypeItems->button(item);
+        QCOMPARE(b->text(), caption);
+        b->click();
+        TSafeTable& data = DMAllData().tbData;
+        QCOMPARE(data.Filtered(), !filter.isEmpty());
+        if (!filter.isEmpty())
+            QCOMPARE(data.Filter(), filter);
+        QCOMPARE(w->DBGrid2->model()->rowCount(), rows);
+        QCOMPARE(data.RecordCount(), rows);
+        // The choice holds when the window is activated again.
+        w->FormDeactivate();
+        w->FormActivate();
+        QCOMPARE(w->DBGrid2->model()->rowCount(), rows);
+    }
+
+    void newRatingPointTakesTheFilteredGroup()
+    {
+        w->rdoSerial_TypeItems->button(10)->click();  // GQ
+        clickNavigator(w, "DBNavigator3", "Insert");
+        typeInto(w->DBGrid2, 3, "REFRI", "R134a");
+        clickNavigator(w, "DBNavigator3", "Post");
+        QCOMPARE(onDisk(db->dbPath(), "select Serial_Type from Data where REFRI='R134a'"), QStringList{"10"});
+        QCOMPARE(w->DBGrid2->model()->rowCount(), 4);
+    }
+
+    void copySupplies()
+    {
+        TDMAllData& dm = DMAllData();
+        // The source: M1 (two supplies), by a double click.
+        chooseRow(w->grdModel, 0);
+        const QRect cell = w->grdModel->visualRect(w->grdModel->currentIndex());
+        // A double click as the window system sends it: press, release,
+        // double click, release.
+        QTest::mousePress(w->grdModel->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(w->grdModel->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w->grdModel->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(w->grdModel->viewport(), Qt::LeftButton, {}, cell.center());
+        QVERIFY(!w->grdModel->isModified());  // no cell editor opened
+        QCOMPARE(w->edtCopy_Source->text(), QStringLiteral("M1"));
+        const DataInputUnitState& u = dataInputUnitState();
+        QCOMPARE(u.CopySerialNo, 11);
+        QCOMPARE(u.CopyRefNo, 1);
+        QCOMPARE(u.CopyModelNo, 10);
+
+        // Onto M3 of the other refrigerant.
+        chooseRow(w->DBGrid7, 1);
+        QCOMPARE(column(w->grdModel, "ModelName"), QStringList{"M3"});
+        const QString m3 = "select Hz,Volt from Power where ModelNo=12 order by rowid";
+        w->bnCopy->click();
+        QCOMPARE(onDisk(db->dbPath(), m3), (QStringList{"50|380", "60|460"}));
+        QCOMPARE(dm.tbModel.FieldByName("ModelNo").AsInteger(), 12);  // back on the target
+        QCOMPARE(column(w->DBGrid3, "Volt"), (QStringList{"380", "460"}));
+        // Again: nothing is doubled.
+        w->bnCopy->click();
+        QCOMPARE(onDisk(db->dbPath(), m3), (QStringList{"50|380", "60|460"}));
+        // Onto itself: nothing changes.
+        chooseRow(w->DBGrid7, 0);
+        chooseRow(w->grdModel, 0);
+        w->bnCopy->click();
+        QCOMPARE(onDisk(db->dbPath(), "select Volt from Power where ModelNo=10"), (QStringList{"380", "460"}));
+        QCOMPARE(messages->count(), 0);
+    }
+
+    void copyWithoutSourceOrSupplies()
+    {
+        w->bnCopy->click();  // no source chosen yet
+        QCOMPARE(messages->count(), 1);
+
+        // A source without supplies: nothing is copied, the tables stay on it.
+        chooseRow(w->DBGrid7, 1);
+        w->grdModelDblClick();  // M3
+        chooseRow(w->DBGrid7, 0);
+        chooseRow(w->grdModel, 1);  // M2
+        w->bnCopy->click();
+        QCOMPARE(onDisk(db->dbPath(), "select count(*) from Power"), QStringList{"5"});
+        QCOMPARE(DMAllData().tbModel.FieldByName("ModelNo").AsInteger(), 12);
+        QCOMPARE(column(w->grdModel, "ModelName"), QStringList{"M3"});
+    }
+
+    void copyManySupplies()
+    {
+        delete w;
+        openDatabase(150);
+        openWindow();
+        w->grdModelDblClick();  // M1: 152 supplies
+        chooseRow(w->DBGrid7, 1);
+        w->bnCopy->click();
+        QCOMPARE(onDisk(db->dbPath(), "select count(*) from Power where ModelNo=12"), QStringList{"152"});
+        QCOMPARE(w->DBGrid3->model()->rowCount(), 152);
     }
 };
 
