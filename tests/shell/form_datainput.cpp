@@ -10,6 +10,8 @@
 #include "shell/dataimports.h"
 #include "shell/datainput.h"
 #include "shell/dbgrid.h"
+#include "shell/excel.h"
+#include "shell/formwidgets.h"
 #include "shell/inputbox.h"
 #include "shell/password.h"
 #include "shell/tuningconstants.h"
@@ -18,10 +20,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -505,6 +510,390 @@ private slots:
         w->bnCopy->click();
         QCOMPARE(onDisk(db->dbPath(), "select count(*) from Power where ModelNo=12"), QStringList{"152"});
         QCOMPARE(w->DBGrid3->model()->rowCount(), 152);
+    }
+
+    void partLoadEditsLoadOnActivation()
+    {
+        const TInformRec& rec = appState().InformRec;
+        for (const PartLoadEdit& p : partLoadEdits())
+            QCOMPARE(w->partLoadEdit(p.edit)->text(), FloatToStr(rec.*p.field));
+        QCOMPARE(w->partLoadEdit("edtPartLoad_Motor_Effect_A")->text(), QStringLiteral("-0.004167"));
+        QCOMPARE(w->partLoadEdit("edtPartLoad_PF_C")->text(), QStringLiteral("55.6089"));
+        QCOMPARE(partLoadEdits().size(), 18);
+    }
+
+    // Deactivation stores the edits in their order up to the first text that
+    // is not a number; the working variables of the capacity, power,
+    // compression and power-factor coefficients follow at once, those of the
+    // motor efficiency and heat loss at the next start.
+    void partLoadEditsStoreUpToTheFirstNonNumber_data()
+    {
+        QTest::addColumn<QString>("badEdit");  // "" when every text is a number
+        QTest::addColumn<QString>("badText");
+        QTest::newRow("all numbers") << "" << "";
+        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc";
+        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5";
+        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "";
+        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O";
+    }
+    void partLoadEditsStoreUpToTheFirstNonNumber()
+    {
+        QFETCH(QString, badEdit);
+        QFETCH(QString, badText);
+        AppState& s = appState();
+        const TInformRec before = s.InformRec;
+        const AppState workingBefore = s;
+        // Every edit gets a new number: 1, 2, 3, ... in storing order.
+        int n = 0;
+        for (const PartLoadEdit& p : partLoadEdits())
+            w->partLoadEdit(p.edit)->setText(IntToStr(++n) + QStringLiteral(".5"));
+        if (!badEdit.isEmpty())
+            w->partLoadEdit(badEdit)->setText(badText);
+        w->FormDeactivate();
+
+        bool stopped = false;
+        n = 0;
+        for (const PartLoadEdit& p : partLoadEdits()) {
+            ++n;
+            if (p.edit == badEdit)
+                stopped = true;
+            const double expected = stopped ? before.*p.field : n + 0.5;
+            QCOMPARE(s.InformRec.*p.field, expected);
+            QCOMPARE(s.*p.working, p.workingAtOnce ? expected : workingBefore.*p.working);
+        }
+        QCOMPARE(messages->count(), 0);
+        // Activation shows the record again.
+        w->FormActivate();
+        for (const PartLoadEdit& p : partLoadEdits())
+            QCOMPARE(w->partLoadEdit(p.edit)->text(), FloatToStr(s.InformRec.*p.field));
+    }
+
+    void showCaptionsAndTicks()
+    {
+        AppState& s = appState();
+        auto text = [&](const char* item) { return w->menuItem(QString::fromLatin1(item))->text(); };
+        auto checked = [&](const char* item) { return w->menuItem(QString::fromLatin1(item))->isChecked(); };
+        // The window was shown with the defaults.
+        QCOMPARE(text("muSetupST_SST"), QStringLiteral("Evaporating SST(℃)...  6.0"));
+        QCOMPARE(text("muSetupP_Const"), QStringLiteral("P_Const...  0.100"));
+        QCOMPARE(text("muSetupECO_Isentropic_Factor"), QStringLiteral("ECO等謪計算修正係數...  1.0000"));
+        QCOMPARE(text("muSetupAddIn_Power"), QStringLiteral("Additional Input Power修正係數"));
+        QCOMPARE(text("muSetupECO_SH_GQ"), QStringLiteral("ECO過熱_GQ"));
+        QCOMPARE(text("mu_Info_version_inner"), QStringLiteral("內部版次.."));
+        QCOMPARE(text("mu_Table1"), QStringLiteral("Table產出"));
+        QCOMPARE(text("muInfo_Version"), QStringLiteral("版次...  3.2"));
+        QCOMPARE(text("muInfo_BuildDate"), QStringLiteral("日期...  2024-05-01"));
+        QCOMPARE(text("muPF_Std"), QStringLiteral("使用標準功因...  0.9"));
+        QCOMPARE(text("muVD5V_Type"), QStringLiteral("VD5-V工況選擇...(A)"));
+        QVERIFY(!checked("muPF_Std") && checked("muPF_Real"));
+        QVERIFY(checked("muViShow") && !checked("muViNotShow"));
+        QVERIFY(!checked("muViModifyShow") && checked("muViModifyNotShow"));
+        QVERIFY(checked("muPmCorr") && !checked("muPmNotCorr"));
+        QVERIFY(checked("muEffShow") && !checked("muEffNotShow"));
+        QVERIFY(checked("muVD5V_Type_A") && !checked("muVD5V_Type_B"));
+
+        // Another record: a second window shows it.
+        s.InformRec.UseStdPF = 1;
+        s.InformRec.StdPF = 85;
+        s.ViShow = 0;
+        s.VD5V_Type = 3;
+        s.InformRec.ST_SST = 5.55;
+        delete w;
+        openWindow();
+        QCOMPARE(text("muPF_Std"), QStringLiteral("使用標準功因...  85.0"));
+        QVERIFY(checked("muPF_Std") && !checked("muPF_Real"));
+        QVERIFY(!checked("muViShow") && checked("muViNotShow"));
+        QCOMPARE(text("muVD5V_Type"), QStringLiteral("VD5-V工況選擇...(C)"));
+        QVERIFY(checked("muVD5V_Type_C"));
+        QCOMPARE(text("muSetupST_SST"), QStringLiteral("Evaporating SST(℃)...  5.6"));
+    }
+
+    // The editors behind the menu items (their cases in full: test_tuningconstants).
+    void constantEditorsFromTheMenu()
+    {
+        AppState& s = appState();
+        InputBoxScript script;
+        auto run = [&](const char* item, std::optional<QString> reply) {
+            script.add(std::move(reply));
+            w->menuItem(QString::fromLatin1(item))->trigger();
+            return w->menuItem(QString::fromLatin1(item))->text();
+        };
+        QCOMPARE(run("muSetupST_SST", QStringLiteral("7")), QStringLiteral("Evaporating SST(℃)...  7.000"));
+        QCOMPARE(s.ST_SST, 7.0);
+        QCOMPARE(s.InformRec.ST_SST, 7.0);
+        s.InformRec.ECO_Isentropic_Factor = s.ECO_Isentropic_Factor = 1.23456;
+        QCOMPARE(run("muSetupECO_Isentropic_Factor", std::nullopt), QStringLiteral("ECO等謪計算修正係數...  1.2346"));
+        QCOMPARE(s.InformRec.ECO_Isentropic_Factor, 1.23456);
+        QCOMPARE(run("muSetup60HzConst", QStringLiteral("1,5")), QStringLiteral("60Hz倍數設定...  1.203"));
+        QCOMPARE(s.Hz60Const, 1.203);
+        QCOMPARE(run("muSetupP_Const_ZF", QStringLiteral("2E-1")), QStringLiteral("P_Const(ZF)...  0.200"));
+        QCOMPARE(s.P_Const_ZF, 0.2);
+        QCOMPARE(run("muSetupAddIn_Power", QStringLiteral("1.05")),
+                 QStringLiteral("Additional Input Power修正係數...  1.050"));
+        QCOMPARE(run("mu_Table1", QStringLiteral("5")), QStringLiteral("Table輸出客製...  5.0"));
+        QCOMPARE(s.InformRec.FullRangeTableOption, 5);
+        QCOMPARE(script.lastAsked().title, QStringLiteral("Table輸出客製"));
+
+        // The standard power factor switches on even when cancelled.
+        QCOMPARE(run("muPF_Std", std::nullopt), QStringLiteral("使用標準功因...  0.9"));
+        QVERIFY(s.UseStdPF && s.InformRec.UseStdPF == 1);
+        QVERIFY(w->menuItem("muPF_Std")->isChecked() && !w->menuItem("muPF_Real")->isChecked());
+        w->menuItem("muPF_Real")->trigger();
+        QVERIFY(!s.UseStdPF && s.InformRec.UseStdPF == 0);
+        QVERIFY(!w->menuItem("muPF_Std")->isChecked() && w->menuItem("muPF_Real")->isChecked());
+        QCOMPARE(messages->count(), 0);
+    }
+
+    void switches_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::newRow("Vi hidden") << "muViNotShow" << "muViShow" << "ViShow" << 0;
+        QTest::newRow("Vi shown") << "muViShow" << "muViNotShow" << "ViShow" << 1;
+        QTest::newRow("efficiencies hidden") << "muEffNotShow" << "muEffShow" << "EffShow" << 0;
+        QTest::newRow("intermediate pressure not corrected") << "muPmNotCorr" << "muPmCorr" << "PmCorr" << 0;
+        QTest::newRow("Vi modification shown") << "muViModifyShow" << "muViModifyNotShow" << "ViModifyShow" << 1;
+    }
+    void switches()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, partner);
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        AppState& s = appState();
+        // Start from the other state.
+        w->menuItem(partner)->trigger();
+        w->menuItem(item)->trigger();
+        QVERIFY(w->menuItem(item)->isChecked());
+        QVERIFY(!w->menuItem(partner)->isChecked());
+        const QHash<QString, std::pair<int, int>> now = {
+            {"ViShow", {s.ViShow, s.InformRec.ViShow}},
+            {"EffShow", {s.EffShow, s.InformRec.EffShow}},
+            {"PmCorr", {s.PmCorr, s.InformRec.PmCorr}},
+            {"ViModifyShow", {s.ViModifyShow, s.InformRec.ViModifyShow}},
+        };
+        QCOMPARE(now.value(setting), std::make_pair(value, value));
+        // Clicking the ticked item again keeps it ticked.
+        w->menuItem(item)->trigger();
+        QVERIFY(w->menuItem(item)->isChecked());
+    }
+
+    void envelopeSetChoice()
+    {
+        AppState& s = appState();
+        w->menuItem("muVD5V_Type_B")->trigger();
+        QCOMPARE(s.VD5V_Type, 2);
+        QCOMPARE(s.InformRec.VD5V_Type, 2);
+        QCOMPARE(w->menuItem("muVD5V_Type")->text(), QStringLiteral("VD5-V工況選擇...(B)"));
+        QVERIFY(!w->menuItem("muVD5V_Type_A")->isChecked() && w->menuItem("muVD5V_Type_B")->isChecked() &&
+                !w->menuItem("muVD5V_Type_C")->isChecked());
+        w->menuItem("muVD5V_Type_C")->trigger();
+        QCOMPARE(s.InformRec.VD5V_Type, 3);
+        QCOMPARE(w->menuItem("muVD5V_Type")->text(), QStringLiteral("VD5-V工況選擇...(C)"));
+    }
+
+    void versionTexts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("version") << "muInfo_Version" << "Version" << "版次設定" << "請輸入版次    " << "版次...  ";
+        QTest::newRow("build date") << "muInfo_BuildDate" << "BuildDate" << "日期設定" << "請輸入日期    "
+                                    << "日期...  ";
+        QTest::newRow("inner version") << "mu_Info_version_inner" << "Version2" << "版次設定" << "請輸入版次    "
+                                       << "版次...  ";
+    }
+    void versionTexts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, field);
+        QFETCH(QString, title);
+        QFETCH(QString, prompt);
+        QFETCH(QString, prefix);
+        AppState& s = appState();
+        auto global = [&]() -> QString& {
+            return field == "Version" ? s.Version : field == "BuildDate" ? s.BuildDate : s.Version2;
+        };
+        const QString sql = "select " + field + " from Param";
+        const QString old = global();
+        InputBoxScript script({InputBoxScript::cancel(), InputBoxScript::reply("New text 1"),
+                               InputBoxScript::reply("an overly long text of 21")});
+        w->menuItem(item)->trigger();  // cancel
+        QCOMPARE(script.lastAsked().title, title);
+        QCOMPARE(script.lastAsked().prompt, prompt);
+        QCOMPARE(script.lastAsked().defaultText, old);
+        QCOMPARE(onDisk(db->dbPath(), sql), QStringList{old});
+        QCOMPARE(w->menuItem(item)->text(), prefix + old);
+
+        w->menuItem(item)->trigger();
+        QCOMPARE(global(), QStringLiteral("New text 1"));
+        QCOMPARE(onDisk(db->dbPath(), sql), QStringList{"New text 1"});
+        QCOMPARE(w->menuItem(item)->text(), prefix + "New text 1");
+        QCOMPARE(messages->count(), 0);
+
+        // Wider than the field: refused with the database's reason.
+        w->menuItem(item)->trigger();
+        QCOMPARE(messages->count(), 1);
+        QCOMPARE(global(), QStringLiteral("New text 1"));
+        QCOMPARE(onDisk(db->dbPath(), sql), QStringList{"New text 1"});
+        QCOMPARE(w->menuItem(item)->text(), prefix + "New text 1");
+    }
+
+    // Activation shows every refrigerant of the chosen series; deactivation
+    // puts the program's filter back, and the chosen refrigerant stays.
+    void refrigerantFilterFollowsActivation()
+    {
+        TSafeTable& rk = DMAllData().tbRef_Kind;
+        appState().SerialNo = 11;
+        chooseRow(w->DBGrid7, 1);
+        w->FormDeactivate();
+        QVERIFY(rk.Filtered());
+        QCOMPARE(rk.Filter(), QStringLiteral("SerialNo = 11"));
+        QCOMPARE(rk.FieldByName("Ref_Kind").AsString(), QStringLiteral("R134a"));
+        w->FormActivate();
+        QVERIFY(!rk.Filtered());
+        QCOMPARE(rk.FieldByName("Ref_Kind").AsString(), QStringLiteral("R134a"));
+        QCOMPARE(column(w->DBGrid7, "Ref_Kind"), (QStringList{"R22", "R134a"}));
+        QCOMPARE(w->DBGrid7->currentIndex().row(), 1);
+        // Closing the window leaves the filter the rest of the program expects.
+        appState().SerialNo = 41;
+        QVERIFY(w->close());
+        QVERIFY(rk.Filtered());
+        QCOMPARE(rk.Filter(), QStringLiteral("SerialNo = 41"));
+    }
+
+    void rangePanelsFollowTheSeries()
+    {
+        chooseRow(w->DBGrid1, 1);  // VD5-AV
+        QVERIFY(!w->pnl_Ref_Range_7->isHidden());
+        QVERIFY(!w->pnl_Ref_Range_8->isHidden());
+        QCOMPARE(w->pnl_Ref_Range_7->x(), w->pnl_Ref_Range->width() - 10);
+        chooseRow(w->DBGrid1, 2);  // GQ-A
+        QVERIFY(w->pnl_Ref_Range_7->isHidden());
+        QVERIFY(w->pnl_Ref_Range_8->isHidden());
+        QVERIFY(!w->pnl_Ref_Range_Title->isHidden());
+    }
+
+    void importsThroughTheirHooks()
+    {
+        QList<int> groups;
+        int polySets = 0, powerFactors = 0;
+        DataInputImportPort* port = nullptr;
+        DataInputImports imports;
+        imports.loadPerformanceData = [&](DataInputImportPort& p, int group) {
+            port = &p;
+            groups << group;
+        };
+        imports.loadPolySets = [&](DataInputImportPort&) { ++polySets; };
+        const DataInputImports previous = setDataInputImports(imports);
+        for (const char* item : {"muLoad_CST", "muLoad_VFD", "muLoad_JZ", "muLoad_KJ", "muLoad_5AV", "muLoad_5AVI",
+                                 "muLoad_WY", "muLoad_ZF"})
+            w->menuItem(QString::fromLatin1(item))->trigger();
+        QCOMPARE(groups, (QList<int>{0, 1, 2, 3, 4, 5, 8, 9}));
+        QCOMPARE(port->form(), static_cast<QWidget*>(w.data()));
+        w->menuItem("muLoad_KJHP")->trigger();
+        QCOMPARE(polySets, 1);
+        QCOMPARE(messages->count(), 0);
+        w->menuItem("muLoadPF")->trigger();  // not registered
+        QCOMPARE(powerFactors, 0);
+        QCOMPARE(messages->texts(), QStringList{dataImportUnavailableMessage()});
+        setDataInputImports(previous);
+
+        // What an import uses of the window.
+        QVERIFY(!port->messagePanelVisible());
+        port->setMessagePanelVisible(true);
+        QVERIFY(w->pnlMessage->isVisible());
+        QCOMPARE(port->messageText(), QStringLiteral("載入性能資料中....，約需數分鐘之時間"));
+        port->setMessageText(QStringLiteral("載入功因資料中....，約需數分鐘之時間"));
+        QCOMPARE(w->lblMsg->text(), QStringLiteral("載入功因資料中....，約需數分鐘之時間"));
+        port->setProgressMaximum(ImportProgress::Model, 3);
+        port->setProgressPosition(ImportProgress::Model, 0);
+        port->stepProgress(ImportProgress::Model);
+        port->stepProgress(ImportProgress::Model);
+        QCOMPARE(w->bar_Model->value(), 2);
+        port->setProgressText(ImportProgress::Serial, QStringLiteral("正在載入壓縮機系列 ** RC2-A ** "));
+        QCOMPARE(w->lbl_Serial->text(), QStringLiteral("正在載入壓縮機系列 ** RC2-A ** "));
+        QCOMPARE(port->grdInputData()->columnCount(), 2);
+        QCOMPARE(port->grdInputData()->rowCount(), 9);
+        QVERIFY(port->grdInputData()->isHidden());
+        QCOMPARE(&port->AdvExcel1(), w->findChild<TAdvExcel*>("AdvExcel1"));
+        port->setMessagePanelVisible(false);
+        QVERIFY(!w->pnlMessage->isVisible());
+    }
+
+    // An import that changes the tables: the grids show the new rows.
+    void gridsFollowAnImport()
+    {
+        DataInputImports imports;
+        imports.loadPerformanceData = [](DataInputImportPort&, int group) {
+            TSafeTable& data = DMAllData().tbData;
+            data.DisableControls();
+            QTest::qWait(0);
+            TQuery q;
+            q.SetConnectionName(TDMAllData::ConnectionName());
+            q.ExecSQL("delete from Data where Serial_Type=?", {group});
+            data.Append();
+            data.FieldByName("Serial_Type").SetAsInteger(group);
+            data.FieldByName("REFRI").SetAsString("R404A");
+            data.Post();
+            data.First();
+            data.EnableControls();
+        };
+        const DataInputImports previous = setDataInputImports(imports);
+        w->menuItem("muLoad_CST")->trigger();
+        setDataInputImports(previous);
+        QCOMPARE(w->DBGrid2->model()->rowCount(), 13);
+        QVERIFY(column(w->DBGrid2, "REFRI").contains("R404A"));
+    }
+
+    void passwordChangeOpens()
+    {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            TfrmPasswordChange& d = frmPasswordChange();
+            seen = d.isVisible();
+            d.bnCancelClick();
+        });
+        w->menuItem("muNewPassword")->trigger();
+        QVERIFY(seen);
+        QVERIFY(!frmPasswordChange().isVisible());
+    }
+
+    // The about box opens the window after the right password; the window
+    // frees itself when closed.
+    void openedFromTheAboutBox()
+    {
+        delete w;
+        const DataInputRunner previous = setDataInputRunner({});
+        installDataInputWindow();
+        TfrmAbout about;
+        about.show();
+        QPointer<TfrmDataInput> opened;
+        bool wasOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            TfrmPasswordInput& in = frmPasswordInput();
+            in.edtPassword_1->setText(QStringLiteral("pw"));
+            in.bnOKClick();
+            QTimer::singleShot(0, this, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<TfrmDataInput*>(top); d && d->isVisible())
+                        opened = d;
+                if (opened) {
+                    wasOpen = true;
+                    QCOMPARE(opened->windowTitle(), QStringLiteral("機型資料輸入"));
+                    opened->close();
+                }
+            });
+        });
+        about.Image1DblClick();
+        setDataInputRunner(previous);
+        QVERIFY(wasOpen);
+        QTRY_VERIFY(opened.isNull());  // closed and freed
+        QCOMPARE(messages->count(), 0);
     }
 };
 
