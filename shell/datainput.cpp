@@ -184,7 +184,7 @@ TfrmDataInput::TfrmDataInput(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(S("機型資料輸入"));
     setWindowFlag(Qt::Window, true);
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1100, 760);
+    resize(1280, 800);
 
     m_excel = new TAdvExcel(this);
     m_excel->setObjectName(QStringLiteral("AdvExcel1"));
@@ -426,6 +426,7 @@ QWidget* TfrmDataInput::buildSuppliesPage()
     label->setObjectName(QStringLiteral("lblCopy_Source"));
     edtCopy_Source = new QLineEdit(copy);
     edtCopy_Source->setObjectName(QStringLiteral("edtCopy_Source"));
+    edtCopy_Source->setReadOnly(true);
     bnCopy = new QPushButton(S("複製"), copy);
     bnCopy->setObjectName(QStringLiteral("bnCopy"));
     connect(bnCopy, &QPushButton::clicked, this, [this] { bnCopyClick(); });
@@ -443,7 +444,7 @@ QWidget* TfrmDataInput::buildRangePage()
 {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pnlRanges"));
-    constexpr int PanelWidth = 250, PanelHeight = 230, Top = 30;
+    constexpr int PanelWidth = 250, PanelHeight = 330, Top = 30;
 
     pnl_Ref_Range_Title = new CaptionPanel(page);
     pnl_Ref_Range_Title->setObjectName(QStringLiteral("pnl_Ref_Range_Title"));
@@ -684,6 +685,8 @@ void TfrmDataInput::bindGrids()
     ComboBox_KJHPChange();
     DBGrid2->setDataSet(&dm.tbData, dataColumns());
     DBGrid8->setDataSet(&dm.tbDataNEW, dataNewColumns());
+    for (TDBGrid* g : {DBGrid1, DBGrid7, DBGrid3, DBGrid4, DBGrid5, DBGrid6, DBGrid_KJ})
+        g->setStretchColumns(true);
     // A new rating point belongs to the series group the grid is filtered on.
     connect(DBGrid2->tableModel(), &QSqlTableModel::primeInsert, this, [this](int, QSqlRecord& record) {
         const int item = rdoSerial_TypeItemIndex();
@@ -744,17 +747,29 @@ void TfrmDataInput::showEvent(QShowEvent* e)
         m_shown = true;
         FormShow();
     }
+    if (!m_active)
+        FormActivate();
 }
 
 void TfrmDataInput::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange) {
-        if (isActiveWindow() && !m_active)
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        if (!m_active)
             FormActivate();
-        else if (!isActiveWindow() && m_active)
-            FormDeactivate();
+        return;
     }
+    // The window's own message boxes and input boxes do not count as leaving
+    // it (the edits stay as typed, the grids as they are); another window of
+    // the program does.
+    QWidget* next = QApplication::activeWindow();
+    bool own = false;
+    for (QWidget* p = next; p && !own; p = p->parentWidget())
+        own = p == this;
+    if (m_active && next && !own)
+        FormDeactivate();
 }
 
 void TfrmDataInput::closeEvent(QCloseEvent* e)
@@ -908,6 +923,7 @@ void TfrmDataInput::ComboBox_KJHPChange()
         return;
     DBGrid_KJ->setDataSet(dm.IsOpen() ? dm.KJRangeTable(step) : nullptr, kjRangeColumns(),
                           {QStringLiteral("RefNo"), QStringLiteral("ModelName")});
+    DBGrid_KJ->setStretchColumns(true);
     // The navigator works on the table the grid shows.
     DBNavigator9->setGrid(DBGrid_KJ);
 }

@@ -328,6 +328,7 @@ void TDBGrid::setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, 
     m_columns = columns;
     m_masterFields = masterFields;
     m_model = nullptr;
+    m_sized = false;
     if (table) {
         m_model = new TDBTableModel(table, this);
         for (const DBGridColumn& c : columns) {
@@ -406,6 +407,23 @@ void TDBGrid::applyColumns()
     for (int col = 0; col < m_model->columnCount(); ++col)
         if (!shown.contains(col))
             setColumnHidden(col, true);
+    // Widths once per binding, so that the user's widths stay.
+    if (!m_sized) {
+        m_sized = true;
+        h->setSectionResizeMode(m_stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
+        if (!m_stretch)
+            for (int col : shown) {
+                const QString title = m_model->headerData(col, Qt::Horizontal).toString();
+                h->resizeSection(col, std::max(56, h->fontMetrics().horizontalAdvance(title) + 18));
+            }
+    }
+}
+
+void TDBGrid::setStretchColumns(bool stretch)
+{
+    m_stretch = stretch;
+    m_sized = false;
+    applyColumns();
 }
 
 void TDBGrid::fetchAll()
@@ -504,7 +522,7 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
 
 void TDBGrid::onTableScrolled()
 {
-    if (m_syncing || m_writing || !m_model)
+    if (m_syncing || m_writing || m_posting || !m_model)
         return;
     if (isModified() && !post())
         cancel();
@@ -513,7 +531,7 @@ void TDBGrid::onTableScrolled()
 
 void TDBGrid::onTableChanged()
 {
-    if (m_syncing || m_writing || !m_model)
+    if (m_syncing || m_writing || m_posting || !m_model)
         return;
     if (isModified() && !post())
         cancel();
@@ -557,6 +575,16 @@ bool TDBGrid::post()
 {
     if (!m_model)
         return true;  // nothing to post
+    if (m_posting)
+        return false;
+    m_posting = true;
+    const bool ok = postNow();
+    m_posting = false;
+    return ok;
+}
+
+bool TDBGrid::postNow()
+{
     commitOpenEditor();
     if (!m_model->isDirty())
         return true;

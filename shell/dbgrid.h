@@ -108,6 +108,9 @@ public:
     void setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, const QStringList& masterFields = {});
     TSafeTable* dataSet() const { return m_table; }
     TDBTableModel* tableModel() const { return m_model; }
+    // Columns share the grid's width (small grids) instead of taking the
+    // width of their titles.
+    void setStretchColumns(bool stretch);
     // Model column of a field (-1 when there is none).
     int columnOf(const QString& field) const;
     // Cell text as shown.
@@ -141,6 +144,7 @@ private:
     void moveTableTo(int row);
     void setCurrentRowQuietly(int row, int column);
     void applyColumns();
+    bool postNow();
     void commitOpenEditor();
     void discardOpenEditor();
     void fetchAll();
@@ -154,6 +158,9 @@ private:
     QList<QMetaObject::Connection> m_connections;
     bool m_syncing = false;
     bool m_writing = false;
+    bool m_posting = false;
+    bool m_stretch = false;
+    bool m_sized = false;
 };
 
 // The navigator (TDBNavigator): buttons insert, delete, edit, post, cancel

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -894,6 +895,18 @@ private slots:
         QVERIFY(wasOpen);
         QTRY_VERIFY(opened.isNull());  // closed and freed
         QCOMPARE(messages->count(), 0);
+    }
+
+    void screenshot()
+    {
+        const QString out = qEnvironmentVariable("CS_SCREENSHOT_DIR");
+        if (out.isEmpty())
+            QSKIP("set CS_SCREENSHOT_DIR to write the screenshots");
+        chooseRow(w->DBGrid1, 1);
+        for (int page = 0; page < w->pages->count(); ++page) {
+            w->pages->setCurrentIndex(page);
+            QVERIFY(w->grab().save(out + QStringLiteral("/datainput_%1.png").arg(page)));
+        }
     }
 };
 
