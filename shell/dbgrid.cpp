@@ -359,7 +359,7 @@ void TDBGrid::setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, 
     setModel(m_model);
     m_syncing = false;
     delete old;
-    refresh();
+    reread();
     emit dataSetChanged();
 }
 
@@ -435,6 +435,15 @@ void TDBGrid::fetchAll()
 }
 
 void TDBGrid::refresh()
+{
+    if (!m_model)
+        return;
+    if (isModified() && !post())
+        cancel();
+    reread();
+}
+
+void TDBGrid::reread()
 {
     if (!m_model)
         return;
@@ -533,8 +542,6 @@ void TDBGrid::onTableChanged()
 {
     if (m_syncing || m_writing || m_posting || !m_model)
         return;
-    if (isModified() && !post())
-        cancel();
     refresh();
 }
 

@@ -126,7 +126,8 @@ public:
     // Whether the grid holds changes that are not posted yet.
     bool isModified() const;
 
-    // Re-reads the rows and shows the table's current row.
+    // Posts what is pending (a row that cannot be posted is cancelled, after
+    // its message), re-reads the rows and shows the table's current row.
     void refresh();
 
 signals:
@@ -140,6 +141,7 @@ protected:
 private:
     void onTableScrolled();
     void onTableChanged();
+    void reread();
     void showTableRow();
     void moveTableTo(int row);
     void setCurrentRowQuietly(int row, int column);

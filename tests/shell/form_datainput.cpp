@@ -264,6 +264,20 @@ private slots:
         QCOMPARE(DMAllData().tbData.RecNo(), 4);
     }
 
+    // A change left pending in one grid is posted, not lost, when another
+    // grid writes.
+    void pendingEditSurvivesAnotherGridsPost()
+    {
+        typeInto(w->grdModel, 0, "V_Ratio", "2.5");
+        typeInto(w->DBGrid3, 0, "Volt", "390");
+        clickNavigator(w, "DBNavigator5", "Post");
+        QCOMPARE(onDisk(db->dbPath(), "select V_Ratio from Model where ModelNo=10"), QStringList{"2.5"});
+        QCOMPARE(onDisk(db->dbPath(), "select Volt from Power where ModelNo=10 order by rowid"),
+                 (QStringList{"390", "460"}));
+        QCOMPARE(w->grdModel->cellText(0, "V_Ratio"), QStringLiteral("2.5"));
+        QCOMPARE(messages->count(), 0);
+    }
+
     void cancelDropsTheEdit()
     {
         typeInto(w->grdModel, 0, "ModelName", "M1X");
