@@ -52,17 +52,17 @@ std::optional<QString> modelRowFilter(const QString& RefNo, const QString& Model
 }
 
 // Filters tbDataNEW and goes to its first row; false when no row matches or
-// there is no filter (a key that is not a number).
+// there is no filter (a key that is not a number). Without a filter the table
+// is left showing no row, so that nobody reads the row of an earlier call as
+// if it had been chosen now.
 bool chooseRow(const std::optional<QString>& filter)
 {
     TSafeTable& tb = DMAllData().tbDataNEW;
-    if (!filter)
-        return false;
     tb.SetFiltered(false);
-    tb.SetFilter(*filter);
+    tb.SetFilter(filter ? *filter : QStringLiteral("Ref_no<0 and Ref_no>0"));
     tb.SetFiltered(true);
     tb.First();
-    return tb.RecordCount() > 0;
+    return filter && tb.RecordCount() > 0;
 }
 
 // Filters tbModel to the model and goes to its first row.

@@ -269,6 +269,16 @@ TEST_F(StoredPoly, MultipliersAndTheStateLeftBehind)
     EXPECT_TRUE(dm.tbModel.Filtered());
     EXPECT_EQ(dm.tbModel.Filter().toStdString(), "ModelNo=5");
     EXPECT_EQ(dm.tbModel.FieldByName("ModelNo").AsInteger(), 5);
+
+    // A key that is not a number chooses no row: the row of the call before
+    // is not left in view.
+    positionOn(36, 5);
+    bool ok = true;
+    EXPECT_EQ(EvalPoly15("36", "", "V", "50", "100", "0", 0, 0, &ok), 0.0);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(dm.tbDataNEW.Filtered());
+    EXPECT_EQ(dm.tbDataNEW.RecordCount(), 0);
+    EXPECT_TRUE(dm.tbDataNEW.FieldByName("C0").IsNull());
 }
 
 TEST_F(StoredPoly, NormalisedAndPlainEvaluation)
