@@ -1,5 +1,7 @@
 #include "engine/calccommon.h"
 
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
 #include "engine/numbers.h"
 
 #include <cmath>
@@ -127,7 +129,12 @@ double CalcGuard::vapourH(double P, double T)
 double CalcGuard::liquidH(double P, double T)
 {
     const TStateResult& r = statePT(P, T);
-    return r.isTwoPhase() ? r.H1 : r.H;
+    return r.isTwoPhase() || T >= r.STC ? r.H1 : r.H;
+}
+
+double CalcGuard::liquidH(double P, double T, bool saturated)
+{
+    return saturated ? statePT(P, T).H1 : liquidH(P, T);
 }
 
 TStateResult CalcGuard::vapourState(double P, double T)
@@ -150,4 +157,111 @@ double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFac
 {
     const double perVolt = g.div(powerKW * 1000.0, volt, "the supply voltage");
     return g.div(perVolt, powerFactorPercent, "the power factor") * 100.0 / 1.732;
+}
+
+const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P)
+{
+    RatingState& rs = ratingState();
+    const TSatByPResult& sat = g.satByP(P);
+    rs.SatEcoTemp = sat.STC2;
+    rs.EcoH1 = sat.H1;
+    rs.EcoH2 = sat.H2;
+    rs.EcoS2 = sat.S2;
+    return sat;
+}
+
+void CalcCycleStates(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    const double Ps = rs.EvapPressure;
+    const TStateResult suction = g.vapourState(Ps, rs.WorkTE + rs.SuctionSuperheat);
+    rs.SuctionEnthalpy = suction.H;
+    rs.SuctionEntropy = suction.S;
+    rs.SuctionSpecVolume = suction.V;
+    const TStateResult rating = g.vapourState(Ps, rs.WorkTE + rs.RefRatingSH);
+    rs.RatingSuctionEnthalpy = rating.H;
+    rs.RatingSpecVolume = rating.V;
+    const TSatByTResult& cond = g.satByT(rs.WorkTC);
+    rs.CondPressure = cond.ABSPRESS2;
+    rs.EcoLiquidEnthalpy = cond.H1;
+    rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
+    const TStateResult useful = g.vapourState(Ps, rs.WorkTE + rs.UsefulSuperheat);
+    rs.UsefulSuctionEnthalpy = useful.H;
+    rs.UsefulSpecVolume = useful.V;
+}
+
+void SetOilVolumeFlow(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    rs.OilVolumeFlow =
+        g.div(std::fabs(rs.CondPressure - rs.EvapPressure) - 9.7, appState().Oil_Const, "the oil constant") + 1.0;
+}
+
+void ClearOilCooler()
+{
+    RatingState& rs = ratingState();
+    rs.OilCoolerCapacity = 0;
+    rs.OilCoolerOutTemp = 0;
+    rs.InjectionExtraPower = 0;
+    rs.OilInjectionFlowUsed = 0;
+}
+
+void SetOilCoolerOutlet(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    const AppState& app = appState();
+    const double oilHeat = app.Oil_Ratio * app.Oil_Heat;
+    rs.OilCoolerOutTemp = rs.DischTempEntry - g.div(kKcalPerW * rs.OilCoolerCapacity, rs.OilVolumeFlow * oilHeat,
+                                                    "the oil flow or its heat capacity");
+    if (g && rs.OilCoolerOutTemp < 40.0) {
+        rs.OilCoolerOutTemp = 40.0;
+        rs.OilVolumeFlow = g.div(g.div(kKcalPerW * rs.OilCoolerCapacity, oilHeat, "the oil heat capacity"),
+                                 rs.DischTempEntry - 40.0,
+                                 "the difference between the expected discharge temperature and 40 deg C");
+    }
+}
+
+void FilterModelTableTo(const QString& modelNo)
+{
+    TSafeTable& model = DMAllData().tbModel;
+    model.SetFiltered(false);
+    const auto no = StrToInt(modelNo);
+    model.SetFilter(QStringLiteral("ModelNo=") + (no ? QString::number(*no) : QStringLiteral("-1")));
+    model.SetFiltered(true);
+    model.First();
+}
+
+void FillTableCellResults(bool economizer, const TableCellRules& rules)
+{
+    RatingState& rs = ratingState();
+    const AppState& a = appState();
+    auto& c = rs.TableCellResults;
+    const QString f1 = QStringLiteral("0.0"), f2 = QStringLiteral("0.00"), f3 = QStringLiteral("0.000");
+    const double cop = rs.PowerInput != 0.0 ? rs.CoolingCapacity / 1000.0 / rs.PowerInput : 0.0;
+    if (a.UnitSystem != 1) {
+        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0);
+        c[2] = FormatFloat(f1, rs.PowerInput);
+        c[3] = FormatFloat(f1, a.PointCurrent);
+        c[4] = FormatFloat(f3, cop);
+        c[5] = FormatFloat(f1, rs.MainMassFlow);
+        c[6] = FormatFloat(f1, rs.TotalMassFlow);
+        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp);
+        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0) : QString();
+        c[9] = economizer ? FormatFloat(f2, rs.EcoPressure * kKgfToBar) : QString();
+        c[10] = rules.cell10SI ? *rules.cell10SI : FormatFloat(f2, rs.OilCoolerCapacity);
+        return;
+    }
+    const bool lessEco = rules.imperialPlainWithoutEcoShare && !economizer;
+    const bool liquidEmpty = rules.imperialPlainLiquidEmpty && !economizer;
+    const double capacity = lessEco ? rs.CoolingCapacity - rs.EcoCapacity : rs.CoolingCapacity;
+    c[1] = FormatFloat(f1, capacity / 1000.0 * kKWToKBtu);
+    c[2] = FormatFloat(f1, rs.PowerInput);
+    c[3] = FormatFloat(f1, a.PointCurrent);
+    c[4] = FormatFloat(f3, cop * kKWToKBtu);
+    c[5] = FormatFloat(f1, rs.MainMassFlow * kKgToLb);
+    c[6] = FormatFloat(f1, (lessEco ? rs.MainMassFlow : rs.TotalMassFlow) * kKgToLb);
+    c[7] = liquidEmpty ? QString() : FormatFloat(f1, rs.EcoLiquidOutTemp * 1.8 + 32.0);
+    c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0 * kKWToKBtu) : QString();
+    c[9] = economizer ? FormatFloat(f1, rs.EcoPressure * kKgfToPsi) : QString();
+    c[10] = rules.cell10Imperial ? *rules.cell10Imperial : FormatFloat(f2, rs.OilCoolerCapacity * kKWToKBtu);
 }

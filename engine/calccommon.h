@@ -21,6 +21,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // kcal/h per kW and per W: heat flow <-> mass flow (kg/h) x enthalpy (kcal/kg).
 inline constexpr double kKcalPerKW = 860.0;
 inline constexpr double kKcalPerW = 0.86;
@@ -65,10 +67,15 @@ public:
     // saturated vapour H2 when T lies on or inside the saturation line (a
     // zero superheat reaches the dew line exactly).
     double vapourH(double P, double T);
-    // Enthalpy of the liquid at (P, T): the subcooled state, or the saturated
-    // liquid H1 when T lies on or inside the saturation line (a zero
-    // subcooling reaches the bubble line exactly).
+    // Enthalpy of the liquid at (P, T): the subcooled state below the bubble
+    // temperature at P, the saturated liquid H1 at or above it. A liquid
+    // with no subcooling lies on the bubble line, where the lookup gives the
+    // two-phase record, or even the superheated vapour when the tabulated
+    // saturation temperature at P comes out a hair below T.
     double liquidH(double P, double T);
+    // The saturated liquid H1 at P when `saturated` (a subcooling of 0 or
+    // less), otherwise liquidH(P, T).
+    double liquidH(double P, double T, bool saturated);
     // A vapour state at (P, T) whose H, S and V are usable: the superheated
     // state, or the saturated vapour's H2, S2, V2 on or inside the saturation
     // line (the record in propertyResults().StatePT is left as looked up).
@@ -90,3 +97,52 @@ double StdPowerFactorPercent(double stdPF);
 // power factor (%) x 100 / 1.732. A zero voltage or power factor records a
 // fault in `g` and gives 0.
 double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactorPercent);
+
+// ---- Steps shared by the calculation routines -------------------------------
+
+// Saturation at an intermediate (economizer or injection) pressure P:
+// SatEcoTemp := the dew temperature, EcoH1, EcoH2, EcoS2 := the liquid and
+// vapour enthalpies and the vapour entropy. Returns the lookup's record.
+const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P);
+
+// The states of one rated point, from EvapPressure, WorkTE + SuctionSuperheat
+// (suction), WorkTE + RefRatingSH (rating data), WorkTC (condensing),
+// CondBubbleTemp - RefRatingSC (rating liquid) and WorkTE + UsefulSuperheat:
+// SuctionEnthalpy, SuctionEntropy, SuctionSpecVolume, RatingSuctionEnthalpy,
+// RatingSpecVolume, CondPressure (dew), EcoLiquidEnthalpy (saturated liquid
+// at WorkTC), RatingLiquidEnthalpy, UsefulSuctionEnthalpy, UsefulSpecVolume.
+void CalcCycleStates(CalcGuard& g);
+
+// Oil circuit of the screw series. OilVolumeFlow := (|CondPressure -
+// EvapPressure| - 9.7) / Oil_Const + 1.
+void SetOilVolumeFlow(CalcGuard& g);
+// No oil cooling (discharge not above the expected one): OilCoolerCapacity,
+// OilCoolerOutTemp, InjectionExtraPower and OilInjectionFlowUsed := 0.
+void ClearOilCooler();
+// Oil cooler outlet for OilCoolerCapacity (kW) and OilVolumeFlow (m³/h):
+// DischTempEntry - 0.86 x duty / flow / Oil_Ratio / Oil_Heat; below 40 deg C
+// it is held at 40 and the oil flow worked out for that outlet. A zero oil
+// flow, oil property or DischTempEntry - 40 records a fault in `g`.
+void SetOilCoolerOutlet(CalcGuard& g);
+
+// Narrows DMAllData().tbModel to the model whose ModelNo is the text
+// `modelNo` (no record when it is not a whole number) and goes to its first
+// record.
+void FilterModelTableTo(const QString& modelNo);
+
+// How the ten table cells of a routine differ from the common ones.
+struct TableCellRules {
+    // Imperial units without economizer: capacity less EcoCapacity, total
+    // flow shown as the suction flow (stored economizer and part-load sets).
+    bool imperialPlainWithoutEcoShare = false;
+    // Imperial units without economizer: the liquid temperature empty.
+    bool imperialPlainLiquidEmpty = false;
+    // A fixed text in place of the oil cooler duty of cell 10 (SI, Imperial).
+    std::optional<QString> cell10SI, cell10Imperial;
+};
+
+// Fills ratingState().TableCellResults [1] .. [10] of one point (UnitSystem
+// picks SI or Imperial): capacity, power, PointCurrent, COP (EER), suction and
+// total mass flow, liquid temperature, economizer capacity and pressure
+// (empty without economizer), oil cooler duty.
+void FillTableCellResults(bool economizer, const TableCellRules& rules = {});

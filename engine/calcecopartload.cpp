@@ -59,11 +59,7 @@ private:
     double eval(const char* code, const QString& eco) { return eval(code, eco, PartLoadText(rs.PartLoad)); }
     // Liquid enthalpy at (T, CondPressure); the saturated liquid when
     // `saturated` (no subcooling).
-    double liquidAt(double T, bool saturated)
-    {
-        const TStateResult& s = g.statePT(rs.CondPressure, T);
-        return (saturated || s.isTwoPhase()) ? s.H1 : s.H;
-    }
+    double liquidAt(double T, bool saturated) { return g.liquidH(rs.CondPressure, T, saturated); }
     bool storedSeries() const
     {
         return isOneOf(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132});
@@ -99,12 +95,7 @@ RunStatus EcoPartLoadRun::run()
         return st;
 
     // 2. The model row.
-    TSafeTable& model = DMAllData().tbModel;
-    model.SetFiltered(false);
-    const auto modelNo = StrToInt(rs.CurModelNo);
-    model.SetFilter(QStringLiteral("ModelNo=") + (modelNo ? QString::number(*modelNo) : QStringLiteral("-1")));
-    model.SetFiltered(true);
-    model.First();
+    FilterModelTableTo(rs.CurModelNo);
 
     // 3. Motor efficiency at part load.
     const double L = rs.PartLoad * 100.0;
@@ -112,31 +103,18 @@ RunStatus EcoPartLoadRun::run()
         (app.PartLoad_Motor_Effect_A * L * L + app.PartLoad_Motor_Effect_B * L + app.PartLoad_Motor_Effect_C) / 100.0;
     rs.CompressorPower = rs.PowerInput;
 
-    // 4. States.
+    // 4. States. The suction entry is a superheat only in superheat mode; a
+    // suction gas temperature gives the superheat over WorkTE (taking the
+    // temperature itself as the superheat would rate another point).
     const double Ps = rs.EvapPressure, Pd = rs.CondPressure;
     rs.SuctionSuperheat = rs.SuperheatMode ? rs.SuctionGasEntry : rs.SuctionGasEntry - rs.WorkTE;
-    const TStateResult suction = g.vapourState(Ps, rs.WorkTE + rs.SuctionSuperheat);
-    rs.SuctionEnthalpy = suction.H;
-    rs.SuctionEntropy = suction.S;
-    rs.SuctionSpecVolume = suction.V;
-    const TStateResult rating = g.vapourState(Ps, rs.WorkTE + rs.RefRatingSH);
-    rs.RatingSuctionEnthalpy = rating.H;
-    rs.RatingSpecVolume = rating.V;
-    rs.EcoLiquidEnthalpy = g.satByT(rs.WorkTC).H1;
-    rs.RatingLiquidEnthalpy = g.liquidH(Pd, rs.CondBubbleTemp - rs.RefRatingSC);
-    rs.UsefulSuctionEnthalpy = g.vapourH(Ps, rs.WorkTE + rs.UsefulSuperheat);
+    CalcCycleStates(g);
     if (!g)
         return g.status();
     if (!(rs.EcoPressure > 0))
         return RunStatus::failure(stopped(QStringLiteral("the stored polynomials give no intermediate pressure for "
                                                          "this model")));
-    {
-        const TSatByPResult& sat = g.satByP(rs.EcoPressure);
-        rs.SatEcoTemp = sat.STC2;
-        rs.EcoH1 = sat.H1;
-        rs.EcoH2 = sat.H2;
-        rs.EcoS2 = sat.S2;
-    }
+    SetEcoSaturation(g, rs.EcoPressure);
     rs.AutoLiquidTemp = rs.SatEcoTemp + app.ECO_SH;
 
     // 5. Subcooling: the rating data's; the entered one kept apart. "Auto"
@@ -288,31 +266,33 @@ RunStatus EcoPartLoadRun::economizerOutlet()
     const double firstTarget = autoLiquid ? hT : rs.LiquidEnthalpy - dh;
     const bool saturated = rs.Subcooling <= 0;
 
-    // Down by 5 K, up by 1 K, down by 0.1 K.
+    // Down by 5 K, up by 1 K, down by 0.1 K, on the liquid's own enthalpy
+    // (with the rating data's subcooling of 0 the saturated liquid would not
+    // move with T and the search could not end).
     int n5 = 0, n1 = 0, n01 = 0;
     auto T = [&] { return T0 - 5.0 * n5 + n1 - 0.1 * n01; };
     auto fail = [&] {
         g.fail(stopped(QStringLiteral("the liquid temperature leaving the economizer could not be found in the "
                                       "refrigerant property tables")));
     };
-    double h = liquidAt(T(), saturated);
+    double h = liquidAt(T(), false);
     while (g && h > firstTarget) {
         if (++n5 > kMaxOutletSteps)
             fail();
         else
-            h = liquidAt(T(), saturated);
+            h = liquidAt(T(), false);
     }
     while (g && h < hT) {
         if (++n1 > kMaxOutletSteps)
             fail();
         else
-            h = liquidAt(T(), saturated);
+            h = liquidAt(T(), false);
     }
     while (g && h > hT) {
         if (++n01 > kMaxOutletSteps)
             fail();
         else
-            h = liquidAt(T(), saturated);
+            h = liquidAt(T(), false);
     }
     if (!g)
         return g.status();
@@ -428,7 +408,7 @@ void EcoPartLoadRun::liquidInjection()
     if (!g)
         return;
     const TSatByPResult& sat = g.satByP(rs.InjectionPressure);
-    rs.EcoH1 = sat.H1;
+    rs.EcoH1 = sat.H1;  // the saturation temperature stays that of the economizer
     rs.EcoH2 = sat.H2;
     rs.EcoS2 = sat.S2;
     const double hL = rs.EcoH1;
@@ -454,26 +434,15 @@ void EcoPartLoadRun::liquidInjection()
 void EcoPartLoadRun::oilCircuit()
 {
     const double Pd = rs.CondPressure;
-    rs.OilVolumeFlow =
-        g.div(std::fabs(Pd - rs.EvapPressure) - 9.7, app.Oil_Const, "the oil constant") + 1.0;
+    SetOilVolumeFlow(g);
     if (!(rs.CalcDischTemp > rs.DischTempEntry)) {
-        rs.OilCoolerCapacity = 0;
-        rs.OilCoolerOutTemp = 0;
-        rs.InjectionExtraPower = 0;
-        rs.OilInjectionFlowUsed = 0;
+        ClearOilCooler();
         return;
     }
     rs.OilCoolerCapacity =
         (g.vapourH(Pd, rs.CalcDischTemp - 0.01) - g.vapourH(Pd, rs.DischTempEntry)) * rs.MainMassFlow / kKcalPerKW;
-    const double oilHeat = app.Oil_Ratio * app.Oil_Heat;
-    rs.OilCoolerOutTemp = rs.DischTempEntry - g.div(kKcalPerW * rs.OilCoolerCapacity, rs.OilVolumeFlow * oilHeat,
-                                                    "the oil flow or its heat capacity");
-    if (g && rs.OilCoolerOutTemp < 40.0) {
-        rs.OilCoolerOutTemp = 40.0;
-        rs.OilVolumeFlow = g.div(g.div(kKcalPerW * rs.OilCoolerCapacity, oilHeat, "the oil heat capacity"),
-                                 rs.DischTempEntry - 40.0,
-                                 "the difference between the expected discharge temperature and 40 deg C");
-    }
+    if (g)
+        SetOilCoolerOutlet(g);
 }
 
 void EcoPartLoadRun::efficiencies()

@@ -127,34 +127,7 @@ void OilCoolerOutlet(double floorTemp)
 
 void FillStoredPolyTableCells(bool economizer, bool liquidEmptyWithoutEcoImperial)
 {
-    RatingState& rs = ratingState();
-    const AppState& a = appState();
-    auto& c = rs.TableCellResults;
-    const bool imperial = a.UnitSystem == 1;
-    const double cop = rs.PowerInput != 0.0 ? rs.CoolingCapacity / 1000.0 / rs.PowerInput : 0.0;
-    const QString f1 = QStringLiteral("0.0"), f2 = QStringLiteral("0.00"), f3 = QStringLiteral("0.000");
-    if (!imperial) {
-        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0);
-        c[2] = FormatFloat(f1, rs.PowerInput);
-        c[3] = FormatFloat(f1, a.PointCurrent);
-        c[4] = FormatFloat(f3, cop);
-        c[5] = FormatFloat(f1, rs.MainMassFlow);
-        c[6] = FormatFloat(f1, rs.TotalMassFlow);
-        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp);
-        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0) : QString();
-        c[9] = economizer ? FormatFloat(f2, rs.EcoPressure * kKgfToBar) : QString();
-        c[10] = FormatFloat(f2, rs.OilCoolerCapacity);
-    } else {
-        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0 * kKWToKBtu);
-        c[2] = FormatFloat(f1, rs.PowerInput);
-        c[3] = FormatFloat(f1, a.PointCurrent);
-        c[4] = FormatFloat(f3, cop * kKWToKBtu);
-        c[5] = FormatFloat(f1, rs.MainMassFlow * kKgToLb);
-        c[6] = FormatFloat(f1, rs.TotalMassFlow * kKgToLb);
-        c[7] = economizer || !liquidEmptyWithoutEcoImperial ? FormatFloat(f1, rs.EcoLiquidOutTemp * 1.8 + 32.0)
-                                                            : QString();
-        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0 * kKWToKBtu) : QString();
-        c[9] = economizer ? FormatFloat(f1, rs.EcoPressure * kKgfToPsi) : QString();
-        c[10] = FormatFloat(f2, rs.OilCoolerCapacity * kKWToKBtu);
-    }
+    TableCellRules rules;
+    rules.imperialPlainLiquidEmpty = liquidEmptyWithoutEcoImperial;
+    FillTableCellResults(economizer, rules);
 }

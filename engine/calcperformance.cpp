@@ -223,20 +223,7 @@ void PerformanceRun::states()
     rs.SuctionSuperheat = rs.SuperheatMode ? rs.SuctionGasEntry : rs.SuctionGasEntry - rs.WorkTE;
     rs.RefRatingSH = refField("SH");
     rs.RefRatingSC = refField("SC");
-    const TStateResult suction = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.SuctionSuperheat);
-    rs.SuctionEnthalpy = suction.H;
-    rs.SuctionEntropy = suction.S;
-    rs.SuctionSpecVolume = suction.V;
-    const TStateResult rating = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.RefRatingSH);
-    rs.RatingSuctionEnthalpy = rating.H;
-    rs.RatingSpecVolume = rating.V;
-    const TSatByTResult& cond = g.satByT(rs.WorkTC);
-    rs.CondPressure = cond.ABSPRESS2;
-    rs.EcoLiquidEnthalpy = cond.H1;
-    rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
-    const TStateResult useful = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.UsefulSuperheat);
-    rs.UsefulSuctionEnthalpy = useful.H;
-    rs.UsefulSpecVolume = useful.V;
+    CalcCycleStates(g);
 }
 
 void PerformanceRun::idealVi()
@@ -308,7 +295,10 @@ RunStatus PerformanceRun::economizerBranch()
 RunStatus PerformanceRun::storedEconomizer()
 {
     const QString speed = QStringLiteral("50");
-    // Stored power in kW and capacity in kW, the capacity kept in W.
+    // Stored power and capacity with economizer in kW, the capacity kept in
+    // W. Away from 50 Hz both take the frequency factor once; PolyCapacity
+    // already took it with the sets without economizer (scaling it a second
+    // time would rate the main flow at the factor squared).
     rs.PowerInput = eval15("Pe", speed) * hzFactor();
     rs.CoolingCapacity = eval15("Qe", speed) * 1000.0 * hzFactor();
     rs.EcoPolyFlow = eval15("V", speed);
@@ -316,13 +306,9 @@ RunStatus PerformanceRun::storedEconomizer()
         rs.EcoPolyFlow = 0.001;
     rs.EcoPressure = eval15("Pm", speed) * 0.980665;
 
-    const TSatByPResult& sat = g.satByP(rs.EcoPressure);
+    SetEcoSaturation(g, rs.EcoPressure);
     if (!g)
         return g.status();
-    rs.SatEcoTemp = sat.STC2;
-    rs.EcoH1 = sat.H1;
-    rs.EcoH2 = sat.H2;
-    rs.EcoS2 = sat.S2;
     rs.AutoLiquidTemp = rs.SatEcoTemp + app.ECO_SH;
 
     if (rs.AutoLiquidFlag)
@@ -386,12 +372,10 @@ RunStatus PerformanceRun::plainBranch()
     rs.Subcooling = rs.SubcoolingMode ? rs.LiquidEntry : rs.CondBubbleTemp - rs.LiquidEntry;
     rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
     const double tLiquid = rs.CondBubbleTemp - rs.Subcooling;
-    if (propertyResults().RefTableNo != 15 && rs.WorkTC - rs.Subcooling < 15) {
+    if (propertyResults().RefTableNo != 15 && rs.WorkTC - rs.Subcooling < 15)
         rs.LiquidEnthalpy = g.satByT(tLiquid).H1;
-    } else {
-        const TStateResult& s = g.statePT(rs.CondPressure, tLiquid);
-        rs.LiquidEnthalpy = (rs.Subcooling <= 0 || s.isTwoPhase()) ? s.H1 : s.H;
-    }
+    else
+        rs.LiquidEnthalpy = g.liquidH(rs.CondPressure, tLiquid, rs.Subcooling <= 0);
     rs.MainMassFlow = mainFlowFrom(rs.PolyCapacity * kKcalPerKW);
     rs.PolyCapacity = g.div(rs.MainMassFlow * rs.SuctionSpecVolume, rs.RatingSpecVolume,
                             "the specific volume of the rating cycle") *
@@ -474,12 +458,10 @@ void PerformanceRun::chamberInjection(Variant v)
     } else if (v == Variant::C) {
         rs.Subcooling = rs.CondBubbleTemp - rs.AutoLiquidTemp;
         const double t = rs.CondBubbleTemp - rs.Subcooling;
-        if (t >= 15) {
-            const TStateResult& s = g.statePT(Pd, t);
-            rs.LiquidEnthalpy = (rs.Subcooling <= 0 || s.isTwoPhase()) ? s.H1 : s.H;
-        } else {
+        if (t >= 15)
+            rs.LiquidEnthalpy = g.liquidH(Pd, t, rs.Subcooling <= 0);
+        else
             rs.LiquidEnthalpy = g.satByT(t).H1;
-        }
     }
     if (!g)
         return;
@@ -566,11 +548,7 @@ void PerformanceRun::injectionSaturation()
                            (Pd - Ps) * rs.ActiveP_Const;
     if (!g)
         return;
-    const TSatByPResult& sat = g.satByP(rs.InjectionPressure);
-    rs.SatEcoTemp = sat.STC2;
-    rs.EcoH1 = sat.H1;
-    rs.EcoH2 = sat.H2;
-    rs.EcoS2 = sat.S2;
+    SetEcoSaturation(g, rs.InjectionPressure);
 }
 
 // ---- Oil cooler, efficiencies, electrical figures -------------------------
@@ -578,12 +556,9 @@ void PerformanceRun::injectionSaturation()
 void PerformanceRun::oilCooler()
 {
     const double Pd = rs.CondPressure;
-    rs.OilVolumeFlow = g.div(std::fabs(Pd - rs.EvapPressure) - 9.7, app.Oil_Const, "the oil constant") + 1.0;
+    SetOilVolumeFlow(g);
     if (!(rs.CalcDischTemp > rs.DischTempEntry)) {
-        rs.OilCoolerCapacity = 0;
-        rs.OilCoolerOutTemp = 0;
-        rs.InjectionExtraPower = 0;
-        rs.OilInjectionFlowUsed = 0;
+        ClearOilCooler();
         return;
     }
     rs.CalcDischEnthalpy = g.vapourH(Pd, rs.CalcDischTemp - 0.01);
@@ -602,27 +577,14 @@ void PerformanceRun::oilCooler()
     } else {
         rs.OilCoolerCapacity = (rs.CalcDischEnthalpy - rs.ExpectedDischEnthalpy) * rs.TotalMassFlow / kKcalPerKW;
     }
-
-    const double oilHeat = app.Oil_Ratio * app.Oil_Heat;
-    rs.OilCoolerOutTemp = rs.DischTempEntry - g.div(kKcalPerW * rs.OilCoolerCapacity,
-                                                    rs.OilVolumeFlow * oilHeat, "the oil flow or its heat capacity");
-    if (g && rs.OilCoolerOutTemp < 40.0) {
-        rs.OilCoolerOutTemp = 40.0;
-        rs.OilVolumeFlow = g.div(g.div(kKcalPerW * rs.OilCoolerCapacity, oilHeat, "the oil heat capacity"),
-                                 rs.DischTempEntry - 40.0,
-                                 "the difference between the expected discharge temperature and 40 deg C");
-    }
+    SetOilCoolerOutlet(g);
 }
 
 void PerformanceRun::volumetric()
 {
     rs.SuctionVolumeFlow = rs.MainMassFlow * rs.SuctionSpecVolume;
+    FilterModelTableTo(rs.CurModelNo);
     TSafeTable& model = DMAllData().tbModel;
-    model.SetFiltered(false);
-    const auto modelNo = StrToInt(rs.CurModelNo);
-    model.SetFilter(QStringLiteral("ModelNo=") + (modelNo ? QString::number(*modelNo) : QStringLiteral("-1")));
-    model.SetFiltered(true);
-    model.First();
     const double std50 = model.FieldByName(QStringLiteral("Std_50Hz_Volume")).AsFloat();
     // A model without a displacement has no volumetric efficiency (not that
     // of the point rated before).
@@ -786,42 +748,19 @@ double MotorHeatLoss(double motorEfficiency, double powerKW, double dischTemp)
 {
     const AppState& a = appState();
     const double full = (1.0 - motorEfficiency) * powerKW * kKcalPerKW;
+    double heat = full;
     if (a.HeatLoss_TempStart < dischTemp && dischTemp < a.HeatLoss_TempEnd)
-        return full * (dischTemp - a.HeatLoss_TempStart) / (a.HeatLoss_TempEnd - a.HeatLoss_TempStart) *
+        heat = full * (dischTemp - a.HeatLoss_TempStart) / (a.HeatLoss_TempEnd - a.HeatLoss_TempStart) *
                (a.HeatLoss_PercentEnd - a.HeatLoss_PercentStart) / 100.0;
-    return full;
+    // A motor cannot give off negative heat: a ramp whose end percentage lies
+    // below its start (or an efficiency above 1) is held at 0.
+    return std::isfinite(heat) ? std::max(heat, 0.0) : 0.0;
 }
 
 void FillPerformanceTableCells(bool economizer, bool stored)
 {
-    RatingState& rs = ratingState();
-    const AppState& a = appState();
-    auto& c = rs.TableCellResults;
-    const QString f1 = QStringLiteral("0.0"), f2 = QStringLiteral("0.00"), f3 = QStringLiteral("0.000");
-    const double cop = rs.PowerInput != 0.0 ? rs.CoolingCapacity / 1000.0 / rs.PowerInput : 0.0;
-    if (a.UnitSystem != 1) {
-        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0);
-        c[2] = FormatFloat(f1, rs.PowerInput);
-        c[3] = FormatFloat(f1, a.PointCurrent);
-        c[4] = FormatFloat(f3, cop);
-        c[5] = FormatFloat(f1, rs.MainMassFlow);
-        c[6] = FormatFloat(f1, rs.TotalMassFlow);
-        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp);
-        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0) : QString();
-        c[9] = economizer ? FormatFloat(f2, rs.EcoPressure * kKgfToBar) : QString();
-        c[10] = FormatFloat(f2, rs.OilCoolerCapacity);
-        return;
-    }
-    const bool plainStored = stored && !economizer;
-    const double capacity = plainStored ? rs.CoolingCapacity - rs.EcoCapacity : rs.CoolingCapacity;
-    c[1] = FormatFloat(f1, capacity / 1000.0 * kKWToKBtu);
-    c[2] = FormatFloat(f1, rs.PowerInput);
-    c[3] = FormatFloat(f1, a.PointCurrent);
-    c[4] = FormatFloat(f3, cop * kKWToKBtu);
-    c[5] = FormatFloat(f1, rs.MainMassFlow * kKgToLb);
-    c[6] = FormatFloat(f1, (plainStored ? rs.MainMassFlow : rs.TotalMassFlow) * kKgToLb);
-    c[7] = plainStored ? QString() : FormatFloat(f1, rs.EcoLiquidOutTemp * 1.8 + 32.0);
-    c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0 * kKWToKBtu) : QString();
-    c[9] = economizer ? FormatFloat(f1, rs.EcoPressure * kKgfToPsi) : QString();
-    c[10] = FormatFloat(f2, rs.OilCoolerCapacity * kKWToKBtu);
+    TableCellRules rules;
+    rules.imperialPlainWithoutEcoShare = stored;
+    rules.imperialPlainLiquidEmpty = stored;
+    FillTableCellResults(economizer, rules);
 }

@@ -63,12 +63,12 @@ double PowerFactorOfCurve(double x, bool lowerBy2);
 
 // Motor heat taken by the liquid injection (kcal/h): (1 - e) x power x 860,
 // scaled within HeatLoss_TempStart < Td < HeatLoss_TempEnd by the ramp of
-// the settings.
+// the settings; never below 0.
 double MotorHeatLoss(double motorEfficiency, double powerKW, double dischTemp);
 
-// Ten texts of one table cell. `stored` selects the Imperial rules of the
-// stored-polynomial economizer and part-load calculation (capacity without
-// the economizer's share, total flow as the suction flow, liquid
-// temperature empty, all without economizer).
+// Ten texts of one table cell (FillTableCellResults). `stored` selects the
+// Imperial rules of the stored-polynomial economizer and part-load
+// calculation (capacity without the economizer's share, total flow as the
+// suction flow, liquid temperature empty, all without economizer).
 void FillPerformanceTableCells(bool economizer, bool stored = false);
 

@@ -104,15 +104,9 @@ RunStatus CalcEcoOperatingPoint()
     const double Pe = rs.EcoPressure;
 
     // 3. Saturation at the economizer pressure.
-    {
-        const TSatByPResult& sat = g.satByP(Pe);
-        if (!g)
-            return g.status();
-        rs.SatEcoTemp = sat.STC2;
-        rs.EcoH1 = sat.H1;
-        rs.EcoH2 = sat.H2;
-        rs.EcoS2 = sat.S2;
-    }
+    SetEcoSaturation(g, Pe);
+    if (!g)
+        return g.status();
 
     // 4. Economizer gas.
     double hEg = 0, vEg = 0;
@@ -153,10 +147,7 @@ RunStatus CalcEcoOperatingPoint()
     }
 
     // 8. Liquid state.
-    {
-        const TStateResult& s = g.statePT(Pd, rs.CondBubbleTemp - rs.Subcooling);
-        rs.LiquidEnthalpy = (rs.Subcooling <= 0 || s.isTwoPhase()) ? s.H1 : s.H;
-    }
+    rs.LiquidEnthalpy = g.liquidH(Pd, rs.CondBubbleTemp - rs.Subcooling, rs.Subcooling <= 0);
     if (rs.Subcooling < rs.RefRatingSC) {
         t = rs.SatEcoTemp + 0.1;
         rs.Subcooling = rs.CondBubbleTemp - t;

@@ -235,6 +235,36 @@ TEST_F(EcoPartLoad, EconomizerCycle)
     EXPECT_LT(rs.EcoLiquidOutTemp, rs.CondBubbleTemp - 5);
 }
 
+TEST_F(EcoPartLoad, EconomizerOutletWithoutRatingSubcooling)
+{
+    // Rating data without subcooling: the rating liquid is saturated, and the
+    // outlet search walks the subcooled liquid below it.
+    RatingState& rs = ratingState();
+    form.chkIsEconomiser = true;
+    for (const char* liquid : {"Auto", "5"}) {
+        SCOPED_TRACE(liquid);
+        form.EditLiquidTemp = liquid;
+        EXPECT_TRUE(ReadPerformanceInputs().ok);
+        rs.RefRatingSC = 0;
+        const RunStatus st = CalcPerformanceEcoPartLoad();
+        ASSERT_TRUE(st.ok) << st.message.toStdString();
+        CalcSaturationByP(rs.CondPressure);
+        EXPECT_DOUBLE_EQ(rs.RatingLiquidEnthalpy, propertyResults().SatByP.H1);
+        EXPECT_GT(rs.EcoCapacity, 0);
+        EXPECT_TRUE(std::isfinite(rs.CoolingCapacity));
+    }
+    // "Auto": the outlet is the first tenth whose enthalpy is at most the
+    // target below the saturated liquid.
+    form.EditLiquidTemp = "Auto";
+    EXPECT_TRUE(ReadPerformanceInputs().ok);
+    rs.RefRatingSC = 0;
+    ASSERT_TRUE(CalcPerformanceEcoPartLoad().ok);
+    const double target = rs.RatingLiquidEnthalpy - 0.86 * rs.EcoCapacity / rs.MainMassFlow;
+    EXPECT_LE(hPT(rs.CondPressure, rs.EcoLiquidOutTemp), target);
+    EXPECT_GT(hPT(rs.CondPressure, rs.EcoLiquidOutTemp + 0.1), target);
+    EXPECT_LT(rs.EcoLiquidOutTemp, rs.CondBubbleTemp);
+}
+
 TEST_F(EcoPartLoad, MotorHeatAndOilCircuit)
 {
     RatingState& rs = ratingState();

@@ -361,6 +361,12 @@ TEST(PerformanceRules, MotorHeatRamp)
     EXPECT_NEAR(MotorHeatLoss(0.9, 30, 100.0), full, 1e-9);  // at the end: full heat
     EXPECT_NEAR(MotorHeatLoss(0.9, 30, 90.0), full * 0.5, 1e-9);
     EXPECT_NEAR(MotorHeatLoss(0.9, 30, 70.0), full, 1e-9);
+    // A ramp that falls (end percentage below the start) gives no negative
+    // heat.
+    appState().HeatLoss_PercentStart = 100;
+    appState().HeatLoss_PercentEnd = 0;
+    EXPECT_EQ(MotorHeatLoss(0.9, 30, 90.0), 0.0);
+    EXPECT_NEAR(MotorHeatLoss(0.9, 30, 70.0), full, 1e-9);
 }
 
 TEST_F(Performance, InjectionOnlyAboveTheExpectedDischarge)

@@ -247,6 +247,34 @@ TEST_F(EcoPoint, EnteredLiquidGivesAConsistentTwoStagePoint)
     EXPECT_GT(rs.CalcDischTemp, rs.WorkTC);
 }
 
+TEST_F(EcoPoint, LiquidLessSubcooledThanTheRatingDataSitsJustAboveTheEconomizer)
+{
+    RatingState& rs = ratingState();
+    rs.RefRatingSC = 8;  // the entered 5 K lie below the rating data's
+    ASSERT_TRUE(CalcEcoOperatingPoint().ok);
+    const double t = rs.SatEcoTemp + 0.1;
+    EXPECT_NEAR(rs.Subcooling, rs.CondBubbleTemp - t, 1e-12);
+    EXPECT_NEAR(rs.EcoLiquidOutTemp, t, 1e-12);
+    EXPECT_DOUBLE_EQ(rs.LiquidEnthalpy, hPT(rs.CondPressure, t));
+    EXPECT_DOUBLE_EQ(rs.RatingLiquidEnthalpy, hPT(rs.CondPressure, 40.0 - 8));
+}
+
+TEST_F(EcoPoint, EnteredLiquidWithTheModelsEconomizerFlow)
+{
+    useModel(8);  // Pm_A 0.5, Pm_B 1, Pm_C 14
+    const RatingState& rs = ratingState();
+    ASSERT_TRUE(CalcEcoOperatingPoint().ok);
+    const double dp = rs.EcoPressure - rs.EvapPressure;
+    CalcStatePT(rs.EcoPressure, rs.SatEcoTemp + appState().ECO_SH);
+    const TStateResult gas = propertyResults().StatePT;
+    EXPECT_NEAR(rs.EcoMassFlow, (0.5 * dp * dp + dp + 14) / gas.V, 1e-9);
+    EXPECT_NEAR(rs.EcoCapacity,
+                (gas.H - rs.LiquidEnthalpy) * rs.EcoMassFlow * rs.MainMassFlow / (rs.MainMassFlow + rs.EcoMassFlow) /
+                    0.86,
+                1e-6);
+    EXPECT_NEAR(rs.CoolingCapacity, (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / 0.86, 1e-6);
+}
+
 TEST_F(EcoPoint, SeriesTwoTakesTheGeometricMeanAndTheStoredGasFlow)
 {
     appState().SerialNo = 2;
