@@ -18,6 +18,7 @@
 #include <freexl.h>
 
 #include <charconv>
+#include <functional>
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -838,6 +839,181 @@ ExcelWorkbook::~ExcelWorkbook() = default;
 
 namespace {
 
+// ---- The sheet an .xls workbook opens on -------------------------------------
+// freexl does not tell which sheet was active when the workbook was saved,
+// and an import reads "the active sheet". The workbook stream of the
+// compound file holds it: the WINDOW1 record's itabCur indexes the BOUNDSHEET
+// records, which carry the sheet names. Any doubt gives nothing (and the
+// first sheet is used).
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+// The named stream of a compound file (Microsoft's structured storage).
+std::optional<QByteArray> compoundFileStream(const QByteArray& file, const QStringList& names)
+{
+    constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+    if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return std::nullopt;
+    const int sectorShift = le16(file, 0x1E);
+    const int miniShift = le16(file, 0x20);
+    if ((sectorShift != 9 && sectorShift != 12) || miniShift != 6)
+        return std::nullopt;
+    const qsizetype sectorSize = qsizetype(1) << sectorShift;
+    const qsizetype sectorCount = (file.size() - 1) / sectorSize;  // sector 0 follows the header
+    auto sectorAt = [&](quint32 s) -> qsizetype {
+        return s < quint32(sectorCount) ? (qsizetype(s) + 1) * sectorSize : -1;
+    };
+
+    // The allocation table, from the sector list in the header and its chain.
+    QList<quint32> fatSectors;
+    const quint32 fatCount = le32(file, 0x2C);
+    for (int i = 0; i < 109 && quint32(fatSectors.size()) < fatCount; ++i)
+        fatSectors << le32(file, 0x4C + 4 * i);
+    quint32 difat = le32(file, 0x44);
+    for (qsizetype guard = 0; quint32(fatSectors.size()) < fatCount && difat < kEndOfChain; ++guard) {
+        const qsizetype at = sectorAt(difat);
+        if (at < 0 || guard > sectorCount)
+            return std::nullopt;
+        const int perSector = int(sectorSize / 4) - 1;
+        for (int i = 0; i < perSector && quint32(fatSectors.size()) < fatCount; ++i)
+            fatSectors << le32(file, at + 4 * i);
+        difat = le32(file, at + 4 * perSector);
+    }
+    if (quint32(fatSectors.size()) != fatCount)
+        return std::nullopt;
+    QList<quint32> fat;
+    for (quint32 s : fatSectors) {
+        const qsizetype at = sectorAt(s);
+        if (at < 0)
+            return std::nullopt;
+        for (qsizetype i = 0; i < sectorSize / 4; ++i)
+            fat << le32(file, at + 4 * i);
+    }
+    // The bytes of a chain of blocks of `source` (at(s): offset of block s,
+    // -1 outside); a chain that runs on past `limit` bytes (a loop) fails.
+    auto chain = [](quint32 start, const QList<quint32>& table, const QByteArray& source,
+                    const std::function<qsizetype(quint32)>& at, qsizetype blockSize,
+                    qsizetype limit) -> std::optional<QByteArray> {
+        QByteArray out;
+        for (quint32 s = start; s != kEndOfChain; s = table.at(qsizetype(s))) {
+            const qsizetype offset = s < quint32(table.size()) ? at(s) : -1;
+            if (offset < 0 || out.size() > limit)
+                return std::nullopt;
+            out += QByteArrayView(source).sliced(offset, std::min(blockSize, source.size() - offset));
+        }
+        return out;
+    };
+
+    const auto dir = chain(le32(file, 0x30), fat, file, sectorAt, sectorSize, file.size());
+    if (!dir)
+        return std::nullopt;
+    QByteArray miniStream;
+    bool miniRead = false;
+    for (qsizetype e = 0; e + 128 <= dir->size(); e += 128) {
+        const int type = uchar(dir->at(e + 0x42));
+        const int nameBytes = le16(*dir, e + 0x40);
+        if (type == 5 && !miniRead) {  // the root: holder of the small streams
+            const auto ms = chain(le32(*dir, e + 0x74), fat, file, sectorAt, sectorSize, file.size());
+            if (!ms)
+                return std::nullopt;
+            miniStream = ms->left(le32(*dir, e + 0x78));
+            miniRead = true;
+            continue;
+        }
+        if (type != 2 || nameBytes < 2 || nameBytes > 64)
+            continue;
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir->constData() + e),
+                                                (nameBytes - 2) / 2);
+        bool wanted = false;
+        for (const QString& n : names)
+            wanted = wanted || name.compare(n, Qt::CaseInsensitive) == 0;
+        if (!wanted)
+            continue;
+        const quint32 start = le32(*dir, e + 0x74);
+        const qsizetype size = le32(*dir, e + 0x78);
+        if (size > file.size())
+            return std::nullopt;
+        std::optional<QByteArray> bytes;
+        if (size >= qsizetype(le32(file, 0x38))) {
+            bytes = chain(start, fat, file, sectorAt, sectorSize, size);
+        } else {
+            if (!miniRead)
+                return std::nullopt;
+            const auto miniFat = chain(le32(file, 0x3C), fat, file, sectorAt, sectorSize, file.size());
+            if (!miniFat)
+                return std::nullopt;
+            QList<quint32> miniTable;
+            for (qsizetype i = 0; i + 4 <= miniFat->size(); i += 4)
+                miniTable << le32(*miniFat, i);
+            auto miniAt = [&](quint32 s) -> qsizetype {
+                const qsizetype at = qsizetype(s) * 64;
+                return at + 64 <= miniStream.size() ? at : -1;
+            };
+            bytes = chain(start, miniTable, miniStream, miniAt, 64, size);
+        }
+        if (!bytes || bytes->size() < size)
+            return std::nullopt;
+        return bytes->left(size);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> xlsActiveSheetName(const QByteArray& file)
+{
+    const auto stream = compoundFileStream(file, {QStringLiteral("Workbook"), QStringLiteral("Book")});
+    if (!stream)
+        return std::nullopt;
+    const QByteArray& s = *stream;
+    QStringList sheets;
+    std::optional<int> activeTab;
+    bool biff8 = false;
+    for (qsizetype pos = 0; pos + 4 <= s.size();) {
+        const quint16 id = le16(s, pos);
+        const qsizetype len = le16(s, pos + 2);
+        const qsizetype data = pos + 4;
+        if (data + len > s.size())
+            return std::nullopt;
+        if (pos == 0) {
+            if (id != 0x0809 || len < 2)  // BOF of the workbook globals
+                return std::nullopt;
+            biff8 = le16(s, data) == 0x0600;
+        } else if (id == 0x000A) {  // EOF: the end of the globals
+            break;
+        } else if (id == 0x003D && len >= 12) {  // WINDOW1
+            activeTab = le16(s, data + 10);
+        } else if (id == 0x0085 && len >= 8) {  // BOUNDSHEET
+            const int cch = uchar(s.at(data + 6));
+            QString name;
+            if (biff8) {
+                const bool wide = uchar(s.at(data + 7)) & 1;
+                if (8 + cch * (wide ? 2 : 1) > len)
+                    return std::nullopt;
+                name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s.constData() + data + 8), cch)
+                            : QString::fromLatin1(s.constData() + data + 8, cch);
+            } else {
+                if (7 + cch > len)
+                    return std::nullopt;
+                name = QString::fromLatin1(s.constData() + data + 7, cch);
+            }
+            sheets << name;
+        }
+        pos = data + len;
+    }
+    if (!activeTab || *activeTab >= sheets.size())
+        return std::nullopt;
+    return sheets.at(*activeTab);
+}
+
 std::optional<ExcelWorkbook> loadXls(const QString& path, QString* error)
 {
     const void* handle = nullptr;
@@ -904,6 +1080,11 @@ std::optional<ExcelWorkbook> loadXls(const QString& path, QString* error)
                     wb.setCell(int(s), int(r) + 1, int(c) + 1, cell);
             }
         }
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        if (const auto active = xlsActiveSheetName(file.readAll()))
+            wb.setActiveSheet(wb.findSheet(*active));
     }
     return wb;
 }

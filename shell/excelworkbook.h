@@ -4,7 +4,8 @@
 // Two file formats are understood, told apart by the file's content (not its
 // name):
 //  - .xls (Excel 97-2003, BIFF8), read with freexl; such a workbook can be
-//    read and changed in memory but not saved.
+//    read and changed in memory but not saved. Its active sheet is the one
+//    that was active when it was saved (the first when that cannot be told).
 //  - .xlsx (Office Open XML). Every part of the package is kept as it was;
 //    saving rewrites only the cells that were written, inside the sheet XML,
 //    so the template's styles, column widths, merged cells, pictures and

@@ -137,6 +137,32 @@ TEST_F(Workbooks, XlsSheetsAreFoundByName)
     EXPECT_EQ(wb->cellText(0, 3, 4), QString());
 }
 
+TEST_F(Workbooks, XlsOpensOnTheSheetItWasSavedWith)
+{
+    // sheets.xls was saved on its first sheet, active.xls on its second; an
+    // active sheet that is not there gives the first.
+    EXPECT_EQ(ExcelWorkbook::load(xlsFixturePath(QStringLiteral("sheets.xls")))->activeSheet(), 0);
+    const auto wb = ExcelWorkbook::load(xlsFixturePath(QStringLiteral("active.xls")));
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(wb->sheetNames(), (QStringList{QStringLiteral("Notes"), QStringLiteral("Points")}));
+    EXPECT_EQ(wb->activeSheet(), 1);
+
+    QFile in(xlsFixturePath(QStringLiteral("active.xls")));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    const qsizetype window1 = bytes.indexOf(QByteArray("\x3D\x00\x12\x00", 4));
+    ASSERT_GT(window1, 0);
+    bytes[window1 + 4 + 10] = 7;  // WINDOW1's active tab: sheet 8 of 2
+    const QString damaged = dir.filePath(QStringLiteral("damaged.xls"));
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+    const auto d = ExcelWorkbook::load(damaged);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->activeSheet(), 0);
+    EXPECT_EQ(d->cellText(1, 2, 1), QStringLiteral("R22"));
+}
+
 TEST_F(Workbooks, FilesThatAreNoWorkbooksAreRefused)
 {
     QString error;

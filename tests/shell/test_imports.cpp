@@ -228,6 +228,18 @@ TEST_F(RatingPoints, ARealXlsWorkbookIsReadAndItsEmptySpeedNamed)
     expectLinkClosed();
 }
 
+TEST_F(RatingPoints, TheSheetTheWorkbookWasSavedOnIsRead)
+{
+    // Its first sheet holds older points ("OLD") in the same layout.
+    ASSERT_TRUE(QFile::copy(xlsFixturePath("active.xls"), file("Data_CST.xls")));
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Done);
+    const QList<QVariantList> rows = groupRows(0);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].mid(0, 6), (QVariantList{"R22", -10.0, 40.0, 2950.0, 100.0, 30.0}));
+    EXPECT_EQ(rows[2][4].toDouble(), 102.0);
+}
+
 TEST_F(RatingPoints, AFailingWriteRollsBackTheDelete)
 {
     // The database refuses one of the new rows after the old ones were
