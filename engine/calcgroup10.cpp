@@ -323,10 +323,13 @@ RunStatus CalcPerformanceGroup10()
             rs.OilVolumeFlow = dp - 9.7 + 1.0;
     }
 
-    // Oil cooler (these series inject no liquid into the chamber).
+    // Oil cooler. These series inject no liquid, neither into the chamber
+    // nor onto the motor: those figures are 0, not those of a rating of
+    // another series.
     rs.OilInjectionFlow = 0;
     rs.OilInjectionFlowUsed = 0;
     rs.InjectionExtraPower = 0;
+    rs.MotorCoolingHeat = 0;
     if (rs.CalcDischTemp <= rs.DischTempEntry) {
         rs.OilCoolerCapacity = 0;
         rs.OilCoolerOutTemp = 0;

@@ -294,7 +294,10 @@ RunStatus calcGroup2Or15(bool group15)
                           volumeRatio;
         if (!g)
             return g.status();
-        rs.PolyCapacity = rs.MainMassFlow / volumeRatio * ratingDh / kKcalPerW;
+        rs.PolyCapacity =
+            g.div(rs.MainMassFlow, volumeRatio, "the specific volume of the rating suction gas") * ratingDh / kKcalPerW;
+        if (!g)
+            return g.status();
         rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
         rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
         rs.TotalMassFlow = rs.MainMassFlow;

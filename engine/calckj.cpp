@@ -29,27 +29,13 @@ bool isOpening(double opening)
     return std::isfinite(opening) && opening >= 0.0 && opening <= 100.0;
 }
 
-// Steps of 10 % with, below 10 %, the extra step `extra` (0 for none).
-std::optional<GuideVaneSteps> tenPercentSteps(double opening, int extra)
+// The steps of 10 % around the opening (floor, so that the pair never lies
+// above it); on a step when the opening is a multiple of ten.
+GuideVaneSteps tenPercentSteps(double opening)
 {
-    if (!isOpening(opening))
-        return std::nullopt;
     GuideVaneSteps s;
-    if (extra > 0 && opening < 10.0) {
-        if (opening == 0.0 || opening == extra) {
-            s.lower = s.upper = static_cast<int>(opening);
-        } else if (opening < extra) {
-            s.lower = 0;
-            s.upper = extra;
-        } else {
-            s.lower = extra;
-            s.upper = 10;
-        }
-        return s;
-    }
-    const int lower = static_cast<int>(std::floor(opening / 10.0)) * 10;
-    s.lower = lower;
-    s.upper = opening == lower ? lower : lower + 10;
+    s.lower = static_cast<int>(std::floor(opening / 10.0)) * 10;
+    s.upper = opening == s.lower ? s.lower : s.lower + 10;
     return s;
 }
 
@@ -172,12 +158,24 @@ void fillTableCells(bool economizer)
 
 std::optional<GuideVaneSteps> Igv1Steps(double opening)
 {
-    return tenPercentSteps(opening, 5);
+    if (!isOpening(opening))
+        return std::nullopt;
+    const double n = Igv1Position(opening);
+    if (n > 5.0 && n < 10.0)
+        return GuideVaneSteps{5, 10};
+    return tenPercentSteps(n);
+}
+
+double Igv1Position(double opening)
+{
+    return double(Trunc(opening));
 }
 
 std::optional<GuideVaneSteps> Igv2Steps(double opening)
 {
-    return tenPercentSteps(opening, 0);
+    if (!isOpening(opening))
+        return std::nullopt;
+    return tenPercentSteps(opening);
 }
 
 double InterpolateGuideVane(const GuideVaneSteps& steps, double opening, double atLower,
@@ -214,6 +212,14 @@ RunStatus CalcPerformanceKJ()
     AppState& app = appState();
     for (QString& cell : rs.TableCellResults)
         cell.clear();
+    // Figures this family does not work out: its discharge temperature is
+    // shown as the fixed range of the results, and no liquid is injected into
+    // the compression chamber. None of them may carry the value of a rating
+    // of another series into this one's results.
+    rs.CalcDischTemp = 0;
+    rs.InjectionExtraPower = 0;
+    rs.OilInjectionFlowUsed = 0;
+    rs.OilInjectionFlow = 0;
 
     RatingFormPort* form = ratingForm();
     if (!form)
@@ -247,7 +253,7 @@ RunStatus CalcPerformanceKJ()
             return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, step, load, rs.EcoFlag, rs.WorkTE,
                               rs.WorkTC, evaluated);
         };
-        if (!powerAndCapacity(g, *steps, *igv1, eval, power, capacity))
+        if (!powerAndCapacity(g, *steps, Igv1Position(*igv1), eval, power, capacity))
             return g.status();
     } else {
         double speed = *igv1;

@@ -5,16 +5,21 @@
 //
 // Nothing is fitted from rating points. Capacity "Q" and power "P" come from
 // the stored polynomials of DataNEW at the guide-vane steps that bracket the
-// opening, interpolated linearly in the opening:
-//  - groups 3 and 33: 15-term sets (EvalPoly15) per IGV1 step, the steps
-//    being 0, 5, 10, 20, .. 100 %;
+// opening, interpolated linearly:
+//  - groups 3 and 33: 15-term sets (EvalPoly15) per IGV1 step. The opening is
+//    taken in whole per cent (n, truncated): 5 < n < 10 lies between the
+//    steps 5 and 10, any other n between the tens around it (n of 1 .. 5
+//    between 0 and 10); the interpolation is at n, so an entry of 30.5 is
+//    the step 30 itself and 37.9 lies between 30 and 40 at 37. Each step is
+//    looked up by its own text ("30"), never by the entry's ("30.5").
 //  - groups 34 and 35: 35-term sets (EvalPoly35) per IGV2 step, the steps
-//    being 0, 10, 20, .. 100 %; the EditRPM entry is the speed value of the
-//    polynomial (divided by 1.2 for group 34 on a 60 Hz supply).
-// An opening on a step is evaluated at that step alone; between two steps
-// the value is interpolated at the opening as entered. An opening outside
-// 0 .. 100 %, or a step the table holds no polynomial for, stops the run with
-// a message instead of extrapolating or interpolating towards a missing row.
+//    being 0, 10, 20, .. 100 %, interpolated at the opening as entered (35.5
+//    between 30 and 40 at 35.5; 39.5 between 30 and 40, never from the pair
+//    above it); the EditRPM entry is the speed value of the polynomial
+//    (divided by 1.2 for group 34 on a 60 Hz supply).
+// An opening outside 0 .. 100 %, or a step the table holds no polynomial
+// for, stops the run with a message instead of extrapolating or
+// interpolating towards a missing row.
 //
 // From power and capacity the run derives the power factor (a fraction, not
 // a percentage: the KJ motor current is P x 1000 / V / PF / 1.732), the
@@ -38,9 +43,14 @@ struct GuideVaneSteps {
     bool operator==(const GuideVaneSteps&) const = default;
 };
 
-// Steps of the first guide vane (groups 3 and 33): 0, 5, 10, 20, .. 100.
+// Steps of the first guide vane (groups 3 and 33) for the opening in whole
+// per cent n = Trunc(opening): (5, 10) when 5 < n < 10, else the tens around
+// n (on a step when n is a multiple of ten). Interpolate at Igv1Position.
 // Nothing for an opening outside 0 .. 100 % (or not finite).
 std::optional<GuideVaneSteps> Igv1Steps(double opening);
+// Where the first vane's steps are interpolated: the opening truncated to a
+// whole per cent.
+double Igv1Position(double opening);
 // Steps of the second guide vane (groups 34 and 35): 0, 10, 20, .. 100.
 std::optional<GuideVaneSteps> Igv2Steps(double opening);
 
@@ -74,7 +84,11 @@ QString kjLiquidTooHighMessage(double limit);
 // Leaves tbModel filtered to the model. Writes the rating state, the last
 // point's figures of appState() (PointPower, PointCapacity, PointCurrent,
 // PointMassFlow) and TableCellResults [1] .. [10]; in the "Flash tank" mode
-// the rating form's EditSuctionSH2_KJM shows "Auto".
+// the rating form's EditSuctionSH2_KJM shows "Auto". The figures the family
+// does not work out are set to 0 at the start of every run: CalcDischTemp
+// (the results show the fixed range "60~65" / "140~149" instead),
+// InjectionExtraPower, OilInjectionFlow and OilInjectionFlowUsed (no chamber
+// injection), so no value of a rating of another series is shown with it.
 //
 // Result:
 //  - success: the results are complete;

@@ -135,7 +135,15 @@ constexpr double kBarToKgf = 1.019718726868986;
 
 TEST_F(Group10, PlausibleEconomizerPointAndItsTableCell)
 {
+    // Figures of liquid injection left by a rating of another series: these
+    // series inject nothing.
+    ratingState().MotorCoolingHeat = 3000;
+    ratingState().InjectionExtraPower = 2.5;
+    ratingState().OilInjectionFlowUsed = 40;
     const RatingState rs = ok();
+    EXPECT_EQ(rs.MotorCoolingHeat, 0.0);
+    EXPECT_EQ(rs.InjectionExtraPower, 0.0);
+    EXPECT_EQ(rs.OilInjectionFlowUsed, 0.0);
     // Stored values as they stand: 54 kW, 100 kW, 6 bar(a).
     EXPECT_NEAR(rs.CompressorPower, 54.0, 1e-9);
     EXPECT_NEAR(rs.FullLoadCapacity, 100.0, 1e-9);

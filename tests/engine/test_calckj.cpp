@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/calccommon.h"
 #include "engine/datamodule.h"
+#include "engine/formatresults.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
 #include "engine/ratinginputs.h"
@@ -165,19 +166,27 @@ TEST(KJGuideVaneSteps, BracketsOfBothVanes)
         std::optional<GuideVaneSteps> igv1, igv2;
     };
     using S = GuideVaneSteps;
+    // The first vane works in whole per cent: the pair (5, 10) only for
+    // 5 < n < 10, the tens around n otherwise, and an entry whose whole part
+    // is a step is that step. The second vane takes the tens around the
+    // opening as entered.
     const Case cases[] = {
         {0, S{0, 0}, S{0, 0}},
-        {3, S{0, 5}, S{0, 10}},
-        {5, S{5, 5}, S{0, 10}},
+        {0.5, S{0, 0}, S{0, 10}},
+        {3, S{0, 10}, S{0, 10}},
+        {5, S{0, 10}, S{0, 10}},
+        {5.5, S{0, 10}, S{0, 10}},
+        {6, S{5, 10}, S{0, 10}},
         {7, S{5, 10}, S{0, 10}},
+        {9.9, S{5, 10}, S{0, 10}},
         {10, S{10, 10}, S{10, 10}},
         {30, S{30, 30}, S{30, 30}},
-        {30.5, S{30, 40}, S{30, 40}},
+        {30.5, S{30, 30}, S{30, 40}},
         {35.5, S{30, 40}, S{30, 40}},
         {37.9, S{30, 40}, S{30, 40}},
         {39.5, S{30, 40}, S{30, 40}},  // never the pair above the opening
         {40, S{40, 40}, S{40, 40}},
-        {40.2, S{40, 50}, S{40, 50}},
+        {40.2, S{40, 40}, S{40, 50}},
         {99.9, S{90, 100}, S{90, 100}},
         {100, S{100, 100}, S{100, 100}},
         {-0.1, std::nullopt, std::nullopt},
@@ -189,6 +198,8 @@ TEST(KJGuideVaneSteps, BracketsOfBothVanes)
         EXPECT_EQ(Igv1Steps(c.opening), c.igv1);
         EXPECT_EQ(Igv2Steps(c.opening), c.igv2);
     }
+    EXPECT_EQ(Igv1Position(37.9), 37.0);
+    EXPECT_EQ(Igv1Position(30.5), 30.0);
     EXPECT_DOUBLE_EQ(InterpolateGuideVane(S{30, 40}, 37.9, 10, 20), 17.9);
     EXPECT_DOUBLE_EQ(InterpolateGuideVane(S{40, 40}, 40, 10, 20), 10);
 }
@@ -199,17 +210,18 @@ TEST_F(KJCalc, FirstVaneOpeningsTakeTheStoredStepsAroundThem)
         const char* entry;
         double lo, hi;
     };
+    // Interpolated at the whole per cent n of the entry (37.9 at 37); an
+    // entry of 30.5 reads the stored step "30", not a row "30.5".
     const Case cases[] = {
-        {"0", 0, 0},       {"3", 0, 5},       {"5", 5, 5},    {"7", 5, 10},
-        {"30", 30, 30},    {"30.5", 30, 40},  {"37.9", 30, 40}, {"99", 90, 100},
-        {"100", 100, 100},
+        {"0", 0, 0},     {"3", 0, 10},      {"5", 0, 10},     {"7", 5, 10},      {"9.5", 5, 10},
+        {"30", 30, 30},  {"30.5", 30, 30},  {"37.9", 30, 40}, {"99", 90, 100},   {"100", 100, 100},
     };
     for (int serial : {31, 331})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.entry) + " series " + std::to_string(serial));
             form.EditRPM = c.entry;
             ASSERT_TRUE(run(serial)) << ratingState().PowerInput;
-            const double x = *StrToFloat(c.entry);
+            const double x = std::trunc(*StrToFloat(c.entry));
             const RatingState& rs = ratingState();
             EXPECT_NEAR(rs.PowerInput, between(c.lo, c.hi, x, p15(c.lo), p15(c.hi)), 1e-9);
             EXPECT_NEAR(rs.PolyCapacity, between(c.lo, c.hi, x, q15(c.lo), q15(c.hi)), 1e-9);
@@ -517,6 +529,52 @@ TEST_F(KJCalc, VolumetricEfficiencyWithoutSweptVolumeIsZeroNotStale)
     const RatingState& rs = ratingState();
     EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / (kSwept * 50 / 100.0) * 100,
                 1e-9);
+}
+
+// The family works out no discharge temperature and injects no liquid into
+// the chamber; a rating of another series before it must not lend it those
+// figures, in the state or in the results.
+TEST_F(KJCalc, FiguresTheFamilyDoesNotComputeAreNotLeftFromAnotherRating)
+{
+    for (int unit : {0, 1}) {
+        SCOPED_TRACE(unit);
+        appState().UnitSystem = unit;
+        if (unit == 1) {
+            form.EditTE = "42.8";
+            form.EditTC = "100.4";
+            form.EditSuctionSH = "0.18";
+            form.EditUsefulSH = "0.18";
+            form.EditUsefulSH2 = "1.8";
+        }
+        RatingState& rs = ratingState();
+        rs.CalcDischTemp = 95.4;  // left by a screw rating
+        rs.InjectionExtraPower = 4.5;
+        rs.OilInjectionFlow = 12.3;
+        rs.OilInjectionFlowUsed = 12.3;
+        ASSERT_TRUE(run(31));
+        EXPECT_EQ(rs.CalcDischTemp, 0.0);
+        EXPECT_EQ(rs.InjectionExtraPower, 0.0);
+        EXPECT_EQ(rs.OilInjectionFlow, 0.0);
+        EXPECT_EQ(rs.OilInjectionFlowUsed, 0.0);
+
+        ASSERT_TRUE(FormatPerformanceResults().ok);
+        EXPECT_EQ(rs.ResultTexts[19], unit == 0 ? "60~65" : "140~149");
+        EXPECT_EQ(rs.ResultTexts[2], "0.00");
+        EXPECT_EQ(rs.ResultTexts[7], "0.00");
+        for (int i = 1; i <= 26; ++i)
+            EXPECT_FALSE(rs.ResultTexts[i].contains("95.4") || rs.ResultTexts[i].contains("203.7")) << i;
+    }
+
+    // Cleared also when the liquid window refuses the point.
+    ratingState().CalcDischTemp = 95.4;
+    appState().UnitSystem = 0;
+    form.EditTE = "6";
+    form.EditTC = "38";
+    form.EditSuctionSH = "0.1";
+    form.EditUsefulSH = "0.1";
+    form.EditUsefulSH2 = "1";
+    EXPECT_FALSE(run(31, kModelHighEco).ok);
+    EXPECT_EQ(ratingState().CalcDischTemp, 0.0);
 }
 
 // ---- Table cell -----------------------------------------------------------------
