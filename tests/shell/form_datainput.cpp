@@ -250,8 +250,6 @@ private slots:
         else
             clickNavigator(w, qPrintable(navigator), "Post");
         QCOMPARE(onDisk(db->dbPath(), sql), expected);
-        if (w)
-            QCOMPARE(g->cellText(row, field), g->cellText(row, field));  // still shown
         QCOMPARE(messages->count(), 0);
     }
 
