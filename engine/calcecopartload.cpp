@@ -60,6 +60,13 @@ private:
     // Liquid enthalpy at (T, CondPressure); the saturated liquid when
     // `saturated` (no subcooling).
     double liquidAt(double T, bool saturated) { return g.liquidH(rs.CondPressure, T, saturated); }
+    // The useful capacity of the cooling capacity: the same flow between
+    // the useful instead of the actual suction enthalpy and the liquid.
+    double usefulOfCooling()
+    {
+        return (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
+               g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy, "the suction enthalpy difference");
+    }
     bool storedSeries() const
     {
         return isOneOf(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132});
@@ -324,9 +331,7 @@ void EcoPartLoadRun::withoutEconomizer()
         rs.LiquidEnthalpy = liquidAt(rs.EcoLiquidOutTemp, rs.Subcooling <= 0);
         rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) *
                              g.div(rs.PolyCapacity * 1000.0, ratingDh, "the enthalpy difference of the rating cycle");
-        rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
-                            g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy,
-                                  "the suction enthalpy difference");
+        rs.UsefulCapacity = usefulOfCooling();
         rs.MainMassFlow = g.div(kKcalPerW * rs.CoolingCapacity, ratingDh, "the enthalpy difference of the rating cycle") *
                           g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
         rs.TotalMassFlow = rs.MainMassFlow;
@@ -352,16 +357,12 @@ void EcoPartLoadRun::withoutEconomizer()
         rs.CoolingCapacity = (rs.PolyCapacity * 1000.0 - Qe) *
                              g.div(rs.SuctionEnthalpy - rs.LiquidEnthalpy, ratingDh,
                                    "the enthalpy difference of the rating cycle");
-        rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
-                            g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy,
-                                  "the suction enthalpy difference");
+        rs.UsefulCapacity = usefulOfCooling();
     } else {
         rs.CoolingCapacity = eval("Q", rs.EcoFlag) * 1000.0;
         if (rs.SupplyHz == 60)
             rs.CoolingCapacity *= app.Hz60Const;
-        rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
-                            g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy,
-                                  "the suction enthalpy difference");
+        rs.UsefulCapacity = usefulOfCooling();
         rs.MainMassFlow = g.div(kKcalPerW * rs.CoolingCapacity, ratingDh, "the enthalpy difference of the rating cycle") *
                           g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
         rs.TotalMassFlow = rs.MainMassFlow;
