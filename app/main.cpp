@@ -7,6 +7,7 @@
 #include "shell/datainput.h"
 #include "shell/guimessages.h"
 #include "shell/mainwindow.h"
+#include "shell/password.h"
 #include "shell/startmenu.h"
 #include "shell/transfer.h"
 #include "shell/uifonts.h"
@@ -71,12 +72,15 @@ int main(int argc, char** argv)
     //    TfrmTDataNote, TfrmInform, TfrmPasswordInput, TfrmPasswordChange,
     //    TfrmPerformanceNote, TfrmAllpolyoutput, TfrmVersionNote,
     //    TfrmPerformanceNote2, TfrmIPLV1.
+    frmPasswordInput();
+    frmPasswordChange();
     registerStartMenuWindows();
 
     // 4. The message loop, until the main window closes (it saves the
     //    settings file as it closes).
     main->show();
     const int rc = app.exec();
+    destroyPasswordWindows();
     DMAllData().CloseAll();
     return rc;
 }

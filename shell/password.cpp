@@ -64,6 +64,8 @@ QLineEdit* passwordEdit(const QString& name, QWidget* parent)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*".
+    e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     return e;
 }
 

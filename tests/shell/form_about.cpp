@@ -5,6 +5,7 @@
 #include "shell/about.h"
 #include "shell/formwidgets.h"
 #include "shell/password.h"
+#include "shellforms_fixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -84,6 +85,27 @@ private slots:
         QCOMPARE(about.lbl_version->text(), QStringLiteral("Release  3.2.1"));
         QCOMPARE(about.lbl_date->text(), QStringLiteral("Built  2024-05-01"));
         QCOMPARE(appState().LangSuffix, QStringLiteral("_eng"));
+    }
+
+    void shippedLanguageFilesFitTheBox()
+    {
+        TfrmAbout about;
+        const QStringList problems =
+            shippedLanguageFileProblems(&about, {"Caption", "MainTitle", "lbl_date", "lbl_version", "cmdAccept"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+
+        // The shipped traditional-Chinese file on a Taiwan locale.
+        QVERIFY(QFile::copy(sourcePath(QStringLiteral("progdir/lang/TRChinese.lng")),
+                            dir.filePath(QStringLiteral("TRChinese.lng"))));
+        const auto previous = setSystemLangIdProvider([] { return 0x0404; });
+        appState().Language = 1;
+        about.FormActivate();
+        about.FormActivate();
+        setSystemLangIdProvider(previous);
+        QFile::remove(dir.filePath(QStringLiteral("TRChinese.lng")));
+        QCOMPARE(about.windowTitle(), QStringLiteral("關於 SELECTION"));
+        QCOMPARE(about.lbl_version->text(), QStringLiteral("版本  3.2.1"));
+        QCOMPARE(about.lbl_date->text(), QStringLiteral("日期  2024-05-01"));
     }
 
     void okClosesTheBox()

@@ -435,6 +435,14 @@ private slots:
         QCOMPARE(e.w->centralWidget()->size(), QSize(886, 608));
     }
 
+    void shippedLanguageFilesFitTheWindow()
+    {
+        Env e;
+        const QStringList problems = shippedLanguageFileProblems(
+            e.w, {"language1", "English1", "Chinese1", "Unit1", "SI1", "Imperial1", "lbl_resoultion"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     void screenshot()
     {
         const QString out = qEnvironmentVariable("CS_SCREENSHOT_DIR");

@@ -8,6 +8,7 @@
 #include "shell/formwidgets.h"
 #include "shell/password.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -259,6 +260,28 @@ private slots:
         enterThroughAbout({Entry::Ok, QStringLiteral("old")});
         QCOMPARE(runs, 1);
         QCOMPARE(capture.count(), 3);
+    }
+
+    void windowsCarryTheirCaptions()
+    {
+        TfrmPasswordInput& in = frmPasswordInput();
+        QCOMPARE(in.objectName(), QStringLiteral("frmPasswordInput"));
+        QCOMPARE(in.windowTitle(), QStringLiteral("Password Input"));
+        QCOMPARE(in.findChild<QLabel*>("lblPassword_1")->text(), QStringLiteral("Password Input"));
+        QCOMPARE(in.findChild<QPushButton*>("bnOK")->text(), QStringLiteral("OK"));
+        QCOMPARE(in.findChild<QPushButton*>("bnCancel")->text(), QStringLiteral("Cancel"));
+        TfrmPasswordChange& ch = frmPasswordChange();
+        QCOMPARE(ch.objectName(), QStringLiteral("frmPasswordChange"));
+        QCOMPARE(ch.windowTitle(), QStringLiteral("密碼變更"));
+        QCOMPARE(ch.findChild<QLabel*>("lblPassword_1")->text(), QStringLiteral("請輸入新密碼"));
+        QCOMPARE(ch.findChild<QLabel*>("lblPassword_2")->text(), QStringLiteral("再次輸入新密碼"));
+        QCOMPARE(ch.findChild<QPushButton*>("bnOK")->text(), QStringLiteral("確認"));
+        QCOMPARE(ch.findChild<QPushButton*>("bnCancel")->text(), QStringLiteral("放棄"));
+        // Every typed character shows as "*".
+        for (QLineEdit* e : {in.edtPassword_1, ch.edtPassword_1, ch.edtPassword_2}) {
+            e->setText(QStringLiteral("ab c"));
+            QCOMPARE(e->displayText(), QStringLiteral("****"));
+        }
     }
 
     void keysAreSaltedAndVerified()

@@ -440,6 +440,15 @@ private slots:
         QCOMPARE(appState().SerialNo, 32);
     }
 
+    void shippedLanguageFilesFitTheWindow()
+    {
+        Env e;
+        Menu m(QStringLiteral("VD5"), 4, QStringLiteral("VD5"));
+        const QStringList problems = shippedLanguageFileProblems(
+            m.t, {"lbl_KJ_option", "bnPerformance", "bnSelection", "bnTData", "bnExtra", "bnAbout", "bnClose"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     void screenshot()
     {
         const QString out = qEnvironmentVariable("CS_SCREENSHOT_DIR");

@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/numbers.h"
 #include "shell/transfer.h"
+#include "shellforms_fixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -245,6 +246,17 @@ private slots:
         QLabel* mark = form->findChild<QLabel*>("lblArea_0_1");
         const int gapX = unit->x() + QFontMetrics(unit->font()).horizontalAdvance(QStringLiteral("Square metre ( m"));
         QVERIFY2(std::abs(mark->x() - gapX) <= 2, qPrintable(QStringLiteral("%1 vs %2").arg(mark->x()).arg(gapX)));
+    }
+
+    void shippedLanguageFilesFitTheWindow()
+    {
+        QStringList mustHave = {"SheetRefrigerant", "SheetUnit", "bnInquiry", "bnClear", "bnBack", "bnClose",
+                                "GroupOutput_Sat", "GroupOutput_Region", "lbl_SHSC", "lblPressure",
+                                "lblTemperature"};
+        for (const ConversionQuantity& q : conversionQuantities())
+            mustHave << q.sheetName;
+        const QStringList problems = shippedLanguageFileProblems(form, mustHave);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void backAndCloseSetTheCloseAllFlagAndFreeTheWindow()

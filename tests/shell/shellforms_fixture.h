@@ -126,3 +126,42 @@ inline void resetShellState(int langId = 0x0404)
     resetMissingFileReports();
     setSystemLangIdProvider([langId] { return langId; });
 }
+
+// The language files that ship with the program (progdir/lang), checked
+// against a form: every key under the form's name must name the form or one
+// of its components (a misspelt key translates nothing), and each of
+// `mustHave` ("Caption" for the form's own caption, else a component name)
+// must have its caption key. Returns one line per problem.
+inline QStringList shippedLanguageFileProblems(const QWidget* form, const QStringList& mustHave)
+{
+    QStringList problems;
+    const QString formName = form->objectName();
+    const QString section = QStringLiteral("Translations");
+    for (const char* lang : {"English", "TRChinese", "GBChinese", "Russian"}) {
+        const QString path = sourcePath(QStringLiteral("progdir/lang/") + QString::fromLatin1(lang) +
+                                        QStringLiteral(".lng"));
+        const IniFile ini(path);
+        if (!ini.isLoaded()) {
+            problems << path + QStringLiteral(": not readable");
+            continue;
+        }
+        for (const QString& key : ini.keys(section)) {
+            const QStringList parts = key.split(QLatin1Char('.'));
+            if (parts.size() < 2 || parts[0] != formName || parts.size() == 2)
+                continue;
+            bool found = false;
+            for (const QObject* o : form->findChildren<QObject*>())
+                found = found || o->objectName() == parts[1];
+            if (!found)
+                problems << QString::fromLatin1(lang) + QStringLiteral(": no component for ") + key;
+        }
+        for (const QString& name : mustHave) {
+            const QString key = name == QLatin1String("Caption")
+                                    ? formName + QStringLiteral(".Caption")
+                                    : formName + QLatin1Char('.') + name + QStringLiteral(".Caption");
+            if (!ini.hasKey(section, key))
+                problems << QString::fromLatin1(lang) + QStringLiteral(": missing ") + key;
+        }
+    }
+    return problems;
+}
