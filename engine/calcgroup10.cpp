@@ -146,13 +146,7 @@ RunStatus CalcPerformanceGroup10()
         return g.status();
 
     // The model table on the model (it stays filtered).
-    {
-        TSafeTable& tbModel = DMAllData().tbModel;
-        tbModel.SetFiltered(false);
-        tbModel.SetFilter(QStringLiteral("ModelNo=") + rs.CurModelNo);
-        tbModel.SetFiltered(true);
-        tbModel.First();
-    }
+    FilterModelTableTo(rs.CurModelNo);
 
     // Part load.
     const double p = rs.PartLoad;
@@ -231,11 +225,7 @@ RunStatus CalcPerformanceGroup10()
         rs.EcoMassFlow = g.div(rs.EcoPolyFlow, s.V, "the specific volume of the economizer gas");
     }
     const double q0 = (rs.EcoGasEnthalpy - rs.RatingLiquidEnthalpy) * rs.EcoMassFlow / kKcalPerW;
-    {
-        const double t = rs.WorkTC - rs.Subcooling;
-        const TStateResult& s = g.statePT(rs.CondPressure, t);
-        rs.LiquidEnthalpy = rs.Subcooling <= 0 ? s.H1 : (s.isTwoPhase() ? s.H1 : s.H);
-    }
+    rs.LiquidEnthalpy = g.liquidH(rs.CondPressure, rs.WorkTC - rs.Subcooling, rs.Subcooling <= 0);
     rs.EcoCapacity = (rs.EcoGasEnthalpy - rs.LiquidEnthalpy) * rs.EcoMassFlow / kKcalPerW;
     if (rs.EcoCapacity < 0)
         rs.EcoCapacity = 0;

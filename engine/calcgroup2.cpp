@@ -32,8 +32,7 @@ double liquidEnthalpyAt(CalcGuard& g, bool fromState)
     const double t = rs.CondBubbleTemp - rs.Subcooling;
     if (!fromState)
         return g.satByT(t).H1;
-    const TStateResult& s = g.statePT(rs.CondPressure, t);
-    return rs.Subcooling <= 0 || s.isTwoPhase() ? s.H1 : s.H;
+    return g.liquidH(rs.CondPressure, t, rs.Subcooling <= 0);
 }
 
 // Pressure of the chamber injection port and its saturation state; the

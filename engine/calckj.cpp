@@ -101,17 +101,6 @@ bool powerAndCapacity(CalcGuard& g, const GuideVaneSteps& steps, double opening,
     return true;
 }
 
-// Enthalpy of the liquid at (P, T): the subcooled liquid below the bubble
-// temperature at P; at or above it the saturated liquid. A liquid with no
-// subcooling lies on the bubble line, where the state lookup gives the empty
-// two-phase record, or even the vapour when the tabulated saturation
-// temperature at P comes out a hair below T.
-double liquidEnthalpy(CalcGuard& g, double P, double T)
-{
-    const TStateResult& r = g.statePT(P, T);
-    return r.isTwoPhase() || T >= r.STC ? r.H1 : r.H;
-}
-
 // A temperature difference entry of the rating form (K; °F difference in
 // Imperial).
 std::optional<double> differenceEntry(const QString& text)
@@ -120,38 +109,6 @@ std::optional<double> differenceEntry(const QString& text)
     if (!v)
         return std::nullopt;
     return appState().UnitSystem == 1 ? *v / 1.8 : *v;
-}
-
-void fillTableCells(bool economizer)
-{
-    RatingState& rs = ratingState();
-    const AppState& a = appState();
-    auto& c = rs.TableCellResults;
-    const QString f1 = QStringLiteral("0.0"), f2 = QStringLiteral("0.00"), f3 = QStringLiteral("0.000");
-    const double cop = rs.CoolingCapacity / 1000.0 / rs.PowerInput;  // PowerInput checked non-zero
-    if (a.UnitSystem != 1) {
-        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0);
-        c[2] = FormatFloat(f1, rs.PowerInput);
-        c[3] = FormatFloat(f1, a.PointCurrent);
-        c[4] = FormatFloat(f3, cop);
-        c[5] = FormatFloat(f1, rs.MainMassFlow);
-        c[6] = FormatFloat(f1, rs.TotalMassFlow);
-        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp);
-        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0) : QString();
-        c[9] = economizer ? FormatFloat(f2, rs.EcoPressure * kKgfToBar) : QString();
-        c[10] = QStringLiteral("15.4~19.2");
-    } else {
-        c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0 * kKWToKBtu);
-        c[2] = FormatFloat(f1, rs.PowerInput);
-        c[3] = FormatFloat(f1, a.PointCurrent);
-        c[4] = FormatFloat(f3, cop * kKWToKBtu);
-        c[5] = FormatFloat(f1, rs.MainMassFlow * kKgToLb);
-        c[6] = FormatFloat(f1, rs.TotalMassFlow * kKgToLb);
-        c[7] = FormatFloat(f1, rs.EcoLiquidOutTemp * 1.8 + 32.0);
-        c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0 * kKWToKBtu) : QString();
-        c[9] = economizer ? FormatFloat(f1, rs.EcoPressure * kKgfToPsi) : QString();
-        c[10] = QStringLiteral("52.5~65.5");
-    }
 }
 
 }  // namespace
@@ -277,11 +234,7 @@ RunStatus CalcPerformanceKJ()
         return RunStatus::failure(noPositivePerformanceMessage(power, capacity));
 
     // The model's own record for the constants below.
-    TSafeTable& tbModel = DMAllData().tbModel;
-    tbModel.SetFiltered(false);
-    tbModel.SetFilter(QStringLiteral("ModelNo=") + rs.CurModelNo);
-    tbModel.SetFiltered(true);
-    tbModel.First();
+    FilterModelTableTo(rs.CurModelNo);
 
     // ---- Power factor (a fraction) ---------------------------------------
     if (group == 35) {
@@ -340,7 +293,7 @@ RunStatus CalcPerformanceKJ()
     rs.EcoLiquidEnthalpy = cond.H1;
     // The liquid leaving the condenser; on the bubble line when the rating
     // subcooling is 0.
-    rs.RatingLiquidEnthalpy = liquidEnthalpy(g, rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
+    rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
     if (!g)
         return g.status();
 
@@ -388,8 +341,8 @@ RunStatus CalcPerformanceKJ()
     }
 
     // A subcooling of 0 puts the liquid on the saturation line: its enthalpy
-    // is that of the saturated liquid.
-    const double hL = liquidEnthalpy(g, rs.CondPressure, rs.WorkTC - rs.Subcooling);
+    // is that of the saturated liquid (never the empty two-phase record).
+    const double hL = g.liquidH(rs.CondPressure, rs.WorkTC - rs.Subcooling);
     rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
     if (!g)
         return g.status();
@@ -447,6 +400,10 @@ RunStatus CalcPerformanceKJ()
     if (!g)
         return g.status();
 
-    fillTableCells(form->chkIsEconomiserChecked());
+    // The tenth cell is a fixed text of the family.
+    TableCellRules cells;
+    cells.cell10SI = QStringLiteral("15.4~19.2");
+    cells.cell10Imperial = QStringLiteral("52.5~65.5");
+    FillTableCellResults(form->chkIsEconomiserChecked(), cells);
     return RunStatus::success();
 }
