@@ -54,6 +54,13 @@ void TCustomExcel::CheckConnection()
         throw ExcelError(ExcelText::NoConnection);
 }
 
+void TCustomExcel::SetErrorsOff(bool off)
+{
+    CheckConnection();
+    m_errorsOff = off;
+    Exec(off ? QStringLiteral("[ERROR(0)]") : QStringLiteral("[ERROR(1)]"));
+}
+
 void TCustomExcel::FindExcel() {}
 
 void TCustomExcel::LaunchExcel() {}

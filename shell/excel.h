@@ -81,6 +81,10 @@ public:
     // Kept for the interface: there is no program to find or start.
     virtual void FindExcel();
     virtual void LaunchExcel();
+    // Where FindExcel would look for the program: the registry class of this
+    // extension and the program file of its open command.
+    static inline const QString FileExt = QStringLiteral(".xls");
+    static inline const QString ExeFile = QStringLiteral("EXCEL.EXE");
 
     // Sends macro commands; raises ""<Cmd>" not accepted by Excel" when they
     // are refused, "No open DDE connection to Excel" when not connected.
@@ -119,7 +123,10 @@ public:
     int UpdateCount() const { return m_updateCount; }
     quint32 CacheCount() const { return m_cacheCount; }
     quint32 CacheSize() const { return m_cacheSize; }
+    // The error state last sent: "[ERROR(0)]" turns errors off, "[ERROR(1)]"
+    // on. Raises "No open DDE connection to Excel" when not connected.
     bool ErrorsOff() const { return m_errorsOff; }
+    void SetErrorsOff(bool off);
     QChar RowLetter() const { return m_rowLetter; }
     QChar ColLetter() const { return m_colLetter; }
 

@@ -107,7 +107,12 @@ TEST_F(Link, ErrorTexts)
     EXPECT_EQ(errorOf([&] { xl.EndUpdate(); }), QStringLiteral("EndUpdate has been called too often"));
     EXPECT_EQ(xl.UpdateCount(), 0);
 
+    EXPECT_EQ(errorOf([&] { xl.SetErrorsOff(true); }), QStringLiteral("No open DDE connection to Excel"));
+    EXPECT_FALSE(xl.ErrorsOff());
+
     xl.Connect();
+    xl.SetErrorsOff(true);
+    EXPECT_TRUE(xl.ErrorsOff());
     EXPECT_EQ(errorOf([&] { xl.Exec(QStringLiteral("[RUN(\"macro\")]")); }),
               QStringLiteral("\"[RUN(\"macro\")]\" not accepted by Excel"));
     EXPECT_EQ(errorOf([&] { xl.GetCell(2, 1); }), QStringLiteral("*** Excel - No Reply ***"));
@@ -516,4 +521,36 @@ TEST_F(Link, ExportFillsACopyOfTheTemplate)
     EXPECT_EQ(c("D24").value("v").toString(), QString::fromUtf8(" 冷媒 \"A\"  kW"));
     EXPECT_TRUE(c("D34").value("v").isNull() || c("D34").value("v").isUndefined());
     EXPECT_EQ(c("D2").value("v").toString(), QStringLiteral("Version 1.0     Date 2024-01-01"));
+}
+
+// An export's target is a full path of the user's choice: put in the
+// commands with QuoteText, a name with blanks and double quotes opens, is
+// found by Activate and the selection, and is saved.
+TEST_F(Link, TargetPathsWithBlanksAndQuotes)
+{
+    const QString target = path(QStringLiteral("my \"best\" rating.xls"));
+    XlsxFixtureSheet sheet;
+    sheet.name = QStringLiteral("Sheet1");
+    sheet.cells = {{1, 1, QStringLiteral("title"), XlsxBold}};
+    ASSERT_TRUE(writeXlsxFixture(target, {sheet}));
+    TAdvExcel xl;
+    xl.Connect();
+    // Pasted between two double quotes as it is, the name breaks the command.
+    EXPECT_EQ(errorOf([&] { xl.Exec(QStringLiteral("[OPEN(\"") + target + QStringLiteral("\")]")); }),
+              QStringLiteral("\"[OPEN(\"%1\")]\" not accepted by Excel").arg(target));
+    xl.Exec(QStringLiteral("[OPEN(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
+    xl.Exec(QStringLiteral("[Activate(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
+    EXPECT_TRUE(xl.GetSelection().contains(target)) << xl.GetSelection().toStdString();
+    xl.BeginUpdate();
+    xl.PutArrayAt(2, 4, {QStringLiteral("value")}, dirDown);
+    xl.EndUpdate();
+    xl.Select(1, 1);
+    xl.Exec(QStringLiteral("[SAVE]"));
+    xl.Restore();
+    xl.Disconnect();
+    const auto wb = ExcelWorkbook::load(target);
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(wb->format(), ExcelWorkbook::Format::Xlsx);  // whatever the name says
+    EXPECT_EQ(wb->cellText(0, 1, 1), QStringLiteral("title"));
+    EXPECT_EQ(wb->cellText(0, 2, 4), QStringLiteral("value"));
 }
