@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -146,6 +147,19 @@ QLabel* memo(const QStringList& lines, QWidget* parent)
 // ---------------------------------------------------------------------------
 // Unit state and the part-load table
 
+namespace {
+QPointer<TfrmDataInput>& instanceSlot()
+{
+    static QPointer<TfrmDataInput> instance;
+    return instance;
+}
+} // namespace
+
+TfrmDataInput* frmDataInput()
+{
+    return instanceSlot().data();
+}
+
 DataInputUnitState& dataInputUnitState()
 {
     static DataInputUnitState state;
@@ -193,6 +207,7 @@ TfrmDataInput::TfrmDataInput(QWidget* parent) : QMainWindow(parent)
     buildWindow();
     bindGrids();
     DMAllData().SetRangePanelsView(this);
+    instanceSlot() = this;
 }
 
 TfrmDataInput::~TfrmDataInput()

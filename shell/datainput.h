@@ -229,6 +229,9 @@ private:
     bool m_active = false;
 };
 
+// The open data-maintenance window (frmDataInput), nullptr while none is open.
+TfrmDataInput* frmDataInput();
+
 // The data-maintenance window the about box opens (created, shown modally,
 // freed on close).
 void runDataInputWindow(QWidget* about);

@@ -897,6 +897,7 @@ private slots:
                         opened = d;
                 if (opened) {
                     wasOpen = true;
+                    QCOMPARE(frmDataInput(), opened.data());
                     QCOMPARE(opened->windowTitle(), QStringLiteral("機型資料輸入"));
                     opened->close();
                 }
@@ -906,6 +907,7 @@ private slots:
         setDataInputRunner(previous);
         QVERIFY(wasOpen);
         QTRY_VERIFY(opened.isNull());  // closed and freed
+        QVERIFY(!frmDataInput());
         QCOMPARE(messages->count(), 0);
     }
 
