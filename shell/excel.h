@@ -54,6 +54,9 @@ public:
     ExcelValue(const QString& v) : m_value(v) {}
     ExcelValue(const char* v) : m_value(QString::fromUtf8(v)) {}
     ExcelValue(QChar v) : m_value(QString(v)) {}
+    // A single character is a text, not its code.
+    ExcelValue(char v) : m_value(QString(QLatin1Char(v))) {}
+    ExcelValue(char16_t v) : m_value(QString(QChar(v))) {}
     ExcelValue(bool v) : m_value(v) {}
 
     const std::variant<long long, double, QString, bool>& value() const { return m_value; }

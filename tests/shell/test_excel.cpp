@@ -229,6 +229,11 @@ TEST_F(Link, WritesAtTheActiveCellAndMovesIt)
     EXPECT_EQ(cell(3, 3), QStringLiteral("7"));
     EXPECT_EQ(cell(4, 3), QStringLiteral("3"));  // no decimals by default: rounded
     EXPECT_EQ(excelApplication().activeCell(), qMakePair(5, 3));
+    // Single characters are texts.
+    xl.PutArrayAt(2, 9, {'x', u'y'}, dirDown);
+    EXPECT_EQ(excelApplication().activeWorkbook()->cell(0, 2, 9), ExcelCell::ofText(QStringLiteral("x")));
+    EXPECT_EQ(excelApplication().activeWorkbook()->cell(0, 3, 9), ExcelCell::ofText(QStringLiteral("y")));
+    xl.Select(5, 3);
 
     xl.Decimals = 2;
     xl.MoveActiveCell = dirRight;
