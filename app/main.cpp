@@ -8,6 +8,7 @@
 #include "shell/guimessages.h"
 #include "shell/mainwindow.h"
 #include "shell/password.h"
+#include "shell/startupwindows.h"
 #include "shell/startmenu.h"
 #include "shell/transfer.h"
 #include "shell/uifonts.h"
@@ -72,8 +73,11 @@ int main(int argc, char** argv)
     //    TfrmTDataNote, TfrmInform, TfrmPasswordInput, TfrmPasswordChange,
     //    TfrmPerformanceNote, TfrmAllpolyoutput, TfrmVersionNote,
     //    TfrmPerformanceNote2, TfrmIPLV1.
+    frmInform();
     frmPasswordInput();
     frmPasswordChange();
+    frmVersionNote();
+    frmIPLV1();
     registerStartMenuWindows();
 
     // 4. The message loop, until the main window closes (it saves the
@@ -81,6 +85,7 @@ int main(int argc, char** argv)
     main->show();
     const int rc = app.exec();
     destroyPasswordWindows();
+    destroyStartupWindows();
     DMAllData().CloseAll();
     return rc;
 }

@@ -45,3 +45,8 @@ QString makerDocumentHost()
 {
     return makerWebHost();
 }
+
+QString makerNoticeHost()
+{
+    return makerWebHost();
+}

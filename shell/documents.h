@@ -23,3 +23,5 @@ QString makerMainlandWebHost();
 QString makerDocumentHost();
 // Shown in the main window's web label.
 QString makerWebHostName();
+// The host of the maker's notices (asked by the part-load window).
+QString makerNoticeHost();
