@@ -6,6 +6,7 @@
 #include "shell/about.h"
 #include "shell/datainput.h"
 #include "shell/guimessages.h"
+#include "shell/imports.h"
 #include "shell/mainwindow.h"
 #include "shell/password.h"
 #include "shell/startupwindows.h"
@@ -30,6 +31,8 @@ void registerStartMenuWindows()
     });
     // The about box opens the data-maintenance window after the password.
     installDataInputWindow();
+    // Its import menu items run the workbook imports.
+    installDataImports();
     // StartMenuChild::Performance (TfrmPerformance), ::Selection
     // (TfrmSelection) and ::TData (TfrmTDataNote) come with the rating and
     // selection windows.
