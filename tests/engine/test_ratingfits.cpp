@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -314,6 +315,44 @@ TEST_F(PerSpeedFits, EnvelopeTableByVD5VType)
     EXPECT_EQ(ratingState().LiquidEntry, 5.0);
 }
 
+// The three fits share one choice of envelope table: where the type names a
+// table only for the per-speed fit, the fixed-speed and at-speed fits scan
+// the table the last fit of any kind scanned.
+TEST_F(PerSpeedFits, EnvelopeTableOfThePreviousFitIsSharedByTheThreeFits)
+{
+    const RatingState& s = ratingState();
+    auto bounds = [&] { return std::vector<double>{s.RangeTEMin, s.RangeTEMax, s.RangeTCMin, s.RangeTCMax}; };
+    const std::vector<double> refRange{-40, 12.5, 18, 61}, refRange7{-30, 0, 30, 70}, none{9999, -9999, 9999, -9999};
+
+    // Before any fit, a type without a table of its own takes Ref_Range.
+    appState().VD5V_Type = 4;
+    ASSERT_TRUE(FitPolynomialsFixedSpeed().ok);
+    EXPECT_EQ(bounds(), refRange);
+    ASSERT_TRUE(FitPolynomialsAtSpeed(50).ok);
+    EXPECT_EQ(bounds(), refRange);
+    // The per-speed fit scans Ref_Range_2 (no rows for R22) ...
+    ASSERT_TRUE(fitAt(50).ok);
+    EXPECT_EQ(bounds(), none);
+    // ... and the other two fits follow it.
+    ASSERT_TRUE(FitPolynomialsFixedSpeed().ok);
+    EXPECT_EQ(bounds(), none);
+    ASSERT_TRUE(FitPolynomialsAtSpeed(50).ok);
+    EXPECT_EQ(bounds(), none);
+    // Types 1 to 3 name a table for every fit.
+    appState().VD5V_Type = 2;
+    ASSERT_TRUE(FitPolynomialsAtSpeed(50).ok);
+    EXPECT_EQ(bounds(), refRange7);
+    appState().VD5V_Type = 12;  // KJ_Range_020 for the per-speed fit only
+    ASSERT_TRUE(FitPolynomialsFixedSpeed().ok);
+    EXPECT_EQ(bounds(), refRange7);
+    // The speed fits leave the speed count; the fixed-speed fit does not.
+    EXPECT_EQ(s.RPMCount, 4);
+    ratingState().RPMCount = -1;
+    ASSERT_TRUE(FitPolynomialsFixedSpeed().ok);
+    ASSERT_TRUE(FitPolynomialsAtSpeed(50).ok);
+    EXPECT_EQ(s.RPMCount, -1);
+}
+
 // ---- At a speed ----------------------------------------------------------------
 
 class AtSpeedFits : public RatingFits {
@@ -387,6 +426,16 @@ TEST_F(AtSpeedFits, InterpolatedCapacityFollowsTheEnteredSuperheat)
             // The points are no longer a cubic: the fit follows them closely.
             EXPECT_NEAR(Calc_Result(ratingState().CapacityCoeffs, te, tc), expected, 2e-3 * expected);
         }
+}
+
+TEST_F(AtSpeedFits, AutoLiquidEntryIsFive)
+{
+    form.EditLiquidTemp = "Auto";
+    ratingState().AutoLiquidTemp = 30;
+    ASSERT_TRUE(FitPolynomialsAtSpeed(45).ok);
+    EXPECT_TRUE(ratingState().AutoLiquidFlag);
+    EXPECT_EQ(ratingState().LiquidEntry, 5.0);
+    EXPECT_DOUBLE_EQ(ratingState().Subcooling, ratingState().CondBubbleTemp - 30);
 }
 
 TEST_F(AtSpeedFits, FailuresLeaveNoFit)
