@@ -1,5 +1,7 @@
 #include "shell/mainwindow.h"
 
+#include "engine/rangetest.h"
+
 #include "engine/appstate.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
@@ -543,4 +545,9 @@ void TfrmMain::OpenDocument(const QString& FileName)
         }
     }
     openUrl(QUrl::fromLocalFile(path));
+}
+
+bool TfrmMain::InApplicationRange(int Key, double TE, double TC)
+{
+    return ::InApplicationRange(Key, TE, TC);
 }

@@ -50,6 +50,10 @@ public:
     // backslashes accepted); true when the copy succeeded. An existing Dest is
     // replaced only once the copy is complete.
     bool FileCopy(const QString& Source, const QString& Dest);
+    // Whether (TE, TC) lies inside the application-range polygon chosen by
+    // Key for the current refrigerant and model; sets OnRangeBorder and the
+    // selection limits (the engine does the work).
+    bool InApplicationRange(int Key, double TE, double TC);
     // Opens a document: a missing file gives the message "This file(" +
     // FileName + ") is not exist, please contact Corvane!"; an open window of
     // this program titled FileName is brought to the front; otherwise the
