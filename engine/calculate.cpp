@@ -236,12 +236,11 @@ void variableFrequencyGroups(Run& r)
             return;
         }
     }
+    // A refused economizer point comes back as a failed CalcPerformance. The
+    // border flag is not looked at here: nothing clears it before these
+    // groups' run, so a border point of the previous rating would stop it.
     if (!r.run("FitPolynomialsPerSpeed", FitPolynomialsPerSpeed) || !r.run("CalcPerformance", CalcPerformance))
         return;
-    if (s.OnRangeBorder == 1) {
-        r.stop();
-        return;
-    }
     if (!s.TableMode)
         r.checkAndFormat(false);
 }

@@ -263,6 +263,23 @@ TEST_F(CalculateSequence, SpeedOutsideTheModelsLimitsOfGroups4And5)
     EXPECT_EQ(form.EditRPM, "20");
 }
 
+// A point on the range border leaves the border flag set for the form's
+// warning; the next rating of groups 4 and 5 still runs to the end.
+TEST_F(CalculateSequence, BorderFlagOfThePreviousRunDoesNotStopGroups4And5)
+{
+    for (int serialNo : {41, 51}) {
+        SCOPED_TRACE(serialNo);
+        SetUp();
+        select(serialNo);
+        ratingState().OnRangeBorder = 1;
+        MessageCapture messages;
+        const CalculateResult r = calculate();
+        EXPECT_TRUE(r.completed);
+        EXPECT_TRUE(r.formatted);
+        EXPECT_EQ(steps().last(), "FormatPerformanceResults");
+    }
+}
+
 TEST_F(CalculateSequence, FailedStepStopsTheRunBeforeChecksAndFormatting)
 {
     select(4);
