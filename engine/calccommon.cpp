@@ -190,6 +190,14 @@ void CalcCycleStates(CalcGuard& g)
     rs.UsefulSpecVolume = useful.V;
 }
 
+void SetMotorCooling(CalcGuard& g, double heatW, double liquidEnthalpy)
+{
+    RatingState& rs = ratingState();
+    rs.MotorCoolingHeat = heatW;
+    rs.MotorInjectionFlow = g.div(kKcalPerW * heatW, rs.SuctionEnthalpy - liquidEnthalpy,
+                                  "the enthalpy difference of the motor injection");
+}
+
 void SetOilVolumeFlow(CalcGuard& g)
 {
     RatingState& rs = ratingState();

@@ -26,6 +26,7 @@
 // kcal/h per kW and per W: heat flow <-> mass flow (kg/h) x enthalpy (kcal/kg).
 inline constexpr double kKcalPerKW = 860.0;
 inline constexpr double kKcalPerW = 0.86;
+inline constexpr double kWPerKW = 1000.0;
 // Display factors.
 inline constexpr double kKgfToBar = 0.980662582387271;
 inline constexpr double kKgfToPsi = 14.223309427717;
@@ -112,6 +113,14 @@ const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P);
 // RatingSpecVolume, CondPressure (dew), EcoLiquidEnthalpy (saturated liquid
 // at WorkTC), RatingLiquidEnthalpy, UsefulSuctionEnthalpy, UsefulSpecVolume.
 void CalcCycleStates(CalcGuard& g);
+
+// Motor cooled by injected liquid. The motor heat is kept in W, as the
+// capacities it is added to and the results that show it in kW:
+// MotorCoolingHeat := heatW; MotorInjectionFlow := 0.86 x heat (W) /
+// (SuctionEnthalpy - liquidEnthalpy) in kg/h, that is heat (kW) x 860 over
+// the enthalpy the liquid takes up (kcal/kg). A zero enthalpy difference
+// records a fault in `g`.
+void SetMotorCooling(CalcGuard& g, double heatW, double liquidEnthalpy);
 
 // Oil circuit of the screw series. OilVolumeFlow := (|CondPressure -
 // EvapPressure| - 9.7) / Oil_Const + 1.

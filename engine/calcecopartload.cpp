@@ -378,11 +378,8 @@ void EcoPartLoadRun::heatLoss()
         g.fail(stopped(QStringLiteral("the start and end temperatures of the motor heat loss are equal")));
         return;
     }
-    rs.MotorCoolingHeat = *heat;
-    rs.MotorInjectionFlow = g.div(kKcalPerW * rs.MotorCoolingHeat, rs.SuctionEnthalpy - rs.EcoH1,
-                                  "the enthalpy difference of the motor injection");
-    // The heat is in kcal/h, the capacity in W.
-    rs.UsefulCapacity += rs.MotorCoolingHeat / kKcalPerW;
+    SetMotorCooling(g, *heat, rs.EcoH1);
+    rs.UsefulCapacity += rs.MotorCoolingHeat;  // both in W
 }
 
 void EcoPartLoadRun::liquidInjection()
@@ -516,6 +513,6 @@ std::optional<double> StoredSeriesMotorHeat(double motorEfficiency, double power
     if (span == 0.0)
         return std::nullopt;
     const double heat = (1.0 - motorEfficiency) * powerKW * (dischTemp - a.HeatLoss_TempStart) / span *
-                        (a.HeatLoss_PercentEnd - a.HeatLoss_PercentStart) / 100.0 * kKcalPerKW;
+                        (a.HeatLoss_PercentEnd - a.HeatLoss_PercentStart) / 100.0 * kWPerKW;
     return std::isfinite(heat) ? std::max(heat, 0.0) : 0.0;
 }

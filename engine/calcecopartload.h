@@ -41,7 +41,7 @@ bool EcoPressureFromVolumeRatio(const QString& modelNo);
 // 2.6, <= 3.25: 3.0, <= 4.15: 3.5, above: 4.8).
 double StoredSeriesVi(int serialNo, double idealVi);
 
-// Motor heat taken by the liquid injection of these series (kcal/h): the
+// Motor heat taken by the liquid injection of these series (W): the
 // ramp of the heat-loss settings over the discharge temperature, held at 0
 // below its start. Nothing when the ramp's start and end temperatures are
 // equal.

@@ -350,9 +350,7 @@ RunStatus CalcPerformanceKJ()
     // ---- Results -------------------------------------------------------------
     rs.EcoCapacity = rs.MainMassFlow * (rs.RatingLiquidEnthalpy - hL) / kKcalPerW;
     rs.CoolingCapacity = (rs.SuctionEnthalpy - hL) * rs.MainMassFlow / kKcalPerKW * 1000.0;
-    rs.MotorCoolingHeat = rs.PowerInput * app.ST_LItoMotorCapacity * kKcalPerKW;
-    rs.MotorInjectionFlow = g.div(kKcalPerW * rs.MotorCoolingHeat, rs.SuctionEnthalpy - hL,
-                                  "the enthalpy difference of the evaporator");
+    SetMotorCooling(g, rs.PowerInput * app.ST_LItoMotorCapacity * kWPerKW, hL);
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
     if (group == 3 || group == 33)
         rs.TotalMassFlow += rs.MotorInjectionFlow;

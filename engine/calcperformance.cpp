@@ -412,11 +412,8 @@ RunStatus PerformanceRun::plainBranch()
 void PerformanceRun::motorHeat()
 {
     rs.InjectionMassFlowBase = rs.MainMassFlow;
-    rs.MotorCoolingHeat = MotorHeatLoss(rs.MotorEfficiency, rs.PowerInput, rs.CalcDischTemp);
-    rs.MotorInjectionFlow = g.div(kKcalPerW * rs.MotorCoolingHeat, rs.SuctionEnthalpy - rs.EcoH1,
-                                  "the enthalpy difference of the motor injection");
-    // The heat is in kcal/h, the capacity in W.
-    rs.UsefulCapacity += rs.MotorCoolingHeat / kKcalPerW;
+    SetMotorCooling(g, MotorHeatLoss(rs.MotorEfficiency, rs.PowerInput, rs.CalcDischTemp), rs.EcoH1);
+    rs.UsefulCapacity += rs.MotorCoolingHeat;  // both in W
 }
 
 void PerformanceRun::chamberInjection(Variant v)
@@ -747,7 +744,7 @@ double PowerFactorOfCurve(double x, bool lowerBy2)
 double MotorHeatLoss(double motorEfficiency, double powerKW, double dischTemp)
 {
     const AppState& a = appState();
-    const double full = (1.0 - motorEfficiency) * powerKW * kKcalPerKW;
+    const double full = (1.0 - motorEfficiency) * powerKW * kWPerKW;
     double heat = full;
     if (a.HeatLoss_TempStart < dischTemp && dischTemp < a.HeatLoss_TempEnd)
         heat = full * (dischTemp - a.HeatLoss_TempStart) / (a.HeatLoss_TempEnd - a.HeatLoss_TempStart) *

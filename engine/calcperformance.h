@@ -61,7 +61,7 @@ double ViBandValue(int serialType, int serialNo, int refTableNo, double idealVi)
 // 2 when `lowerBy2`, held within 70 and 95 (%).
 double PowerFactorOfCurve(double x, bool lowerBy2);
 
-// Motor heat taken by the liquid injection (kcal/h): (1 - e) x power x 860,
+// Motor heat taken by the liquid injection (W): (1 - e) x power (kW) x 1000,
 // scaled within HeatLoss_TempStart < Td < HeatLoss_TempEnd by the ramp of
 // the settings; never below 0.
 double MotorHeatLoss(double motorEfficiency, double powerKW, double dischTemp);

@@ -24,7 +24,8 @@
 // HeatRejection in W; PowerInput, CompressorPower, OilCoolerCapacity and
 // InjectionExtraPower in kW; PolyCapacity in kW right after a polynomial is
 // evaluated and in W after the mass-flow steps; PowerFactor in percent;
-// MotorCoolingHeat in kcal/h.
+// MotorCoolingHeat in W (shown in kW; the injected motor liquid is
+// 0.86 x heat / enthalpy difference, in kg/h).
 //
 // Held elsewhere and not repeated here: the series, unit system, language and
 // settings working variables (Hz60Const, VD5V_Type, ...), ViCorrectionActive
@@ -178,7 +179,7 @@ struct RatingState {
     double DischEnthalpy = 0;
 
     // ---- Liquid injection and oil cooling --------------------------------
-    double MotorCoolingHeat = 0;      // kcal/h
+    double MotorCoolingHeat = 0;      // W
     double InjectionMassFlowBase = 0;
     double CalcDischEnthalpy = 0;
     double DischHeatExcess = 0;

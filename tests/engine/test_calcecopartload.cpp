@@ -130,7 +130,7 @@ TEST(EcoPartLoadRules, ModelsWithPressureFromTheVolumeRatio)
 TEST(EcoPartLoadRules, MotorHeatRampHeldAtZero)
 {
     resetAppState();  // ramp 80 .. 100 deg C, 0 .. 100 %
-    const double full = (1 - 0.9) * 30 * 860;
+    const double full = (1 - 0.9) * 30 * 1000;  // W
     EXPECT_NEAR(*StoredSeriesMotorHeat(0.9, 30, 90), full / 2, 1e-9);
     EXPECT_NEAR(*StoredSeriesMotorHeat(0.9, 30, 100), full, 1e-9);
     EXPECT_EQ(*StoredSeriesMotorHeat(0.9, 30, 70), 0.0);  // below the start: no negative heat
@@ -282,9 +282,10 @@ TEST_F(EcoPartLoad, MotorHeatAndOilCircuit)
     appState().HeatLoss_TempStart = td - 10;
     appState().HeatLoss_TempEnd = td + 10;
     ASSERT_TRUE(calculate().ok);
-    const double heat = (1 - rs.MotorEfficiency) * rs.CompressorPower * 0.5 * 860;
-    EXPECT_NEAR(rs.MotorCoolingHeat, heat, 1e-9);
-    EXPECT_NEAR(rs.UsefulCapacity, usefulWithout + heat / 0.86, 1e-6);  // kcal/h added as W
+    const double heatKW = (1 - rs.MotorEfficiency) * rs.CompressorPower * 0.5;
+    EXPECT_NEAR(rs.MotorCoolingHeat, heatKW * 1000, 1e-9);
+    EXPECT_NEAR(rs.UsefulCapacity, usefulWithout + heatKW * 1000, 1e-6);
+    EXPECT_NEAR(rs.MotorInjectionFlow, heatKW * 860 / (rs.SuctionEnthalpy - rs.EcoH1), 1e-9);
 
     // Oil cooler: figures only above the expected discharge; outlet held at 40.
     const AppState& a = appState();

@@ -362,8 +362,15 @@ TEST_F(KJCalc, FlashTankCycleAndItsAutoEntry)
     // tank at its saturation: the capacity is the stored one.
     EXPECT_NEAR(rs.CoolingCapacity, rs.PolyCapacity * 1000, rs.PolyCapacity * 1000 * 0.005);
     EXPECT_GT(rs.EcoMassFlow, 0);
-    EXPECT_NEAR(rs.MotorCoolingHeat, rs.PowerInput * a.ST_LItoMotorCapacity * 860, 1e-9);
-    EXPECT_GT(rs.MotorInjectionFlow, 0);
+    // Motor heat in W; the injected liquid takes it up from the liquid
+    // enthalpy of the economizer outlet to the suction gas.
+    const double heatKW = rs.PowerInput * a.ST_LItoMotorCapacity;
+    ASSERT_GT(heatKW, 0);
+    EXPECT_NEAR(rs.MotorCoolingHeat, heatKW * 1000, 1e-9);
+    CalcStatePT(rs.CondPressure, rs.EcoLiquidOutTemp);
+    const TStateResult& liquid = propertyResults().StatePT;
+    const double hL = liquid.isTwoPhase() || rs.EcoLiquidOutTemp >= liquid.STC ? liquid.H1 : liquid.H;
+    EXPECT_NEAR(rs.MotorInjectionFlow, heatKW * 860 / (rs.SuctionEnthalpy - hL), 1e-9);
     // Groups 3 and 33 add the motor injection to the discharge flow.
     EXPECT_NEAR(rs.TotalMassFlow, rs.MainMassFlow + rs.EcoMassFlow + rs.MotorInjectionFlow, 1e-9);
     EXPECT_NEAR(rs.PressureRatio, rs.CondPressure / rs.EvapPressure, 1e-12);

@@ -5,6 +5,7 @@
 #include "engine/calccommon.h"
 #include "engine/calcperformance.h"
 #include "engine/datamodule.h"
+#include "engine/formatresults.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
 #include "engine/ratinginputs.h"
@@ -355,8 +356,8 @@ TEST(PerformanceRules, PowerFactorHeldWithin70And95)
 TEST(PerformanceRules, MotorHeatRamp)
 {
     resetAppState();
-    // Defaults: 80 .. 100 deg C, 0 .. 100 %.
-    const double full = (1 - 0.9) * 30 * 860;
+    // Defaults: 80 .. 100 deg C, 0 .. 100 %. The heat is in W.
+    const double full = (1 - 0.9) * 30 * 1000;
     EXPECT_NEAR(MotorHeatLoss(0.9, 30, 80.0), full, 1e-9);   // at the start: full heat
     EXPECT_NEAR(MotorHeatLoss(0.9, 30, 100.0), full, 1e-9);  // at the end: full heat
     EXPECT_NEAR(MotorHeatLoss(0.9, 30, 90.0), full * 0.5, 1e-9);
@@ -386,8 +387,8 @@ TEST_F(Performance, InjectionOnlyAboveTheExpectedDischarge)
         if (entry < td) {
             const double heat = MotorHeatLoss(rs.MotorEfficiency, rs.PowerInput, td);
             EXPECT_NEAR(rs.MotorCoolingHeat, heat, 1e-9);
-            // The heat (kcal/h) is added to the capacity (W) as watts.
-            EXPECT_NEAR(rs.UsefulCapacity, plainUseful + heat / 0.86, 1e-6);
+            // The heat (W) is added to the capacity (W).
+            EXPECT_NEAR(rs.UsefulCapacity, plainUseful + heat, 1e-6);
             EXPECT_GT(rs.OilCoolerCapacity, 0);
             EXPECT_NEAR(rs.OilCoolerCapacity,
                         (hPT(rs.CondPressure, td - 0.01) - hPT(rs.CondPressure, entry)) * rs.MainMassFlow / 860,
@@ -471,6 +472,39 @@ TEST_F(Performance, PlainMotorCoolingDoesNotDependOnThePointBefore)
     economizer = false;
     ASSERT_TRUE(calculate().ok);
     EXPECT_DOUBLE_EQ(rs.MotorInjectionFlow, flow);
+}
+
+// The injected motor liquid and the motor heat the results show, against a
+// hand calculation: heat (kW) = power x (1 - motor efficiency); flow (kg/h) =
+// heat (kW) x 860 / the enthalpy the liquid takes up (kcal/kg), here from the
+// saturated liquid at the injection pressure to the suction gas.
+TEST_F(Performance, MotorInjectionAndShownMotorHeatAgreeWithAHandCalculation)
+{
+    RatingState& rs = ratingState();
+    AppState& a = appState();
+    form.ComboEcoKind = 1;  // liquid to the motor, oil cooler
+    a.HeatLoss_TempStart = 200;  // the discharge lies below the ramp: full motor heat
+    a.HeatLoss_TempEnd = 220;
+    ASSERT_TRUE(calculate().ok);
+    ASSERT_GT(rs.CalcDischTemp, rs.DischTempEntry);
+    ASSERT_GT(rs.MotorEfficiency, 0.5);
+    ASSERT_LT(rs.MotorEfficiency, 1.0);
+
+    const double heatKW = rs.PowerInput * (1 - rs.MotorEfficiency);
+    const double Ps = rs.EvapPressure, Pd = rs.CondPressure;
+    CalcSaturationByP(Ps * std::pow(1.5, 1.18) + (Pd - Ps) * 0.1);
+    const double hLiquid = propertyResults().SatByP.H1;
+    const double flow = heatKW * 860 / (rs.SuctionEnthalpy - hLiquid);
+    EXPECT_NEAR(rs.MotorCoolingHeat, heatKW * 1000, 1e-9);
+    EXPECT_NEAR(rs.MotorInjectionFlow, flow, 1e-9);
+
+    ASSERT_TRUE(FormatPerformanceResults().ok);
+    EXPECT_EQ(rs.ResultTexts[22], FormatFloat("0.00", flow));
+    EXPECT_EQ(rs.ResultTexts[23], FormatFloat("0.0", heatKW));
+    a.UnitSystem = 1;
+    ASSERT_TRUE(FormatPerformanceResults().ok);
+    EXPECT_EQ(rs.ResultTexts[22], FormatFloat("0.00", flow * 2.20462));
+    EXPECT_EQ(rs.ResultTexts[23], FormatFloat("0.0", heatKW * 3.41180705543557));
 }
 
 TEST_F(Performance, OilCoolerOutletFloor)
