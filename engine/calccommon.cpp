@@ -2,6 +2,7 @@
 
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
+#include "engine/dischargesearch.h"
 #include "engine/numbers.h"
 
 #include <cmath>
@@ -170,7 +171,7 @@ const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P)
     return sat;
 }
 
-void CalcCycleStates(CalcGuard& g)
+void CalcRatingCycleStates(CalcGuard& g)
 {
     RatingState& rs = ratingState();
     const double Ps = rs.EvapPressure;
@@ -185,9 +186,88 @@ void CalcCycleStates(CalcGuard& g)
     rs.CondPressure = cond.ABSPRESS2;
     rs.EcoLiquidEnthalpy = cond.H1;
     rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
-    const TStateResult useful = g.vapourState(Ps, rs.WorkTE + rs.UsefulSuperheat);
+}
+
+void CalcCycleStates(CalcGuard& g)
+{
+    CalcRatingCycleStates(g);
+    RatingState& rs = ratingState();
+    const TStateResult useful = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.UsefulSuperheat);
     rs.UsefulSuctionEnthalpy = useful.H;
     rs.UsefulSpecVolume = useful.V;
+}
+
+double EnteredSubcooling()
+{
+    const RatingState& rs = ratingState();
+    return rs.SubcoolingMode ? rs.LiquidEntry : rs.CondBubbleTemp - rs.LiquidEntry;
+}
+
+void SetSingleStageEfficiency(CalcGuard& g, double entropyFactor, double powerKW, const char* powerName)
+{
+    RatingState& rs = ratingState();
+    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, entropyFactor * rs.SuctionEntropy).H;
+    rs.StageEfficiency =
+        g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow, powerKW, powerName) /
+        kKcalPerKW;
+}
+
+double TwoStageEfficiency(CalcGuard& g, double powerKW, const char* powerName)
+{
+    constexpr double kEntropyFactor = 1.01;
+    RatingState& rs = ratingState();
+    const TStateResult first = g.statePS(rs.EcoPressure, kEntropyFactor * rs.SuctionEntropy);
+    const double tMix = g.div(rs.EcoMassFlow * rs.SatEcoTemp + rs.MainMassFlow * first.T(), rs.TotalMassFlow,
+                              "the total mass flow");
+    if (!g)
+        return 0.0;
+    const TStateResult mix = g.vapourState(rs.EcoPressure, tMix);
+    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, kEntropyFactor * mix.S).H;
+    rs.StageEfficiency = g.div(std::fabs(first.H - rs.SuctionEnthalpy) * rs.MainMassFlow +
+                                   std::fabs(rs.IsenDischEnthalpy - mix.H) * rs.TotalMassFlow,
+                               powerKW, powerName) /
+                         kKcalPerKW;
+    return g ? first.H : 0.0;
+}
+
+RunStatus PlainCycleAndDischarge(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
+    rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
+    rs.TotalMassFlow = rs.MainMassFlow;
+    SetSingleStageEfficiency(g, 1.0, rs.PowerInput, "the power input");
+    const double target =
+        g.div(rs.PowerInput * kKcalPerKW, rs.TotalMassFlow, "the suction mass flow") + rs.SuctionEnthalpy;
+    if (!g)
+        return g.status();
+    return CalcDischargeTemperature(target);
+}
+
+double SetDischargeHeat(CalcGuard& g, double powerKW)
+{
+    RatingState& rs = ratingState();
+    const double perKg = g.div(powerKW * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+    rs.CalcDischEnthalpy = g.vapourH(rs.CondPressure, rs.CalcDischTemp - 0.01);
+    rs.DischHeatExcess = (perKg + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
+    rs.ExpectedDischEnthalpy = g.vapourH(rs.CondPressure, rs.DischTempEntry);
+    return (perKg + rs.SuctionEnthalpy - rs.ExpectedDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
+}
+
+void SetIsentropicEfficiency(CalcGuard& g, double midPressure, double entropyFactor)
+{
+    RatingState& rs = ratingState();
+    const double S = entropyFactor * rs.SuctionEntropy;
+    rs.IsenEndEnthalpy = g.statePS(rs.CondPressure, S).H;
+    if (rs.MainMassFlow != rs.TotalMassFlow) {
+        rs.IsenMidEnthalpy = g.statePS(midPressure, S).H;
+        rs.IsentropicWork = (rs.IsenMidEnthalpy - rs.SuctionEnthalpy) * rs.MainMassFlow +
+                            (rs.IsenEndEnthalpy - rs.IsenMidEnthalpy) * rs.TotalMassFlow;
+    } else {
+        rs.IsentropicWork = (rs.IsenEndEnthalpy - rs.SuctionEnthalpy) * rs.TotalMassFlow;
+    }
+    rs.IsentropicEfficiency =
+        g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
 }
 
 void SetMotorCooling(CalcGuard& g, double heatW, double liquidEnthalpy)

@@ -113,6 +113,51 @@ const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P);
 // RatingSpecVolume, CondPressure (dew), EcoLiquidEnthalpy (saturated liquid
 // at WorkTC), RatingLiquidEnthalpy, UsefulSuctionEnthalpy, UsefulSpecVolume.
 void CalcCycleStates(CalcGuard& g);
+// The same without the useful suction state (the KJ family has none).
+void CalcRatingCycleStates(CalcGuard& g);
+
+// Subcooling (K) of the liquid entry: the entry itself in subcooling mode,
+// else CondBubbleTemp - the entered liquid temperature.
+double EnteredSubcooling();
+
+// Single-stage compression from the suction state to CondPressure, the
+// entropy taken x entropyFactor: IsenDischEnthalpy := the isentropic
+// enthalpy; StageEfficiency := |SuctionEnthalpy - IsenDischEnthalpy| x
+// MainMassFlow / powerKW / 860. A zero power records "<powerName> is zero".
+void SetSingleStageEfficiency(CalcGuard& g, double entropyFactor, double powerKW, const char* powerName);
+
+// Two-stage compression through the economizer port (entropy x 1.01): the
+// suction gas to EcoPressure, mixed there with the economizer gas
+// (EcoMassFlow at SatEcoTemp) to the mixing temperature of the flows, then
+// to CondPressure. Sets IsenDischEnthalpy and StageEfficiency := (|h1 -
+// SuctionEnthalpy| x MainMassFlow + |IsenDischEnthalpy - h mix| x
+// TotalMassFlow) / powerKW / 860; returns h1, the first stage's isentropic
+// enthalpy (0 after a fault).
+double TwoStageEfficiency(CalcGuard& g, double powerKW, const char* powerName);
+
+// The plain cycle of the rated flow MainMassFlow, and its discharge:
+// CoolingCapacity and UsefulCapacity (W) from LiquidEnthalpy, TotalMassFlow
+// := MainMassFlow, the single-stage efficiency over PowerInput, then the
+// discharge search for SuctionEnthalpy + PowerInput x 860 / TotalMassFlow.
+RunStatus PlainCycleAndDischarge(CalcGuard& g);
+
+// Heat of the discharge gas above the expected discharge temperature, the
+// compressor taking up powerKW: CalcDischEnthalpy := h just below
+// CalcDischTemp, ExpectedDischEnthalpy := h at DischTempEntry, and
+// DischHeatExcess := (powerKW x 860 / MainMassFlow + SuctionEnthalpy -
+// CalcDischEnthalpy) x MainMassFlow / 860 (kW). Returns the duty (kW) that
+// brings the gas from the end of compression (SuctionEnthalpy + powerKW x
+// 860 / MainMassFlow) down to ExpectedDischEnthalpy.
+double SetDischargeHeat(CalcGuard& g, double powerKW);
+
+// Isentropic efficiency (%) of the point, the entropy taken x
+// entropyFactor: IsenEndEnthalpy at CondPressure; with a second flow
+// (TotalMassFlow not MainMassFlow) entering at midPressure, IsenMidEnthalpy
+// there and IsentropicWork := (IsenMid - SuctionEnthalpy) x MainMassFlow +
+// (IsenEnd - IsenMid) x TotalMassFlow, else (IsenEnd - SuctionEnthalpy) x
+// TotalMassFlow; IsentropicEfficiency := work / 0.86 / (PowerInput x 1000)
+// x 100.
+void SetIsentropicEfficiency(CalcGuard& g, double midPressure, double entropyFactor);
 
 // Motor cooled by injected liquid. The motor heat is kept in W, as the
 // capacities it is added to and the results that show it in kW:

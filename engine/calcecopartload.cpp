@@ -62,6 +62,14 @@ private:
     double liquidAt(double T, bool saturated) { return g.liquidH(rs.CondPressure, T, saturated); }
     // The useful capacity of the cooling capacity: the same flow between
     // the useful instead of the actual suction enthalpy and the liquid.
+    // The suction mass flow that gives the cooling capacity with the rating
+    // cycle's enthalpy difference, at the suction gas volume.
+    double mainFlowOfCooling()
+    {
+        return g.div(kKcalPerW * rs.CoolingCapacity, rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
+                     "the enthalpy difference of the rating cycle") *
+               g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
+    }
     double usefulOfCooling()
     {
         return (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
@@ -130,7 +138,7 @@ RunStatus EcoPartLoadRun::run()
     if (rs.AutoLiquidFlag)
         D = rs.RefRatingSC;
     else
-        D = rs.SubcoolingMode ? rs.LiquidEntry : rs.CondBubbleTemp - rs.LiquidEntry;
+        D = EnteredSubcooling();
 
     // 6. Economizer side.
     const TStateResult gas = g.vapourState(rs.EcoPressure, rs.SatEcoTemp + app.ECO_SH);
@@ -154,23 +162,9 @@ RunStatus EcoPartLoadRun::run()
         return g.status();
 
     // 8. Two-stage isentrope (entropy taken x 1.01).
-    {
-        const TStateResult& isen = g.statePS(rs.EcoPressure, 1.01 * rs.SuctionEntropy);
-        rs.IsenEcoEnthalpy = isen.H;
-        const double Ti = isen.T();
-        const double Tm = g.div(rs.EcoMassFlow * rs.SatEcoTemp + rs.MainMassFlow * Ti, rs.TotalMassFlow,
-                                "the total mass flow");
-        if (!g)
-            return g.status();
-        const TStateResult mix = g.vapourState(rs.EcoPressure, Tm);
-        rs.IsenDischEnthalpy = g.statePS(Pd, 1.01 * mix.S).H;
-        rs.StageEfficiency = g.div((std::fabs(rs.IsenEcoEnthalpy - rs.SuctionEnthalpy) * rs.MainMassFlow +
-                                    std::fabs(rs.IsenDischEnthalpy - mix.H) * rs.TotalMassFlow) /
-                                       kKcalPerKW,
-                                   rs.PowerInput, "the power input");
-        if (!g)
-            return g.status();
-    }
+    rs.IsenEcoEnthalpy = TwoStageEfficiency(g, rs.PowerInput, "the power input");
+    if (!g)
+        return g.status();
 
     // 9.-10. With or without economizer.
     if (economizer) {
@@ -324,7 +318,6 @@ RunStatus EcoPartLoadRun::economizerOutlet()
 
 void EcoPartLoadRun::withoutEconomizer()
 {
-    const double Pd = rs.CondPressure;
     const double ratingDh = rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy;
     if (teSeries() && rs.WorkTE > -15) {
         rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
@@ -332,8 +325,7 @@ void EcoPartLoadRun::withoutEconomizer()
         rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) *
                              g.div(rs.PolyCapacity * 1000.0, ratingDh, "the enthalpy difference of the rating cycle");
         rs.UsefulCapacity = usefulOfCooling();
-        rs.MainMassFlow = g.div(kKcalPerW * rs.CoolingCapacity, ratingDh, "the enthalpy difference of the rating cycle") *
-                          g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
+        rs.MainMassFlow = mainFlowOfCooling();
         rs.TotalMassFlow = rs.MainMassFlow;
         rs.EcoCapacity = 0;
         rs.EcoMassFlow = 0;
@@ -348,10 +340,7 @@ void EcoPartLoadRun::withoutEconomizer()
     rs.PowerInput = eval("P", rs.EcoPolyFlow == 0 ? QStringLiteral("0") : rs.EcoFlag);
     if (rs.SupplyHz == 60)
         rs.PowerInput *= app.Hz60Const;
-    rs.IsenDischEnthalpy = g.statePS(Pd, 1.01 * rs.SuctionEntropy).H;
-    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
-                               rs.PowerInput, "the power input") /
-                         kKcalPerKW;
+    SetSingleStageEfficiency(g, 1.01, rs.PowerInput, "the power input");
     if (storedSeries()) {
         rs.TotalMassFlow -= rs.EcoMassFlow;
         rs.CoolingCapacity = (rs.PolyCapacity * 1000.0 - Qe) *
@@ -363,8 +352,7 @@ void EcoPartLoadRun::withoutEconomizer()
         if (rs.SupplyHz == 60)
             rs.CoolingCapacity *= app.Hz60Const;
         rs.UsefulCapacity = usefulOfCooling();
-        rs.MainMassFlow = g.div(kKcalPerW * rs.CoolingCapacity, ratingDh, "the enthalpy difference of the rating cycle") *
-                          g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
+        rs.MainMassFlow = mainFlowOfCooling();
         rs.TotalMassFlow = rs.MainMassFlow;
     }
     rs.EcoCapacity = 0;
@@ -411,10 +399,7 @@ void EcoPartLoadRun::liquidInjection()
     rs.EcoS2 = sat.S2;
     const double hL = rs.EcoH1;
     rs.RatingLiquidEnthalpy = g.liquidH(Pd, rs.AutoLiquidTemp);
-    rs.IsenDischEnthalpy = g.statePS(Pd, rs.SuctionEntropy).H;
-    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
-                               rs.CompressorPower, "the compressor power") /
-                         kKcalPerKW;
+    SetSingleStageEfficiency(g, 1.0, rs.CompressorPower, "the compressor power");
     const double hI = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
     rs.Stage1Enthalpy = g.div(hI - rs.SuctionEnthalpy, rs.StageEfficiency, "the compression efficiency") +
                         rs.SuctionEnthalpy;
@@ -445,7 +430,6 @@ void EcoPartLoadRun::oilCircuit()
 
 void EcoPartLoadRun::efficiencies()
 {
-    const double Pd = rs.CondPressure;
     rs.SuctionVolumeFlow = rs.MainMassFlow * rs.SuctionSpecVolume;
     const double std50 = DMAllData().tbModel.FieldByName(QStringLiteral("Std_50Hz_Volume")).AsFloat();
     // A model without a displacement has no volumetric efficiency (not that
@@ -454,16 +438,7 @@ void EcoPartLoadRun::efficiencies()
     if (std50 > 0)
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, std50 * F, "the displacement") * 100.0;
 
-    double work = 0;
-    const double hD = g.statePS(Pd, 1.01 * rs.SuctionEntropy).H;
-    if (rs.MainMassFlow != rs.TotalMassFlow) {
-        const double hE = g.statePS(rs.EcoPressure, 1.01 * rs.SuctionEntropy).H;
-        work = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
-    } else {
-        work = (hD - rs.SuctionEnthalpy) * rs.TotalMassFlow;
-    }
-    rs.IsentropicWork = work;
-    rs.IsentropicEfficiency = g.div(work / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
+    SetIsentropicEfficiency(g, rs.EcoPressure, 1.01);
 
     // 16. Last point.
     rs.PowerFactor = StdPowerFactorPercent(app.StdPF);

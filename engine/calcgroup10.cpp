@@ -79,23 +79,10 @@ RunStatus CalcPerformanceGroup10()
 {
     RatingState& rs = ratingState();
     AppState& app = appState();
-    for (QString& cell : rs.TableCellResults)
-        cell.clear();
-
-    RatingFormPort* form = ratingForm();
-    if (!form)
-        return RunStatus::failure(noRatingFormMessage());
+    RatingFormPort* form = nullptr;
+    if (const RunStatus st = BeginStoredPolyRun(form); !st)
+        return st;
     const bool economizer = form->chkIsEconomiserChecked();
-
-    // Keys.
-    const auto refNo = CurrentRefNoText();
-    if (!refNo)
-        return RunStatus::failure(noRefrigerantRecordMessage());
-    const auto modelNo = CurrentModelNoText();
-    if (!modelNo)
-        return RunStatus::failure(noModelRecordMessage());
-    rs.CurRefNo = *refNo;
-    rs.CurModelNo = *modelNo;
     rs.EcoPolyFlow = 0;
 
     CalcGuard g;
@@ -148,47 +135,16 @@ RunStatus CalcPerformanceGroup10()
     // The model table on the model (it stays filtered).
     FilterModelTableTo(rs.CurModelNo);
 
-    // Part load.
+    // Part load (the economizer flow follows the capacity).
     const double p = rs.PartLoad;
-    if (p != 1.0) {
-        const double f = PartLoadCapacityCurve(p);
-        rs.PolyCapacity = f * rs.PolyCapacity;
-        rs.EcoPolyFlow = f * rs.EcoPolyFlow;
-        rs.PartLoadPowerPercent = PartLoadPowerCurve(p);
-        rs.PartLoadCapacityFactor = f;
-    }
-    rs.MotorEfficiency = PartLoadMotorEfficiency(p);
-    rs.ViBasePower = rs.PowerInput;
-    rs.ViBaseCapacity = rs.PolyCapacity;
-    rs.CompressorPower = rs.PowerInput;
+    rs.EcoPolyFlow = ApplyPartLoadCapacity(p, 1.0) * rs.EcoPolyFlow;
     rs.FullLoadCapacity = rs.PolyCapacity;
 
     // Suction, rating, liquid and useful states (the suction entry is always
     // a superheat in these series).
     rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
     rs.SuctionSuperheat = rs.SuctionGasEntry;
-    {
-        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.SuctionSuperheat);
-        rs.SuctionEnthalpy = s.H;
-        rs.SuctionEntropy = s.S;
-        rs.SuctionSpecVolume = s.V;
-    }
-    {
-        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.RefRatingSH);
-        rs.RatingSuctionEnthalpy = s.H;
-        rs.RatingSpecVolume = s.V;
-    }
-    {
-        const TSatByTResult& sat = g.satByT(rs.WorkTC);
-        rs.CondPressure = sat.ABSPRESS2;
-        rs.EcoLiquidEnthalpy = sat.H1;
-    }
-    rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
-    {
-        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.UsefulSuperheat);
-        rs.UsefulSuctionEnthalpy = s.H;
-        rs.UsefulSpecVolume = s.V;
-    }
+    CalcCycleStates(g);
     if (!g)
         return g.status();
 
@@ -200,20 +156,9 @@ RunStatus CalcPerformanceGroup10()
         return g.status();
 
     // Economizer saturation and subcooling.
-    {
-        const TSatByPResult& sat = g.satByP(rs.EcoPressure);
-        rs.SatEcoTemp = sat.STC2;
-        rs.EcoH1 = sat.H1;
-        rs.EcoH2 = sat.H2;
-        rs.EcoS2 = sat.S2;
-    }
+    SetEcoSaturation(g, rs.EcoPressure);
     rs.AutoLiquidTemp = rs.SatEcoTemp + app.ECO_SH_GQ;
-    if (rs.AutoLiquidFlag)
-        rs.Subcooling = rs.RefRatingSC;
-    else if (rs.SubcoolingMode)
-        rs.Subcooling = rs.LiquidEntry;
-    else
-        rs.Subcooling = rs.CondBubbleTemp - rs.LiquidEntry;
+    rs.Subcooling = rs.AutoLiquidFlag ? rs.RefRatingSC : EnteredSubcooling();
     if (!g)
         return g.status();
 
@@ -239,22 +184,7 @@ RunStatus CalcPerformanceGroup10()
         return g.status();
 
     // Two-stage compression.
-    {
-        const TStateResult first = g.statePS(rs.EcoPressure, kEntropyFactor * rs.SuctionEntropy);
-        const double h1 = first.H;
-        const double t1 = first.T();
-        const double tMix = g.div(rs.EcoMassFlow * rs.SatEcoTemp + rs.MainMassFlow * t1, rs.TotalMassFlow,
-                                  "the total mass flow");
-        if (!g)
-            return g.status();
-        const TStateResult mix = g.vapourState(rs.EcoPressure, tMix);
-        rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, kEntropyFactor * mix.S).H;
-        rs.StageEfficiency =
-            g.div(std::fabs(h1 - rs.SuctionEnthalpy) * rs.MainMassFlow +
-                      std::fabs(rs.IsenDischEnthalpy - mix.H) * rs.TotalMassFlow,
-                  rs.CompressorPower, "the compressor power") /
-            kKcalPerKW;
-    }
+    TwoStageEfficiency(g, rs.CompressorPower, "the compressor power");
     if (!g)
         return g.status();
 
@@ -263,10 +193,7 @@ RunStatus CalcPerformanceGroup10()
         rs.EcoLiquidOutTemp = rs.SatEcoTemp + app.ECO_SH_GQ;
     } else {
         rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
-        rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, kEntropyFactor * rs.SuctionEntropy).H;
-        rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
-                                   rs.CompressorPower, "the compressor power") /
-                             kKcalPerKW;
+        SetSingleStageEfficiency(g, kEntropyFactor, rs.CompressorPower, "the compressor power");
         const double h1 = g.statePS(rs.EcoPressure, rs.SuctionEntropy).H;
         rs.PowerInput = rs.PowerInput - (rs.IsenDischEnthalpy - h1) * rs.EcoMassFlow / kKcalPerKW;
         rs.TotalMassFlow = rs.MainMassFlow;
@@ -321,18 +248,11 @@ RunStatus CalcPerformanceGroup10()
     rs.InjectionExtraPower = 0;
     rs.MotorCoolingHeat = 0;
     if (rs.CalcDischTemp <= rs.DischTempEntry) {
-        rs.OilCoolerCapacity = 0;
-        rs.OilCoolerOutTemp = 0;
-        rs.InjectionExtraPower = 0;
-        rs.OilInjectionFlowUsed = 0;
+        ClearOilCooler();
     } else {
-        const double perFlow = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
-        rs.CalcDischEnthalpy = g.vapourH(rs.CondPressure, rs.CalcDischTemp - 0.01);
-        rs.DischHeatExcess = (perFlow + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
-        rs.ExpectedDischEnthalpy = g.vapourH(rs.CondPressure, rs.DischTempEntry);
+        rs.OilCoolerCapacity = SetDischargeHeat(g, rs.CompressorPower);
         if (!g)
             return g.status();
-        rs.OilCoolerCapacity = (perFlow + rs.SuctionEnthalpy - rs.ExpectedDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
         if (economizer)
             rs.OilCoolerCapacity -= rs.DischHeatExcess;
         OilCoolerOutlet(Group10OilOutletFloor(app.SerialNo));
@@ -360,23 +280,10 @@ RunStatus CalcPerformanceGroup10()
             D = *vol * app.Hz60Const;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the swept volume") * 100.0;
     }
-    rs.IsenEndEnthalpy = g.statePS(rs.CondPressure, kEntropyFactor * rs.SuctionEntropy).H;
-    if (rs.MainMassFlow != rs.TotalMassFlow) {
-        rs.IsenMidEnthalpy = g.statePS(rs.EcoPressure, kEntropyFactor * rs.SuctionEntropy).H;
-        rs.IsentropicWork = (rs.IsenMidEnthalpy - rs.SuctionEnthalpy) * rs.MainMassFlow +
-                            (rs.IsenEndEnthalpy - rs.IsenMidEnthalpy) * rs.TotalMassFlow;
-    } else {
-        rs.IsentropicWork = (rs.IsenEndEnthalpy - rs.SuctionEnthalpy) * rs.TotalMassFlow;
-    }
-    rs.IsentropicEfficiency =
-        g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
+    SetIsentropicEfficiency(g, rs.EcoPressure, kEntropyFactor);
 
     rs.PowerFactor = StdPowerFactorPercent(app.StdPF);
-    app.PointPower = rs.PowerInput * 1000.0;
-    app.PointCapacity = rs.CoolingCapacity;
-    app.PointCurrent = MotorCurrentOf(g, rs.PowerInput, rs.SupplyVolt, rs.PowerFactor);
-    app.PointMassFlow = rs.TotalMassFlow;
-    app.PointPF = rs.PowerFactor;
+    SetPointFigures(g);
 
     rs.UsefulCapacity = g.div(rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy, rs.SuctionEnthalpy - rs.LiquidEnthalpy,
                               "the enthalpy difference of the evaporator") *

@@ -4,7 +4,6 @@
 #include "engine/calccommon.h"
 #include "engine/calcgroupshared.h"
 #include "engine/datamodule.h"
-#include "engine/dischargesearch.h"
 #include "engine/ecopoint.h"
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"
@@ -46,11 +45,7 @@ void injectionPort(CalcGuard& g)
         (rs.CondPressure - rs.EvapPressure) * rs.ActiveP_Const;
     if (!g)
         return;
-    const TSatByPResult& sat = g.satByP(rs.InjectionPressure);
-    rs.SatEcoTemp = sat.STC2;
-    rs.EcoH1 = sat.H1;
-    rs.EcoH2 = sat.H2;
-    rs.EcoS2 = sat.S2;
+    SetEcoSaturation(g, rs.InjectionPressure);
     rs.InjectionLiquidEnthalpy = rs.EcoH1;
     rs.AutoLiquidTemp = rs.SatEcoTemp + 5.0;
     if (rs.WorkTC - rs.AutoLiquidTemp < 5.0)
@@ -65,45 +60,69 @@ double isentropicOrVapourH(CalcGuard& g, double P, double S)
     return r.H == 0.0 ? r.H2 : r.H;
 }
 
-// Liquid injected into the compression chamber with the economizer running
-// (discharge above kGroup2ChamberInjectionTemp, ComboEcoKind item 0): it
-// takes the oil cooler's duty and raises the power.
-void chamberInjectionWithEconomizer(CalcGuard& g)
+// The liquid injected for the oil cooler's duty, the same for both chamber
+// injections: the single-stage isentrope over powerKW, the isentrope of the
+// suction gas to the injection port, the gas of the expected discharge taken
+// isentropically to portPressure, and OilInjectionFlow (and
+// OilInjectionFlowUsed) that takes up OilCoolerCapacity between that gas and
+// the injected liquid.
+void oilInjectionFlow(CalcGuard& g, double powerKW, const char* powerName, double portPressure)
 {
     RatingState& rs = ratingState();
-    const double perFlow = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
-    rs.CalcDischEnthalpy = g.vapourH(rs.CondPressure, rs.CalcDischTemp - 0.01);
-    rs.DischHeatExcess = (perFlow + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
-    rs.ExpectedDischEnthalpy = g.vapourH(rs.CondPressure, rs.DischTempEntry);
-    rs.OilCoolerCapacity =
-        (perFlow + rs.SuctionEnthalpy - rs.ExpectedDischEnthalpy) * rs.MainMassFlow / kKcalPerKW - rs.DischHeatExcess;
-    injectionPort(g);
-    if (!g)
-        return;
-    rs.MainMassFlow = g.div(kKcalPerW * rs.PolyCapacity, rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
-                            "the enthalpy difference of the rating cycle") *
-                      g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
     rs.EntryDischEntropy = g.vapourState(rs.CondPressure, rs.DischTempEntry).S;
-    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
-    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
-                               rs.CompressorPower, "the compressor power") /
-                         kKcalPerKW;
+    SetSingleStageEfficiency(g, 1.0, powerKW, powerName);
     rs.IsenInjectionEnthalpy = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
-    rs.IsenInjectionDischEnthalpy = isentropicOrVapourH(g, rs.EcoPressure, rs.EntryDischEntropy);
+    rs.IsenInjectionDischEnthalpy = isentropicOrVapourH(g, portPressure, rs.EntryDischEntropy);
     if (!g)
         return;
     rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW,
                                 rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
                                 "the enthalpy difference of the injected liquid");
     rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
+}
+
+// Specific works (kcal/kg) of the power with injection: up to the injection
+// port, |IsenInjectionEnthalpy - SuctionEnthalpy| / StageEfficiency; of the
+// whole compression, CompressorPower x 860 / MainMassFlow.
+struct InjectionWorks {
+    double toPort = 0;
+    double whole = 0;
+};
+
+InjectionWorks injectionWorks(CalcGuard& g)
+{
+    const RatingState& rs = ratingState();
+    InjectionWorks w;
+    w.toPort = g.div(std::fabs(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
+                     "the compression efficiency");
+    w.whole = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+    return w;
+}
+
+// Liquid injected into the compression chamber with the economizer running
+// (discharge above kGroup2ChamberInjectionTemp, ComboEcoKind item 0): it
+// takes the oil cooler's duty and raises the power.
+void chamberInjectionWithEconomizer(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    const double duty = SetDischargeHeat(g, rs.CompressorPower);
+    rs.OilCoolerCapacity = duty - rs.DischHeatExcess;
+    injectionPort(g);
+    if (!g)
+        return;
+    rs.MainMassFlow = g.div(kKcalPerW * rs.PolyCapacity, rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
+                            "the enthalpy difference of the rating cycle") *
+                      g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
+    oilInjectionFlow(g, rs.CompressorPower, "the compressor power", rs.EcoPressure);
+    if (!g)
+        return;
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed;
-    const double w = g.div(std::fabs(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
-                           "the compression efficiency");
-    const double perMain = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+    const InjectionWorks w = injectionWorks(g);
     if (!g)
         return;
     rs.InjectionExtraPower =
-        ((perMain - w) * (rs.TotalMassFlow - rs.EcoMassFlow) + w * rs.MainMassFlow) / kKcalPerKW - rs.CompressorPower;
+        ((w.whole - w.toPort) * (rs.TotalMassFlow - rs.EcoMassFlow) + w.toPort * rs.MainMassFlow) / kKcalPerKW -
+        rs.CompressorPower;
     rs.PowerInput = rs.PowerInput + rs.InjectionExtraPower;
 }
 
@@ -120,27 +139,15 @@ void chamberInjectionWithoutEconomizer(CalcGuard& g)
     rs.LiquidEnthalpy = liquidEnthalpyAt(g, rs.CondBubbleTemp - rs.Subcooling >= kLiquidStateFloor);
     rs.EcoLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - app.ECO_Load_Sucool);
     rs.EcoCapacity = (rs.EcoLiquidEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
-    rs.EntryDischEntropy = g.vapourState(rs.CondPressure, rs.DischTempEntry).S;
-    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
-    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
-                               rs.PowerInput, "the power input") /
-                         kKcalPerKW;
-    rs.IsenInjectionEnthalpy = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
-    rs.IsenInjectionDischEnthalpy = isentropicOrVapourH(g, rs.InjectionPressure, rs.EntryDischEntropy);
+    oilInjectionFlow(g, rs.PowerInput, "the power input", rs.InjectionPressure);
     if (!g)
         return;
-    rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW,
-                                rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
-                                "the enthalpy difference of the injected liquid");
     rs.EcoMassFlow = rs.OilInjectionFlow;
-    rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.MotorInjectionFlow;
-    const double w = g.div(std::fabs(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
-                           "the compression efficiency");
-    const double perMain = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
+    const InjectionWorks w = injectionWorks(g);
     if (!g)
         return;
-    rs.PowerInput = ((perMain - w) * rs.TotalMassFlow + w * rs.MainMassFlow) / kKcalPerKW;
+    rs.PowerInput = ((w.whole - w.toPort) * rs.TotalMassFlow + w.toPort * rs.MainMassFlow) / kKcalPerKW;
     rs.InjectionExtraPower = rs.PowerInput - rs.CompressorPower;
     rs.ViBasePower = rs.PowerInput;
 }
@@ -149,24 +156,11 @@ RunStatus calcGroup2Or15(bool group15)
 {
     RatingState& rs = ratingState();
     AppState& app = appState();
-    for (QString& cell : rs.TableCellResults)
-        cell.clear();
-
-    RatingFormPort* form = ratingForm();
-    if (!form)
-        return RunStatus::failure(noRatingFormMessage());
+    RatingFormPort* form = nullptr;
+    if (const RunStatus st = BeginStoredPolyRun(form); !st)
+        return st;
     const bool economizer = form->chkIsEconomiserChecked();
     const int k = form->ComboEcoKindItemIndex();
-
-    // Keys.
-    const auto refNo = CurrentRefNoText();
-    if (!refNo)
-        return RunStatus::failure(noRefrigerantRecordMessage());
-    const auto modelNo = CurrentModelNoText();
-    if (!modelNo)
-        return RunStatus::failure(noModelRecordMessage());
-    rs.CurRefNo = *refNo;
-    rs.CurModelNo = *modelNo;
 
     CalcGuard g;
 
@@ -198,16 +192,7 @@ RunStatus calcGroup2Or15(bool group15)
 
     // Part load.
     const double p = rs.PartLoad;
-    if (p != 1.0) {
-        const double f = PartLoadCapacityCurve(p);
-        rs.PolyCapacity = f * rs.PolyCapacity * rs.Part_Q_RATIO;
-        rs.PartLoadPowerPercent = PartLoadPowerCurve(p);
-        rs.PartLoadCapacityFactor = f;
-    }
-    rs.MotorEfficiency = PartLoadMotorEfficiency(p);
-    rs.ViBasePower = rs.PowerInput;
-    rs.ViBaseCapacity = rs.PolyCapacity;
-    rs.CompressorPower = rs.PowerInput;
+    ApplyPartLoadCapacity(p, rs.Part_Q_RATIO);
 
     // Suction and condensing states.
     rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
@@ -217,28 +202,7 @@ RunStatus calcGroup2Or15(bool group15)
         rs.RefRatingSH = ref.FieldByName(QStringLiteral("SH")).AsFloat();
         rs.RefRatingSC = ref.FieldByName(QStringLiteral("SC")).AsFloat();
     }
-    {
-        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.SuctionSuperheat);
-        rs.SuctionEnthalpy = s.H;
-        rs.SuctionEntropy = s.S;
-        rs.SuctionSpecVolume = s.V;
-    }
-    {
-        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.RefRatingSH);
-        rs.RatingSuctionEnthalpy = s.H;
-        rs.RatingSpecVolume = s.V;
-    }
-    {
-        const TSatByTResult& sat = g.satByT(rs.WorkTC);
-        rs.CondPressure = sat.ABSPRESS2;
-        rs.EcoLiquidEnthalpy = sat.H1;
-    }
-    rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
-    {
-        const TStateResult s = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.UsefulSuperheat);
-        rs.UsefulSuctionEnthalpy = s.H;
-        rs.UsefulSpecVolume = s.V;
-    }
+    CalcCycleStates(g);
     if (!g)
         return g.status();
 
@@ -284,7 +248,7 @@ RunStatus calcGroup2Or15(bool group15)
         // No economizer flow (the chamber injection below may set one).
         rs.EcoMassFlow = 0;
         rs.EcoCapacity = 0;
-        rs.Subcooling = rs.SubcoolingMode ? rs.LiquidEntry : rs.CondBubbleTemp - rs.LiquidEntry;
+        rs.Subcooling = EnteredSubcooling();
         rs.LiquidEnthalpy = liquidEnthalpyAt(g, rs.WorkTC - rs.Subcooling >= kLiquidStateFloor);
         const double volumeRatio =
             g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
@@ -297,18 +261,7 @@ RunStatus calcGroup2Or15(bool group15)
             g.div(rs.MainMassFlow, volumeRatio, "the specific volume of the rating suction gas") * ratingDh / kKcalPerW;
         if (!g)
             return g.status();
-        rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
-        rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
-        rs.TotalMassFlow = rs.MainMassFlow;
-        rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
-        rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
-                                   rs.PowerInput, "the power input") /
-                             kKcalPerKW;
-        const double target =
-            g.div(rs.PowerInput * kKcalPerKW, rs.TotalMassFlow, "the mass flow") + rs.SuctionEnthalpy;
-        if (!g)
-            return g.status();
-        if (const RunStatus st = CalcDischargeTemperature(target); !st)
+        if (const RunStatus st = PlainCycleAndDischarge(g); !st)
             return st;
     }
 
@@ -319,18 +272,11 @@ RunStatus calcGroup2Or15(bool group15)
 
     // Oil cooler.
     if (rs.CalcDischTemp <= rs.DischTempEntry) {
-        rs.OilCoolerCapacity = 0;
-        rs.OilCoolerOutTemp = 0;
-        rs.InjectionExtraPower = 0;
-        rs.OilInjectionFlowUsed = 0;
+        ClearOilCooler();
     } else {
-        const double perFlow = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
-        rs.CalcDischEnthalpy = g.vapourH(rs.CondPressure, rs.CalcDischTemp - 0.01);
-        rs.DischHeatExcess = (perFlow + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
-        rs.ExpectedDischEnthalpy = g.vapourH(rs.CondPressure, rs.DischTempEntry);
+        const double q = SetDischargeHeat(g, rs.CompressorPower);
         if (!g)
             return g.status();
-        const double q = (perFlow + rs.SuctionEnthalpy - rs.ExpectedDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
         if (economizer) {
             rs.OilCoolerCapacity = q - rs.DischHeatExcess;
         } else {
@@ -353,28 +299,14 @@ RunStatus calcGroup2Or15(bool group15)
         const double D = rs.SupplyHz != 50 ? *vol * app.Hz60Const : *vol;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the swept volume") * 100.0;
     }
-    rs.IsenEndEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
-    if (rs.MainMassFlow != rs.TotalMassFlow) {
-        // The extra flow enters at the economizer port, or without economizer
-        // at the chamber injection port.
-        const double midPressure = economizer ? rs.EcoPressure : rs.InjectionPressure;
-        rs.IsenMidEnthalpy = g.statePS(midPressure, rs.SuctionEntropy).H;
-        rs.IsentropicWork = (rs.IsenMidEnthalpy - rs.SuctionEnthalpy) * rs.MainMassFlow +
-                            (rs.IsenEndEnthalpy - rs.IsenMidEnthalpy) * rs.TotalMassFlow;
-    } else {
-        rs.IsentropicWork = (rs.IsenEndEnthalpy - rs.SuctionEnthalpy) * rs.TotalMassFlow;
-    }
-    rs.IsentropicEfficiency =
-        g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
+    // The extra flow enters at the economizer port, or without economizer at
+    // the chamber injection port.
+    SetIsentropicEfficiency(g, economizer ? rs.EcoPressure : rs.InjectionPressure, 1.0);
     rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;
     if (k == kInjectMotorAndChamber)
         rs.HeatRejection -= rs.OilCoolerCapacity * 1000.0;
 
-    app.PointPower = rs.PowerInput * 1000.0;
-    app.PointCapacity = rs.CoolingCapacity;
-    app.PointCurrent = MotorCurrentOf(g, rs.PowerInput, rs.SupplyVolt, rs.PowerFactor);
-    app.PointMassFlow = rs.TotalMassFlow;
-    app.PointPF = rs.PowerFactor;
+    SetPointFigures(g);
     if (!g)
         return g.status();
 

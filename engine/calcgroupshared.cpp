@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
 #include "engine/numbers.h"
+#include "engine/ratingformport.h"
 
 #include <cmath>
 
@@ -42,6 +43,36 @@ std::optional<double> CurrentModelField(const char* name)
     if (f.IsNull())
         return std::nullopt;
     return f.AsFloat();
+}
+
+RunStatus BeginStoredPolyRun(RatingFormPort*& form)
+{
+    RatingState& rs = ratingState();
+    for (QString& cell : rs.TableCellResults)
+        cell.clear();
+    form = ratingForm();
+    if (!form)
+        return RunStatus::failure(noRatingFormMessage());
+    const auto refNo = CurrentRefNoText();
+    if (!refNo)
+        return RunStatus::failure(noRefrigerantRecordMessage());
+    const auto modelNo = CurrentModelNoText();
+    if (!modelNo)
+        return RunStatus::failure(noModelRecordMessage());
+    rs.CurRefNo = *refNo;
+    rs.CurModelNo = *modelNo;
+    return RunStatus::success();
+}
+
+void SetPointFigures(CalcGuard& g)
+{
+    const RatingState& rs = ratingState();
+    AppState& app = appState();
+    app.PointPower = rs.PowerInput * 1000.0;
+    app.PointCapacity = rs.CoolingCapacity;
+    app.PointCurrent = MotorCurrentOf(g, rs.PowerInput, rs.SupplyVolt, rs.PowerFactor);
+    app.PointMassFlow = rs.TotalMassFlow;
+    app.PointPF = rs.PowerFactor;
 }
 
 QString noRefrigerantRecordMessage()
@@ -89,6 +120,23 @@ double PartLoadMotorEfficiency(double p)
     const AppState& a = appState();
     const double L = 100.0 * p;
     return (a.PartLoad_Motor_Effect_A * L * L + a.PartLoad_Motor_Effect_B * L + a.PartLoad_Motor_Effect_C) / 100.0;
+}
+
+double ApplyPartLoadCapacity(double p, double qRatio)
+{
+    RatingState& rs = ratingState();
+    double f = 1.0;
+    if (p != 1.0) {
+        f = PartLoadCapacityCurve(p);
+        rs.PolyCapacity = f * rs.PolyCapacity * qRatio;
+        rs.PartLoadPowerPercent = PartLoadPowerCurve(p);
+        rs.PartLoadCapacityFactor = f;
+    }
+    rs.MotorEfficiency = PartLoadMotorEfficiency(p);
+    rs.ViBasePower = rs.PowerInput;
+    rs.ViBaseCapacity = rs.PolyCapacity;
+    rs.CompressorPower = rs.PowerInput;
+    return f;
 }
 
 void ApplyPartLoadPower(CalcGuard& g, double p)

@@ -21,6 +21,20 @@ std::optional<QString> CurrentModelNoText();
 // empty (or there is no record).
 std::optional<double> CurrentModelField(const char* name);
 
+class RatingFormPort;
+
+// The first steps of a calculation from stored polynomials: empties the ten
+// TableCellResults and takes CurRefNo and CurModelNo from the current
+// refrigerant and model records; `form` := the rating form. Fails without
+// a rating form or without either record.
+RunStatus BeginStoredPolyRun(RatingFormPort*& form);
+
+// The last point's figures (appState().Point*): PowerInput x 1000 (W),
+// CoolingCapacity (W), the motor current at SupplyVolt and PowerFactor (%),
+// TotalMassFlow and PowerFactor. A zero voltage or power factor records a
+// fault in `g`.
+void SetPointFigures(CalcGuard& g);
+
 // Messages of a run that cannot start.
 QString noRefrigerantRecordMessage();
 QString noModelRecordMessage();
@@ -38,6 +52,13 @@ double PartLoadPowerCurve(double p);
 // Motor efficiency (fraction) at the part load p:
 // (PartLoad_Motor_Effect_A L² + _B L + _C) / 100 with L = 100 p.
 double PartLoadMotorEfficiency(double p);
+
+// The part load p of the stored-polynomial groups before the states: when
+// p is not 1, PolyCapacity := f x PolyCapacity x qRatio with f the capacity
+// curve, PartLoadPowerPercent and PartLoadCapacityFactor := f; then, at any
+// load, MotorEfficiency at p and ViBasePower, ViBaseCapacity and
+// CompressorPower from the power and capacity. Returns f (1 at full load).
+double ApplyPartLoadCapacity(double p, double qRatio);
 
 // The part-load power of the stored-polynomial groups, from the pressure
 // ratio (ratingState().PressureRatio) and PartLoadPowerPercent: sets

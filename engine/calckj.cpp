@@ -167,8 +167,6 @@ RunStatus CalcPerformanceKJ()
 {
     RatingState& rs = ratingState();
     AppState& app = appState();
-    for (QString& cell : rs.TableCellResults)
-        cell.clear();
     // Figures this family does not work out: its discharge temperature is
     // shown as the fixed range of the results, and no liquid is injected into
     // the compression chamber. None of them may carry the value of a rating
@@ -178,17 +176,9 @@ RunStatus CalcPerformanceKJ()
     rs.OilInjectionFlowUsed = 0;
     rs.OilInjectionFlow = 0;
 
-    RatingFormPort* form = ratingForm();
-    if (!form)
-        return RunStatus::failure(noRatingFormMessage());
-    const auto refNo = CurrentRefNoText();
-    if (!refNo)
-        return RunStatus::failure(noRefrigerantRecordMessage());
-    const auto modelNo = CurrentModelNoText();
-    if (!modelNo)
-        return RunStatus::failure(noModelRecordMessage());
-    rs.CurRefNo = *refNo;
-    rs.CurModelNo = *modelNo;
+    RatingFormPort* form = nullptr;
+    if (const RunStatus st = BeginStoredPolyRun(form); !st)
+        return st;
 
     const QString rpmText = form->EditRPMText();
     const auto igv1 = StrToFloat(rpmText);
@@ -271,29 +261,15 @@ RunStatus CalcPerformanceKJ()
     if (!g)
         return g.status();
 
-    const TSatByPResult eco = g.satByP(rs.EcoPressure);
-    rs.SatEcoTemp = eco.STC2;
-    rs.EcoH1 = eco.H1;
-    rs.EcoH2 = eco.H2;
-    rs.EcoS2 = eco.S2;
+    SetEcoSaturation(g, rs.EcoPressure);
     rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
     if (!g)
         return g.status();
 
     // ---- States ------------------------------------------------------------
-    const TStateResult suction = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.SuctionSuperheat);
-    rs.SuctionEnthalpy = suction.H;
-    rs.SuctionEntropy = suction.S;
-    rs.SuctionSpecVolume = suction.V;
-    const TStateResult rating = g.vapourState(rs.EvapPressure, rs.WorkTE + rs.RefRatingSH);
-    rs.RatingSuctionEnthalpy = rating.H;
-    rs.RatingSpecVolume = rating.V;
-    const TSatByTResult cond = g.satByT(rs.WorkTC);
-    rs.CondPressure = cond.ABSPRESS2;
-    rs.EcoLiquidEnthalpy = cond.H1;
-    // The liquid leaving the condenser; on the bubble line when the rating
-    // subcooling is 0.
-    rs.RatingLiquidEnthalpy = g.liquidH(rs.CondPressure, rs.CondBubbleTemp - rs.RefRatingSC);
+    // Suction, rating data and condenser; the liquid leaving the condenser
+    // lies on the bubble line when the rating subcooling is 0.
+    CalcRatingCycleStates(g);
     if (!g)
         return g.status();
 
@@ -374,16 +350,7 @@ RunStatus CalcPerformanceKJ()
     rs.VolumetricEfficiency =
         swept > 0 && sweptAtOpening != 0.0 ? rs.MainMassFlow * rs.SuctionSpecVolume / sweptAtOpening * 100.0 : 0.0;
 
-    const double hD = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
-    double work = 0;
-    if (rs.MainMassFlow != rs.TotalMassFlow) {
-        const double hE = g.statePS(rs.EcoPressure, rs.SuctionEntropy).H;
-        work = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
-    } else {
-        work = (hD - rs.SuctionEnthalpy) * rs.TotalMassFlow;
-    }
-    rs.IsentropicEfficiency =
-        g.div(work / kKcalPerW, rs.PowerInput * 1000.0, "the power input of the model") * 100.0;
+    SetIsentropicEfficiency(g, rs.EcoPressure, 1.0);
     if (!g)
         return g.status();
 

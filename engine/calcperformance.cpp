@@ -311,12 +311,7 @@ RunStatus PerformanceRun::storedEconomizer()
         return g.status();
     rs.AutoLiquidTemp = rs.SatEcoTemp + app.ECO_SH;
 
-    if (rs.AutoLiquidFlag)
-        rs.Subcooling = rs.RefRatingSC;
-    else if (rs.SubcoolingMode)
-        rs.Subcooling = rs.LiquidEntry;
-    else
-        rs.Subcooling = rs.CondBubbleTemp - rs.LiquidEntry;
+    rs.Subcooling = rs.AutoLiquidFlag ? rs.RefRatingSC : EnteredSubcooling();
 
     const TStateResult gas = g.vapourState(rs.EcoPressure, rs.SatEcoTemp + app.ECO_SH);
     rs.EcoGasEnthalpy = gas.H;
@@ -369,7 +364,7 @@ RunStatus PerformanceRun::plainBranch()
     rs.EcoMassFlow = 0;
     rs.EcoCapacity = 0;
 
-    rs.Subcooling = rs.SubcoolingMode ? rs.LiquidEntry : rs.CondBubbleTemp - rs.LiquidEntry;
+    rs.Subcooling = EnteredSubcooling();
     rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
     const double tLiquid = rs.CondBubbleTemp - rs.Subcooling;
     if (propertyResults().RefTableNo != 15 && rs.WorkTC - rs.Subcooling < 15)
@@ -380,18 +375,7 @@ RunStatus PerformanceRun::plainBranch()
     rs.PolyCapacity = g.div(rs.MainMassFlow * rs.SuctionSpecVolume, rs.RatingSpecVolume,
                             "the specific volume of the rating cycle") *
                       (rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy) / kKcalPerW;
-    rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
-    rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
-    rs.TotalMassFlow = rs.MainMassFlow;
-    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, rs.SuctionEntropy).H;
-    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow,
-                               rs.PowerInput, "the power input") /
-                         kKcalPerKW;
-    const double target =
-        g.div(rs.PowerInput * kKcalPerKW, rs.TotalMassFlow, "the suction mass flow") + rs.SuctionEnthalpy;
-    if (!g)
-        return g.status();
-    if (RunStatus st = CalcDischargeTemperature(target); !st)
+    if (RunStatus st = PlainCycleAndDischarge(g); !st)
         return st;
 
     if (!rs.SpecialModel && app.Serial_Type != 8 && rs.CalcDischTemp > rs.DischTempEntry &&
@@ -421,19 +405,16 @@ void PerformanceRun::chamberInjection(Variant v)
     chamberInjectionRan = true;
     const double Pd = rs.CondPressure;
     const double powerRef = v == Variant::C ? rs.PowerInput : rs.CompressorPower;
-    const double perKg = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
-    if (!g)
-        return;
 
-    // 1.-2. Heat above the expected discharge (variant C: done by the oil cooler step).
+    // 1.-2. Heat above the expected discharge (variant C: done by the oil
+    // cooler step, which also made sure of a suction mass flow).
     if (v != Variant::C) {
-        rs.CalcDischEnthalpy = g.vapourH(Pd, rs.CalcDischTemp - 0.01);
-        rs.DischHeatExcess = (perKg + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
-        rs.ExpectedDischEnthalpy = g.vapourH(Pd, rs.DischTempEntry);
-        rs.OilCoolerCapacity = (perKg + rs.SuctionEnthalpy - rs.ExpectedDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
+        rs.OilCoolerCapacity = SetDischargeHeat(g, rs.CompressorPower);
         if (economizer)
             rs.OilCoolerCapacity -= rs.DischHeatExcess;
     }
+    if (!g)
+        return;
 
     // 3. Injection pressure and its saturation.
     injectionSaturation();
@@ -476,10 +457,7 @@ void PerformanceRun::chamberInjection(Variant v)
     rs.EntryDischEnthalpy = entry.H;
     rs.EntryDischEntropy = entry.S;
     // 6.
-    rs.IsenDischEnthalpy = g.statePS(Pd, rs.SuctionEntropy).H;
-    rs.StageEfficiency = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow, powerRef,
-                               "the compressor power") /
-                         kKcalPerKW;
+    SetSingleStageEfficiency(g, 1.0, powerRef, "the compressor power");
     if (!g)
         return;
     // 7.
@@ -552,16 +530,12 @@ void PerformanceRun::injectionSaturation()
 
 void PerformanceRun::oilCooler()
 {
-    const double Pd = rs.CondPressure;
     SetOilVolumeFlow(g);
     if (!(rs.CalcDischTemp > rs.DischTempEntry)) {
         ClearOilCooler();
         return;
     }
-    rs.CalcDischEnthalpy = g.vapourH(Pd, rs.CalcDischTemp - 0.01);
-    const double perKg = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
-    rs.DischHeatExcess = (perKg + rs.SuctionEnthalpy - rs.CalcDischEnthalpy) * rs.MainMassFlow / kKcalPerKW;
-    rs.ExpectedDischEnthalpy = g.vapourH(Pd, rs.DischTempEntry);
+    SetDischargeHeat(g, rs.CompressorPower);
     if (!g)
         return;
     if (!economizer) {
@@ -595,21 +569,9 @@ void PerformanceRun::volumetric()
 
 void PerformanceRun::isentropic()
 {
-    const double Pd = rs.CondPressure;
-    if (rs.MainMassFlow != rs.TotalMassFlow) {
-        // The second flow enters at the economizer port, or without
-        // economizer at the injection port.
-        const double Pmid = economizer ? rs.EcoPressure : rs.InjectionPressure;
-        rs.IsenMidEnthalpy = g.statePS(Pmid, rs.SuctionEntropy).H;
-        rs.IsenEndEnthalpy = g.statePS(Pd, rs.SuctionEntropy).H;
-        rs.IsentropicWork = (rs.IsenMidEnthalpy - rs.SuctionEnthalpy) * rs.MainMassFlow +
-                            (rs.IsenEndEnthalpy - rs.IsenMidEnthalpy) * rs.TotalMassFlow;
-    } else {
-        rs.IsenEndEnthalpy = g.statePS(Pd, rs.SuctionEntropy).H;
-        rs.IsentropicWork = (rs.IsenEndEnthalpy - rs.SuctionEnthalpy) * rs.TotalMassFlow;
-    }
-    rs.IsentropicEfficiency =
-        g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
+    // The second flow enters at the economizer port, or without economizer
+    // at the injection port.
+    SetIsentropicEfficiency(g, economizer ? rs.EcoPressure : rs.InjectionPressure, 1.0);
     // Also with no kind of injection chosen: never the figure of an earlier
     // point.
     rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;

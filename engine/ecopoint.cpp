@@ -130,12 +130,7 @@ RunStatus CalcEcoOperatingPoint()
         t = rs.CondBubbleTemp - rs.RefRatingSC - 0.1;
 
     // 6. Subcooling.
-    if (rs.AutoLiquidFlag)
-        rs.Subcooling = rs.CondBubbleTemp - t;
-    else if (rs.SubcoolingMode)
-        rs.Subcooling = rs.LiquidEntry;
-    else
-        rs.Subcooling = rs.CondBubbleTemp - rs.LiquidEntry;
+    rs.Subcooling = rs.AutoLiquidFlag ? rs.CondBubbleTemp - t : EnteredSubcooling();
 
     // 7. The liquid must not be colder than the economizer's saturation.
     if (rs.CondBubbleTemp - rs.Subcooling < rs.SatEcoTemp) {
