@@ -1,0 +1,479 @@
+#include "selection/selectionfits.h"
+
+#include "engine/appstate.h"
+#include "engine/calccommon.h"
+#include "engine/datamodule.h"
+#include "engine/numbers.h"
+#include "engine/rangetest.h"
+#include "engine/ratingfits.h"
+#include "engine/ratinginputs.h"
+#include "engine/refprops.h"
+#include "selection/selectionport.h"
+#include "selection/selectionrange.h"
+#include "selection/selectionstate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+enum class FitKind { FromDataTable, AtSpeed, AtRpm };
+
+struct FitContext {
+    int serialType = 0;
+    QString refKind;
+    QString modelName;
+    double pTimes = 0;
+    double qTimes = 0;
+};
+
+// A failure that ends the fit; caught once at the top of each routine.
+struct FitFailure {
+    QString message;
+};
+
+[[noreturn]] void fail(const QString& message)
+{
+    throw FitFailure{message};
+}
+
+QString pointText(double te, double tc)
+{
+    return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc)
+           + QStringLiteral(" °C");
+}
+
+QString whose(const FitContext& ctx)
+{
+    QString text = QStringLiteral("refrigerant ") + ctx.refKind + QStringLiteral(" (series group ")
+                   + IntToStr(ctx.serialType) + QLatin1Char(')');
+    if (!ctx.modelName.isEmpty())
+        text = QStringLiteral("model ") + ctx.modelName + QStringLiteral(", ") + text;
+    return text;
+}
+
+double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
+
+// ---- Common prologue ---------------------------------------------------------
+
+FitContext prologue(const SelectionFormPort& form, FitKind kind)
+{
+    TDMAllData& dm = DMAllData();
+    if (!dm.IsOpen())
+        fail(QStringLiteral("The tables are not open."));
+    SelectionState& s = selectionState();
+    const AppState& app = appState();
+    const bool imperial = app.UnitSystem == 1;
+
+    // 1. Supply. A text without "Hz" (the voltage-only items of the
+    //    inverter-driven series) stands for the rating data's own 50 Hz.
+    const QString power = form.ComboPowerText();
+    if (const auto volt = supplyVoltOf(power))
+        s.SelSupplyVolt = *volt;
+    if (!power.contains(QLatin1String("Hz")))
+        s.SelSupplyHz = 50;
+    else if (const auto hz = supplyHzOf(power))
+        s.SelSupplyHz = *hz;
+
+    // 2..4. Suction, liquid and discharge entries; a text that does not
+    //       convert keeps the value (already in °C and K).
+    const auto suction = StrToFloat(form.EditSuctionSHText());
+    if (suction)
+        s.SelSuctionEntry = *suction;
+    const QString liquidText = form.EditLiquidTempText();
+    std::optional<double> liquid;
+    if (liquidText == QLatin1String("Auto")) {
+        s.SelLiquidAuto = true;
+        liquid = 5.0;
+    } else if ((liquid = StrToFloat(liquidText))) {
+        s.SelLiquidAuto = false;
+    }
+    if (liquid)
+        s.SelLiquidEntry = *liquid;
+    const auto disch = StrToFloat(form.EditDischTempText());
+    if (disch)
+        s.SelDischEntry = *disch;
+
+    // 5. Imperial entries: differences / 1.8, temperatures (x - 32) / 1.8.
+    if (imperial) {
+        if (suction)
+            s.SelSuctionEntry = s.SelSuctionIsSuperheat ? s.SelSuctionEntry / 1.8 : fromFahrenheit(s.SelSuctionEntry);
+        if (liquid)
+            s.SelLiquidEntry = s.SelLiquidIsSubcooling ? s.SelLiquidEntry / 1.8 : fromFahrenheit(s.SelLiquidEntry);
+        if (disch)
+            s.SelDischEntry = fromFahrenheit(s.SelDischEntry);
+    }
+
+    // 9. The chosen refrigerant and its property tables (before the
+    //    saturation lookups below, so that they read this refrigerant).
+    const QString chosen = form.ComboRefrigerantText();
+    if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
+        fail(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not a refrigerant of this series."));
+    FitContext ctx;
+    ctx.serialType = app.Serial_Type;
+    ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+    const int number = SelectRefTableNo(ctx.refKind);
+    if (number != 0)
+        s.SelRefTableNo = number;
+    if (s.SelRefTableNo == 0)
+        fail(QStringLiteral("The program has no property tables for the refrigerant ") + ctx.refKind
+             + QLatin1Char('.'));
+    QString error;
+    if (!OpenPropertyTables(s.SelRefTableNo, &error))
+        fail(QStringLiteral("The property tables of refrigerant ") + ctx.refKind + QStringLiteral(" cannot be opened: ")
+             + error);
+
+    // 6..8. Superheat, condensing state, subcooling.
+    s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
+    CalcGuard g;
+    s.SelCondPressure = g.satByT(s.SelTC).ABSPRESS2;
+    s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
+    if (!g)
+        fail(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
+             + QStringLiteral(" give no condensing state at ") + FloatToStr(s.SelTC) + QStringLiteral(" °C."));
+    s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
+
+    // 10. Refrigerant constants and the rating conditions of the data.
+    s.SelK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
+    if (kind == FitKind::AtRpm) {
+        s.SelRatingSH = app.ST_Superheat_Suction;
+        s.SelRatingSC = app.CT_SubCooling;
+    } else {
+        s.SelRatingSH = dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsFloat();
+        s.SelRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
+    }
+
+    // 11. SST and SCT limits from the refrigerant's envelope.
+    ScanSelectionEnvelope(dm.tbRef_Range);
+
+    ctx.modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
+    ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
+    ctx.qTimes = dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+    return ctx;
+}
+
+// ---- Points and the fit ---------------------------------------------------------
+
+struct PointLists {
+    TPointArray te{0.0}, tc{0.0}, power{0.0}, capacity{0.0};
+    int count() const { return static_cast<int>(te.size()) - 1; }
+    void add(double t_e, double t_c, double p, double q)
+    {
+        te.push_back(t_e);
+        tc.push_back(t_c);
+        power.push_back(p);
+        capacity.push_back(q);
+    }
+};
+
+double convertedCapacityOrFail(const FitContext& ctx, double te, double tc, double qr, double f)
+{
+    QString error;
+    const auto q = SelConvertedCapacity(te, tc, qr, ctx.qTimes, f, &error);
+    if (!q)
+        fail(QStringLiteral("The rating point at ") + pointText(te, tc) + QStringLiteral(" of ") + whose(ctx)
+             + QStringLiteral(" cannot be converted to the entered superheat and subcooling: ") + error);
+    return *q;
+}
+
+void fitAndStore(const FitContext& ctx, PointLists&& pts, double powerTol, double capacityTol, const QString& where)
+{
+    SelectionState& s = selectionState();
+    const int n = pts.count();
+    s.SelFitTE = std::move(pts.te);
+    s.SelFitTC = std::move(pts.tc);
+    s.SelFitPower = std::move(pts.power);
+    s.SelFitCapacity = std::move(pts.capacity);
+    if (n < kMinRatingPoints)
+        fail((n == 0 ? QStringLiteral("There are no rating points of ")
+                     : QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of "))
+             + whose(ctx) + where + QStringLiteral("; the rating polynomials need at least ")
+             + IntToStr(kMinRatingPoints) + QLatin1Char('.'));
+    const auto powerFit = SelFitPoly10(n, s.SelFitTE, s.SelFitTC, s.SelFitPower, powerTol);
+    const auto capacityFit = SelFitPoly10(n, s.SelFitTE, s.SelFitTC, s.SelFitCapacity, capacityTol);
+    if (!powerFit || !capacityFit)
+        fail(QStringLiteral("The rating points of ") + whose(ctx) + where
+             + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
+    s.SelPowerCoeffs = *powerFit;
+    s.SelCapacityCoeffs = *capacityFit;
+}
+
+template <typename Body>
+RunStatus runFit(Body body)
+{
+    SelectionState& s = selectionState();
+    QString message;
+    try {
+        body();
+        return RunStatus::success();
+    } catch (const FitFailure& f) {
+        message = f.message;
+    } catch (const DatabaseError& e) {
+        message = QStringLiteral("The tables cannot be read: ") + e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    s.SelPowerCoeffs = RatingCoeffs{};
+    s.SelCapacityCoeffs = RatingCoeffs{};
+    return RunStatus::failure(message);
+}
+
+// The distinct speeds of the series group, ascending.
+std::vector<int> groupSpeeds(TQuery& q, int serialType)
+{
+    q.Close();
+    q.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?"), {serialType});
+    std::vector<int> speeds;
+    q.First();
+    while (!q.Eof()) {
+        speeds.push_back(q.Fields(0).AsInteger());
+        q.Next();
+    }
+    return speeds;
+}
+
+void openPointsAtSpeed(TQuery& q, const FitContext& ctx, int rpm)
+{
+    q.Close();
+    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? and rpm=?"),
+           {ctx.serialType, ctx.refKind, rpm});
+}
+
+// Value at `speed` of the polynomial in the speed through `points` (speed,
+// value): degree 6, or one less than the number of distinct speeds. The
+// speeds are centred and scaled to -1..1 before the fit, which keeps the
+// normal equations of the sixth degree well conditioned; the polynomial is
+// the same.
+std::optional<double> valueAtSpeed(const std::vector<TXY>& points, double speed)
+{
+    std::map<double, int> distinct;
+    for (const TXY& p : points)
+        ++distinct[p.x];
+    if (distinct.empty())
+        return std::nullopt;
+    const double lo = distinct.begin()->first;
+    const double hi = distinct.rbegin()->first;
+    if (distinct.size() == 1)
+        return points.front().y;
+    const double centre = (lo + hi) / 2;
+    const double half = (hi - lo) / 2;
+    TarrXYs scaled;
+    scaled.reserve(points.size());
+    for (const TXY& p : points)
+        scaled.push_back({(p.x - centre) / half, p.y});
+    const int degree = std::min(6, static_cast<int>(distinct.size()) - 1);
+    if (!PolyFit(0, degree, scaled))
+        return std::nullopt;
+    return PolyValue(0, degree, (speed - centre) / half);
+}
+
+} // namespace
+
+// ============================================================================
+
+std::optional<RatingCoeffs> SelFitPoly10(int N, const TPointArray& X, const TPointArray& Y, const TPointArray& Z,
+                                         double Tol)
+{
+    if (N < 0 || static_cast<int>(X.size()) <= N || static_cast<int>(Y.size()) <= N
+        || static_cast<int>(Z.size()) <= N)
+        return std::nullopt;
+    return CroutSolution(10, Least_Squares(N, Var2Equation(N, X, Y, Z)), Tol);
+}
+
+std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCapacity, double qTimes, double factor,
+                                           QString* error)
+{
+    SelectionState& s = selectionState();
+    CalcGuard g;
+    s.SelEvapPressure = g.satByT(TE).ABSPRESS2;
+    const TStateResult rated = g.vapourState(s.SelEvapPressure, TE + s.SelRatingSH);
+    const TStateResult entered = g.vapourState(s.SelEvapPressure, TE + s.SelSuperheat);
+    s.SelCondPressure = g.satByT(TC).ABSPRESS1;
+    const double ratedLiquid = g.liquidH(s.SelCondPressure, TC - s.SelRatingSC);
+    s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
+    const double enteredLiquid = g.liquidH(s.SelCondPressure, TC - s.SelSubcooling);
+    const double ratedFlow = g.div(ratedCapacity * qTimes * factor * kKcalPerKW, rated.H - ratedLiquid,
+                                   "the refrigerating effect of the rating data");
+    s.SelMassFlow = ratedFlow * g.div(rated.V, entered.V, "the specific volume of the entered suction state");
+    const double capacity = g.finite((entered.H - enteredLiquid) * s.SelMassFlow / kKcalPerW, "the capacity");
+    if (!g) {
+        if (error)
+            *error = g.message();
+        return std::nullopt;
+    }
+    return capacity;
+}
+
+RunStatus FitFromDataTable(const SelectionFormPort& form)
+{
+    return runFit([&form] {
+        const FitContext ctx = prologue(form, FitKind::FromDataTable);
+        const SelectionState& s = selectionState();
+        TSafeTable& data = DMAllData().tbData;
+        data.SetFiltered(false);
+        data.SetFilter(QStringLiteral("Serial_Type=") + IntToStr(ctx.serialType) + QStringLiteral(" and Refri=")
+                       + QuotedStr(ctx.refKind));
+        data.SetFiltered(true);
+
+        const double f = s.SelSupplyHz != 50 ? appState().Hz60Const : 1.0;
+        PointLists pts;
+        const int n = data.RecordCount();
+        data.First();
+        for (int i = 1; i <= n; ++i) {
+            const double te = data.FieldByName(QStringLiteral("TE")).AsFloat();
+            const double tc = data.FieldByName(QStringLiteral("TC")).AsFloat();
+            const double power = data.FieldByName(QStringLiteral("POWER")).AsFloat() * 1000 * ctx.pTimes * f;
+            const double capacity = data.FieldByName(QStringLiteral("CAPACITY")).AsFloat();
+            pts.add(te, tc, power, convertedCapacityOrFail(ctx, te, tc, capacity, f));
+            data.Next();
+        }
+        fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QString());
+    });
+}
+
+RunStatus FitDataAtSpeed(const SelectionFormPort& form)
+{
+    return runFit([&form] {
+        const FitContext ctx = prologue(form, FitKind::AtSpeed);
+        SelectionState& s = selectionState();
+        TDMAllData& dm = DMAllData();
+        TQuery& q1 = dm.Query1;
+        TQuery& q2 = dm.Query2;
+
+        // 1. The speeds of the group.
+        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        s.SelSpeedCount = static_cast<int>(speeds.size());
+        s.SelSpeedList.assign(1, 0);
+        s.SelSpeedList.insert(s.SelSpeedList.end(), speeds.begin(), speeds.end());
+        if (speeds.empty())
+            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                 + QLatin1Char('.'));
+
+        // 2. The (TE, TC) grid: the refrigerant's points at the lowest speed.
+        q1.Close();
+        q1.Open(QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=?"),
+                {ctx.serialType, ctx.refKind, speeds.front()});
+
+        // 3. Power and capacity at SelSpeed at each grid point, each from the
+        //    point's own rows by their speed. A point not measured up to the
+        //    entered speed cannot be rated there and is left out.
+        struct GridPoint {
+            double te, tc, capacity, power;
+        };
+        std::vector<GridPoint> grid;
+        q1.First();
+        while (!q1.Eof()) {
+            const double te = q1.Fields(0).AsFloat();
+            const double tc = q1.Fields(1).AsFloat();
+            q2.Close();
+            q2.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=? "
+                                   "and TE=? and TC=? order by RPM"),
+                    {ctx.serialType, ctx.refKind, te, tc});
+            std::vector<TXY> powerPoints, capacityPoints;
+            q2.First();
+            while (!q2.Eof()) {
+                const double rpm = q2.Fields(4).AsFloat();
+                capacityPoints.push_back({rpm, q2.Fields(2).AsFloat()});
+                powerPoints.push_back({rpm, q2.Fields(3).AsFloat()});
+                q2.Next();
+            }
+            const bool covered = !powerPoints.empty() && powerPoints.front().x <= s.SelSpeed
+                                 && s.SelSpeed <= powerPoints.back().x;
+            if (covered) {
+                const auto p = valueAtSpeed(powerPoints, s.SelSpeed);
+                const auto q = valueAtSpeed(capacityPoints, s.SelSpeed);
+                if (!p || !q)
+                    fail(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ")
+                         + pointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
+                         + IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
+                grid.push_back({te, tc, *q, *p});
+            }
+            q1.Next();
+        }
+
+        // 4. The points in W, the capacity at the entered superheat and
+        //    subcooling.
+        PointLists pts;
+        for (const GridPoint& gp : grid)
+            pts.add(gp.te, gp.tc, gp.power * 1000 * ctx.pTimes, convertedCapacityOrFail(ctx, gp.te, gp.tc, gp.capacity, 1.0));
+        fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QStringLiteral(" at ") + IntToStr(s.SelSpeed) + QStringLiteral(" Hz"));
+    });
+}
+
+RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
+{
+    return runFit([&form, Rpm] {
+        const FitContext ctx = prologue(form, FitKind::AtRpm);
+        TDMAllData& dm = DMAllData();
+        TQuery& q1 = dm.Query1;
+        TQuery& q2 = dm.Query2;
+
+        // 1. Rpm itself, or the rated speeds around it.
+        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        if (speeds.empty())
+            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                 + QLatin1Char('.'));
+        bool exact = false;
+        int lower = speeds.front();
+        int upper = 0;
+        bool bracketed = false;
+        for (int speed : speeds) {
+            if (speed == Rpm) {
+                exact = true;
+                break;
+            }
+            if (Rpm > speed) {
+                lower = speed;
+                continue;
+            }
+            upper = speed;
+            bracketed = upper > lower && Rpm > lower;
+            break;
+        }
+        if (!exact && !bracketed)
+            fail(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
+                 + IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back())
+                 + QStringLiteral(") of series group ") + IntToStr(ctx.serialType) + QLatin1Char('.'));
+
+        PointLists pts;
+        if (exact) {
+            // 2. The rated points as they stand.
+            openPointsAtSpeed(q1, ctx, Rpm);
+            q1.First();
+            while (!q1.Eof()) {
+                pts.add(q1.Fields(0).AsFloat(), q1.Fields(1).AsFloat(), q1.Fields(3).AsFloat() * 1000 * ctx.pTimes,
+                        ctx.qTimes * q1.Fields(2).AsFloat() * 1000);
+                q1.Next();
+            }
+            fitAndStore(ctx, std::move(pts), 1e-8, 1e-8, QStringLiteral(" at the speed ") + IntToStr(Rpm));
+            return;
+        }
+
+        // 3. Between the two rated speeds; every point of the lower speed
+        //    needs its partner at the upper one.
+        openPointsAtSpeed(q1, ctx, lower);
+        openPointsAtSpeed(q2, ctx, upper);
+        const double w = double(Rpm - lower) / double(upper - lower);
+        const double share = appState().ST_LItoMotorCapacity;
+        q1.First();
+        while (!q1.Eof()) {
+            const double te = q1.Fields(0).AsFloat();
+            const double tc = q1.Fields(1).AsFloat();
+            if (!q2.Locate(QStringLiteral("TE;TC"), QVariantList{te, tc}))
+                fail(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
+                     + pointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
+                     + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
+                     + QStringLiteral(")."));
+            const double pLo = q1.Fields(3).AsFloat();
+            const double pHi = q2.Fields(3).AsFloat();
+            const double cLo = q1.Fields(2).AsFloat() + pLo * share;
+            const double cHi = q2.Fields(2).AsFloat() + pHi * share;
+            pts.add(te, tc, ctx.pTimes * 1000 * (pLo + (pHi - pLo) * w),
+                    convertedCapacityOrFail(ctx, te, tc, cLo + (cHi - cLo) * w, 1.0));
+            q1.Next();
+        }
+        fitAndStore(ctx, std::move(pts), 1e-8, 1e-8,
+                    QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper));
+    });
+}

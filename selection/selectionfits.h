@@ -1,0 +1,71 @@
+#pragma once
+// Rating polynomials of the selection, fitted at run time from the measured
+// rating points of the Data table for the current series group and the
+// refrigerant chosen on the selection window.
+//
+// The polynomial is the ten-term cubic in TE and TC of the engine
+// (engine/polyfit.h: Var2Equation builds the design matrix, Least_Squares
+// the normal equations, CroutSolution solves them with its pivot guard,
+// Calc_Result evaluates); SelFitPoly10 runs that chain and EvalPoly10
+// evaluates a coefficient set.
+//
+// Three fits, differing in how the speed enters:
+//  - FitFromDataTable: fixed speed; every rating point of the group and
+//    refrigerant; power and capacity carry Hz60Const unless the supply is
+//    50 Hz.
+//  - FitDataAtSpeed: variable frequency; at each (TE, TC) of the lowest
+//    speed, power and capacity are fitted by a polynomial in the speed
+//    (degree 6, or one less than the number of speeds measured there) and
+//    taken at SelSpeed.
+//  - FitDataAtRpm(Rpm): speed or guide-vane opening; the points at Rpm
+//    (rated capacities as they stand), or the points of the two rated
+//    speeds around it interpolated linearly, with the liquid-injection
+//    share added to the capacity.
+//
+// Each first reads the window's supply, suction, liquid and discharge
+// entries again (an entry that does not convert keeps its value), locates
+// the chosen refrigerant, opens its property tables, sets SelK_Value,
+// SelRatingSH/SC (the refrigerant's SH and SC, or the KJ settings
+// ST_Superheat_Suction and CT_SubCooling for FitDataAtRpm) and the SST/SCT
+// limits from the refrigerant's envelope (tbRef_Range), and, except for the
+// rated points of FitDataAtRpm, converts each point's capacity from the
+// rating superheat and subcooling to the entered ones. The model's P_Times
+// and Q_Times come from the current row of tbModel (the caller positions
+// it).
+//
+// On success SelPowerCoeffs and SelCapacityCoeffs hold the model's
+// polynomials (W of TE, TC in °C). A fit fails, with a text to show and
+// both coefficient sets cleared, when the refrigerant is not in the table,
+// its property tables cannot be opened, there are fewer than ten points, a
+// speed lies outside the rated speeds, a point lacks its partner at the
+// upper speed, the property tables give no state at a point, the points do
+// not determine the polynomial, or the tables cannot be read.
+#include "engine/polyfit.h"
+#include "engine/ratingstate.h"
+
+class SelectionFormPort;
+
+// Least-squares fit of the ten-term polynomial to points 1..N (index 0
+// unused) with the pivot-guard tolerance Tol; empty when the points do not
+// determine it.
+std::optional<RatingCoeffs> SelFitPoly10(int N, const TPointArray& X, const TPointArray& Y,
+                                         const TPointArray& Z, double Tol);
+
+// The polynomial at (TE, TC): C[1] + C[2]·TE + ... + C[10]·TC³.
+inline double EvalPoly10(const RatingCoeffs& C, double TE, double TC)
+{
+    return Calc_Result(C, TE, TC);
+}
+
+RunStatus FitFromDataTable(const SelectionFormPort& form);
+RunStatus FitDataAtSpeed(const SelectionFormPort& form);
+RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm);
+
+// Capacity (W) of one rating point (TE, TC °C, rated capacity kW) at the
+// entered superheat and subcooling: the rated mass flow Qr·Q_Times·f·860 /
+// (h_rs - h_rl), scaled by the ratio of suction specific volumes, times the
+// entered refrigerating effect. Uses SelRatingSH/SC, SelSuperheat and the
+// liquid entry; writes SelEvapPressure, SelCondPressure, SelSubcooling and
+// SelMassFlow. Empty when the property tables give no state there.
+std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCapacity, double qTimes,
+                                           double factor, QString* error = nullptr);
