@@ -180,6 +180,22 @@ void ScanSelectionEnvelope(TSafeTable& table)
     }
 }
 
+bool LoadSelectionSpeedLimits(int serialType)
+{
+    SelectionState& s = selectionState();
+    TQuery& q = DMAllData().Query1;
+    try {
+        q.Close();
+        q.Open(QStringLiteral("select min(RPM),max(RPM) from Data where Serial_Type = ?"), {serialType});
+        q.First();
+        s.SelSpeedMin = q.Fields(0).AsInteger();
+        s.SelSpeedMax = q.Fields(1).AsInteger();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    return true;
+}
+
 RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString& speedText,
                                       const QString& powerText)
 {

@@ -41,6 +41,11 @@ RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString&
 // itself) or the tables cannot be read.
 RunStatus UpdateSelectionTempRanges(const QString& speedText);
 
+// SelSpeedMin and SelSpeedMax := the lowest and highest RPM of the rating
+// points of series group `serialType` (both 0 when it has none). False,
+// leaving them as they were, when the tables cannot be read.
+bool LoadSelectionSpeedLimits(int serialType);
+
 // Resets the limits and widens them over every row of `table`'s scope.
 void ScanSelectionEnvelope(TSafeTable& table);
 
