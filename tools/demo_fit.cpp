@@ -45,6 +45,21 @@ double binom(int n, int k)
     return r;
 }
 
+// x^n for the small exponents of the polynomial terms (n = 0 .. 4).
+double ipow(double x, int n)
+{
+    double r = 1;
+    for (int i = 0; i < n; ++i)
+        r *= x;
+    return r;
+}
+
+// Powers 0 .. 4 of x.
+std::array<double, 5> powers(double x)
+{
+    return {1.0, x, x * x, x * x * x, x * x * x * x};
+}
+
 void centre(const std::vector<double>& v, double* m, double* s)
 {
     double lo = v.front(), hi = v.front();
@@ -121,7 +136,7 @@ bool fitPoly15(const std::vector<double>& te, const std::vector<double>& tc, con
         const double u = (te[r] - mx) / sx, v = (tc[r] - my) / sy;
         std::vector<double> row(15);
         for (int k = 0; k < 15; ++k)
-            row[k] = std::pow(u, terms15()[k][0]) * std::pow(v, terms15()[k][1]);
+            row[k] = ipow(u, terms15()[k][0]) * ipow(v, terms15()[k][1]);
         A.push_back(std::move(row));
     }
     const std::vector<double> a = leastSquares(A, z);
@@ -158,7 +173,7 @@ double evalPoly15(const Poly15& p, double te, double tc)
     const double y = p.scaled ? (tc - p.Tcm) / p.Tcs : tc;
     double s = 0;
     for (int k = 0; k < 15; ++k)
-        s += p.c[k] * std::pow(x, terms15()[k][0]) * std::pow(y, terms15()[k][1]);
+        s += p.c[k] * ipow(x, terms15()[k][0]) * ipow(y, terms15()[k][1]);
     return s;
 }
 
@@ -176,7 +191,7 @@ bool fitPoly35(const std::vector<double>& te, const std::vector<double>& tc, con
         const double x = (te[r] - p.Tem) / p.Tes, y = (tc[r] - p.Tcm) / p.Tcs, w = (speed[r] - mz) / sz;
         std::vector<double> row(35);
         for (int k = 0; k < 35; ++k)
-            row[k] = std::pow(x, t[k][0]) * std::pow(y, t[k][1]) * std::pow(w, t[k][2]);
+            row[k] = ipow(x, t[k][0]) * ipow(y, t[k][1]) * ipow(w, t[k][2]);
         A.push_back(std::move(row));
     }
     const std::vector<double> a = leastSquares(A, z);
@@ -196,9 +211,10 @@ double evalPoly35(const Poly35& p, double te, double tc, double speed)
 {
     const double x = (te - p.Tem) / p.Tes, y = (tc - p.Tcm) / p.Tcs;
     const auto& t = poly35Terms();
+    const auto px = powers(x), py = powers(y), pz = powers(speed);
     double s = 0;
     for (int k = 0; k < 35; ++k)
-        s += p.c[k] * std::pow(x, t[k][0]) * std::pow(y, t[k][1]) * std::pow(speed, t[k][2]);
+        s += p.c[k] * px[t[k][0]] * py[t[k][1]] * pz[t[k][2]];
     return p.amp * s;
 }
 

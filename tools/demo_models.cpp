@@ -31,7 +31,7 @@ VapourState vapourPH(const Fluid& f, double p, double h)
     VapourState v = f.vapourPT(p, lo);
     if (h <= v.h)
         return v;
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < 44; ++i) {  // 150 K / 2^44: below 1e-11 K
         const double mid = (lo + hi) / 2;
         v = f.vapourPT(p, mid);
         if (v.h < h)
@@ -135,8 +135,10 @@ double isentropicHead(const Fluid& f, const Conditions& c)
 
 double centrifugalPsi(const Fluid& f, const CentrifugalSpec& s, const Conditions& c, double g, double n)
 {
-    // Closing the guide vanes (pre-swirl) lowers the head the impeller makes.
-    return isentropicHead(f, c) / (s.hd * n * n * (0.75 + 0.25 * g));
+    // Closing the guide vanes (pre-swirl) lowers the head the impeller
+    // makes, little while the vanes stand wide open and most as they close.
+    const double closed = 1 - g;
+    return isentropicHead(f, c) / (s.hd * n * n * (1 - 0.25 * closed * closed * closed));
 }
 
 PointResult centrifugalPoint(const Fluid& f, const CentrifugalSpec& s, const Conditions& c, double g, double n)
@@ -145,10 +147,11 @@ PointResult centrifugalPoint(const Fluid& f, const CentrifugalSpec& s, const Con
     const Suction st = suctionState(f, c);
     const double psi = centrifugalPsi(f, s, c, g, n);
     // Head-flow characteristic psi = psi0 - (psi0 - 1) phi^2 (phi = 1 at the
-    // design point), limited at choke.
-    const double psi0 = 1.6;
-    double phi = std::sqrt(std::max(0.0, (psi0 - psi) / (psi0 - 1.0)));
-    phi = std::min(phi, 1.6);
+    // design point), bending smoothly towards choke at about 1.7 times the
+    // design flow.
+    const double psi0 = 1.6, choke = 1.7;
+    const double phiFree = std::sqrt(std::max(0.0, (psi0 - psi) / (psi0 - 1.0)));
+    const double phi = phiFree / std::pow(1 + std::pow(phiFree / choke, 4), 0.25);
     const double openFlow = 0.12 + 0.88 * g;
     const double vol = s.vd * n * openFlow * phi;
     const double m = vol / st.v;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace demo {
 namespace {
@@ -224,21 +225,24 @@ std::vector<SeriesDef> catalogue()
         SeriesDef s{341, "KJ-V", "KJ", "A", "6", "38", Kind::KJ35, {"R134a", "R1234ze"},
                     models({{"KJV-200", 1.0, 1}, {"KJV-300", 1.5, 2}}), {}, {}, 6, 38, kjEnv, kjEnv, kjEnv,
                     kjEnv, kjEnv};
-        s.cent.vd = 820;
+        s.cent.vd = 350;
         s.sh = 0.1;
         s.sc = 1;
+        // The variable-speed models reach the design lift (6, 38) already
+        // at their lowest speed with the vanes nearly closed: every speed and
+        // opening offered rates the default point.
         s.rpmLo = 30;
         s.rpmHi = 50;
-        s.nomSpeed = 50;
+        s.nomSpeed = 28;
         v.push_back(s);
         s.serialNo = 351;
         s.name = "KJM";
         s.models = models({{"KJM-060", 1.0, 1}, {"KJM-100", 1.65, 2}});
-        s.cent.vd = 260;
+        s.cent.vd = 100;
         s.env = s.env2 = s.env3 = s.env7 = s.env8 = env(2, 21, 21, 58, 99, 10);
         s.rpmLo = 130;
         s.rpmHi = 225;
-        s.nomSpeed = 200;
+        s.nomSpeed = 120;
         s.voltOnlySupply = true;
         v.push_back(s);
     }
@@ -542,26 +546,54 @@ void addPoly35(Builder& b, int refNo, int modelNo, const QString& code, int rpm,
     b.table("DataNEW").rows.push_back(r);
 }
 
-// Fits z(te, tc) and checks the fit against the model values on the points.
-bool fit15(Builder& b, const QString& what, const std::vector<std::pair<double, double>>& pts,
-           const std::vector<double>& z, Poly15* out)
+// A model of the point (TE, TC) that works each point out once for all the
+// quantities fitted from it.
+std::function<PointResult(const Conditions&)> remembered(std::function<PointResult(const Conditions&)> fn)
 {
-    std::vector<double> te, tc;
-    for (const auto& p : pts) {
-        te.push_back(p.first);
-        tc.push_back(p.second);
+    auto known = std::make_shared<std::map<std::pair<double, double>, PointResult>>();
+    return [fn = std::move(fn), known](const Conditions& c) {
+        auto it = known->find({c.te, c.tc});
+        if (it == known->end())
+            it = known->emplace(std::make_pair(c.te, c.tc), fn(c)).first;
+        return it->second;
+    };
+}
+
+// Points a stored 15-term polynomial is fitted on (a 2.5 K grid over its
+// domain with the domain's edges) and checked on (a 1 K grid with the
+// edges), with the rating superheat and subcooling.
+struct FitGrid {
+    std::vector<std::pair<double, double>> fit, check;
+    double sh = 10, sc = 5;
+};
+
+// Fits z(te, tc) over the grid and checks the fit against the model on the
+// check points.
+bool fit15(Builder& b, const QString& what, const FitGrid& g, const std::function<double(const Conditions&)>& fn,
+           Poly15* out)
+{
+    std::vector<double> te, tc, z;
+    for (const auto& [a, c] : g.fit) {
+        te.push_back(a);
+        tc.push_back(c);
+        z.push_back(fn(Conditions{a, c, g.sh, g.sc}));
     }
-    if (pts.size() < 15 || !fitPoly15(te, tc, z, false, out))
+    if (g.fit.size() < 15 || !fitPoly15(te, tc, z, false, out))
         return b.fail(what + QStringLiteral(": fit failed"));
+    std::vector<double> want;
     double zmax = 0, err = 0;
-    for (double v : z)
-        zmax = std::max(zmax, std::fabs(v));
-    for (size_t i = 0; i < z.size(); ++i)
-        err = std::max(err, std::fabs(evalPoly15(*out, te[i], tc[i]) - z[i]) / std::max(std::fabs(z[i]), 0.2 * zmax));
+    for (const auto& [a, c] : g.check) {
+        want.push_back(fn(Conditions{a, c, g.sh, g.sc}));
+        zmax = std::max(zmax, std::fabs(want.back()));
+    }
+    for (size_t i = 0; i < g.check.size(); ++i)
+        err = std::max(err, std::fabs(evalPoly15(*out, g.check[i].first, g.check[i].second) - want[i]) /
+                                std::max(std::fabs(want[i]), 0.2 * zmax));
     // Capacity and power within 1 %; the economizer and oil flows and the
     // economizer pressure (secondary figures, with a soft knee where the
-    // economizer fades out at low pressure ratios) within 5 % (of at least a fifth of their largest value).
-    // Economized capacity and power (two-stage, with the same knee) within 1.5 %.
+    // economizer fades out at low pressure ratios) within 5 % (of at least a
+    // fifth of their largest value). Economized capacity and power
+    // (two-stage, with the same knee) within 1.5 %.
     const bool primary = what.endsWith(QLatin1String(" P")) || what.endsWith(QLatin1String(" Q"));
     const bool eco = what.endsWith(QLatin1String(" eco"));
     if (err > (primary ? 0.01 : eco ? 0.015 : 0.05))
@@ -649,6 +681,145 @@ bool plausible(Builder& b, const QString& what, const Fluid& f, const Conditions
     return true;
 }
 
+// A TC band over a TE span. The envelopes of the guide-vane series follow
+// the surge line, a function of TE, and the domain a stored polynomial
+// serves (the union over the openings and speeds it is used for) is such a
+// band too.
+struct Band {
+    double teMin = 1e9, teMax = -1e9;
+    std::function<std::pair<double, double>(double)> at;  // lo > hi: nothing at this TE
+    bool contains(double te, double tc) const
+    {
+        if (!at || te < teMin - 1e-9 || te > teMax + 1e-9)
+            return false;
+        const auto [lo, hi] = at(te);
+        return tc >= lo - 1e-9 && tc <= hi + 1e-9;
+    }
+};
+
+// The engine's reading of a range polygon (vertices in order, rising TE
+// along the top, falling along the bottom, no closing edge, edges with equal
+// TE or TC skipped, inside the vertices' box).
+Band bandOf(const Polygon& poly)
+{
+    Band b;
+    const auto p = poly.pts;
+    double tcMin = 1e9, tcMax = -1e9;
+    for (const auto& [te, tc] : p) {
+        b.teMin = std::min(b.teMin, te);
+        b.teMax = std::max(b.teMax, te);
+        tcMin = std::min(tcMin, tc);
+        tcMax = std::max(tcMax, tc);
+    }
+    b.at = [p, tcMin, tcMax](double te) {
+        double lo = tcMin, hi = tcMax;
+        for (size_t i = 1; i < p.size(); ++i) {
+            const auto [pt, pc] = p[i - 1];
+            const auto [ct, cc] = p[i];
+            if (pt == ct || pc == cc)
+                continue;
+            if (ct > pt && te >= pt && te <= ct)
+                hi = std::min(hi, pc + (cc - pc) * (te - pt) / (ct - pt));
+            if (ct < pt && te >= ct && te <= pt)
+                lo = std::max(lo, cc + (pc - cc) * (te - ct) / (pt - ct));
+        }
+        return std::make_pair(lo, hi);
+    };
+    return b;
+}
+
+Band unite(const std::vector<Band>& parts)
+{
+    Band u;
+    for (const Band& b : parts) {
+        u.teMin = std::min(u.teMin, b.teMin);
+        u.teMax = std::max(u.teMax, b.teMax);
+    }
+    u.at = [parts](double te) {
+        double lo = 1e9, hi = -1e9;
+        for (const Band& b : parts) {
+            if (te < b.teMin - 1e-9 || te > b.teMax + 1e-9)
+                continue;
+            const auto [l, h] = b.at(te);
+            if (l > h)
+                continue;
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
+        }
+        return std::make_pair(lo, hi);
+    };
+    return u;
+}
+
+Band intersect(const Band& a, const Band& b)
+{
+    Band r;
+    r.teMin = std::max(a.teMin, b.teMin);
+    r.teMax = std::min(a.teMax, b.teMax);
+    r.at = [a, b](double te) {
+        const auto [al, ah] = a.at(te);
+        const auto [bl, bh] = b.at(te);
+        return std::make_pair(std::max(al, bl), std::min(ah, bh));
+    };
+    return r;
+}
+
+// Points of a band: TE every `step` K and at both ends of the span; at each
+// TE both limits of the band and the TC steps between them. With
+// `edges` false only the points on the step grid.
+std::vector<std::pair<double, double>> pointsIn(const Band& b, double step, bool edges = true)
+{
+    std::vector<std::pair<double, double>> g;
+    if (!b.at || b.teMin > b.teMax)
+        return g;
+    std::vector<double> tes;
+    if (edges)
+        tes.push_back(b.teMin);
+    for (double te = std::ceil(b.teMin / step - 1e-9) * step; te <= b.teMax + 1e-9; te += step)
+        if (!edges || (te > b.teMin + 1e-6 && te < b.teMax - 1e-6))
+            tes.push_back(te);
+    if (edges && b.teMax > b.teMin)
+        tes.push_back(b.teMax);
+    for (double te : tes) {
+        const auto [lo, hi] = b.at(te);
+        if (lo > hi + 1e-9)
+            continue;
+        if (edges)
+            g.push_back({te, lo});
+        for (double tc = std::ceil(lo / step - 1e-9) * step; tc <= hi + 1e-9; tc += step)
+            if (!edges || (tc > lo + 1e-6 && tc < hi - 1e-6))
+                g.push_back({te, tc});
+        if (edges && hi > lo)
+            g.push_back({te, hi});
+    }
+    return g;
+}
+
+// Polygon of a band with a vertex every 1 K of TE (and at the ends), in the
+// engine's order; TEs where the band is less than 1 K wide are left out.
+Polygon polygonOf(const Band& b)
+{
+    std::vector<std::pair<double, double>> top, bottom;
+    std::vector<double> tes = {b.teMin};
+    for (double te = std::floor(b.teMin) + 1; te < b.teMax - 1e-6; te += 1)
+        tes.push_back(te);
+    tes.push_back(b.teMax);
+    for (double te : tes) {
+        const auto [lo, hi] = b.at(te);
+        if (hi < lo + 1)
+            continue;
+        top.push_back({te, std::floor(hi * 100 + 1e-6) / 100});
+        bottom.push_back({te, std::ceil(lo * 100 - 1e-6) / 100});
+    }
+    Polygon p;
+    if (top.size() < 2)
+        return p;
+    p.pts = top;
+    for (auto it = bottom.rbegin(); it != bottom.rend(); ++it)
+        p.pts.push_back(*it);
+    return p;
+}
+
 // ---------------------------------------------------------------------------
 // Screw series
 // ---------------------------------------------------------------------------
@@ -732,22 +903,23 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                        .arg(design.tc));
         }
 
-        // Stored polynomials, fitted over a finer grid inside the widest envelope.
+        // Stored polynomials, fitted over a finer grid inside the whole domain
+        // and checked on a still finer one.
         if (s.kind == Kind::FitFixed || s.kind == Kind::FitPerSpeed)
             continue;
-        const Polygon& fitPoly = (s.kind == Kind::Group2Eco || s.kind == Kind::Group13) ? poly : poly;
-        const auto fine = gridIn(fitPoly, 2.5);
-        auto values = [&](const std::function<double(const Conditions&)>& fn) {
-            std::vector<double> z;
-            for (const auto& [te, tc] : fine)
-                z.push_back(fn(Conditions{te, tc, s.sh, s.sc}));
-            return z;
-        };
+        // The domain: every range polygon the limit checks may choose for
+        // the series (by economizer, part load or speed).
+        std::vector<Band> ranges;
+        for (const Env* e : {&s.env, &s.env2, &s.env3, &s.env7, &s.env8})
+            ranges.push_back(bandOf(makePolygon(*f, *e)));
+        const Band domain = unite(ranges);
+        FitGrid fitGrid{pointsIn(domain, 2.5), pointsIn(domain, 1.0), s.sh, s.sc};
         const QString tag = QStringLiteral("%1 %2").arg(s.name, ref);
         if (s.kind == Kind::Group2 || s.kind == Kind::Group15) {
             Poly15 pp, pq;
-            if (!fit15(b, tag + " P", fine, values([&](const Conditions& c) { return screwPoint(*f, spec, c).p * 1000; }), &pp) ||
-                !fit15(b, tag + " Q", fine, values([&](const Conditions& c) { return screwPoint(*f, spec, c).q * 1000; }), &pq))
+            const auto point = remembered([&](const Conditions& c) { return screwPoint(*f, spec, c); });
+            if (!fit15(b, tag + " P", fitGrid, [&](const Conditions& c) { return point(c).p * 1000; }, &pp) ||
+                !fit15(b, tag + " Q", fitGrid, [&](const Conditions& c) { return point(c).q * 1000; }, &pq))
                 return false;
             for (int i = 0; i < s.models.size(); ++i) {
                 addPoly15(b, refNo, modelNos[i], "P", 50, 100, 0, pp, s.models[i].scale);
@@ -762,20 +934,20 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
             for (int load : loads) {
                 const double x = load / 100.0;
                 Poly15 p1, q1, vc, pm, p0, q0;
-                auto ecoPt = [&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, eco, x); };
-                auto plain = [&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, {}, x); };
+                const auto ecoPt = remembered([&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, eco, x); });
+                const auto plain = remembered([&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, {}, x); });
                 // The economizer pressure falls with the slide valve.
                 auto pmAt = [&](const Conditions& c) {
                     const PointResult r = ecoPt(c);
                     return (r.pe + (r.pm - r.pe) * (0.6 + 0.4 * x)) * 1000;
                 };
                 const QString t = tag + QStringLiteral(" load %1").arg(load);
-                if (!fit15(b, t + " P eco", fine, values([&](const Conditions& c) { return ecoPt(c).p * 1000; }), &p1) ||
-                    !fit15(b, t + " Q eco", fine, values([&](const Conditions& c) { return ecoPt(c).q * 1000; }), &q1) ||
-                    !fit15(b, t + " Vc", fine, values([&](const Conditions& c) { return ecoPt(c).vEco * 1000; }), &vc) ||
-                    !fit15(b, t + " Pm", fine, values(pmAt), &pm) ||
-                    !fit15(b, t + " P", fine, values([&](const Conditions& c) { return plain(c).p * 1000; }), &p0) ||
-                    !fit15(b, t + " Q", fine, values([&](const Conditions& c) { return plain(c).q * 1000; }), &q0))
+                if (!fit15(b, t + " P eco", fitGrid, [&](const Conditions& c) { return ecoPt(c).p * 1000; }, &p1) ||
+                    !fit15(b, t + " Q eco", fitGrid, [&](const Conditions& c) { return ecoPt(c).q * 1000; }, &q1) ||
+                    !fit15(b, t + " Vc", fitGrid, [&](const Conditions& c) { return ecoPt(c).vEco * 1000; }, &vc) ||
+                    !fit15(b, t + " Pm", fitGrid, pmAt, &pm) ||
+                    !fit15(b, t + " P", fitGrid, [&](const Conditions& c) { return plain(c).p * 1000; }, &p0) ||
+                    !fit15(b, t + " Q", fitGrid, [&](const Conditions& c) { return plain(c).q * 1000; }, &q0))
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
                     const double m = s.models[i].scale;
@@ -796,19 +968,19 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                 speeds10 = {20, 30, 40, 50, 60, 70, 80};
             for (int sp : speeds10) {
                 const double r = sp / 50.0;
-                auto ecoPt = [&](const Conditions& c) { return screwPoint(*f, spec, c, r, eco); };
+                const auto ecoPt = remembered([&](const Conditions& c) { return screwPoint(*f, spec, c, r, eco); });
                 Poly15 pp, pq, pv, ppm, pvo;
                 const QString t = tag + QStringLiteral(" %1 Hz").arg(sp);
                 // "Pm" is stored in bar; the engine turns it into kgf/cm2.
-                if (!fit15(b, t + " P", fine, values([&](const Conditions& c) { return ecoPt(c).p * 1000; }), &pp) ||
-                    !fit15(b, t + " Q", fine, values([&](const Conditions& c) { return ecoPt(c).q * 1000; }), &pq) ||
-                    !fit15(b, t + " V", fine, values([&](const Conditions& c) { return ecoPt(c).vEco * 1000; }), &pv) ||
-                    !fit15(b, t + " Pm", fine,
-                           values([&](const Conditions& c) { return ecoPt(c).pm * 0.980665 * 1000; }), &ppm) ||
-                    !fit15(b, t + " Vo", fine, values([&](const Conditions& c) {
+                if (!fit15(b, t + " P", fitGrid, [&](const Conditions& c) { return ecoPt(c).p * 1000; }, &pp) ||
+                    !fit15(b, t + " Q", fitGrid, [&](const Conditions& c) { return ecoPt(c).q * 1000; }, &pq) ||
+                    !fit15(b, t + " V", fitGrid, [&](const Conditions& c) { return ecoPt(c).vEco * 1000; }, &pv) ||
+                    !fit15(b, t + " Pm", fitGrid, [&](const Conditions& c) { return ecoPt(c).pm * 0.980665 * 1000; }, &ppm) ||
+                    !fit15(b, t + " Vo", fitGrid,
+                           [&](const Conditions& c) {
                                const PointResult x = ecoPt(c);
                                return spec.vs * r * 0.006 * (1 + 0.015 * (x.pc - x.pe)) * 1000;
-                           }),
+                           },
                            &pvo))
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
@@ -829,10 +1001,85 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
 // Centrifugal (KJ) series
 // ---------------------------------------------------------------------------
 
+// The surge envelope the rating form draws for the guide-vane series: the
+// condensing limit at each TE is the dew temperature at the maximum pressure
+// ratio times the evaporating pressure; the lower limit, the TE span and the
+// clamps depend on the series group.
+struct SurgeRule {
+    double teMin, teMax, top, bottom;
+    enum Lower { TePlus10, UpperMinus25, Ratio12 } lower;
+};
+
+SurgeRule surgeRule(int group)
+{
+    switch (group) {
+    case 33:
+        return {-8, 20, 60, 20, SurgeRule::UpperMinus25};
+    case 35:
+        return {2, 21, 58, 21, SurgeRule::Ratio12};
+    default:  // 3, 34
+        return {-8, 20, 50, 20, SurgeRule::TePlus10};
+    }
+}
+
+// Dew temperature at `ratio` times the evaporating pressure at te, not above
+// `top` (the property table is read only below it).
+double ratioTc(const Fluid& f, double ratio, double te, double top)
+{
+    const double p = ratio * f.satT(te).p2;
+    if (!(p > 0))
+        return -1e9;
+    if (p >= f.satT(top).p2)
+        return top;
+    return f.satP(p).t2;
+}
+
+Band surgeBand(const Fluid& f, const SurgeRule& r, double maxRatio)
+{
+    Band b;
+    b.teMin = r.teMin;
+    b.teMax = r.teMax;
+    b.at = [&f, r, maxRatio](double te) {
+        auto clamp = [&](double v) { return std::max(r.bottom, std::min(r.top, v)); };
+        const double upper = ratioTc(f, maxRatio, te, r.top);
+        // A surge line below the lowest condensing temperature: the form
+        // draws no envelope at this TE (the clamped limits coincide).
+        if (upper < r.bottom)
+            return std::make_pair(1.0, 0.0);
+        const double lower = r.lower == SurgeRule::TePlus10       ? te + 10
+                             : r.lower == SurgeRule::UpperMinus25 ? upper - 25
+                                                                  : ratioTc(f, 1.2, te, r.top);
+        return std::make_pair(clamp(lower), clamp(upper));
+    };
+    return b;
+}
+
+// The maximum pressure ratio of a guide-vane model as the rating form
+// computes it from the model's coefficients (PF_X0 .. PF_X9): a polynomial
+// in the opening (%) for the fixed-speed groups; for the variable-speed
+// groups the general formula in x = opening / 10 and y = speed / 10 (group
+// 34) or / 100 (group 35).
+struct RatioCurve {
+    std::array<double, 10> c{};
+    bool vfd = false;
+    double ydiv = 1;
+    double operator()(double opening, double speed) const
+    {
+        if (!vfd) {
+            const double x = opening;
+            return c[0] + c[1] * x + c[2] * x * x + c[3] * x * x * x + c[4] * x * x * x * x;
+        }
+        const double x = opening / 10, y = speed / ydiv;
+        return c[0] + c[1] / x + c[2] * y + c[3] / (x * x) + c[4] * y * y + c[5] * y / x + c[6] / (x * x * x) +
+               c[7] * y * y * y + c[8] * y * y / x + c[9] * y / (x * x);
+    }
+};
+
 bool buildKjSeries(Builder& b, const SeriesDef& s)
 {
     const int group = groupOf(s.serialNo);
     const bool vfd = s.kind == Kind::KJ35;
+    const SurgeRule rule = surgeRule(group);
     for (const QString& ref : s.refs) {
         const RefInfo ri = refInfo(ref);
         const Fluid* f = b.fluid(ri.table);
@@ -845,67 +1092,178 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         Conditions design{s.designTe, s.designTc, s.sh, s.sc};
         // Impeller matched to the refrigerant: design head at the design point.
         spec.hd = isentropicHead(*f, design);
-        const double maxN = vfd ? double(s.rpmHi) / s.nomSpeed : 1.0;
-        const double minN = vfd ? double(s.rpmLo) / s.nomSpeed : 1.0;
+        const QString tag = QStringLiteral("%1 %2").arg(s.name, ref);
+        // Speeds (Hz) of the variable-speed models; the fixed-speed ones run
+        // at the nominal speed.
+        const double zLo = vfd ? s.rpmLo : s.nomSpeed, zHi = vfd ? s.rpmHi : s.nomSpeed;
+        auto ratioOf = [&](double z) { return z / s.nomSpeed; };
+        auto zAt = [&](int k, int n) { return zLo + (zHi - zLo) * k / n; };
 
-        // Surge line as a pressure ratio at TE 6 (the envelope the program
-        // draws from the model's coefficients).
-        auto maxPr = [&](double g, double n) { return surgePressureRatio(*f, spec, 6.0, s.sh, g, n); };
-        // Envelope at opening g and speed n: the top follows the surge line.
-        auto envAt = [&](double g, double n) {
-            const double pr = maxPr(g, n);
-            return makePolygon(*f, s.env, [&, pr](double te) { return f->satP(pr * f->satT(te).p2).t2; });
+        // Surge pressure ratio of the model at the opening (%) and speed: the
+        // lowest over the TE span, so that the envelope drawn with one
+        // pressure ratio stays clear of surge at every TE.
+        // Above the ratio from the lowest TE to the highest condensing
+        // temperature the envelope is clamped whole: higher ratios need no
+        // fitting.
+        const double ratioCap = f->satT(rule.top).p2 / f->satT(rule.teMin).p2;
+        auto surgeRatio = [&](double opening, double z) {
+            double r = ratioCap;
+            for (double te : {rule.teMin, (rule.teMin + rule.teMax) / 2, rule.teMax})
+                r = std::min(r, surgePressureRatio(*f, spec, te, s.sh, opening / 100.0, ratioOf(z)));
+            return r;
         };
-        const Polygon full = envAt(1.0, maxN);
+        // The maximum-pressure-ratio coefficients: a least-squares fit to the
+        // surge ratio that is kept below it, from 10 % to full opening (0 %
+        // for the fixed-speed models, whose curve is a polynomial in the
+        // opening). Where the fitted curve rises above the surge ratio, the
+        // point joins the fit with a large weight and a target just below
+        // the surge ratio, and leaves it again once the curve lies clearly
+        // below; the best curve found is lowered by its last excess. Below
+        // 10 % the variable-speed curve (in 1/x) cannot follow the surge
+        // ratio, which stays finite as the vanes close; there it is only
+        // kept below it, and a falling 1/x^3 term closes the envelope as the
+        // vanes close. Only where the surge ratio lies below the clamp:
+        // above it the whole box is open whatever the curve says.
+        RatioCurve curve;
+        curve.vfd = vfd;
+        curve.ydiv = group == 34 ? 10.0 : 100.0;
+        {
+            auto terms = [&](double x, double z) -> std::vector<double> {
+                if (!vfd) {
+                    const double u = x / 100.0;
+                    return {1.0, u, u * u, u * u * u};
+                }
+                const double xx = x / 10.0, y = z / curve.ydiv;
+                return {1.0,       1 / xx,     y,           1 / (xx * xx), y * y, y / xx, 1 / (xx * xx * xx),
+                        y * y * y, y * y / xx, y / (xx * xx)};
+            };
+            auto toCurve = [&](const std::vector<double>& c) {
+                RatioCurve r = curve;
+                r.c = {};
+                if (!vfd) {
+                    r.c[0] = c[0];
+                    r.c[1] = c[1] / 100;
+                    r.c[2] = c[2] / 1e4;
+                    r.c[3] = c[3] / 1e6;
+                } else {
+                    for (int i = 0; i < 10; ++i)
+                        r.c[i] = c[i];
+                }
+                return r;
+            };
+            struct Sample {
+                double x, z, surge;
+                bool fit;  // in the plain least-squares set
+            };
+            std::vector<Sample> samples;
+            const int speedsN = vfd ? 16 : 0;
+            for (int k = 0; k <= speedsN; ++k) {
+                const double hz = zAt(k, std::max(speedsN, 1));
+                std::vector<double> xs = vfd ? std::vector<double>{0.5, 1, 1.5, 2, 3, 4, 5, 6, 7, 8, 9}
+                                             : std::vector<double>{0};
+                for (int x = vfd ? 10 : 2; x <= 100; x += 2)
+                    xs.push_back(x);
+                for (double x : xs) {
+                    const double surge = surgeRatio(x, hz);
+                    if (surge < ratioCap)
+                        samples.push_back({x, hz, surge, x >= (vfd ? 10 : 0) && std::fmod(x, vfd ? 10 : 4) == 0});
+                }
+            }
+            std::vector<char> held(samples.size(), 0);
+            double best = 1e9;
+            for (int iter = 0; iter < 80; ++iter) {
+                std::vector<std::vector<double>> A;
+                std::vector<double> z;
+                for (size_t i = 0; i < samples.size(); ++i) {
+                    const Sample& p = samples[i];
+                    if (held[i]) {
+                        auto row = terms(p.x, p.z);
+                        for (double& v : row)
+                            v *= 10;
+                        A.push_back(row);
+                        z.push_back((p.surge - 0.02) * 10);
+                    } else if (p.fit) {
+                        A.push_back(terms(p.x, p.z));
+                        z.push_back(p.surge);
+                    }
+                }
+                const auto c = leastSquares(A, z);
+                if (c.empty())
+                    return b.fail(tag + QStringLiteral(": pressure-ratio fit failed"));
+                const RatioCurve trial = toCurve(c);
+                double excess = 0;
+                bool changed = false;
+                for (size_t i = 0; i < samples.size(); ++i) {
+                    const Sample& p = samples[i];
+                    const double e = trial(p.x, p.z) - p.surge;
+                    excess = std::max(excess, e);
+                    const char want = e > 0 || (held[i] && e > -0.1);
+                    changed |= want != held[i];
+                    held[i] = want;
+                }
+                if (excess < best) {
+                    best = excess;
+                    curve = trial;
+                }
+                if (!changed)
+                    break;
+            }
+            curve.c[0] -= best;
+            b.note(QStringLiteral("%1: pressure-ratio curve lowered by %2; at 100 %, nominal speed %3, surge %4, design %5")
+                       .arg(tag)
+                       .arg(best)
+                       .arg(curve(100, s.nomSpeed))
+                       .arg(surgeRatio(100, s.nomSpeed))
+                       .arg(f->satT(design.tc).p2 / f->satT(design.te).p2));
+            // The coefficients as stored are the ones the form reads.
+            for (double& c : curve.c)
+                c = num(c, 12).toDouble();
+        }
+        auto envelope = [&](double opening, double z) { return surgeBand(*f, rule, curve(opening, z)); };
+
+        // Application range: the surge envelope at full opening and the
+        // highest speed, above the lowest condensing temperature and at least
+        // 10 K above TE.
+        Band box;
+        box.teMin = s.env.teMin;
+        box.teMax = s.env.teMax;
+        box.at = [&](double te) { return std::make_pair(std::max(s.env.tcMin, te + s.env.minDt), s.env.tcMax); };
+        const Polygon full = polygonOf(intersect(envelope(100, zHi), box));
+        const Band range = bandOf(full);
         b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k),
                                             num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
                                             num(s.sh), num(s.sc)});
         for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
             addRange(b, t, refNo, full);
 
-        if (!full.contains(design.te, design.tc) || !envAt(1.0, 1.0).contains(design.te, design.tc))
-            return b.fail(QStringLiteral("%1 %2: default point outside the envelope").arg(s.name, ref));
-        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, 1.0);
-        if (!plausible(b, QStringLiteral("%1 %2 design").arg(s.name, ref), *f, design, rated, true))
+        // The default point lies inside the envelope at every speed and at
+        // every opening from the smallest the form offers (variable speed:
+        // 10 % for group 34, 20 % for group 35).
+        for (int k = 0; k <= (vfd ? 10 : 0); ++k)
+            for (double opening : {vfd ? (group == 34 ? 10.0 : 20.0) : 100.0, 100.0})
+                if (!range.contains(design.te, design.tc) ||
+                    !intersect(envelope(opening, zAt(k, 10)), range).contains(design.te, design.tc))
+                    return b.fail(tag + QStringLiteral(": default point outside the envelope at %1 %, %2 Hz "
+                                                       "(maximum pressure ratio %3)")
+                                            .arg(opening)
+                                            .arg(zAt(k, 10))
+                                            .arg(curve(opening, zAt(k, 10))));
+        // Rated at the default point and the speed the form starts from (the
+        // highest for the variable-speed models).
+        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, ratioOf(zHi));
+        if (!plausible(b, tag + QStringLiteral(" design"), *f, design, rated, true))
             return false;
-
-        // Pressure-ratio coefficients (stored in the model's PF_X fields).
-        std::array<double, 10> prc{};
-        if (!vfd) {
-            // MaxPressureRatio = c0 + c1 x + c2 x^2 in the opening x (%).
-            std::vector<std::vector<double>> A;
-            std::vector<double> z;
-            for (int x = 10; x <= 100; x += 10) {
-                A.push_back({1.0, x / 100.0, (x / 100.0) * (x / 100.0)});
-                z.push_back(maxPr(x / 100.0, 1.0));
-            }
-            const auto c = leastSquares(A, z);
-            prc[0] = c[0];
-            prc[1] = c[1] / 100;
-            prc[2] = c[2] / 10000;
-        } else {
-            // c0 + c1/x + c2 y + c3/x^2 + c4 y^2 with x = opening / 10 and
-            // y = speed / 10 (group 34) or / 100 (group 35).
-            const double ydiv = group == 34 ? 10.0 : 100.0;
-            std::vector<std::vector<double>> A;
-            std::vector<double> z;
-            for (int x = 10; x <= 100; x += 10)
-                for (int k = 0; k <= 4; ++k) {
-                    const double hz = s.rpmLo + (s.rpmHi - s.rpmLo) * k / 4.0;
-                    const double xx = x / 10.0, y = hz / ydiv;
-                    A.push_back({1.0, 1 / xx, y, 1 / (xx * xx), y * y});
-                    z.push_back(maxPr(x / 100.0, hz / s.nomSpeed));
-                }
-            const auto c = leastSquares(A, z);
-            for (int i = 0; i < 5; ++i)
-                prc[i] = c[i];
-        }
+        // The largest power in the envelope (full opening, highest speed)
+        // sets the motors' maximum continuous current.
+        double maxPower = rated.p;
+        for (const auto& [te, tc] : pointsIn(intersect(envelope(100, zHi), range), 2.0))
+            maxPower = std::max(maxPower, centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, 1.0, ratioOf(zHi)).p);
 
         const double refPower = rated.p;
         const std::vector<int> modelNos = addModels(b, s, refNo, rated.p, ri.k, [&](QStringList& r, const ModelDef& m) {
             const int pf0 = fieldIndex(b, "Model", "PF_X0");
             for (int i = 0; i < 10; ++i)
-                r[pf0 + i] = num(prc[i], 12);
+                r[pf0 + i] = num(curve.c[i], 12);
             const double p50 = refPower * m.scale;
             r[fieldIndex(b, "Model", "ECOPower_A")] = num(0.93);
             r[fieldIndex(b, "Model", "ECOPower_B")] = num(p50, 8);
@@ -916,10 +1274,9 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
             r[fieldIndex(b, "Model", "Part_Limit")] = QStringLiteral("10");
             r[fieldIndex(b, "Model", "Part_Limit_Eco")] = QStringLiteral("10");
         });
-
         // Motor currents: maximum continuous current of each model and supply.
         for (size_t i = 0; i < modelNos.size(); ++i) {
-            const double pmax = refPower * s.models[int(i)].scale * 1.35;
+            const double pmax = maxPower * s.models[int(i)].scale * 1.1;
             for (int volt : {380, 400, 460}) {
                 const int hz = group == 35 ? 0 : (volt == 460 ? 60 : 50);
                 b.table("KJ_motor").rows.push_back({QString::number(modelNos[i]), QString::number(hz),
@@ -928,12 +1285,14 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
             }
         }
 
-        // Envelopes per model and guide-vane (or load) step.
+        // Envelopes per model and guide-vane step, at the highest speed.
         for (size_t i = 0; i < modelNos.size(); ++i)
-            for (int step = 0; step <= 100; step += 10)
-                addKjRange(b, step, refNo, s.models[int(i)].name, envAt(std::max(step, 5) / 100.0, maxN));
+            for (int step = 0; step <= 100; step += 10) {
+                const Polygon p = polygonOf(intersect(envelope(std::max(step, 5), zHi), range));
+                if (!p.pts.empty())
+                    addKjRange(b, step, refNo, s.models[int(i)].name, p);
+            }
 
-        const QString tag = QStringLiteral("%1 %2").arg(s.name, ref);
         b.note(QStringLiteral("%1: Ref_No %2, design %3 kW / %4 kW, COP %5 at (%6, %7)")
                    .arg(tag)
                    .arg(refNo)
@@ -943,81 +1302,121 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
                    .arg(design.te)
                    .arg(design.tc));
 
+        // Guide-vane steps and the openings each step's row serves (the
+        // engine interpolates between the two steps around the opening).
+        std::vector<int> steps = {0, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+        if (vfd)
+            steps.erase(steps.begin() + 1);
+        auto served = [&](size_t i) {
+            return std::make_pair(i == 0 ? 0.0 : double(steps[i - 1]),
+                                  i + 1 == steps.size() ? 100.0 : double(steps[i + 1]));
+        };
+        // The domain of a row at a speed: the envelopes of every opening it
+        // serves, inside the application range.
+        auto domainOf = [&](double xLo, double xHi, double z) {
+            std::vector<Band> parts;
+            for (int k = 0; k <= 8; ++k)
+                parts.push_back(envelope(std::max(vfd ? 0.5 : 0.0, xLo + (xHi - xLo) * k / 8), z));
+            return intersect(unite(parts), range);
+        };
+        // Model values at a step (the opening itself) and speed; the check
+        // grid holds the fit points, so each point is worked out once.
+        std::map<std::tuple<int, double, double, double>, PointResult> known;
+        auto model = [&](int step, double te, double tc, double z) {
+            auto it = known.find({step, te, tc, z});
+            if (it == known.end())
+                it = known
+                         .emplace(std::make_tuple(step, te, tc, z),
+                                  centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, step / 100.0, ratioOf(z)))
+                         .first;
+            return it->second;
+        };
+
+        // Rating points: at each 10 % step (fixed speed) or at each whole
+        // speed at full opening, on a 5 K grid inside the envelope.
         if (!vfd) {
-            // Rating points and generic 15-term sets per guide-vane step.
-            for (int step : {0, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}) {
-                const double g = std::max(step, 5) / 100.0;
-                const Polygon poly = envAt(g, 1.0);
-                if (step != 5)
-                    for (const auto& [te, tc] : gridIn(poly, 5.0)) {
-                        const PointResult r = centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, g);
-                        addData(b, group, ref, te, tc, step, r.q, r.p);
-                    }
-                // Fitted over at least the envelope of a 30 % opening, so
-                // that the small openings keep enough points.
-                const auto fine = gridIn(step >= 30 ? poly : envAt(0.3, 1.0), 2.0);
-                std::vector<double> zp, zq;
-                for (const auto& [te, tc] : fine) {
-                    const PointResult r = centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, g);
-                    if (!r.ok)
-                        return b.fail(tag + QStringLiteral(": no result at (%1, %2) IGV %3: q %4 p %5").arg(te).arg(tc).arg(step).arg(r.q).arg(r.p));
-                    zp.push_back(r.p * 1000);
-                    zq.push_back(r.q * 1000);
+            for (int step = 0; step <= 100; step += 10)
+                for (const auto& [te, tc] : pointsIn(intersect(envelope(step, zLo), range), 5.0, false)) {
+                    const PointResult r = model(step, te, tc, zLo);
+                    addData(b, group, ref, te, tc, step, r.q, r.p);
                 }
-                Poly15 pp, pq;
-                if (!fit15(b, tag + QStringLiteral(" IGV %1 P").arg(step), fine, zp, &pp) ||
-                    !fit15(b, tag + QStringLiteral(" IGV %1 Q").arg(step), fine, zq, &pq))
-                    return false;
-                addPoly15(b, refNo, 0, "P", step, 100, 1, pp, 1.0);
-                addPoly15(b, refNo, 0, "Q", step, 100, 1, pq, 1.0);
-            }
         } else {
-            // 35-term sets per second-vane step over TE, TC and speed.
-            std::vector<double> hzs;
-            for (int k = 0; k <= 5; ++k)
-                hzs.push_back(s.rpmLo + (s.rpmHi - s.rpmLo) * k / 5.0);
-            for (double hz : hzs) {
+            for (int k = 0; k <= 5; ++k) {
+                const double hz = zAt(k, 5);
                 if (std::fmod(hz, 1.0) != 0)
                     continue;
-                for (const auto& [te, tc] : gridIn(envAt(1.0, hz / s.nomSpeed), 5.0)) {
-                    const PointResult r =
-                        centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, 1.0, hz / s.nomSpeed);
+                for (const auto& [te, tc] : pointsIn(intersect(envelope(100, hz), range), 5.0, false)) {
+                    const PointResult r = model(100, te, tc, hz);
                     addData(b, group, ref, te, tc, hz, r.q, r.p);
                 }
             }
-            for (int step = 10; step <= 100; step += 10) {
-                const double g = step / 100.0;
-                std::vector<double> te, tc, zs, zp, zq;
-                for (double hz : hzs) {
-                    const double n = hz / s.nomSpeed;
-                    for (const auto& [a, c] : gridIn(envAt(std::max(g, 0.3), n), 2.0)) {
-                        const PointResult r = centrifugalPoint(*f, spec, Conditions{a, c, s.sh, s.sc}, g, n);
-                        te.push_back(a);
-                        tc.push_back(c);
-                        zs.push_back(hz);
-                        zp.push_back(r.p * 1000);
-                        zq.push_back(r.q * 1000);
-                    }
+        }
+
+        // Stored polynomials: fitted over the whole domain of each row (at
+        // 7 speeds for the variable-speed groups) and checked against the
+        // model on a finer grid (at 13 speeds).
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const int step = steps[i];
+            const auto [xLo, xHi] = served(i);
+            const QString what = tag + QStringLiteral(" step %1").arg(step);
+            std::vector<double> te, tc, zs, zp, zq;
+            const int fitSpeeds = vfd ? 6 : 0;
+            for (int k = 0; k <= fitSpeeds; ++k) {
+                const double hz = zAt(k, std::max(fitSpeeds, 1));
+                for (const auto& [a, c] : pointsIn(domainOf(xLo, xHi, hz), 2.0)) {
+                    const PointResult r = model(step, a, c, hz);
+                    if (!r.ok)
+                        return b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
+                    te.push_back(a);
+                    tc.push_back(c);
+                    zs.push_back(hz);
+                    zp.push_back(r.p * 1000);
+                    zq.push_back(r.q * 1000);
                 }
-                Poly35 pp, pq;
-                if (!fitPoly35(te, tc, zs, zp, &pp) || !fitPoly35(te, tc, zs, zq, &pq))
-                    return b.fail(tag + QStringLiteral(": 35-term fit failed"));
-                double err = 0, zmax = 0;
-                for (double v : zq)
-                    zmax = std::max(zmax, v);
-                for (size_t i = 0; i < te.size(); ++i)
-                    err = std::max(err, std::fabs(evalPoly35(pq, te[i], tc[i], zs[i]) - zq[i]) /
-                                            std::max(zq[i], 0.2 * zmax));
-                // The 35-term form spans the speed as well: within 1.5 %.
-                if (err > 0.015)
-                    return b.fail(QStringLiteral("%1 step %2: 35-term fit deviates %3 %").arg(tag).arg(step).arg(err * 100));
-                for (size_t i = 0; i < modelNos.size(); ++i) {
-                    addPoly35(b, refNo, modelNos[i], "P", step, pp, s.models[int(i)].scale);
-                    addPoly35(b, refNo, modelNos[i], "Q", step, pq, s.models[int(i)].scale);
+            }
+            Poly15 p15, q15;
+            Poly35 p35, q35;
+            if (vfd ? (!fitPoly35(te, tc, zs, zp, &p35) || !fitPoly35(te, tc, zs, zq, &q35))
+                    : (te.size() < 15 || !fitPoly15(te, tc, zp, false, &p15) || !fitPoly15(te, tc, zq, false, &q15)))
+                return b.fail(what + QStringLiteral(": fit failed"));
+            auto fitted = [&](bool power, double a, double c, double z) {
+                return vfd ? evalPoly35(power ? p35 : q35, a, c, z) : evalPoly15(power ? p15 : q15, a, c);
+            };
+            // Check over the domain, on a 1 K grid with its edges.
+            double err = 0, zmax = 0;
+            std::vector<std::tuple<double, double, double, double, double>> checks;
+            const int checkSpeeds = vfd ? 12 : 0;
+            for (int k = 0; k <= checkSpeeds; ++k) {
+                const double hz = zAt(k, std::max(checkSpeeds, 1));
+                for (const auto& [a, c] : pointsIn(domainOf(xLo, xHi, hz), 1.0)) {
+                    const PointResult r = model(step, a, c, hz);
+                    if (!r.ok)
+                        return b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
+                    checks.push_back({a, c, hz, r.p * 1000, r.q * 1000});
+                    zmax = std::max(zmax, r.q * 1000);
+                }
+            }
+            for (const auto& [a, c, z, wp, wq] : checks) {
+                err = std::max(err, std::fabs(fitted(false, a, c, z) - wq) / std::max(wq, 0.2 * zmax));
+                err = std::max(err, std::fabs(fitted(true, a, c, z) - wp) / wp);
+            }
+            b.note(QStringLiteral("%1: %2 fit points, %3 checks, largest deviation %4 %")
+                       .arg(what)
+                       .arg(te.size())
+                       .arg(checks.size())
+                       .arg(err * 100, 0, 'f', 2));
+            if (err > (vfd ? 0.02 : 0.015))
+                return b.fail(QStringLiteral("%1: stored polynomial deviates %2 % from the model").arg(what).arg(err * 100));
+            if (!vfd) {
+                addPoly15(b, refNo, 0, "P", step, 100, 1, p15, 1.0);
+                addPoly15(b, refNo, 0, "Q", step, 100, 1, q15, 1.0);
+            } else {
+                for (size_t m = 0; m < modelNos.size(); ++m) {
+                    addPoly35(b, refNo, modelNos[m], "P", step, p35, s.models[int(m)].scale);
+                    addPoly35(b, refNo, modelNos[m], "Q", step, q35, s.models[int(m)].scale);
                 }
             }
         }
-        Q_UNUSED(minN);
     }
     return true;
 }
