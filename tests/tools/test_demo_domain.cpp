@@ -23,6 +23,7 @@
 // so checking both step rows over the domain of the whole interval covers
 // every opening or speed in it.
 #include "engine/appstate.h"
+#include "engine/calckj.h"
 #include "engine/datamodule.h"
 #include "engine/refprops.h"
 #include "engine/storedpoly.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -772,13 +774,16 @@ TEST_F(DemoDomain, GuideVanePolynomialsArePhysicalOverTheirWholeDomain)
                 std::vector<int> steps = {0, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
                 if (vfd)
                     steps.erase(steps.begin() + 1);
-                // Speeds (groups 34, 35): the model's range in about 12 steps.
+                // Speeds (groups 34, 35): both ends of the model's range and
+                // 11 speeds between them, off any round step.
                 std::vector<double> speeds = {0};
                 if (vfd) {
                     speeds.clear();
                     const double lo = model.speedLo, hi = model.speedHi;
-                    for (int k = 0; k <= 12; ++k)
-                        speeds.push_back(lo + (hi - lo) * k / 12.0);
+                    speeds.push_back(lo);
+                    for (int k = 0; k < 11; ++k)
+                        speeds.push_back(lo + (hi - lo) * (k + 0.37) / 11.0);
+                    speeds.push_back(hi);
                 }
                 // The stored rows of the model by step and code.
                 std::map<std::pair<int, char>, StoredRow> rows;
@@ -894,6 +899,90 @@ TEST_F(DemoDomain, GuideVanePolynomialsArePhysicalOverTheirWholeDomain)
     f.report();
     EXPECT_GT(evaluated, 10000);
     expectEveryRowVisited(refNos, visited);
+}
+
+// The variable-speed guide-vane models rate their default point (6, 38) at
+// every speed of their range and every opening from the smallest the form
+// offers (10 % for group 34, 20 % for group 35): it lies inside their
+// envelope there, and power and capacity interpolated between the stored
+// steps as the engine does are positive with a plausible COP. Among them the
+// point that once gave negative figures: 150 Hz with the second vane at
+// 35.5 %.
+TEST_F(DemoDomain, VariableSpeedGuideVaneModelsRateTheDefaultPointEverywhere)
+{
+    const Csv& serial = table("Serial");
+    Findings f;
+    int rated = 0;
+    const double te = 6, tc = 38;
+    for (const QStringList& s : serial.rows) {
+        const int serialNo = serial.at(s, "SerialNo").toInt();
+        const int group = serialTypeOf(serialNo);
+        if (group != 34 && group != 35)
+            continue;
+        for (const RefRow& ref : refrigerantsOf(table("Ref_Kind"), table("Model"), serialNo))
+            for (const ModelRow& model : ref.models) {
+                ASSERT_TRUE(position(serialNo, ref.name, ref.no, model.no));
+                const std::string tag = serial.at(s, "SerialName").toStdString() + " " + ref.name.toStdString() +
+                                        " " + model.name.toStdString();
+                const Band range = rangeBand("Ref_Range", ref.no);
+                std::map<std::pair<int, char>, StoredRow> rows;
+                auto value = [&](int step, char code, double z) -> std::optional<double> {
+                    auto it = rows.find({step, code});
+                    if (it == rows.end()) {
+                        const QString c = QString(QLatin1Char(code)), st = QString::number(step);
+                        const QString r = ref.no, m = model.no;
+                        it = rows.emplace(std::make_pair(step, code),
+                                          StoredRow(StoredRow::Form::Poly35, ref.no, c,
+                                                    [=](double a, double b, double zz, bool* ok) {
+                                                        return EvalPoly35(r, m, c, st, a, b, zz, ok);
+                                                    }))
+                                 .first;
+                    }
+                    std::string mismatch;
+                    const auto v = it->second(te, tc, z, &mismatch);
+                    if (!mismatch.empty())
+                        f.add("direct sum differs from the engine's evaluator", mismatch);
+                    return v;
+                };
+                std::vector<double> openings = {35.5};
+                for (double o = group == 34 ? 10 : 20; o <= 100; o += 2.5)
+                    openings.push_back(o);
+                for (double z = model.speedLo; z <= model.speedHi + 1e-9; z += (model.speedHi - model.speedLo) / 19.0)
+                    for (double opening : openings) {
+                        std::ostringstream key;
+                        key << tag << " at " << z << " Hz, opening " << opening << " %";
+                        if (!intersect(judgeKJVfd(model.pfx, group, opening, z), range).contains(te, tc))
+                            f.add("default point outside the envelope", key.str());
+                        const auto steps = Igv2Steps(opening);
+                        ASSERT_TRUE(steps);
+                        const auto pLo = value(steps->lower, 'P', z), qLo = value(steps->lower, 'Q', z);
+                        const auto pHi = value(steps->upper, 'P', z), qHi = value(steps->upper, 'Q', z);
+                        if (!pLo || !qLo || !pHi || !qHi) {
+                            f.add("no stored row", key.str());
+                            continue;
+                        }
+                        const PQ v{InterpolateGuideVane(*steps, opening, *pLo, *pHi),
+                                   InterpolateGuideVane(*steps, opening, *qLo, *qHi)};
+                        checkPQ(f, key.str(), te, tc, v);
+                        ++rated;
+                    }
+                // The reported point itself, all through the engine.
+                if (group == 35) {
+                    const auto steps = Igv2Steps(35.5);
+                    ASSERT_TRUE(steps);
+                    auto at = [&](const char* code, int step) {
+                        return EvalPoly35(ref.no, model.no, QString::fromLatin1(code), QString::number(step), te, tc,
+                                          150);
+                    };
+                    const PQ v{InterpolateGuideVane(*steps, 35.5, at("P", steps->lower), at("P", steps->upper)),
+                               InterpolateGuideVane(*steps, 35.5, at("Q", steps->lower), at("Q", steps->upper))};
+                    EXPECT_GT(v.p, 0) << tag;
+                    EXPECT_GT(v.q, 0) << tag;
+                }
+            }
+    }
+    f.report();
+    EXPECT_GT(rated, 1000);
 }
 
 // Every row of DataNEW belongs to a series whose polynomials the tests
