@@ -126,7 +126,7 @@ std::vector<SeriesDef> catalogue()
         SeriesDef s{4, "VD5", "VD5", "A", "5", "40", Kind::FitFixed,
                     {"R134a", "R22", "R407C", "R404A"},
                     models({{"VD5-100", 1.0, 1}, {"VD5-140", 1.4, 2}, {"VD5-200", 2.0, 3}, {"VD5-280", 2.8, 4}}),
-                    screw(165, 2.6), {}, 6, 38, acEnv, {}, {}, {}, {}};
+                    screw(165, 2.6), {}, 6, 38, acEnv, acEnv, acEnv, acEnv, acEnv};
         v.push_back(s);
     }
     {
@@ -359,7 +359,7 @@ struct Polygon {
 double round1(double x) { return std::round(x * 10.0) / 10.0; }
 
 // Polygon of the envelope: corners every 5 K of TE (and at the ends).
-Polygon makePolygon(const Fluid& f, const Env& e, const std::function<double(double)>& topFn = {})
+Polygon makePolygon(const Fluid& f, const Env& e)
 {
     std::vector<double> tes;
     for (double t = e.teMin; t < e.teMax - 1e-9; t = std::floor(t / 5.0 + 1e-9) * 5.0 + 5.0)
@@ -369,19 +369,10 @@ Polygon makePolygon(const Fluid& f, const Env& e, const std::function<double(dou
     std::vector<std::pair<double, double>> top, bottom;
     for (double te : tes) {
         double tc = e.tcMax;
-        if (topFn)
-            tc = std::min(tc, topFn(te));
-        else if (e.maxPr < 90)
+        if (e.maxPr < 90)
             tc = std::min(tc, f.satP(e.maxPr * f.satT(te).p2).t2);
         tc = std::floor(tc * 10.0 + 1e-6) / 10.0;
         const double lo = round1(std::max(e.tcMin, te + e.minDt));
-        if (topFn && tc < lo + 3) {
-            // A surge line below the lowest condensing temperature: no
-            // operation at this evaporating temperature.
-            if (top.empty())
-                continue;
-            break;
-        }
         top.push_back({te, std::max(tc, lo + 5)});
         bottom.push_back({te, lo});
     }
