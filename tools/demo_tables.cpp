@@ -1250,12 +1250,14 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         for (const auto& [te, tc] : pointsIn(intersect(envelope(100, zHi), range), 2.0))
             maxPower = std::max(maxPower, centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, 1.0, ratioOf(zHi)).p);
 
-        const double refPower = rated.p;
         const std::vector<int> modelNos = addModels(b, s, refNo, rated.p, ri.k, [&](QStringList& r, const ModelDef& m) {
             const int pf0 = fieldIndex(b, "Model", "PF_X0");
             for (int i = 0; i < 10; ++i)
                 r[pf0 + i] = num(curve.c[i], 12);
-            const double p50 = refPower * m.scale;
+            // Reference power of the power-factor curve (a load ratio of 1
+            // at the largest power in the envelope, where the curve gives
+            // about 0.89).
+            const double p50 = maxPower * m.scale;
             r[fieldIndex(b, "Model", "ECOPower_A")] = num(0.93);
             r[fieldIndex(b, "Model", "ECOPower_B")] = num(p50, 8);
             r[fieldIndex(b, "Model", "ECOPower_C")] = num(p50 * 1.2, 8);
