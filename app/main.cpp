@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
 #include "engine/messages.h"
+#include "rating/performance.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
 #include "shell/guimessages.h"
@@ -13,6 +14,7 @@
 #include "shell/startmenu.h"
 #include "shell/transfer.h"
 #include "shell/uifonts.h"
+#include "selection/selectionform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,9 +35,13 @@ void registerStartMenuWindows()
     installDataInputWindow();
     // Its import menu items run the workbook imports.
     installDataImports();
-    // StartMenuChild::Performance (TfrmPerformance), ::Selection
-    // (TfrmSelection) and ::TData (TfrmTDataNote) come with the rating and
-    // selection windows.
+    registerStartMenuChild(StartMenuChild::Performance, [](QWidget* parent) -> QWidget* {
+        return new TfrmPerformance(parent);
+    });
+    registerStartMenuChild(StartMenuChild::Selection, [](QWidget* parent) -> QWidget* {
+        return new TfrmSelection(parent);
+    });
+    // StartMenuChild::TData (TfrmTDataNote) comes with the notes window.
 }
 
 } // namespace

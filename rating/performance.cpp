@@ -1,0 +1,1089 @@
+// The rating form: creation, show and activation, the layout rules, the
+// rating run and the buttons, and the form as the engine sees it.
+#include "rating/performance.h"
+
+#include "engine/appstate.h"
+#include "engine/calculate.h"
+#include "engine/datamodule.h"
+#include "engine/formatresults.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "rating/performancelayout.h"
+#include "rating/updown.h"
+#include "shell/formwidgets.h"
+#include "shell/modalwindow.h"
+#include "shell/translation.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+QPointer<TfrmPerformance>& instance()
+{
+    static QPointer<TfrmPerformance> p;
+    return p;
+}
+
+const QString DesignCaption = QStringLiteral("Compressor Performance");
+
+bool isKJ(int group)
+{
+    return group == 3 || group == 33 || group == 34 || group == 35;
+}
+
+bool inList(int v, std::initializer_list<int> list)
+{
+    for (int x : list)
+        if (v == x)
+            return true;
+    return false;
+}
+
+// Counts the chains during which a tick set by code starts no rating.
+class ChainScope {
+public:
+    explicit ChainScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~ChainScope() { --m_depth; }
+
+private:
+    int& m_depth;
+};
+
+}  // namespace
+
+// ---- Unit state ----------------------------------------------------------------
+
+PerformanceFormState& performanceState()
+{
+    static PerformanceFormState s;
+    return s;
+}
+
+void resetPerformanceState()
+{
+    performanceState() = PerformanceFormState();
+}
+
+TfrmPerformance* frmPerformance()
+{
+    return instance().data();
+}
+
+// ---- Creation ------------------------------------------------------------------
+
+TfrmPerformance::TfrmPerformance(QWidget* parent) : QDialog(parent)
+{
+    instance() = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    buildWindow();
+    connectHandlers();
+    setRatingForm(this);
+    FormCreate();
+}
+
+TfrmPerformance::~TfrmPerformance()
+{
+    if (ratingForm() == this)
+        setRatingForm(nullptr);
+    if (instance() == this)
+        instance() = nullptr;
+}
+
+void TfrmPerformance::connectHandlers()
+{
+    auto onActivated = [this](QComboBox* c, void (TfrmPerformance::*handler)(QObject*)) {
+        connect(c, &QComboBox::activated, this, [this, c, handler] { (this->*handler)(c); });
+    };
+    onActivated(ComboRefrigerant, &TfrmPerformance::ComboRefrigerantChange);
+    onActivated(ComboCompType, &TfrmPerformance::ComboCompTypeChange);
+    onActivated(ComboPower, &TfrmPerformance::ComboPowerChange);
+    // The supply list is editable: typing is a change as well.
+    connect(ComboPower, &QComboBox::editTextChanged, this, [this](const QString&) {
+        if (ComboPower->lineEdit() && ComboPower->lineEdit()->hasFocus())
+            ComboPowerChange(ComboPower);
+    });
+    onActivated(ComboEcoKind, &TfrmPerformance::ComboEcoKindChange);
+    onActivated(ComboApplication, &TfrmPerformance::ComboEcoKindChange);
+    onActivated(ComboTGas, &TfrmPerformance::ComboTGasChange);
+    onActivated(ComboTLiquid, &TfrmPerformance::ComboTLiquidChange);
+    onActivated(ComboEcoMode2, &TfrmPerformance::ComboTLiquidChange);
+    onActivated(ComboEcoMode, &TfrmPerformance::ComboEcoModeChange);
+
+    auto onText = [this](QLineEdit* e, void (TfrmPerformance::*handler)(QObject*)) {
+        connect(e, &QLineEdit::textChanged, this, [this, e, handler] { (this->*handler)(e); });
+    };
+    onText(EditLiquidTemp, &TfrmPerformance::EditLiquidTempChange);
+    onText(EditDischTemp, &TfrmPerformance::EditDischTempChange);
+    onText(EditUsefulSH, &TfrmPerformance::EditUsefulSHChange);
+    onText(EditUsefulSH2, &TfrmPerformance::EditUsefulSHChange);
+    onText(EditSuctionSH2, &TfrmPerformance::EditUsefulSHChange);
+    onText(EditSuctionSH, &TfrmPerformance::EditSuctionSHChange);
+    onText(EditSuctionSH2_KJM, &TfrmPerformance::EditSuctionSH2_KJMChange);
+    onText(EditPartLoad, &TfrmPerformance::EditPartLoadChange);
+    onText(EditTE, &TfrmPerformance::EditTEChange);
+    onText(EditTC, &TfrmPerformance::EditTCChange);
+    onText(EditRPM, &TfrmPerformance::EditRPMChange);
+    onText(EditRPM2, &TfrmPerformance::EditRPMChange);
+    // The hidden masked TE entry: a withdrawal like the TE entry's.
+    onText(EditTE3, &TfrmPerformance::EditTEChange);
+
+    for (QLineEdit* e : {EditTE, EditTC, EditRPM, EditLiquidTemp, EditSuctionSH, EditUsefulSH, EditUsefulSH2,
+                         EditSuctionSH2, EditSuctionSH2_KJM, EditTE3})
+        e->installEventFilter(this);
+
+    connect(UpDownRPM, &TUpDown::clicked, this, [this] { UpDownRPMClick(UpDownRPM); });
+    connect(UpDownRPM2, &TUpDown::clicked, this, [this] { UpDownRPM2Click(UpDownRPM2); });
+    connect(chkIsEconomiser, &QCheckBox::toggled, this, [this] { chkIsEconomiserClick(chkIsEconomiser); });
+    connect(chkIsVFD, &QCheckBox::toggled, this, [this] { chkIsEconomiserClick(chkIsVFD); });
+
+    connect(bnCalculate, &QPushButton::clicked, this, [this] { bnCalculateClick(bnCalculate); });
+    connect(bnTable, &QPushButton::clicked, this, [this] { bnTableClick(); });
+    connect(bnTData, &QPushButton::clicked, this, [this] { bnTDataClick(); });
+    connect(Outline, &QPushButton::clicked, this, [this] { OutlineClick(); });
+    connect(bnPerformanceNote, &QPushButton::clicked, this, [this] { bnPerformanceNoteClick(); });
+    connect(bnPrint, &QPushButton::clicked, this, [this] { bnPrintClick(); });
+    connect(bnExport, &QPushButton::clicked, this, [this] { bnExportClick(); });
+    connect(bnViSelection, &QPushButton::clicked, this, [this] { bnViSelectionClick(); });
+    connect(bnBack, &QPushButton::clicked, this, [this] { bnBackClick(); });
+    connect(bnClose, &QPushButton::clicked, this, [this] { bnCloseClick(); });
+}
+
+void TfrmPerformance::FormCreate()
+{
+    const AppState& app = appState();
+    RatingState& s = ratingState();
+    s.ViSelectionUsed = 0;
+    setWindowTitle(DesignCaption + QLatin1Char('(') + app.Version + QLatin1Char(')'));
+    s.SubcoolingMode = true;
+    s.SuperheatMode = true;
+    s.CapacityCoeffs.fill(0);
+    s.PowerCoeffs.fill(0);
+    s.FitCoeffs3.fill(0);
+
+    auto labelOf = [this](const QString& name) { return qobject_cast<QLabel*>(component(name)); };
+    for (int i = 1; i <= 26; ++i)
+        ResultLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("Edit_") + IntToStr(i));
+    for (int i = 1; i <= 11; ++i)
+        TempUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_Temp_") + IntToStr(i));
+    for (int i = 1; i <= 9; ++i)
+        CapacityUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_Capa_") + IntToStr(i));
+    for (int i = 1; i <= 4; ++i)
+        FlowUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_Flow_") + IntToStr(i));
+    for (int i = 1; i <= 2; ++i)
+        EerUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_EER_") + IntToStr(i));
+
+    appState().VD5V_Type = 1;
+    setComboIndex(ComboTLiquid, 0);
+    setComboIndex(ComboTGas, 0);
+    setComboIndex(ComboEcoKind, 1);
+
+    bnViSelection->setVisible(app.ViShow == 1);
+    for (const char* name : {"Edit_24", "Edit_25", "lbl_Isentropicefficiency", "lbl_Volumetricefficiency",
+                             "lbl_Isen_Eff", "lbl_Volu_Eff"})
+        setControlVisible(QString::fromLatin1(name), app.EffShow == 1);
+    for (const char* name : {"chkViModify", "lblViModify", "edtVi_Ini"})
+        setControlVisible(QString::fromLatin1(name), app.ViModifyShow == 1);
+    {
+        const QSignalBlocker block(chkViModify);
+        chkViModify->setChecked(app.ViModifyShow == 1);
+    }
+    setComboIndex(ComboKJ_option, 0);
+}
+
+// ---- Show and activation ------------------------------------------------------------
+
+void TfrmPerformance::showEvent(QShowEvent* e)
+{
+    if (!m_placed) {
+        m_placed = true;
+        centreOnScreen(this);
+    }
+    QDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    m_activationPending = true;
+    FormShow();
+    // The activation follows the show, once the window is up.
+    QTimer::singleShot(0, this, [this] { runActivation(); });
+}
+
+void TfrmPerformance::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        runActivation();
+}
+
+void TfrmPerformance::runActivation()
+{
+    // Only after a show or after one of this form's windows closed: a message
+    // box closing leaves the layout, the choices and the results alone.
+    if (!m_activationPending)
+        return;
+    m_activationPending = false;
+    FormActivate();
+}
+
+void TfrmPerformance::showChildModal(QWidget* window)
+{
+    showModal(window);
+    m_activationPending = true;
+    runActivation();
+}
+
+void TfrmPerformance::closeEvent(QCloseEvent* e)
+{
+    QDialog::closeEvent(e);
+    e->accept();
+    emit formClosed();
+}
+
+void TfrmPerformance::rememberPositions()
+{
+    m_remembered.clear();
+    for (auto it = m_components.cbegin(); it != m_components.cend(); ++it)
+        m_remembered.insert(it.key(), it.value()->geometry());
+}
+
+void TfrmPerformance::saveSpeedRowPositions()
+{
+    m_savedRotation = lbl_Rotation->geometry();
+    m_savedRpmRange = lblRpm_Range->geometry();
+}
+
+void TfrmPerformance::FormShow()
+{
+    ChainScope chain(m_chainDepth);
+    AppState& app = appState();
+    RatingState& s = ratingState();
+    TDMAllData& dm = DMAllData();
+    const int group = app.Serial_Type;
+
+    if (!app.ViCorrectionActive) {
+        rememberPositions();
+        lbl_Liquidtemp->setText(component<QLabel>("lbl_Liquidtemp1")->text());
+        const bool unitStep = inList(group, {3, 4, 5, 33, 34, 35}) || inList(app.SerialNo, {93, 94, 95, 105, 106, 107, 132});
+        UpDownRPM->setIncrement(unitStep ? 1 : 10);
+
+        applyLayoutRules(perflayout::formShowLayoutRules(), false);
+
+        // Common part.
+        QFont f = chkIsEconomiser->font();
+        f.setPointSize(10);
+        chkIsEconomiser->setFont(f);
+        ComboPower->clear();
+        ComboRefrigerant->clear();
+        int refrigerants = 0;
+        try {
+            TSafeTable& rk = dm.tbRef_Kind;
+            if (!rk.Active())
+                rk.Open();
+            rk.First();
+            const int count = rk.RecordCount();
+            for (int i = 0; i < count; ++i) {
+                ComboRefrigerant->addItem(rk.FieldByName(QStringLiteral("Ref_Kind")).AsString());
+                rk.Next();
+            }
+            refrigerants = count;
+        } catch (const DatabaseError& e) {
+            showMessage(QStringLiteral("The refrigerants of the series cannot be read from the tables: ") + e.message(),
+                        MsgKind::Error);
+        }
+        if (refrigerants == 0) {
+            showMessage(QStringLiteral("The refrigerant table lists no refrigerant for series %1: no rating can be "
+                                       "made.")
+                            .arg(IntToStr(app.SerialNo)),
+                        MsgKind::Warning);
+            bnCalculate->setEnabled(false);
+        } else {
+            setComboIndex(ComboRefrigerant, 0);
+            ComboRefrigerantChange(ComboRefrigerant);
+            // The model list's text emptied: the model change keeps the
+            // model the refrigerant change chose, and the list shows it.
+            {
+                const QSignalBlocker block(ComboCompType);
+                ComboCompType->setCurrentIndex(-1);
+            }
+            ComboCompTypeChange(ComboCompType);
+        }
+        SetPerformanceUnitLabels(app.UnitSystem);
+        setComboIndex(ComboPower, 0);
+        if (group == 2)
+            ComboPowerChange(ComboPower);
+        // The performance notes of the first show of a run (and the second
+        // notes of some refrigerants) come with the notes windows.
+
+        // The Vi choice.
+        {
+            const QSignalBlocker block(ComboSelectionVi);
+            ComboSelectionVi->clear();
+            ComboSelectionVi->addItems(viSelectionItems());
+            setComboIndex(ComboSelectionVi, 0);
+        }
+        const QString recommended = ResultLabels[20]->text();
+        if (!recommended.isEmpty())
+            performanceState().RecommendedVi = StrToFloatDef(recommended, performanceState().RecommendedVi);
+
+        s.TableMode = false;
+        s.SilentMode = 0;
+        s.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
+        if (group == 3 || group == 33)
+            Judge_KJ();
+        else if (group == 34 || group == 35)
+            Judge_KJ_VFD();
+        else
+            PlotApplication(this);
+        if (isKJ(group)) {
+            setControlVisible(QStringLiteral("Edit_7"), false);
+            setControlVisible(QStringLiteral("lbl_Capa_6"), false);
+        }
+    }
+
+    // Russian captions are longer: column 2 of the results gets wider
+    // captions and moves right.
+    if (app.Language == 2) {
+        for (const char* name : {"lbl_Operatingmode", "lbl_Liquidtemp", "lbl_MassflowECO", "lbl_Subcoolerload",
+                                 "lbl_satECOTemp", "lbl_ECOpressure", "lbl_Oil_volume_flow", "lbl_Oilcoolerout",
+                                 "lbl_Oil_cooler_capacity", "lbl_Oilcoolerin", "lblPm_Capa", "lbl_Motor_Load", "lbl_DT",
+                                 "lbl_Additonal_power_input"}) {
+            QWidget* w = component(QString::fromLatin1(name));
+            w->resize(221, w->height());
+        }
+        for (const char* name : {"Edit_10", "Edit_11", "Edit_12", "Edit_13", "Edit_14", "Edit_15", "Edit_16",
+                                 "Edit_17", "Edit_18", "Edit_19", "Edit_7", "Edit_21", "Edit_23"}) {
+            QWidget* w = component(QString::fromLatin1(name));
+            w->move(600, w->y());
+        }
+        for (const char* name : {"lbl_Temp_7", "lbl_Flow_3", "lbl_Capa_4", "lbl_Temp_8", "lbl_Pressure",
+                                 "lbl_OilFlow", "lbl_Temp_9", "lbl_Capa_5", "lbl_Capa_6", "lbl_Capa_7", "lbl_Capa_8",
+                                 "lbl_Temp_10"}) {
+            QWidget* w = component(QString::fromLatin1(name));
+            w->setGeometry(692, w->y(), 60, w->height());
+        }
+    }
+    if (app.SerialNo == 15)
+        setControlVisible(QStringLiteral("lblPm_Capa"), false);
+}
+
+QStringList TfrmPerformance::viSelectionItems() const
+{
+    const AppState& app = appState();
+    QStringList items;
+    bool skipRecommended = true;
+    if (app.Serial_Type == 5) {
+        items = {"Auto", "1.6", "2.0", "2.4", "3.0", "3.5"};
+    } else if (app.Serial_Type == 9) {
+        items = {"Auto", "2.2", "2.6", "3.0", "3.5"};
+    } else if (app.Serial_Type == 2) {
+        items = {"Auto", "2.6", "3.0", "3.5", "4.4"};
+    } else if (app.SerialNo == 3) {
+        items = {"Auto", "2.2", "2.6", "3.0", "3.5"};
+        skipRecommended = false;
+    } else if (app.SerialNo == 8 || app.SerialNo == 9) {
+        items = {"Auto", "2.2", "3.0"};
+        skipRecommended = false;
+    } else {
+        items = {"Auto", "2.2", "2.6", "3.0", "3.5", "4.8"};
+        if (propertyResults().RefTableNo == 3)
+            items.removeFirst();
+    }
+    const QString recommended = ResultLabels[20] ? ResultLabels[20]->text() : QString();
+    if (skipRecommended && !recommended.isEmpty())
+        items.removeAll(recommended);
+    return items;
+}
+
+void TfrmPerformance::FormActivate()
+{
+    ChainScope chain(m_chainDepth);
+    const AppState& app = appState();
+    const int group = app.Serial_Type;
+
+    // The translated caption (from the design caption, so the version is not
+    // appended twice when the language file has no caption).
+    setWindowTitle(DesignCaption);
+    TranslateActiveForm(app.Language, this);
+    setWindowTitle(windowTitle() + QLatin1Char('(') + app.Version + QLatin1Char(')'));
+
+    // The two entry-mode lists get their translated texts. The chosen entry
+    // stays: the entry beside it keeps its meaning.
+    auto refill = [this](QComboBox* c, const char* first, const char* second) {
+        const int index = c->currentIndex();
+        const QSignalBlocker block(c);
+        c->clear();
+        c->addItem(component<QLabel>(QString::fromLatin1(first))->text());
+        c->addItem(component<QLabel>(QString::fromLatin1(second))->text());
+        c->setCurrentIndex(index < 0 ? 0 : index);
+    };
+    refill(ComboTLiquid, "lbl_ComboTLiquid1", "lbl_ComboTLiquid2");
+    refill(ComboTGas, "lbl_ComboTGas1", "lbl_ComboTGas2");
+
+    if (isKJ(group))
+        bnViSelection->setEnabled(false);
+
+    if (!app.ViCorrectionActive) {
+        rememberPositions();
+        lbl_Liquidtemp->setText(component<QLabel>("lbl_Liquidtemp1")->text());
+        const bool unitStep = inList(group, {3, 4, 5, 33, 34, 35}) || (app.SerialNo >= 93 && app.SerialNo <= 97) ||
+                              (app.SerialNo >= 105 && app.SerialNo <= 107);
+        UpDownRPM->setIncrement(unitStep ? 1 : 10);
+        applyLayoutRules(perflayout::formActivateLayoutRules(), true);
+    }
+
+    if ((app.SerialNo >= 3 && app.SerialNo <= 7) || app.SerialNo == 16) {
+        setControlVisible(QStringLiteral("lbl_selectvi"), true);
+        ComboSelectionVi->show();
+    }
+    if (app.SerialNo == 15)
+        setControlVisible(QStringLiteral("lblPm_Capa"), false);
+}
+
+// ---- Units and defaults -------------------------------------------------------------
+
+namespace {
+
+// Refrigerant records whose default conditions are those of low-temperature
+// service (also "1400": the records compare as texts).
+bool lowTemperatureRecord(const QString& refNo)
+{
+    return refNo == QLatin1String("114") || refNo == QLatin1String("137") || refNo == QLatin1String("138") ||
+           (refNo >= QLatin1String("139") && refNo <= QLatin1String("144"));
+}
+
+}  // namespace
+
+void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
+{
+    const AppState& app = appState();
+    const int group = app.Serial_Type;
+    const int serial = app.SerialNo;
+    const bool kj = isKJ(group);
+    TSafeTable& serials = DMAllData().tbSerials;
+    const QString seriesTE = serials.FieldByName(QStringLiteral("TE")).AsString();
+    const QString seriesTC = serials.FieldByName(QStringLiteral("TC")).AsString();
+    const QString refNo = ratingState().CurRefNo;
+
+    auto setUnits = [&](const QString& temp, const QString& capa, const QString& flow, const QString& eer,
+                        const QString& pressure, const QString& oil) {
+        for (QLabel* l : TempUnitLabels)
+            if (l)
+                l->setText(temp);
+        for (QLabel* l : CapacityUnitLabels)
+            if (l)
+                l->setText(capa);
+        for (QLabel* l : FlowUnitLabels)
+            if (l)
+                l->setText(flow);
+        for (QLabel* l : EerUnitLabels)
+            if (l)
+                l->setText(eer);
+        component<QLabel>("lbl_Pressure")->setText(pressure);
+        component<QLabel>("lbl_OilFlow")->setText(oil);
+    };
+
+    if (unitSystem == 0) {
+        if (kj) {
+            EditTE->setText(FloatToStr(app.ST_SST));
+            EditTC->setText(FloatToStr(app.ST_SCT));
+            EditLiquidTemp->setText(FloatToStr(app.CT_SubCooling));
+            EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction));
+            EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful));
+        } else {
+            if (group == 8) {
+                EditTE->setText(QStringLiteral("-10"));
+            } else if (group == 10) {
+                const bool low = lowTemperatureRecord(refNo);
+                EditTE->setText(low ? QStringLiteral("-30") : QStringLiteral("-40"));
+                EditTC->setText(low ? QStringLiteral("60") : QStringLiteral("40"));
+            } else {
+                EditTE->setText(QStringLiteral("5"));
+            }
+            const bool lowSubcooling = inList(group, {8, 10, 12, 13, 14, 15});
+            EditLiquidTemp->setText(lowSubcooling ? QStringLiteral("0.1") : QStringLiteral("5"));
+            EditSuctionSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
+            EditUsefulSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
+        }
+        EditDischTemp->setText(QStringLiteral("80"));
+        setUnits(QStringLiteral("Deg. C"), QStringLiteral("kW"), QStringLiteral("kg/h"), QString(),
+                 QStringLiteral("bar(a)"), QStringLiteral("m3/h"));
+        if (serial == 102) {
+            EditTE->setText(QStringLiteral("5"));
+            EditTC->setText(QStringLiteral("85"));
+            EditDischTemp->setText(QStringLiteral("95"));
+        } else if (serial == 9) {
+            EditTE->setText(QStringLiteral("50"));
+            EditTC->setText(QStringLiteral("100"));
+            EditDischTemp->setText(QStringLiteral("130"));
+        } else if (serial == 8) {
+            EditTE->setText(QStringLiteral("30"));
+            EditTC->setText(QStringLiteral("80"));
+            EditDischTemp->setText(QStringLiteral("95"));
+        } else if (serial == 81) {
+            EditTE->setText(QStringLiteral("-30"));
+            EditTC->setText(QStringLiteral("40"));
+        } else if (inList(serial, {14, 15, 121, 122, 131, 132, 141}) || group == 15) {
+            EditTE->setText(seriesTE);
+            EditTC->setText(seriesTC);
+        }
+    } else {
+        auto toF = [](double c) { return FloatToStr(c * 1.8 + 32); };
+        if (kj) {
+            EditTE->setText(toF(app.ST_SST));
+            EditTC->setText(toF(app.ST_SCT));
+            EditLiquidTemp->setText(FloatToStr(app.CT_SubCooling * 1.8));
+            EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction * 1.8));
+            EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful * 1.8));
+            EditUsefulSH2->setText(group == 3 || group == 33 ? QStringLiteral("1.8")
+                                                             : FloatToStr(app.CT_SubCooling * 1.8));
+        } else {
+            if (serial == 3 || group == 8)
+                EditTE->setText(QStringLiteral("14"));
+            else if (serial == 103)
+                EditTE->setText(QStringLiteral("-22"));
+            else if (group == 10)
+                EditTE->setText(QStringLiteral("-40"));
+            else
+                EditTE->setText(QStringLiteral("41"));
+            if (group == 8) {
+                EditLiquidTemp->setText(QStringLiteral("0.1"));
+                EditSuctionSH->setText(QStringLiteral("18"));
+                EditUsefulSH->setText(QStringLiteral("18"));
+            } else {
+                EditLiquidTemp->setText(QStringLiteral("9"));
+                EditSuctionSH->setText(QStringLiteral("9"));
+                EditUsefulSH->setText(QStringLiteral("9"));
+            }
+            EditTC->setText(QStringLiteral("104"));
+        }
+        if (serial == 102) {
+            EditTE->setText(QStringLiteral("41"));
+            EditTC->setText(QStringLiteral("185"));
+        } else if (serial == 9) {
+            EditTE->setText(QStringLiteral("122"));
+            EditTC->setText(QStringLiteral("212"));
+        } else if (serial == 8) {
+            EditTE->setText(QStringLiteral("86"));
+            EditTC->setText(QStringLiteral("176"));
+        } else if (serial == 81) {
+            EditTE->setText(QStringLiteral("-22"));
+            EditTC->setText(QStringLiteral("104"));
+        } else if (inList(serial, {14, 15, 121, 122, 131, 132, 141})) {
+            // The series' defaults are whole degrees C; a text with decimals
+            // is converted as well.
+            if (const auto te = StrToFloat(seriesTE))
+                EditTE->setText(FloatToStr(*te * 9 / 5 + 32));
+            if (const auto tc = StrToFloat(seriesTC))
+                EditTC->setText(FloatToStr(*tc * 9 / 5 + 32));
+        }
+        EditDischTemp->setText(serial == 102 || serial == 8 ? QStringLiteral("203")
+                               : serial == 9                ? QStringLiteral("266")
+                                                            : QStringLiteral("176"));
+        setUnits(QStringLiteral("Deg. F"), QStringLiteral("kBTU"), QStringLiteral("lb/h"), QStringLiteral("kBTU/kWh"),
+                 QStringLiteral("psia"), QStringLiteral("GPM"));
+    }
+    component<QLabel>("lbl_Capa_6")->setText(QStringLiteral("kW"));
+}
+
+// ---- Layout rules -------------------------------------------------------------------
+
+void TfrmPerformance::applyLayoutRules(const QList<perflayout::Rule>& rules, bool activation)
+{
+    perflayout::Context ctx;
+    for (const perflayout::Rule& rule : rules) {
+        // The series and the refrigerant record as they stand when the rule
+        // comes (an earlier rule may have changed the refrigerant).
+        ctx.serialType = appState().Serial_Type;
+        ctx.serialNo = appState().SerialNo;
+        ctx.curRefNo = ratingState().CurRefNo;
+        ctx.form = this;
+        if (!rule.when(ctx))
+            continue;
+        for (const perflayout::Action& a : rule.actions)
+            applyAction(a);
+    }
+    Q_UNUSED(activation);
+}
+
+void TfrmPerformance::applyAction(const perflayout::Action& a)
+{
+    using perflayout::Op;
+    auto each = [&](auto f) {
+        for (const QString& name : a.names)
+            if (QWidget* w = component(name))
+                f(w);
+    };
+    auto carrierText = [&](const QString& carrier) {
+        auto* l = component<QLabel>(carrier);
+        return l ? l->text() : QString();
+    };
+    // Moves a row to the remembered places of another (position by position).
+    auto moveRow = [&](bool moveLeft, bool moveTop) {
+        const int n = std::min(a.names.size(), a.other.size());
+        for (int i = 0; i < n; ++i) {
+            QWidget* w = component(a.names[i]);
+            if (!w || !m_remembered.contains(a.other[i]))
+                continue;
+            const QRect r = m_remembered.value(a.other[i]);
+            w->move(moveLeft ? r.left() : w->x(), moveTop ? r.top() : w->y());
+            w->raise();
+        }
+        // Alternative captions of a row go with its first caption.
+        for (int i = n; i < a.names.size(); ++i) {
+            QWidget* w = component(a.names[i]);
+            if (!w || a.other.isEmpty() || !m_remembered.contains(a.other[0]))
+                continue;
+            const QRect r = m_remembered.value(a.other[0]);
+            w->move(moveLeft ? r.left() : w->x(), moveTop ? r.top() : w->y());
+            w->raise();
+        }
+    };
+
+    switch (a.op) {
+    case Op::Show: each([](QWidget* w) { w->setVisible(true); }); break;
+    case Op::Hide: each([](QWidget* w) { w->setVisible(false); }); break;
+    case Op::Enable: each([](QWidget* w) { w->setEnabled(true); }); break;
+    case Op::Disable: each([](QWidget* w) { w->setEnabled(false); }); break;
+    case Op::ReadOnly:
+        each([this](QWidget* w) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                setReadOnlyLook(e, true);
+        });
+        break;
+    case Op::Editable:
+        each([this](QWidget* w) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                setReadOnlyLook(e, false);
+        });
+        break;
+    case Op::Caption:
+    case Op::CaptionOf: {
+        const QString t = a.op == Op::Caption ? a.text : carrierText(a.text);
+        each([&t](QWidget* w) {
+            if (auto* l = qobject_cast<QLabel*>(w))
+                l->setText(t);
+            else if (auto* c = qobject_cast<QCheckBox*>(w))
+                c->setText(t);
+        });
+        break;
+    }
+    case Op::Text:
+        each([&](QWidget* w) {
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->setText(a.text);
+        });
+        break;
+    case Op::Items:
+    case Op::AddItems:
+    case Op::ClearItems:
+        each([&](QWidget* w) {
+            auto* c = qobject_cast<QComboBox*>(w);
+            if (!c)
+                return;
+            const QSignalBlocker block(c);
+            if (a.op != Op::AddItems)
+                c->clear();
+            for (const QString& carrier : a.other)
+                c->addItem(carrierText(carrier));
+        });
+        break;
+    case Op::ItemIndex:
+        each([&](QWidget* w) {
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                setComboIndex(c, a.value);
+        });
+        break;
+    case Op::Check:
+        each([&](QWidget* w) {
+            if (auto* c = qobject_cast<QCheckBox*>(w))
+                c->setChecked(a.value != 0);
+        });
+        break;
+    case Op::Left: each([&](QWidget* w) { w->move(a.value, w->y()); }); break;
+    case Op::Top: each([&](QWidget* w) { w->move(w->x(), a.value); }); break;
+    case Op::Width: each([&](QWidget* w) { w->resize(a.value, w->height()); }); break;
+    case Op::Height: each([&](QWidget* w) { w->resize(w->width(), a.value); }); break;
+    case Op::AlignLeft:
+        each([](QWidget* w) {
+            if (auto* l = qobject_cast<QLabel*>(w))
+                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        });
+        break;
+    case Op::PlaceOf: moveRow(true, true); break;
+    case Op::TopOf: moveRow(false, true); break;
+    case Op::LeftOf: moveRow(true, false); break;
+    case Op::DesignPlace:
+        each([this](QWidget* w) {
+            const QRect r = m_design.value(w->objectName(), w->geometry());
+            w->move(r.topLeft());
+        });
+        break;
+    case Op::RememberedTop:
+        each([this](QWidget* w) {
+            if (m_remembered.contains(w->objectName()))
+                w->move(w->x(), m_remembered.value(w->objectName()).top());
+        });
+        break;
+    case Op::RememberedLeft:
+        each([this](QWidget* w) {
+            if (m_remembered.contains(w->objectName()))
+                w->move(m_remembered.value(w->objectName()).left(), w->y());
+        });
+        break;
+    case Op::UpDownMin:
+    case Op::UpDownMax:
+    case Op::UpDownPosition:
+    case Op::UpDownIncrement:
+        each([&](QWidget* w) {
+            auto* u = qobject_cast<TUpDown*>(w);
+            if (!u)
+                return;
+            if (a.op == Op::UpDownMin)
+                u->setMin(a.value);
+            else if (a.op == Op::UpDownMax)
+                u->setMax(a.value);
+            else if (a.op == Op::UpDownPosition)
+                u->setPosition(a.value);
+            else
+                u->setIncrement(a.value);
+        });
+        break;
+    case Op::Call:
+        if (a.call)
+            a.call(*this);
+        break;
+    }
+}
+
+// ---- Shared steps --------------------------------------------------------------------
+
+void TfrmPerformance::setComboIndex(QComboBox* combo, int index)
+{
+    // An index beyond the list leaves the choice as it is.
+    if (index >= combo->count())
+        return;
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(index);
+}
+
+void TfrmPerformance::setReadOnlyLook(QLineEdit* edit, bool readOnly)
+{
+    edit->setReadOnly(readOnly);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, readOnly ? palette().color(QPalette::Button) : palette().color(QPalette::Base));
+    edit->setPalette(p);
+}
+
+void TfrmPerformance::disableResultButtons()
+{
+    bnPrint->setEnabled(false);
+    bnExport->setEnabled(false);
+    bnViSelection->setEnabled(false);
+}
+
+void TfrmPerformance::withdraw()
+{
+    disableResultButtons();
+    ::ClearPerformanceResults();
+}
+
+void TfrmPerformance::notAvailable(const QString& what)
+{
+    showMessage(what + QStringLiteral(" is not available in this version of the program yet."),
+                MsgKind::Information);
+}
+
+// ---- The rating run -------------------------------------------------------------------
+
+void TfrmPerformance::bnCalculateClick(QObject* sender)
+{
+    RatingState& s = ratingState();
+    const AppState& app = appState();
+    // After the Vi change the next rating first runs once on its own.
+    if (s.ViSelectionUsed == 1) {
+        s.ViSelectionUsed = 0;
+        bnCalculateClick(nullptr);
+    }
+    edtVi_Ini->clear();
+
+    const CalculateResult result = Calculate();
+    if (!result.completed)
+        return;
+
+    // The chosen Vi in place of the recommended one.
+    if (result.viStepDue && !s.TableMode) {
+        const QString chosen = ComboSelectionVi->currentText();
+        const bool viSeries = (app.SerialNo >= 3 && app.SerialNo <= 7) || app.SerialNo == 16;
+        if (viSeries && !chosen.isEmpty() && chosen != QLatin1String("Auto") &&
+            StrToFloat(chosen) != StrToFloat(ResultLabels[20]->text()))
+            notAvailable(QStringLiteral("The recalculation for a chosen Vi (") + chosen +
+                         QStringLiteral("); the results shown are for the recommended Vi, which"));
+    }
+    runButtonTail(sender);
+}
+
+void TfrmPerformance::runButtonTail(QObject* sender)
+{
+    const AppState& app = appState();
+    const RatingState& s = ratingState();
+    const int group = app.Serial_Type;
+    const int serial = app.SerialNo;
+
+    bnPrint->setEnabled(true);
+    bnExport->setEnabled(true);
+    if (isKJ(group)) {
+        bnTable->setEnabled(false);
+        bnViSelection->setEnabled(false);
+    } else {
+        bnTable->setEnabled(true);
+        const bool fullLoad = !EditPartLoad->isHidden() && s.PartLoad == 1.0;
+        if ((group == 4 || group == 5 || fullLoad) && group != 10 && serial != 3) {
+            bnViSelection->setEnabled(true);
+        } else {
+            bnViSelection->setEnabled(false);
+            if (serial >= 105 && serial <= 107)
+                bnTable->setEnabled(false);
+        }
+    }
+    if (serial >= 93 && serial <= 97) {
+        bnViSelection->setEnabled(false);
+        bnTable->setEnabled(false);
+    }
+    if (!isKJ(group) && s.OnRangeBorder == 1 && s.TableRunActive == 0 && sender)
+        showMessageIf(textBySuffix(QStringLiteral("Working condition is approaching to limits, please contact Corvane "
+                                                  "for more information."),
+                                   QStringLiteral("運轉條件接近極限，請諮詢Corvane")),
+                      MsgKind::Information);
+    if (inList(serial, {2, 8, 14, 15}) || s.CurRefNo == QLatin1String("100"))
+        bnViSelection->setEnabled(false);
+    if (serial == 3)
+        bnViSelection->setEnabled(true);
+    if ((serial >= 3 && serial <= 7) || serial == 16 || group == 12 || group == 13)
+        bnViSelection->setEnabled(false);
+    if (serial == 121 || serial == 122 || group == 13 || group == 15)
+        bnTable->setEnabled(false);
+    if (group == 9)
+        bnTable->setEnabled(true);
+}
+
+bool TfrmPerformance::KJcheckMotor(int modelNo, int hz, int volt, double current)
+{
+    try {
+        TQuery& q = DMAllData().Query1;
+        q.Close();
+        q.SQL().clear();
+        q.SQL() << QStringLiteral("select Current1 from KJ_motor where ModelNo=? and Hz=? and Volt=?");
+        q.SetParams({modelNo, hz, volt});
+        q.Open();
+        return current >= q.Fields(0).AsFloat();
+    } catch (const DatabaseError& e) {
+        showMessage(QStringLiteral("The motor currents cannot be read from the tables: ") + e.message(),
+                    MsgKind::Error);
+        return true;
+    }
+}
+
+// ---- Buttons -------------------------------------------------------------------------------
+
+void TfrmPerformance::bnCloseClick()
+{
+    appState().CloseAllRequested = true;
+    close();
+    DMAllData().tbModel.SetFiltered(false);
+}
+
+void TfrmPerformance::bnBackClick()
+{
+    appState().CloseAllRequested = false;
+    close();
+    DMAllData().tbModel.SetFiltered(false);
+}
+
+void TfrmPerformance::bnTableClick()
+{
+    notAvailable(QStringLiteral("The performance table window (Tables)"));
+}
+
+void TfrmPerformance::bnTDataClick()
+{
+    notAvailable(QStringLiteral("The technical data notes (T. Data)"));
+}
+
+void TfrmPerformance::OutlineClick()
+{
+    notAvailable(QStringLiteral("The outline drawings (Outline)"));
+}
+
+void TfrmPerformance::bnPerformanceNoteClick()
+{
+    notAvailable(QStringLiteral("The performance notes (ReMark)"));
+}
+
+void TfrmPerformance::bnPrintClick()
+{
+    notAvailable(QStringLiteral("The rating report (Print)"));
+}
+
+void TfrmPerformance::bnExportClick()
+{
+    notAvailable(QStringLiteral("The export of the rating to a workbook (Output)"));
+}
+
+void TfrmPerformance::bnViSelectionClick()
+{
+    notAvailable(QStringLiteral("The Vi change (Vi Selection)"));
+}
+
+// ---- Leaving an edit --------------------------------------------------------------------
+
+bool TfrmPerformance::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        // Focus taken by a message box, a menu or another window is no exit.
+        if (edit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this, guard = QPointer<QLineEdit>(edit)] {
+                if (guard)
+                    editExited(guard);
+            });
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TfrmPerformance::editExited(QLineEdit* edit)
+{
+    if (edit == EditTE)
+        EditTEExit(edit);
+    else if (edit == EditTC)
+        EditTCExit(edit);
+    else if (edit == EditRPM)
+        EditRPMExit(edit);
+    else if (edit == EditLiquidTemp)
+        EditLiquidTempExit(edit);
+    else if (edit == EditSuctionSH)
+        EditSuctionSHExit(edit);
+    else if (edit == EditUsefulSH)
+        EditUsefulSHExit(edit);
+    else if (edit == EditUsefulSH2 || edit == EditSuctionSH2)
+        EditUsefulSH2Exit(edit);
+    else if (edit == EditSuctionSH2_KJM)
+        EditSuctionSH2_KJMExit(edit);
+    else if (edit == EditTE3 && (appState().Serial_Type == 3 || appState().Serial_Type == 33))
+        Judge_KJ();
+}
+
+// ---- RatingFormPort ----------------------------------------------------------------------
+
+QString TfrmPerformance::EditTEText() const { return EditTE->text(); }
+QString TfrmPerformance::EditTCText() const { return EditTC->text(); }
+QString TfrmPerformance::EditSuctionSHText() const { return EditSuctionSH->text(); }
+QString TfrmPerformance::EditUsefulSHText() const { return EditUsefulSH->text(); }
+QString TfrmPerformance::EditLiquidTempText() const { return EditLiquidTemp->text(); }
+QString TfrmPerformance::EditDischTempText() const { return EditDischTemp->text(); }
+QString TfrmPerformance::EditRPMText() const { return EditRPM->text(); }
+void TfrmPerformance::setEditRPMText(const QString& text) { EditRPM->setText(text); }
+QString TfrmPerformance::EditRPM2Text() const { return EditRPM2->text(); }
+QString TfrmPerformance::EditPartLoadText() const { return EditPartLoad->text(); }
+void TfrmPerformance::setEditPartLoadText(const QString& text) { EditPartLoad->setText(text); }
+QString TfrmPerformance::EditUsefulSH2Text() const { return EditUsefulSH2->text(); }
+QString TfrmPerformance::EditSuctionSH2_KJMText() const { return EditSuctionSH2_KJM->text(); }
+void TfrmPerformance::setEditSuctionSH2_KJMText(const QString& text) { EditSuctionSH2_KJM->setText(text); }
+QString TfrmPerformance::ComboPowerText() const { return ComboPower->currentText(); }
+QString TfrmPerformance::ComboRefrigerantText() const { return ComboRefrigerant->currentText(); }
+QString TfrmPerformance::ComboCompTypeText() const { return ComboCompType->currentText(); }
+int TfrmPerformance::ComboTGasItemIndex() const { return ComboTGas->currentIndex(); }
+int TfrmPerformance::ComboTLiquidItemIndex() const { return ComboTLiquid->currentIndex(); }
+int TfrmPerformance::ComboEcoKindItemIndex() const { return ComboEcoKind->currentIndex(); }
+int TfrmPerformance::ComboEcoModeItemIndex() const { return ComboEcoMode->currentIndex(); }
+bool TfrmPerformance::chkIsEconomiserChecked() const { return chkIsEconomiser->isChecked(); }
+int TfrmPerformance::UpDownPartLoadMin() const { return UpDownPartLoad->Min(); }
+int TfrmPerformance::UpDownRPMMax() const { return UpDownRPM->Max(); }
+int TfrmPerformance::UpDownRPMPosition() const { return UpDownRPM->Position(); }
+void TfrmPerformance::setUpDownRPMPosition(int position) { UpDownRPM->setPosition(position); }
+
+QString TfrmPerformance::lbl_Cal_OperateCaption(int i) const
+{
+    auto* l = component<QLabel>(QStringLiteral("lbl_Cal_Operate") + IntToStr(i));
+    return l ? l->text() : QString();
+}
+
+bool TfrmPerformance::hasResultLabel(int i) const
+{
+    return i >= 1 && i <= 26 && ResultLabels[static_cast<size_t>(i)] != nullptr;
+}
+
+QString TfrmPerformance::resultLabelCaption(int i) const
+{
+    return hasResultLabel(i) ? ResultLabels[static_cast<size_t>(i)]->text() : QString();
+}
+
+void TfrmPerformance::setResultLabelCaption(int i, const QString& text)
+{
+    if (!hasResultLabel(i))
+        return;
+    QLabel* l = ResultLabels[static_cast<size_t>(i)];
+    l->setText(text);
+    l->repaint();
+}
+
+QString TfrmPerformance::Edit_27Caption() const { return Edit_27->text(); }
+void TfrmPerformance::setEdit_27Caption(const QString& text) { Edit_27->setText(text); }
+
+void TfrmPerformance::setGrdPowerRowCount(int rows) { grdPower->setRowCount(rows); }
+void TfrmPerformance::setGrdCapacRowCount(int rows) { grdCapac->setRowCount(rows); }
+void TfrmPerformance::setGrdShowRowCount(int rows) { grdShow->setRowCount(rows); }
+
+namespace {
+void setCell(QTableWidget* g, int col, int row, const QString& text)
+{
+    if (row < 0 || col < 0)
+        return;
+    if (row >= g->rowCount())
+        g->setRowCount(row + 1);
+    if (col >= g->columnCount())
+        g->setColumnCount(col + 1);
+    g->setItem(row, col, new QTableWidgetItem(text));
+}
+}  // namespace
+
+void TfrmPerformance::setGrdPowerCell(int col, int row, const QString& text) { setCell(grdPower, col, row, text); }
+void TfrmPerformance::setGrdCapacCell(int col, int row, const QString& text) { setCell(grdCapac, col, row, text); }
+void TfrmPerformance::setEdit1Text(const QString& text) { Edit1->setText(text); }
+
+bool TfrmPerformance::isControlVisible(const QString& name) const
+{
+    QWidget* w = component(name);
+    return w && !w->isHidden();
+}
+
+void TfrmPerformance::setControlVisible(const QString& name, bool visible)
+{
+    if (QWidget* w = component(name))
+        w->setVisible(visible);
+}
+
+void TfrmPerformance::setControlEnabled(const QString& name, bool enabled)
+{
+    if (QWidget* w = component(name))
+        w->setEnabled(enabled);
+}
+
+void TfrmPerformance::ClearPerformanceResults()
+{
+    for (int i = 1; i <= 26; ++i)
+        if (QLabel* l = ResultLabels[static_cast<size_t>(i)])
+            l->clear();
+    Edit_27->clear();
+}

@@ -1,0 +1,354 @@
+#pragma once
+// The rating form TfrmPerformance (instance frmPerformance()): the user picks
+// a refrigerant, a model and a power supply of the current series, enters the
+// operating point and presses "Calculate"; the engine (engine/calculate.h)
+// rates the point and writes the result labels Edit_1 .. Edit_27.
+//
+// Every component carries its name as objectName (translation keys, tests).
+// The per-series layout is a table of rules (rating/performancelayout.h)
+// applied by FormShow and FormActivate.
+//
+// Handlers follow the form's events:
+//   - combo boxes run their OnChange handler when the user picks an entry
+//     (`activated`); setting an index from code fires nothing;
+//   - edits run theirs whenever the text changes, also from code;
+//   - check boxes run their click handler whenever the tick changes, also
+//     from code;
+//   - leaving an edit (focus moved to another control) runs its exit check.
+// A handler's `sender` is the control that fired it, or nullptr when another
+// routine runs it ("no sender").
+//
+// The form is the engine's rating form while it exists (RatingFormPort,
+// registered with setRatingForm). The start menu creates it (registered in
+// app/main.cpp) and shows it modally; it frees itself when closed.
+#include "engine/ratingformport.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class CaptionPanel;
+class PictureBox;
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPlainTextEdit;
+class QPushButton;
+class QScatterSeries;
+class QTableWidget;
+class TSafeTable;
+class TUpDown;
+
+namespace perflayout {
+struct Rule;
+struct Action;
+}
+
+// State of the rating form's unit that the engine does not hold (the rest is
+// in ratingState() and appState()).
+struct PerformanceFormState {
+    // ModelName of the chosen model (set by the model change).
+    QString CurModelName;
+    // Envelope table of the data module chosen for the current series, speed
+    // or load, refrigerant and model; nullptr before the first choice.
+    TSafeTable* ActiveRangeTable = nullptr;
+    // Recommended Vi of the last rating (the Vi change starts from it).
+    double RecommendedVi = 0;
+};
+PerformanceFormState& performanceState();
+void resetPerformanceState();
+
+class TfrmPerformance : public QDialog, public RatingFormPort {
+    Q_OBJECT
+public:
+    explicit TfrmPerformance(QWidget* parent = nullptr);
+    ~TfrmPerformance() override;
+
+    // ---- Lifecycle -----------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    // Unit captions and default entries for the unit system (from FormShow).
+    void SetPerformanceUnitLabels(int unitSystem);
+    // Shows a window of this form modally and, when it closes, runs the
+    // activation as the form becomes active again (notes, Vi change, ...).
+    void showChildModal(QWidget* window);
+
+    // ---- Choices ---------------------------------------------------------------
+    void ComboRefrigerantChange(QObject* sender);
+    void ComboCompTypeChange(QObject* sender);
+    void ComboPowerChange(QObject* sender);
+    // The envelope table, range box and range texts for the current series
+    // at the entered speed or load.
+    void UpdatePerformanceRanges();
+    // The envelope chart (drawn by a later version: keeps the chain's place).
+    void PlotApplication(QObject* sender);
+    // Envelope judgement of the KJ family. This version works out the
+    // maximum allowed pressure ratio that the rating shows; the envelope
+    // drawing and the verdict on the point come with the chart.
+    void Judge_KJ();
+    void Judge_KJ_VFD();
+
+    // ---- Entries -----------------------------------------------------------------
+    void EditLiquidTempChange(QObject* sender);
+    void EditDischTempChange(QObject* sender);
+    void EditUsefulSHChange(QObject* sender);
+    void EditSuctionSHChange(QObject* sender);
+    void EditSuctionSH2_KJMChange(QObject* sender);
+    void ComboEcoKindChange(QObject* sender);
+    void EditPartLoadChange(QObject* sender);
+    void EditTEChange(QObject* sender);
+    void EditTCChange(QObject* sender);
+    void EditTEExit(QObject* sender);
+    void EditTCExit(QObject* sender);
+    void EditRPMExit(QObject* sender);
+    void UpDownRPMClick(QObject* sender);
+    void UpDownRPM2Click(QObject* sender);
+    void EditRPMChange(QObject* sender);
+    void UpdateLoadPercent();
+    void ComboTGasChange(QObject* sender);
+    void ComboTLiquidChange(QObject* sender);
+    void ComboEcoModeChange(QObject* sender);
+    void chkIsEconomiserClick(QObject* sender);
+    // Minimum checks on leaving a field; false (message shown, focus put
+    // back) when the entry is refused.
+    bool EditLiquidTempExit(QObject* sender);
+    bool EditSuctionSHExit(QObject* sender);
+    bool EditUsefulSHExit(QObject* sender);
+    bool EditUsefulSH2Exit(QObject* sender);
+    bool EditSuctionSH2_KJMExit(QObject* sender);
+    // X rounded half away from zero to `digits` decimals.
+    static double RoundF(int digits, double x);
+
+    // ---- Rating and buttons ------------------------------------------------------
+    void bnCalculateClick(QObject* sender);
+    void bnCloseClick();
+    void bnBackClick();
+    void bnTableClick();
+    void bnTDataClick();
+    void OutlineClick();
+    void bnPerformanceNoteClick();
+    void bnPrintClick();
+    void bnExportClick();
+    void bnViSelectionClick();
+
+    // ---- RatingFormPort ------------------------------------------------------------
+    QString EditTEText() const override;
+    QString EditTCText() const override;
+    QString EditSuctionSHText() const override;
+    QString EditUsefulSHText() const override;
+    QString EditLiquidTempText() const override;
+    QString EditDischTempText() const override;
+    QString EditRPMText() const override;
+    void setEditRPMText(const QString& text) override;
+    QString EditRPM2Text() const override;
+    QString EditPartLoadText() const override;
+    void setEditPartLoadText(const QString& text) override;
+    QString EditUsefulSH2Text() const override;
+    QString EditSuctionSH2_KJMText() const override;
+    void setEditSuctionSH2_KJMText(const QString& text) override;
+    QString ComboPowerText() const override;
+    QString ComboRefrigerantText() const override;
+    QString ComboCompTypeText() const override;
+    int ComboTGasItemIndex() const override;
+    int ComboTLiquidItemIndex() const override;
+    int ComboEcoKindItemIndex() const override;
+    int ComboEcoModeItemIndex() const override;
+    bool chkIsEconomiserChecked() const override;
+    int UpDownPartLoadMin() const override;
+    int UpDownRPMMax() const override;
+    int UpDownRPMPosition() const override;
+    void setUpDownRPMPosition(int position) override;
+    QString lbl_Cal_OperateCaption(int i) const override;
+    bool hasResultLabel(int i) const override;
+    QString resultLabelCaption(int i) const override;
+    void setResultLabelCaption(int i, const QString& text) override;
+    QString Edit_27Caption() const override;
+    void setEdit_27Caption(const QString& text) override;
+    void setGrdPowerRowCount(int rows) override;
+    void setGrdPowerCell(int col, int row, const QString& text) override;
+    void setGrdCapacRowCount(int rows) override;
+    void setGrdCapacCell(int col, int row, const QString& text) override;
+    void setGrdShowRowCount(int rows) override;
+    void setEdit1Text(const QString& text) override;
+    bool isControlVisible(const QString& name) const override;
+    void setControlVisible(const QString& name, bool visible) override;
+    void setControlEnabled(const QString& name, bool enabled) override;
+    void ComboCompTypeChange() override { ComboCompTypeChange(nullptr); }
+    void ComboRefrigerantChange() override { ComboRefrigerantChange(nullptr); }
+    // Empties the 26 result labels and Edit_27 (labels only; the engine's
+    // ClearPerformanceResults also empties ResultTexts and calls this).
+    void ClearPerformanceResults() override;
+    bool KJcheckMotor(int modelNo, int hz, int volt, double current) override;
+
+    // ---- Components by name ----------------------------------------------------------
+    // The component of that objectName (nullptr when the form has none).
+    QWidget* component(const QString& name) const;
+    template <typename T>
+    T* component(const QString& name) const
+    {
+        return qobject_cast<T*>(component(name));
+    }
+    // Geometry of each component as it was built (the design places).
+    QRect designGeometry(const QString& name) const { return m_design.value(name); }
+    // Geometry of each component as FormShow or FormActivate began.
+    QRect rememberedGeometry(const QString& name) const { return m_remembered.value(name); }
+
+    // Keeps the speed row's places for the KJ option handler.
+    void saveSpeedRowPositions();
+
+    // Applies rules of the layout table (rating/performancelayout.h).
+    void applyLayoutRules(const QList<perflayout::Rule>& rules, bool activation);
+
+    // Items of the Vi choice for the current series (FormShow).
+    QStringList viSelectionItems() const;
+
+signals:
+    void formClosed();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Construction of the components (performance_build.cpp).
+    void buildWindow();
+    void buildInputs();
+    void buildResults();
+    void buildButtons();
+    void buildHidden();
+    QLabel* addLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry);
+    QLineEdit* addEdit(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
+    QComboBox* addCombo(QWidget* parent, const QString& name, const QStringList& items, const QRect& geometry,
+                        bool editable = false);
+    QCheckBox* addCheck(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry);
+    QPushButton* addButton(const QString& name, const QString& caption, int index);
+    void connectHandlers();
+    void registerComponents();
+
+    // Layout helpers.
+    void rememberPositions();
+    void runActivation();
+    void applyAction(const perflayout::Action& a);
+
+    // Shared steps of the handlers.
+    void withdraw();
+    void disableResultButtons();
+    void setComboIndex(QComboBox* combo, int index);
+    void setReadOnlyLook(QLineEdit* edit, bool readOnly);
+    void refreshRangeLabels(bool sstOnly = false);
+    void scanRangeTable(TSafeTable& table);
+    void narrowRange(const QString& sql, const QVariantList& params);
+    void replaceRange(const QString& sql, const QVariantList& params);
+    QString supplyEntryText(const QString& volt, const QString& hz) const;
+    bool convertsTEandTC() const;
+    void notAvailable(const QString& what);
+    void runButtonTail(QObject* sender);
+    // Re-runs a check when focus leaves an edit (not when a message box or
+    // another window takes it).
+    void editExited(QLineEdit* edit);
+
+    // ---- Components -------------------------------------------------------------
+    QHash<QString, QWidget*> m_components;
+    QHash<QString, QRect> m_design;
+    QHash<QString, QRect> m_remembered;
+
+    QComboBox* ComboRefrigerant = nullptr;
+    QComboBox* ComboKJ_option = nullptr;
+    QComboBox* ComboCompType = nullptr;
+    QComboBox* ComboPower = nullptr;
+    QComboBox* ComboSelectionVi = nullptr;
+    QComboBox* ComboEcoKind = nullptr;
+    QComboBox* ComboApplication = nullptr;
+    QComboBox* ComboEcoMode = nullptr;
+    QComboBox* ComboEcoMode2 = nullptr;
+    QComboBox* ComboTLiquid = nullptr;
+    QComboBox* ComboTGas = nullptr;
+    QLineEdit* EditTE = nullptr;
+    QLineEdit* EditTC = nullptr;
+    QLineEdit* EditRPM = nullptr;
+    QLineEdit* EditRPM2 = nullptr;
+    QLineEdit* EditPartLoad = nullptr;
+    QLineEdit* EditSuctionSH2_KJM = nullptr;
+    QLineEdit* EditLiquidTemp = nullptr;
+    QLineEdit* EditSuctionSH = nullptr;
+    QLineEdit* EditUsefulSH = nullptr;
+    QLineEdit* EditUsefulSH2 = nullptr;
+    QLineEdit* EditDischTemp = nullptr;
+    QLineEdit* EditTE3 = nullptr;
+    QLineEdit* EditSuctionSH2 = nullptr;
+    QLineEdit* edtVi_Ini = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    TUpDown* UpDownRPM = nullptr;
+    TUpDown* UpDownRPM2 = nullptr;
+    TUpDown* UpDownPartLoad = nullptr;
+    QCheckBox* chkIsEconomiser = nullptr;
+    QCheckBox* chkIsVFD = nullptr;
+    QCheckBox* chkIsHeatPump = nullptr;
+    QCheckBox* chkViModify = nullptr;
+    QLabel* lbl_Liquidtemp = nullptr;
+    QLabel* lblSST_Range = nullptr;
+    QLabel* lblSCT_Range = nullptr;
+    QLabel* lblRpm_Range = nullptr;
+    QLabel* lbl_Rotation = nullptr;
+    QLabel* lblRpm_Unit = nullptr;
+    QLabel* lbl_IGV1 = nullptr;
+    QLabel* lblIGV_Range = nullptr;
+    QLabel* Edit_27 = nullptr;
+    CaptionPanel* Panel1 = nullptr;
+    CaptionPanel* Panel_RPT_label = nullptr;
+    PictureBox* Image_YD = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* bnCalculate = nullptr;
+    QPushButton* bnTable = nullptr;
+    QPushButton* bnTData = nullptr;
+    QPushButton* Outline = nullptr;
+    QPushButton* bnPerformanceNote = nullptr;
+    QPushButton* bnPrint = nullptr;
+    QPushButton* bnExport = nullptr;
+    QPushButton* bnViSelection = nullptr;
+    QPushButton* bnBack = nullptr;
+    QPushButton* bnClose = nullptr;
+    QChartView* Chart_Application = nullptr;
+    QLineSeries* Series1 = nullptr;
+    QScatterSeries* Series2 = nullptr;
+    QTableWidget* grdCapac = nullptr;
+    QTableWidget* grdPower = nullptr;
+    QTableWidget* grdShow = nullptr;
+    QTableWidget* grdShow_2 = nullptr;
+
+    // Unit arrays (index 0 unused; a missing component leaves nullptr).
+    std::array<QLabel*, 27> ResultLabels{};
+    std::array<QLabel*, 12> TempUnitLabels{};
+    std::array<QLabel*, 10> CapacityUnitLabels{};
+    std::array<QLabel*, 5> FlowUnitLabels{};
+    std::array<QLabel*, 3> EerUnitLabels{};
+
+    // Speed-row positions saved for the KJ option handler.
+    QRect m_savedRotation;
+    QRect m_savedRpmRange;
+
+    // The activation runs after FormShow and after a window of this form
+    // closes, not after a message box.
+    bool m_activationPending = false;
+    // Depth of the chains (show, activation, refrigerant and model changes)
+    // during which a tick set by code does not start a rating.
+    int m_chainDepth = 0;
+    bool m_placed = false;
+};
+
+// The open rating form (nullptr while none is open).
+TfrmPerformance* frmPerformance();

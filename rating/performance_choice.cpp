@@ -1,0 +1,834 @@
+// The rating form's refrigerant, model and power-supply choices, and the
+// application ranges that follow them.
+#include "rating/performance.h"
+
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/formatresults.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/rangetest.h"
+#include "engine/ratinginputs.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "rating/updown.h"
+#include "shell/formwidgets.h"
+#include "shell/programfiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+bool isKJ(int group)
+{
+    return group == 3 || group == 33 || group == 34 || group == 35;
+}
+
+bool containsAny(const QString& text, std::initializer_list<const char*> parts)
+{
+    for (const char* p : parts)
+        if (text.contains(QLatin1String(p)))
+            return true;
+    return false;
+}
+
+class ChainScope {
+public:
+    explicit ChainScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~ChainScope() { --m_depth; }
+
+private:
+    int& m_depth;
+};
+
+// Envelope key of a load or IGV opening v (%) for the KJ tables: 0 -> 10,
+// 10..99 -> 11..19 by tens, 100 and 1800 -> 20. Groups 35 have no 10..19
+// band.
+std::optional<int> kjLoadKey(long long v, bool withTenBand)
+{
+    if (v == 0)
+        return 10;
+    if (v == 100 || v == 1800)
+        return 20;
+    if (v >= 10 && v <= 99) {
+        if (v < 20 && !withTenBand)
+            return std::nullopt;
+        return static_cast<int>(10 + v / 10);
+    }
+    return std::nullopt;
+}
+
+// The two characters just before "Hz" of a supply text, as a number.
+std::optional<int> twoBeforeHz(const QString& text)
+{
+    return supplyHzOf(text);
+}
+
+double rangeFieldValue(TQuery& q, int i, bool* isNull)
+{
+    *isNull = q.Fields(i).IsNull();
+    return q.Fields(i).AsFloat();
+}
+
+}  // namespace
+
+// ---- Range helpers ----------------------------------------------------------------
+
+void TfrmPerformance::scanRangeTable(TSafeTable& table)
+{
+    RatingState& s = ratingState();
+    table.First();
+    const int count = table.RecordCount();
+    for (int i = 0; i < count; ++i) {
+        const double te = table.FieldByName(QStringLiteral("TE")).AsFloat();
+        const double tc = table.FieldByName(QStringLiteral("TC")).AsFloat();
+        if (te > s.RangeTEMax)
+            s.RangeTEMax = te;
+        if (te < s.RangeTEMin)
+            s.RangeTEMin = te;
+        if (tc > s.RangeTCMax)
+            s.RangeTCMax = tc;
+        if (tc < s.RangeTCMin)
+            s.RangeTCMin = tc;
+        table.Next();
+    }
+}
+
+// Intersects the box with the four figures min(TE), max(TE), min(TC),
+// max(TC) of a query. A figure the query does not give (no row matched)
+// leaves that bound as it is.
+void TfrmPerformance::narrowRange(const QString& sql, const QVariantList& params)
+{
+    RatingState& s = ratingState();
+    TQuery& q = DMAllData().Query1;
+    q.Close();
+    q.SQL().clear();
+    q.SQL() << sql;
+    q.SetParams(params);
+    q.Open();
+    bool null = false;
+    const double teMin = rangeFieldValue(q, 0, &null);
+    if (!null && teMin > s.RangeTEMin)
+        s.RangeTEMin = teMin;
+    const double teMax = rangeFieldValue(q, 1, &null);
+    if (!null && teMax < s.RangeTEMax)
+        s.RangeTEMax = teMax;
+    const double tcMin = rangeFieldValue(q, 2, &null);
+    if (!null && tcMin > s.RangeTCMin)
+        s.RangeTCMin = tcMin;
+    const double tcMax = rangeFieldValue(q, 3, &null);
+    if (!null && tcMax < s.RangeTCMax)
+        s.RangeTCMax = tcMax;
+}
+
+// Replaces the box by the four figures of a query (when it gives them).
+void TfrmPerformance::replaceRange(const QString& sql, const QVariantList& params)
+{
+    RatingState& s = ratingState();
+    TQuery& q = DMAllData().Query1;
+    q.Close();
+    q.SQL().clear();
+    q.SQL() << sql;
+    q.SetParams(params);
+    q.Open();
+    if (q.Fields(0).IsNull() || q.Fields(1).IsNull() || q.Fields(2).IsNull() || q.Fields(3).IsNull())
+        return;
+    s.RangeTEMin = q.Fields(0).AsFloat();
+    s.RangeTEMax = q.Fields(1).AsFloat();
+    s.RangeTCMin = q.Fields(2).AsFloat();
+    s.RangeTCMax = q.Fields(3).AsFloat();
+}
+
+// The SST and SCT range texts from the box; empty while no envelope was
+// found (the reset values are no range).
+void TfrmPerformance::refreshRangeLabels(bool sstOnly)
+{
+    const RatingState& s = ratingState();
+    const bool imperial = appState().UnitSystem == 1;
+    auto text = [&](double lo, double hi) {
+        if (s.RangeTEMax == -9999)
+            return QString();
+        if (imperial)
+            return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), lo * 1.8 + 32) + QStringLiteral(" ~ ") +
+                   FormatFloat(QStringLiteral("0.0"), hi * 1.8 + 32) + QStringLiteral(" Deg. F )");
+        return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), lo) + QStringLiteral(" ~ ") +
+               FormatFloat(QStringLiteral("0.0"), hi) + QStringLiteral(" Deg. C )");
+    };
+    lblSST_Range->setText(text(s.RangeTEMin, s.RangeTEMax));
+    if (!sstOnly)
+        lblSCT_Range->setText(text(s.RangeTCMin, s.RangeTCMax));
+}
+
+bool TfrmPerformance::convertsTEandTC() const
+{
+    return StrToFloat(EditTE->text()).has_value() && StrToFloat(EditTC->text()).has_value();
+}
+
+QString TfrmPerformance::supplyEntryText(const QString& volt, const QString& hz) const
+{
+    const int serial = appState().SerialNo;
+    const bool voltOnly = appState().Serial_Type == 35 || (serial >= 93 && serial <= 97) ||
+                          (serial >= 105 && serial <= 107) || serial == 122;
+    return voltOnly ? volt + QStringLiteral("V") : volt + QStringLiteral("V-3-") + hz + QStringLiteral("Hz");
+}
+
+// ---- Refrigerant ----------------------------------------------------------------------
+
+void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
+{
+    ChainScope chain(m_chainDepth);
+    AppState& app = appState();
+    RatingState& s = ratingState();
+    TDMAllData& dm = DMAllData();
+    const int group = app.Serial_Type;
+    bool ratable = true;
+
+    if (group == 3)
+        EditRPM2->setText(FormatFloat(QStringLiteral("0"), 100));
+    if (group == 10 || group == 12)
+        chkIsEconomiser->setChecked(true);
+
+    // Blends are rated at their dew points.
+    const QString chosen = ComboRefrigerant->currentText();
+    if (s.SilentMode == 0 && !app.FirstRefrigerantChange && group != 15 &&
+        containsAny(chosen, {"404", "407", "507", "448", "449"}))
+        showMessage(QStringLiteral("Calculation Based on Dew Point!"), MsgKind::Information);
+    app.FirstRefrigerantChange = false;
+
+    try {
+        TSafeTable& rk = dm.tbRef_Kind;
+        rk.Locate(QStringLiteral("Ref_Kind"), chosen);
+        const QString kind = rk.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+
+        // The refrigerant's property tables.
+        PropertyResults& props = propertyResults();
+        const int number = SelectRefTableNo(kind);
+        if (number != 0)
+            props.RefTableNo = number;
+        QString error;
+        if (number == 0) {
+            ratable = false;
+            showMessage(QStringLiteral("The program has no property tables for the refrigerant \"") + kind +
+                            QStringLiteral("\": it cannot be rated."),
+                        MsgKind::Warning);
+        } else if (!OpenPropertyTables(props.RefTableNo, &error)) {
+            ratable = false;
+            showMessage(QStringLiteral("The property tables of the refrigerant ") + kind +
+                            QStringLiteral(" cannot be opened: ") + error,
+                        MsgKind::Error);
+        } else {
+            for (auto [ref, stem] : {std::pair{&dm.tbSatur, "Satur"}, {&dm.tbSpftr, "Spftr"}, {&dm.tbSuphr, "Suphr"}}) {
+                ref->TableName = QString::fromLatin1(stem) + IntToStr(props.RefTableNo) + QStringLiteral(".dbf");
+                ref->IndexName = QStringLiteral("AA");
+                ref->Active = true;
+            }
+        }
+
+        s.RefK_Value = rk.FieldByName(QStringLiteral("K_Value")).AsFloat();
+        s.RefRatingSC = rk.FieldByName(QStringLiteral("SC")).AsFloat();
+        s.RefRatingSH = rk.FieldByName(QStringLiteral("SH")).AsFloat();
+        s.RangeTEMin = 9999;
+        s.RangeTEMax = -9999;
+        s.RangeTCMin = 9999;
+        s.RangeTCMax = -9999;
+
+        TSafeTable& model = dm.tbModel;
+        model.SetFiltered(false);
+        model.Locate(QStringLiteral("ModelName"), ComboCompType->currentText());
+
+        // Groups 33 and 35 take the envelope of the entered opening or load.
+        if (group == 33 || group == 35) {
+            const QString text = group == 33 ? EditRPM->text() : EditRPM2->text();
+            if (const auto v = StrToFloat(text)) {
+                if (const auto key = kjLoadKey(Trunc(*v), group == 33))
+                    app.VD5V_Type = *key;
+            } else {
+                showMessage(notAFloatMessage(text), MsgKind::Warning);
+            }
+        }
+
+        TSafeTable& range = applicationRangeTable(app.VD5V_Type);
+        performanceState().ActiveRangeTable = &range;
+        scanRangeTable(range);
+
+        if (group == 3 || group == 33) {
+            if (const auto rpm = StrToFloat(EditRPM->text()))
+                narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? "
+                                           "and REFRI=? and rpm=?"),
+                            {group, kind, *rpm});
+        }
+        if (group == 35)
+            narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=? and "
+                                       "ModelName=?"),
+                        {rk.FieldByName(QStringLiteral("Ref_No")).AsString(), ComboCompType->currentText()});
+        refreshRangeLabels();
+
+        // The models of the refrigerant, keeping the position in the list.
+        const int remembered = ComboCompType->currentIndex();
+        {
+            const QSignalBlocker block(ComboCompType);
+            ComboCompType->clear();
+            model.First();
+            const int count = model.RecordCount();
+            for (int i = 0; i < count; ++i) {
+                ComboCompType->addItem(model.FieldByName(QStringLiteral("ModelName")).AsString());
+                model.Next();
+            }
+        }
+        if (remembered >= 0 && remembered < ComboCompType->count())
+            setComboIndex(ComboCompType, remembered);
+        else if (ComboCompType->count() > 1)
+            setComboIndex(ComboCompType, 1);
+        else
+            setComboIndex(ComboCompType, 0);
+
+        // The supply frequency of the supply shown.
+        int hz = twoBeforeHz(ComboPower->currentText()).value_or(0);
+        if (hz == 0)
+            hz = 50;
+        if (group == 35)
+            hz = 225;
+        s.SupplyHz = hz;
+    } catch (const DatabaseError& e) {
+        showMessage(QStringLiteral("The refrigerant cannot be read from the tables: ") + e.message(), MsgKind::Error);
+    }
+
+    ComboCompTypeChange(nullptr);
+    if (group != 10 && group != 12)
+        chkIsEconomiser->setChecked(false);
+    if (group == 10) {
+        UpdatePerformanceRanges();
+        PlotApplication(sender);
+    }
+    ::ClearPerformanceResults();
+    bnCalculate->setEnabled(ratable);
+    disableResultButtons();
+    if (convertsTEandTC())
+        PlotApplication(sender);
+    if (s.CurRefNo == QLatin1String("212")) {
+        setComboIndex(ComboSelectionVi, 0);
+        ComboSelectionVi->setEnabled(false);
+    } else {
+        ComboSelectionVi->setEnabled(true);
+    }
+}
+
+// ---- Model ---------------------------------------------------------------------------------
+
+void TfrmPerformance::ComboCompTypeChange(QObject* sender)
+{
+    ChainScope chain(m_chainDepth);
+    AppState& app = appState();
+    RatingState& s = ratingState();
+    TDMAllData& dm = DMAllData();
+    const int group = app.Serial_Type;
+    const int serial = app.SerialNo;
+    const bool imperial = app.UnitSystem == 1;
+
+    if (group == 5)
+        UpdatePerformanceRanges();
+    if (s.RangeTEMax == -9999)
+        UpdatePerformanceRanges();
+    if (sender && group != 10 && group != 12)
+        chkIsEconomiser->setChecked(false);
+    if (group == 10) {
+        EditPartLoadChange(sender);
+        PlotApplication(sender);
+    }
+    const QString rememberedSupply = ComboPower->currentText();
+
+    // Models whose plain calculation skips the injection step.
+    const QString modelText = ComboCompType->currentText();
+    s.SpecialModel = false;
+    if (group == 0) {
+        if (serial == 1 && containsAny(modelText, {"22", "23", "24"}))
+            s.SpecialModel = true;
+        if (serial >= 3 && serial <= 7 && containsAny(modelText, {"1090", "1280", "1520"}))
+            s.SpecialModel = true;
+    }
+
+    try {
+        TSafeTable& rk = dm.tbRef_Kind;
+        TSafeTable& model = dm.tbModel;
+
+        // Default entries when one of them is empty.
+        if (EditLiquidTemp->text().isEmpty() || EditSuctionSH->text().isEmpty() || EditUsefulSH->text().isEmpty()) {
+            const QString sc = rk.FieldByName(QStringLiteral("SC")).AsString();
+            const QString sh = rk.FieldByName(QStringLiteral("SH")).AsString();
+            const double scValue = rk.FieldByName(QStringLiteral("SC")).AsFloat();
+            const double shValue = rk.FieldByName(QStringLiteral("SH")).AsFloat();
+            if (!imperial && isKJ(group)) {
+                EditLiquidTemp->setText(EditUsefulSH2->text());
+                EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction));
+                EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful));
+            } else if (!imperial) {
+                EditLiquidTemp->setText(sc);
+                EditSuctionSH->setText(sh);
+                EditUsefulSH->setText(sh);
+            } else if (isKJ(group)) {
+                EditLiquidTemp->setText(FloatToStr(1.8 * app.CT_SubCooling));
+                EditSuctionSH->setText(FloatToStr(1.8 * app.ST_Superheat_Suction));
+                EditUsefulSH->setText(FloatToStr(1.8 * app.ST_Superheat_Useful));
+            } else {
+                EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), scValue * 1.8));
+                EditSuctionSH->setText(FormatFloat(QStringLiteral("0.0"), shValue * 1.8));
+                EditUsefulSH->setText(FormatFloat(QStringLiteral("0.0"), shValue * 1.8));
+            }
+        }
+
+        // The model and its constants.
+        model.SetFiltered(false);
+        model.Locate(QStringLiteral("ModelName"), modelText);
+        auto orDefault = [&](const char* field, double fallback) {
+            const TField f = model.FieldByName(QString::fromLatin1(field));
+            return f.IsNull() ? fallback : f.AsFloat();
+        };
+        performanceState().CurModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
+        // The list shows the model the table stands on (a name the table
+        // does not hold leaves it on another row).
+        if (ComboCompType->currentText() != performanceState().CurModelName) {
+            const int index = ComboCompType->findText(performanceState().CurModelName);
+            if (index >= 0)
+                setComboIndex(ComboCompType, index);
+        }
+        s.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
+        s.ModelV_Ratio = orDefault("V_Ratio", 1.2);
+        s.ModelM_Ratio = orDefault("M_Ratio", 1.2);
+        s.RefRatingSH = rk.FieldByName(QStringLiteral("SH")).AsFloat();
+        s.RefRatingSC = rk.FieldByName(QStringLiteral("SC")).AsFloat();
+        s.Part_Q_RATIO = orDefault("Part_Q_RATIO", 0);
+        s.Part_P_RATIO = orDefault("Part_P_RATIO", 0);
+        s.RangeTEMin = 9999;
+        s.RangeTCMin = 9999;
+        s.RangeTEMax = -9999;
+        s.RangeTCMax = -9999;
+        for (int i = 0; i <= 9; ++i)
+            s.PF_X[static_cast<size_t>(i)] = orDefault(qPrintable(QStringLiteral("PF_X") + IntToStr(i)), 0);
+        s.PF_m = orDefault("PF_m", 0);
+        s.PF_s = orDefault("PF_s", 1.0);
+        s.RpmLimitLo = model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();
+        s.RpmLimitHi = model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger();
+
+        // Speed limits.
+        UpDownRPM->setMin(s.RpmLimitLo);
+        if (group != 4 && group != 5)
+            UpDownRPM->setMax(s.RpmLimitHi);
+        if (serial == 33) {
+            UpDownRPM->setMin(5);
+        } else if (group == 34) {
+            if (s.SupplyHz == 50 || s.SupplyHz == 60) {
+                if (const auto hz = twoBeforeHz(rememberedSupply))
+                    s.SupplyHz = *hz;
+                const bool fifty = s.SupplyHz == 50;
+                UpDownRPM->setMin(fifty ? 30 : 36);
+                UpDownRPM->setMax(fifty ? 50 : 60);
+                if (sender)
+                    EditRPM->setText(fifty ? QStringLiteral("50") : QStringLiteral("60"));
+            }
+        } else if (group == 35) {
+            UpDownRPM->setMin(s.RpmLimitLo);
+            UpDownRPM->setMax(s.RpmLimitHi);
+        } else if (group == 3 || group == 33) {
+            UpDownRPM->setMin(10);
+        }
+
+        // The speed entry within the limits (an entry that is not a number
+        // is left for Calculate to report).
+        if (const auto speed = StrToFloat(EditRPM->text())) {
+            if (*speed < UpDownRPM->Min()) {
+                UpDownRPM->setPosition(UpDownRPM->Min());
+                EditRPM->setText(IntToStr(UpDownRPM->Position()));
+            } else if (*speed > UpDownRPM->Max()) {
+                UpDownRPM->setPosition(UpDownRPM->Max());
+                EditRPM->setText(IntToStr(UpDownRPM->Position()));
+            }
+        }
+        auto fmt0 = [](double v) { return FormatFloat(QStringLiteral("0"), v); };
+        if (group == 1 || ((serial >= 93 && serial <= 95) && !chkIsEconomiser->isChecked())) {
+            lblRpm_Range->setText(QStringLiteral("( ") + fmt0(s.RpmLimitLo) + QStringLiteral(" ~ ") +
+                                  fmt0(s.RpmLimitHi) + QStringLiteral(" Hz )"));
+        } else if (serial == 96 || serial == 97) {
+            lblRpm_Range->setText(QStringLiteral("( ") + fmt0(s.RpmLimitLo) + QStringLiteral(" ~ ") +
+                                  fmt0(s.RpmLimitHi) + QStringLiteral(" rpm )"));
+        } else if (group == 34 || group == 35) {
+            lblRpm_Range->setText(QStringLiteral("( ") + fmt0(UpDownRPM->Min()) + QStringLiteral(" ~ ") +
+                                  fmt0(UpDownRPM->Max()) + QStringLiteral(" Hz )"));
+            if (sender)
+                EditRPM->setText(IntToStr(UpDownRPM->Max()));
+        } else if (group == 3 || group == 33) {
+            lblRpm_Range->setText(QStringLiteral("( ") + fmt0(UpDownRPM->Min()) + QStringLiteral(" ~ ") +
+                                  fmt0(s.RpmLimitHi) + QStringLiteral(" % )"));
+        }
+
+        // The envelope of the series at the speed or load.
+        model.SetFiltered(false);
+        model.Locate(QStringLiteral("ModelName"), modelText);
+        TSafeTable* range = &applicationRangeTable(app.VD5V_Type);
+        if (group == 10) {
+            // Below half load the part-load envelope applies (a part load
+            // that is not a whole number keeps the full-load one).
+            const auto load = StrToInt(EditPartLoad->text());
+            if (load && *load < 50) {
+                range = &dm.tbRef_Range_2;
+                app.VD5V_Type = 4;
+            } else {
+                range = &dm.tbRef_Range;
+                app.VD5V_Type = 1;
+            }
+        }
+        performanceState().ActiveRangeTable = range;
+        scanRangeTable(*range);
+
+        const QString kind = rk.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+        if (group == 3 || group == 33)
+            narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and "
+                                       "REFRI=?"),
+                        {group, kind});
+        if (group == 35) {
+            narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=? and "
+                                       "ModelName=?"),
+                        {rk.FieldByName(QStringLiteral("Ref_No")).AsString(), modelText});
+            s.CurModelNoInt = model.FieldByName(QStringLiteral("ModelNo")).AsInteger();
+            if (s.CurModelNoInt == 2567) {
+                lbl_IGV1->setText(QStringLiteral("MDW"));
+                lblIGV_Range->setText(QStringLiteral("( 20 ~ 100 % )"));
+                UpDownRPM2->setMin(20);
+            } else {
+                lbl_IGV1->setText(QStringLiteral("IGV1"));
+            }
+        }
+
+        model.SetFiltered(false);
+        model.Locate(QStringLiteral("ModelName"), modelText);
+        s.CurModelNoInt = model.FieldByName(QStringLiteral("ModelNo")).AsInteger();
+        const QString refNo = rk.FieldByName(QStringLiteral("Ref_No")).AsString();
+        const QString wholeRange2 = QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Ref_Range_2 where Ref_No=?");
+        if (s.CurModelNoInt == 2065 || s.CurModelNoInt == 2066)
+            replaceRange(wholeRange2, {refNo});
+        refreshRangeLabels();
+
+        // Part load: the lower limit of the model with or without economizer.
+        const int partMin = model.FieldByName(chkIsEconomiser->isChecked() ? QStringLiteral("Part_Limit_Eco")
+                                                                           : QStringLiteral("Part_Limit"))
+                                .AsInteger();
+        UpDownPartLoad->setMin(partMin);
+        if (const auto load = StrToFloat(EditPartLoad->text()); load && *load < partMin) {
+            UpDownPartLoad->setPosition(partMin);
+            EditPartLoad->setText(IntToStr(UpDownPartLoad->Position()));
+        }
+        s.PartLoadPosition = UpDownPartLoad->Min() / 100.0;
+
+        // The supplies of the model; the one shown before stays chosen.
+        {
+            const QSignalBlocker block(ComboPower);
+            ComboPower->clear();
+            TSafeTable& supplies = dm.tbHz_Volt;
+            supplies.First();
+            const int count = supplies.RecordCount();
+            int chosen = 0;
+            for (int i = 0; i < count; ++i) {
+                const QString entry = supplyEntryText(supplies.FieldByName(QStringLiteral("Volt")).AsString(),
+                                                      supplies.FieldByName(QStringLiteral("Hz")).AsString());
+                ComboPower->addItem(entry);
+                if (entry == rememberedSupply)
+                    chosen = i;
+                supplies.Next();
+            }
+            if (count > 0)
+                ComboPower->setCurrentIndex(chosen);
+        }
+        if (group == 2) {
+            if (const auto hz = twoBeforeHz(ComboPower->currentText()))
+                s.SupplyHz = *hz;
+            if (s.SupplyHz == 50)
+                EditRPM->setText(QStringLiteral("2950"));
+            else if (s.SupplyHz == 60)
+                EditRPM->setText(QStringLiteral("3550"));
+        }
+
+        disableResultButtons();
+        ::ClearPerformanceResults();
+        if (convertsTEandTC())
+            PlotApplication(sender);
+        if (group == 3 || group == 33)
+            Judge_KJ();
+        else if (group == 34 || group == 35)
+            Judge_KJ_VFD();
+
+        if (serial == 15 && model.FieldByName(QStringLiteral("ModelSerial")).AsInteger() >= 470) {
+            replaceRange(wholeRange2, {refNo});
+            refreshRangeLabels(true);
+        }
+        s.CurRefNo = refNo;
+        if (group != 34 && group != 35)
+            UpdateLoadPercent();
+        if (group == 34)
+            Judge_KJ_VFD();
+        if (group == 10 || group == 13) {
+            UpdatePerformanceRanges();
+            PlotApplication(sender);
+        }
+        if (group == 15) {
+            const int modelSerial = model.FieldByName(QStringLiteral("ModelSerial")).AsInteger();
+            const QString picture = modelSerial <= 5620   ? QStringLiteral("Img\\YD-56B-20M.jpg")
+                                    : modelSerial <= 8530 ? QStringLiteral("Img\\YD-85B-30M.jpg")
+                                                          : QStringLiteral("Img\\YD-152C-50M.jpg");
+            loadProgramPicture(Image_YD, picture);
+            PlotApplication(sender);
+        }
+    } catch (const DatabaseError& e) {
+        showMessage(QStringLiteral("The model cannot be read from the tables: ") + e.message(), MsgKind::Error);
+    }
+}
+
+// ---- Power supply ------------------------------------------------------------------------
+
+void TfrmPerformance::ComboPowerChange(QObject* sender)
+{
+    Q_UNUSED(sender);
+    RatingState& s = ratingState();
+    const int group = appState().Serial_Type;
+    const QString supply = ComboPower->currentText();
+    disableResultButtons();
+    auto rangeText = [this] {
+        lblRpm_Range->setText(QStringLiteral("( ") + IntToStr(UpDownRPM->Min()) + QStringLiteral(" ~ ") +
+                              IntToStr(UpDownRPM->Max()) + QStringLiteral(" Hz )"));
+    };
+    if (group == 2) {
+        if (const auto hz = twoBeforeHz(supply))
+            s.SupplyHz = *hz;
+        if (s.SupplyHz == 50)
+            EditRPM->setText(QStringLiteral("2950"));
+        else if (s.SupplyHz == 60)
+            EditRPM->setText(QStringLiteral("3550"));
+    }
+    if (appState().SerialNo == 33) {
+        UpDownRPM->setMin(5);
+    } else if (group == 34) {
+        // A supply text without its frequency keeps the frequency as it was.
+        if (const auto hz = twoBeforeHz(supply))
+            s.SupplyHz = *hz;
+        const bool fifty = s.SupplyHz == 50;
+        UpDownRPM->setMin(fifty ? 30 : 36);
+        UpDownRPM->setMax(fifty ? 50 : 60);
+        EditRPM->setText(fifty ? QStringLiteral("50") : QStringLiteral("60"));
+        rangeText();
+    } else if (group == 35) {
+        UpDownRPM->setMin(130);
+        UpDownRPM->setMax(225);
+        rangeText();
+    } else if (group == 4 || group == 5) {
+        if (const auto hz = twoBeforeHz(supply)) {
+            s.SupplyHz = *hz;
+            UpDownRPM->setMax(s.SupplyHz);
+            EditRPM->setText(IntToStr(s.SupplyHz));
+            lblRpm_Range->setText(QStringLiteral("( 20 ~ ") + EditRPM->text() + QStringLiteral(" Hz )"));
+        } else {
+            showMessage(QStringLiteral("The power supply \"") + supply +
+                            QStringLiteral("\" gives no frequency (such as \"400V-3-50Hz\")."),
+                        MsgKind::Warning);
+        }
+    } else if (group == 3 || group == 33) {
+        UpDownRPM->setMin(10);
+    }
+    ::ClearPerformanceResults();
+}
+
+// ---- Application ranges -------------------------------------------------------------------------
+
+void TfrmPerformance::UpdatePerformanceRanges()
+{
+    AppState& app = appState();
+    RatingState& s = ratingState();
+    TDMAllData& dm = DMAllData();
+    const int group = app.Serial_Type;
+    const int serial = app.SerialNo;
+    PerformanceFormState& ps = performanceState();
+
+    // The key of the entered speed or load, and the keys whose table the
+    // row lists (any key: every key names a table).
+    std::optional<int> key;
+    QList<int> listed;
+    bool anyKey = false;
+    bool leaveTable = false;
+    auto truncOf = [](const QString& text) -> std::optional<long long> {
+        if (const auto v = StrToFloat(text))
+            return Trunc(*v);
+        return std::nullopt;
+    };
+    auto band = [](long long v, std::initializer_list<std::tuple<int, int, int>> bands) -> std::optional<int> {
+        for (const auto& [lo, hi, k] : bands)
+            if (v >= lo && v <= hi)
+                return k;
+        return std::nullopt;
+    };
+
+    try {
+        bool bigAvi = false;
+        if (group == 5 && !ComboCompType->currentText().isEmpty()) {
+            const QString name = ComboCompType->currentText();
+            const int dash = name.indexOf(QLatin1Char('-'));
+            const int a = name.indexOf(QLatin1Char('A'));
+            if (dash >= 0 && a > dash)
+                bigAvi = StrToInt(name.mid(dash + 1, a - dash - 1)).value_or(0) >= 830;
+        }
+        if (group == 5 && bigAvi) {
+            listed = {11, 12, 13, 14};
+            if (const auto v = truncOf(EditRPM->text()))
+                key = *v == 1800 ? std::optional<int>(14) : band(*v, {{0, 20, 11}, {21, 30, 12}, {31, 60, 13}, {61, 100, 14}});
+        } else if (group == 4 || group == 5) {
+            listed = {1, 2, 3, 4, 5};
+            if (const auto v = truncOf(EditRPM->text()))
+                key = band(*v, {{0, 20, 4}, {21, 30, 5}, {31, 60, 1}, {61, 70, 2}, {71, 80, 3}});
+        } else if (group == 13) {
+            if (serial == 131 && chkIsEconomiser->isChecked())
+                ps.ActiveRangeTable = &dm.tbRef_Range_2;
+            leaveTable = true;
+        } else if (group == 10 && (serial == 105 || serial == 106)) {
+            listed = {1, 2, 3};
+            TSafeTable& model = dm.tbModel;
+            if (const auto no = StrToInt(model.FieldByName(QStringLiteral("ModelNo")).AsString()))
+                s.CurModelNoInt = static_cast<int>(*no);
+            s.RpmLimitLo = model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();
+            s.RpmLimitHi = model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger();
+            lblRpm_Range->setText(QStringLiteral("( ") + FormatFloat(QStringLiteral("0"), s.RpmLimitLo) +
+                                  QStringLiteral(" ~ ") + FormatFloat(QStringLiteral("0"), s.RpmLimitHi) +
+                                  QStringLiteral(" Hz )"));
+            key = 1;
+            if (const auto hz = StrToInt(EditRPM->text())) {
+                if (s.CurModelNoInt == 2244 || s.CurModelNoInt == 2250) {
+                    if (const auto k = band(*hz, {{20, 29, 2}, {30, 49, 3}, {50, 80, 1}}))
+                        key = k;
+                } else if (s.CurModelNoInt == 2262) {
+                    key = 2;
+                }
+            }
+        } else if (group == 10) {
+            listed = {1, 2, 5};
+            if (const auto v = truncOf(EditPartLoad->text()))
+                key = band(*v, {{0, 50, 2}, {51, 99, 5}, {100, 100, 1}});
+        } else if (group == 33) {
+            listed = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+            if (const auto v = truncOf(EditRPM->text()))
+                key = kjLoadKey(*v, true);
+        } else if (group == 35) {
+            listed = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+            if (const auto v = truncOf(EditRPM2->text()))
+                key = kjLoadKey(*v, false);
+        } else if (serial == 95) {
+            anyKey = true;
+            if (const auto hz = StrToInt(EditRPM->text()))
+                key = band(*hz, {{20, 29, 2}, {30, 39, 3}, {40, 49, 4}, {50, 60, 1}});
+        } else {
+            ps.ActiveRangeTable = &dm.tbRef_Range;
+            leaveTable = true;
+        }
+
+        if (key)
+            app.VD5V_Type = *key;
+        if (!leaveTable && (anyKey || listed.contains(app.VD5V_Type)))
+            ps.ActiveRangeTable = &applicationRangeTable(app.VD5V_Type);
+
+        s.RangeTEMax = -9999;
+        s.RangeTCMax = -9999;
+        s.RangeTEMin = 9999;
+        s.RangeTCMin = 9999;
+        if (ps.ActiveRangeTable)
+            scanRangeTable(*ps.ActiveRangeTable);
+
+        const QString kind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+        if (group == 3 || group == 33) {
+            if (const auto v = truncOf(EditRPM->text()))
+                narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and "
+                                           "REFRI=? and rpm=?"),
+                            {group, kind, (*v / 10) * 10});
+        } else if (group == 35) {
+            const QString modelText = ComboCompType->currentText();
+            if (!modelText.isEmpty())
+                narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=? "
+                                           "and ModelName=?"),
+                            {s.CurRefNo, modelText});
+            else
+                narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and "
+                                           "REFRI=?"),
+                            {group, kind});
+        }
+
+        if (s.RangeTEMax != -9999 && serial != 15)
+            refreshRangeLabels();
+    } catch (const DatabaseError& e) {
+        showMessage(QStringLiteral("The application range cannot be read from the tables: ") + e.message(),
+                    MsgKind::Error);
+    }
+}
+
+// ---- Chart and KJ judgement --------------------------------------------------------------
+
+void TfrmPerformance::PlotApplication(QObject* sender)
+{
+    // The envelope chart is drawn by a later version of the form; the
+    // handlers already call it where the chart follows the inputs.
+    Q_UNUSED(sender);
+}
+
+void TfrmPerformance::Judge_KJ()
+{
+    RatingState& s = ratingState();
+    s.OnRangeBorder = 0;
+    bnCalculate->setEnabled(true);
+    const auto x = StrToFloat(EditRPM->text());
+    if (!x)
+        return;
+    double ratio = 0;
+    for (int i = 0; i <= 4; ++i)
+        ratio += s.PF_X[static_cast<size_t>(i)] * std::pow(*x, i);
+    s.MaxPressureRatio = ratio;
+}
+
+void TfrmPerformance::Judge_KJ_VFD()
+{
+    RatingState& s = ratingState();
+    const int group = appState().Serial_Type;
+    s.OnRangeBorder = 0;
+    bnCalculate->setEnabled(true);
+
+    if (group == 34 && EditRPM->text() == QLatin1String("100"))
+        EditRPM->setText(QStringLiteral("50"));
+    const auto load = StrToFloat(EditRPM2->text());
+    auto f = StrToFloat(EditRPM->text());
+    if (!load || !f)
+        return;
+    double freq = *f;
+    if (group == 34 && s.SupplyHz == 60)
+        freq /= 1.2;
+    const double x = *load / 10;
+    const double y = group == 34 ? freq / 10 : freq / 100;
+    const auto& c = s.PF_X;
+    const QString name = performanceState().CurModelName;
+    auto isOneOf = [&name](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (name == QLatin1String(n))
+                return true;
+        return false;
+    };
+    if (isOneOf({"KJM-050", "KJM-070", "KJM-140", "KJM-050B", "KJM-070B", "KJM-140B", "KJM-050A", "KJM-070A",
+                 "KJM-140A"})) {
+        s.MaxPressureRatio = (c[0] + c[1] * x + c[2] * x * x + c[3] * x * x * x + c[4] * y + c[5] * y * y) /
+                             (1 + c[6] * x + c[7] * x * x + c[8] * x * x * x + c[9] * y);
+    } else if (isOneOf({"KJM-051", "KJM-051B", "KJM-051A"})) {
+        s.MaxPressureRatio = (c[0] + c[1] * x + c[2] * x * x + c[3] * y + c[4] * y * y + c[5] * y * y * y) /
+                             (1 + c[6] * x + c[7] * x * x + c[8] * y);
+    } else if (x != 0) {
+        s.MaxPressureRatio = c[0] + c[1] / x + c[2] * y + c[3] / (x * x) + c[4] * y * y + c[5] * y / x +
+                             c[6] / (x * x * x) + c[7] * y * y * y + c[8] * y * y / x + c[9] * y / (x * x);
+    }
+    // A load of 0 has no maximum pressure ratio in this form of the curve:
+    // the previous figure stays.
+}

@@ -1,0 +1,457 @@
+// The rating form's entries: what a change withdraws, the conversions when
+// an entry changes its meaning, the minimum checks on leaving a field, and
+// the economizer box.
+#include "rating/performance.h"
+
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/formatresults.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratinginputs.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "rating/updown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+bool isKJ(int group)
+{
+    return group == 3 || group == 33 || group == 34 || group == 35;
+}
+
+bool imperial()
+{
+    return appState().UnitSystem == 1;
+}
+
+// Temperature entry in °C.
+double toCelsius(double entry)
+{
+    return imperial() ? (entry - 32) / 1.8 : entry;
+}
+
+}  // namespace
+
+// ---- Withdrawal -----------------------------------------------------------------------
+
+void TfrmPerformance::EditLiquidTempChange(QObject*)
+{
+    withdraw();
+}
+
+void TfrmPerformance::EditDischTempChange(QObject*)
+{
+    withdraw();
+}
+
+void TfrmPerformance::EditUsefulSHChange(QObject*)
+{
+    withdraw();
+}
+
+void TfrmPerformance::EditSuctionSHChange(QObject*)
+{
+    disableResultButtons();
+}
+
+void TfrmPerformance::EditSuctionSH2_KJMChange(QObject*)
+{
+    disableResultButtons();
+}
+
+void TfrmPerformance::ComboEcoKindChange(QObject*)
+{
+    ::ClearPerformanceResults();
+}
+
+void TfrmPerformance::EditPartLoadChange(QObject* sender)
+{
+    withdraw();
+    if (appState().Serial_Type == 10) {
+        UpdatePerformanceRanges();
+        PlotApplication(sender);
+    }
+}
+
+void TfrmPerformance::EditTEChange(QObject* sender)
+{
+    setControlVisible(QStringLiteral("lbl_TE_M1"), false);
+    setControlVisible(QStringLiteral("lbl_TE_M2"), false);
+    withdraw();
+    // A number being typed ("" or "-") is not converted yet.
+    auto* changed = qobject_cast<QLineEdit*>(sender);
+    if (changed && (changed->text().isEmpty() || changed->text() == QLatin1String("-")))
+        return;
+    if (convertsTEandTC() && !isKJ(appState().Serial_Type))
+        PlotApplication(sender);
+}
+
+void TfrmPerformance::EditTCChange(QObject* sender)
+{
+    EditTEChange(sender);
+}
+
+void TfrmPerformance::EditTEExit(QObject*)
+{
+    const int group = appState().Serial_Type;
+    if (group == 3 || group == 33)
+        Judge_KJ();
+    else if (group == 34 || group == 35)
+        Judge_KJ_VFD();
+}
+
+void TfrmPerformance::EditTCExit(QObject* sender)
+{
+    EditTEExit(sender);
+}
+
+void TfrmPerformance::EditRPMExit(QObject* sender)
+{
+    EditTEExit(sender);
+}
+
+void TfrmPerformance::UpDownRPMClick(QObject* sender)
+{
+    EditTEExit(sender);
+}
+
+void TfrmPerformance::UpDownRPM2Click(QObject*)
+{
+    const int group = appState().Serial_Type;
+    if (group == 34 || group == 35)
+        Judge_KJ_VFD();
+    ::ClearPerformanceResults();
+}
+
+// ---- Speed ---------------------------------------------------------------------------------
+
+void TfrmPerformance::EditRPMChange(QObject*)
+{
+    const QString te = EditTE->text();
+    const QString tc = EditTC->text();
+    EditTEChange(nullptr);
+    UpdatePerformanceRanges();
+    if (convertsTEandTC() && !isKJ(appState().Serial_Type))
+        PlotApplication(nullptr);
+    ratingState().CurRefNo = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
+    const int group = appState().Serial_Type;
+    if (group != 34 && group != 35)
+        UpdateLoadPercent();
+    EditTE->setText(te);
+    EditTC->setText(tc);
+}
+
+void TfrmPerformance::UpdateLoadPercent()
+{
+    const int m = DMAllData().tbModel.FieldByName(QStringLiteral("ModelSerial")).AsInteger();
+    // A speed entry that is not a number has no load to show.
+    const auto entry = StrToFloat(EditRPM->text());
+    if (!entry)
+        return;
+    const double x = *entry;
+    double load;
+    if (m <= 140)
+        load = x >= 70 ? 100 : 2.32 * x + 7.849 - 0.0144 * x * x;
+    else if (m == 221)
+        load = 1.969 * x + 5.5 - 0.0102 * x * x;
+    else
+        load = 3.317 * x + 5.464 - 0.05588 * x * x + 0.0005023 * x * x * x - 1.808e-06 * x * x * x * x;
+    if (load > 100)
+        load = 100;
+    EditRPM2->setText(FormatFloat(QStringLiteral("0"), load));
+}
+
+double TfrmPerformance::RoundF(int digits, double x)
+{
+    const double p = std::pow(10.0, digits);
+    return x > 0 ? static_cast<double>(Trunc(x * p + 0.5)) / p : static_cast<double>(Trunc(x * p - 0.5)) / p;
+}
+
+// ---- Entry modes -----------------------------------------------------------------------------
+
+void TfrmPerformance::ComboTGasChange(QObject*)
+{
+    RatingState& s = ratingState();
+    const int item = ComboTGas->currentIndex();
+    const QString entryText = EditSuctionSH->text();
+    const bool toTemperature = item == 1 && s.SuperheatMode;
+    const bool toSuperheat = item != 1 && !s.SuperheatMode;
+    if ((toTemperature || toSuperheat) && !entryText.isEmpty()) {
+        const auto entry = StrToFloat(entryText);
+        const auto te = StrToFloat(EditTE->text());
+        if (!entry || !te) {
+            // The entry keeps its meaning: the list goes back to it.
+            showMessage(notAFloatMessage(!entry ? entryText : EditTE->text()), MsgKind::Warning);
+            setComboIndex(ComboTGas, s.SuperheatMode ? 0 : 1);
+            disableResultButtons();
+            return;
+        }
+        EditSuctionSH->setText(FloatToStr(toTemperature ? *entry + *te : *entry - *te));
+        s.SuperheatMode = toSuperheat;
+    }
+    disableResultButtons();
+}
+
+void TfrmPerformance::ComboTLiquidChange(QObject* sender)
+{
+    RatingState& s = ratingState();
+    const AppState& app = appState();
+    const bool imp = imperial();
+    // The list that changed (the liquid list or the second economizer list).
+    auto* list = qobject_cast<QComboBox*>(sender);
+    if (!list)
+        list = ComboTLiquid;
+    const int item = list->currentIndex();
+    const int previousItem = s.SubcoolingMode ? 0 : 1;
+
+    const auto te = StrToFloat(EditTE->text());
+    const auto tc = StrToFloat(EditTC->text());
+    if (!te || !tc) {
+        showMessage(notAFloatMessage(!te ? EditTE->text() : EditTC->text()), MsgKind::Warning);
+        setComboIndex(list, previousItem);
+        disableResultButtons();
+        return;
+    }
+    s.WorkTE = toCelsius(*te);
+    s.WorkTC = toCelsius(*tc);
+    CalcSaturationByT(s.WorkTE);
+    s.EvapPressure = propertyResults().SatByT.ABSPRESS2;
+    CalcSaturationByT(s.WorkTC);
+    s.CondPressure = propertyResults().SatByT.ABSPRESS2;
+    auto bubbleAtCondensing = [&s] {
+        CalcSaturationByT(s.WorkTC);
+        s.CondPressure = propertyResults().SatByT.ABSPRESS2;
+        CalcSaturationByP(s.CondPressure);
+        s.CondBubbleTemp = propertyResults().SatByP.STC;
+    };
+
+    const bool economiser = chkIsEconomiser->isChecked();
+    if (economiser) {
+        s.EcoPressure = s.EvapPressure * std::pow(s.ModelV_Ratio, s.RefK_Value) +
+                        (s.CondPressure - s.EvapPressure) * s.ActiveP_Const;
+        CalcSaturationByP(s.EcoPressure);
+        const TSatByPResult& sat = propertyResults().SatByP;
+        s.SatEcoTemp = sat.STC;
+        s.EcoH1 = sat.H1;
+        s.EcoH2 = sat.H2;
+        s.EcoS2 = sat.S2;
+        s.AutoLiquidTemp = std::min(s.SatEcoTemp + 10, s.WorkTC - 0.1);
+        s.Subcooling = s.CondBubbleTemp - s.AutoLiquidTemp;
+    }
+
+    const QString entryText = EditLiquidTemp->text();
+    const bool isAuto = entryText == QLatin1String("Auto");
+    const auto entry = StrToFloat(entryText);
+    if (!isAuto && !entryText.isEmpty() && !entry && (item == 0) != s.SubcoolingMode) {
+        showMessage(notAFloatMessage(entryText), MsgKind::Warning);
+        setComboIndex(list, previousItem);
+        disableResultButtons();
+        return;
+    }
+
+    if (item == 0) {
+        if (!isAuto) {
+            if (!s.SubcoolingMode && entry) {
+                bubbleAtCondensing();
+                const double bubble = imp ? s.CondBubbleTemp * 1.8 + 32 : s.CondBubbleTemp;
+                EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), bubble - *entry));
+            }
+        } else if (economiser) {
+            const double d = s.WorkTC - s.AutoLiquidTemp;
+            EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), imp ? d * 1.8 : d));
+        } else if (isKJ(app.Serial_Type)) {
+            EditLiquidTemp->setText(FloatToStr(imp ? app.CT_SubCooling * 1.8 : app.CT_SubCooling));
+        } else {
+            EditLiquidTemp->setText(imp ? QStringLiteral("9") : QStringLiteral("5"));
+        }
+        s.SubcoolingMode = true;
+    } else {
+        if (isAuto) {
+            if (economiser)
+                EditLiquidTemp->setText(
+                    FormatFloat(QStringLiteral("0.0"), imp ? s.AutoLiquidTemp * 1.8 + 32 : s.AutoLiquidTemp));
+            else
+                EditLiquidTemp->setText(FloatToStr(*tc - (imp ? 9 : 5)));
+        } else if (s.SubcoolingMode && entry) {
+            bubbleAtCondensing();
+            const double bubble = imp ? s.CondBubbleTemp * 1.8 + 32 : s.CondBubbleTemp;
+            EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), bubble - *entry));
+        }
+        s.SubcoolingMode = false;
+    }
+    disableResultButtons();
+}
+
+void TfrmPerformance::ComboEcoModeChange(QObject*)
+{
+    if (ComboEcoMode->currentIndex() == 0) {
+        EditSuctionSH2_KJM->setText(QStringLiteral("Auto"));
+        setReadOnlyLook(EditSuctionSH2_KJM, true);
+    } else if (ComboEcoMode->currentIndex() == 1) {
+        const QString five = imperial() ? FloatToStr(9) : QStringLiteral("5");
+        EditSuctionSH2_KJM->setText(five);
+        EditLiquidTemp->setText(five);
+        setReadOnlyLook(EditSuctionSH2_KJM, false);
+    }
+}
+
+// ---- Economizer -------------------------------------------------------------------------------
+
+void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
+{
+    const AppState& app = appState();
+    RatingState& s = ratingState();
+    TDMAllData& dm = DMAllData();
+    const int group = app.Serial_Type;
+    const int serial = app.SerialNo;
+    const bool imp = imperial();
+
+    if (serial == 93 || serial == 94 || serial == 96 || serial == 97 || serial == 131)
+        UpdatePerformanceRanges();
+    if (serial == 131 || serial == 132)
+        PlotApplication(sender);
+
+    const QString sc = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsString();
+    QString limitField;
+    setComboIndex(ComboTLiquid, 0);
+    if (chkIsEconomiser->isChecked()) {
+        if (group == 10) {
+            EditLiquidTemp->setText(sc);
+            EditSuctionSH->setText(QStringLiteral("10"));
+            EditUsefulSH->setText(QStringLiteral("10"));
+        } else {
+            EditLiquidTemp->setText(QStringLiteral("Auto"));
+        }
+        if (serial == 9)
+            setReadOnlyLook(EditLiquidTemp, true);
+        limitField = QStringLiteral("Part_Limit_Eco");
+    } else {
+        if (isKJ(group))
+            EditLiquidTemp->setText(FloatToStr(imp ? app.CT_SubCooling * 1.8 : app.CT_SubCooling));
+        else if (group == 8 || group == 10 || group == 12 || group == 13 || group == 14 || serial == 9)
+            EditLiquidTemp->setText(sc);
+        else
+            EditLiquidTemp->setText(imp ? QStringLiteral("9") : QStringLiteral("5"));
+        if (serial == 9)
+            setReadOnlyLook(EditLiquidTemp, false);
+        limitField = QStringLiteral("Part_Limit");
+    }
+    s.SubcoolingMode = true;
+
+    const int limit = dm.tbModel.FieldByName(limitField).AsInteger();
+    UpDownPartLoad->setMin(limit);
+    if (const auto load = StrToFloat(EditPartLoad->text()); load && *load < UpDownPartLoad->Position()) {
+        UpDownPartLoad->setPosition(UpDownPartLoad->Position());
+        EditPartLoad->setText(IntToStr(UpDownPartLoad->Position()));
+    }
+    // The lower part-load limit of the check (the up-down's minimum, as the
+    // model change sets it).
+    s.PartLoadPosition = UpDownPartLoad->Min() / 100.0;
+
+    // A tick by the user rates again at once; a tick set while the form
+    // lays itself out or changes refrigerant or model does not (its results
+    // are withdrawn at the end of that change anyway).
+    if (m_chainDepth == 0) {
+        const bool rated = !(isKJ(group) || group == 10 || group == 12 || group == 14);
+        if (rated)
+            bnCalculateClick(sender);
+        if (!ResultLabels[1]->text().isEmpty() && group == 10)
+            bnCalculateClick(sender);
+    }
+    if (!isKJ(group)) {
+        bnPrint->setEnabled(true);
+        bnExport->setEnabled(true);
+    }
+}
+
+// ---- Minimum checks --------------------------------------------------------------------------
+
+namespace {
+
+const QString TooLowSubcooling = QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
+const QString TooLowSubcoolingTR = QStringLiteral("實際使用過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
+const QString TooLowSuperheatTR = QStringLiteral("實際使用過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F");
+const QString TooLowUseful = QStringLiteral("Useful superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F");
+
+}  // namespace
+
+// Refuses an entry below 0.1 ("Auto" is not checked). An entry that is not
+// a number is refused as well, with its own message.
+static bool minimumCheck(QLineEdit* edit, const QString& english, const QString& traditional,
+                         const std::function<void(QLineEdit*)>& refocus)
+{
+    const QString text = edit->text();
+    if (text == QLatin1String("Auto"))
+        return true;
+    const auto value = StrToFloat(text);
+    if (value && *value >= 0.1)
+        return true;
+    if (!value)
+        showMessage(notAFloatMessage(text), MsgKind::Warning);
+    else
+        showMessageIf(textBySuffix(english, traditional), MsgKind::Warning);
+    refocus(edit);
+    return false;
+}
+
+namespace {
+void focusBack(QLineEdit* edit)
+{
+    QTimer::singleShot(0, edit, [edit] {
+        if (edit->isVisible())
+            edit->setFocus(Qt::OtherFocusReason);
+    });
+}
+}  // namespace
+
+bool TfrmPerformance::EditLiquidTempExit(QObject*)
+{
+    return minimumCheck(EditLiquidTemp, TooLowSubcooling, TooLowSubcoolingTR, focusBack);
+}
+
+bool TfrmPerformance::EditSuctionSHExit(QObject*)
+{
+    return minimumCheck(EditSuctionSH,
+                        QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
+                        TooLowSuperheatTR, focusBack);
+}
+
+bool TfrmPerformance::EditUsefulSHExit(QObject*)
+{
+    return minimumCheck(EditUsefulSH, TooLowUseful, TooLowSuperheatTR, focusBack);
+}
+
+bool TfrmPerformance::EditUsefulSH2Exit(QObject* sender)
+{
+    auto* edit = qobject_cast<QLineEdit*>(sender);
+    return minimumCheck(edit == EditSuctionSH2 ? EditUsefulSH2 : EditUsefulSH2, TooLowUseful, TooLowSuperheatTR,
+                        focusBack);
+}
+
+bool TfrmPerformance::EditSuctionSH2_KJMExit(QObject*)
+{
+    // The economizer outlet subcooling must exceed the condenser outlet one.
+    const QString text = EditSuctionSH2_KJM->text();
+    if (text == QLatin1String("Auto"))
+        return true;
+    const auto outlet = StrToFloat(text);
+    const auto condenser = StrToFloat(EditUsefulSH2->text());
+    if (outlet && condenser && *outlet > *condenser)
+        return true;
+    if (!outlet)
+        showMessage(notAFloatMessage(text), MsgKind::Warning);
+    else
+        showMessageIf(textBySuffix(TooLowSubcooling, TooLowSubcoolingTR), MsgKind::Warning);
+    focusBack(EditSuctionSH2_KJM);
+    return false;
+}

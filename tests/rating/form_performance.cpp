@@ -1,0 +1,442 @@
+// The rating form on the demonstration data: the layout per series group,
+// the refrigerant, model and supply lists, Calculate through the engine,
+// refused entries, and the withdrawal of results when an input changes.
+#include "performanceform_fixture.h"
+
+#include <QImage>
+
+using perftest::Form;
+
+class PerformanceForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TSafeTable first;  // table registry before the data module's tables
+        QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
+    }
+    void cleanupTestCase() { resetDMAllData(); }
+
+    // ---- Layout per series group ------------------------------------------------
+
+    void fixedSpeedScrewLayout()
+    {
+        Form w(4);  // VD5, group 0
+        QVERIFY(!w.shown("lbl_Rotation"));
+        QVERIFY(!w.shown("EditRPM"));
+        QVERIFY(!w.shown("lblRpm_Range"));
+        QVERIFY(w.shown("EditPartLoad"));
+        QVERIFY(w.shown("chkIsEconomiser"));
+        QVERIFY(!w.shown("chkIsHeatPump"));
+        QVERIFY(w.shown("ComboEcoKind"));
+        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"Liquid Injection to Motor & Chamber",
+                                                       "Liquid Injection to Motor and Oil Cooling",
+                                                       "External Oil Cooler"}));
+        QCOMPARE(w.combo("ComboEcoKind")->currentIndex(), 1);
+        QVERIFY(w.shown("lbl_Vi") && w.shown("Edit_20"));
+        QVERIFY(w.shown("lbl_Pm_Flow") && w.shown("lblPm_Capa") && w.shown("lbl_DT"));
+        // Series 3 to 7 choose their Vi on the form.
+        QVERIFY(w.shown("ComboSelectionVi"));
+        QCOMPARE(w.text("ComboSelectionVi"), QStringLiteral("Auto"));
+        // SI defaults of the group.
+        QCOMPARE(w.text("EditTE"), QStringLiteral("5"));
+        QCOMPARE(w.text("EditTC"), QStringLiteral("40"));
+        QCOMPARE(w.text("EditDischTemp"), QStringLiteral("80"));
+        QCOMPARE(w.text("lbl_Temp_1"), QStringLiteral("Deg. C"));
+        QCOMPARE(w.text("lbl_Capa_1"), QStringLiteral("kW"));
+        QCOMPARE(w.text("lbl_Pressure"), QStringLiteral("bar(a)"));
+        QCOMPARE(w.f->windowTitle(), QStringLiteral("Compressor Performance(") + appState().Version + ")");
+        // The series opens on its third refrigerant, R407C, a blend.
+        QCOMPARE(w.text("ComboRefrigerant"), QStringLiteral("R407C"));
+        QCOMPARE(w.messages.texts(), QStringList{"Calculation Based on Dew Point!"});
+    }
+
+    void variableFrequencyLayout()
+    {
+        Form w(41);  // VD5-AV, group 4
+        QVERIFY(w.shown("lbl_Rotation") && w.shown("EditRPM") && w.shown("UpDownRPM") && w.shown("lblRpm_Range"));
+        QCOMPARE(w.text("lbl_Rotation"), QStringLiteral("Frequency"));
+        QCOMPARE(w.text("lblRpm_Unit"), QStringLiteral("Hz"));
+        QVERIFY(!w.shown("EditPartLoad"));
+        QVERIFY(w.shown("lbl_Powerinput_AV") && w.shown("lbl_Powersupply_AV") && w.shown("lbl_AVI_note"));
+        QCOMPARE(w.top("lbl_AVI_note"), 300);
+        QCOMPARE(w.top("lbl_AVI_note3"), 340);
+        QCOMPARE(w.items("ComboEcoKind").size(), 2);
+        // The supply's frequency is the speed entry and the upper limit.
+        QCOMPARE(w.text("ComboPower"), QStringLiteral("380V-3-50Hz"));
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("50"));
+        QCOMPARE(w.c<TUpDown>("UpDownRPM")->Max(), 50);
+        QCOMPARE(w.text("lblRpm_Range"), QStringLiteral("( 20 ~ 50 Hz )"));
+        w.pick("ComboPower", "460V-3-60Hz");
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("60"));
+        QCOMPARE(w.text("lblRpm_Range"), QStringLiteral("( 20 ~ 60 Hz )"));
+    }
+
+    void lowTemperatureGroupLayout()
+    {
+        Form w(101);  // GQ, group 10
+        QVERIFY(w.c<QCheckBox>("chkIsEconomiser")->isChecked());
+        QVERIFY(!w.c<QCheckBox>("chkIsEconomiser")->isEnabled());
+        QVERIFY(!w.shown("ComboEcoKind"));
+        QVERIFY(!w.shown("lbl_Pm_Flow") && !w.shown("lbl_Additonal_power_input") && !w.shown("lbl_Vi"));
+        // The DT row stands where the additional-power row was.
+        QCOMPARE(w.top("lbl_DT"), w.f->designGeometry("lbl_Additonal_power_input").top());
+        QCOMPARE(w.top("Edit_19"), w.f->designGeometry("Edit_7").top());
+        QVERIFY(w.edit("EditLiquidTemp")->isReadOnly());
+        QCOMPARE(w.text("EditTE"), QStringLiteral("-40"));
+        QCOMPARE(w.text("EditTC"), QStringLiteral("40"));
+        QCOMPARE(w.text("lbl_Rotation"), QStringLiteral("Frequency"));
+    }
+
+    void twoStageGroupLayout()
+    {
+        Form w(21);  // JZ, group 2
+        QVERIFY(w.shown("EditRPM"));
+        QVERIFY(w.edit("EditRPM")->isReadOnly());
+        QVERIFY(!w.shown("UpDownRPM") && !w.shown("lblRpm_Range"));
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("2950"));  // 50 Hz supply
+        QCOMPARE(w.c("lblRpm_Unit")->x(), w.c("EditRPM")->x() + w.c("EditRPM")->width() + 5);
+        QVERIFY(!w.shown("lbl_Ps_Flow") && !w.shown("lbl_Motor_Load"));
+        // The chamber-capacity row takes the motor-flow row's place.
+        QCOMPARE(w.top("lblPm_Capa"), w.f->designGeometry("lbl_Ps_Flow").top());
+        QCOMPARE(w.c("lblPm_Capa")->x(), w.f->designGeometry("lbl_Ps_Flow").left());
+        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"Liquid Injection to Chamber", "External Oil Cooler"}));
+        w.pick("ComboPower", "460V-3-60Hz");
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("3550"));
+    }
+
+    void centrifugalLayout()
+    {
+        Form w(31);  // KJ, group 3
+        QVERIFY(!w.shown("lbl_Vi"));
+        QVERIFY(w.shown("lbl_Vi2") && w.shown("Edit_27") && w.shown("lbl_max_vi"));
+        QVERIFY(!w.shown("EditPartLoad") && !w.shown("chkIsEconomiser") && !w.shown("ComboEcoKind"));
+        QVERIFY(w.c<QCheckBox>("chkIsEconomiser")->isChecked());
+        QVERIFY(w.edit("EditSuctionSH")->isReadOnly());
+        QCOMPARE(w.text("lbl_Rotation"), QStringLiteral("IGV opening"));
+        QCOMPARE(w.text("lblRpm_Range"), QStringLiteral("10~100 %"));
+        QCOMPARE(w.text("lbl_Liquidtemp"), QStringLiteral("Flash tank liquid temp."));
+        // The pressure ratio covers the cooling-capacity row; the rows of
+        // column 1 move down one row.
+        QCOMPARE(w.top("Edit_20"), w.f->designGeometry("Edit_1").top());
+        QCOMPARE(w.top("lbl_max_vi"), w.f->designGeometry("lbl_Evaporatorcapacity").top());
+        QCOMPARE(w.top("Edit_9"), w.f->designGeometry("Edit_20").top());
+        QCOMPARE(w.top("Panel1"), 264);
+        // KJ defaults from the settings.
+        QCOMPARE(w.text("EditTE"), FloatToStr(appState().ST_SST));
+        QCOMPARE(w.text("EditTC"), FloatToStr(appState().ST_SCT));
+        QVERIFY(!w.button("bnViSelection")->isEnabled());
+
+        // A second show of the same form does not move the rows again.
+        const int before = w.top("Edit_9");
+        w.f->hide();
+        w.f->show();
+        Form::settle();
+        QCOMPARE(w.top("Edit_9"), before);
+    }
+
+    void variableSpeedCentrifugalLayout()
+    {
+        Form w(341);  // KJ-V, group 34
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("50"));
+        QCOMPARE(w.text("lblRpm_Range"), QStringLiteral("( 30 ~ 50 Hz )"));
+        QCOMPARE(w.c<TUpDown>("UpDownRPM")->Min(), 30);
+        QCOMPARE(w.c<TUpDown>("UpDownRPM")->Max(), 50);
+        QVERIFY(w.shown("EditRPM2") && w.shown("lbl_IGV1") && w.shown("ComboEcoMode"));
+        QCOMPARE(w.text("EditSuctionSH2_KJM"), QStringLiteral("Auto"));
+        QCOMPARE(w.top("ComboTGas"), 119);
+        QCOMPARE(w.text("lbl_Rotation"), QStringLiteral("Frequency"));
+        QCOMPARE(w.text("EditUsefulSH2"), FloatToStr(appState().CT_SubCooling));
+    }
+
+    // ---- Refrigerant, model and supply ----------------------------------------------
+
+    void refrigerantAndModelFillTheLists()
+    {
+        Form w(91, false);  // ZF-A: R134a, R22, R717
+        QCOMPARE(w.items("ComboRefrigerant"), (QStringList{"R134a", "R22", "R717"}));
+        // The series opens on its third refrigerant.
+        QCOMPARE(w.text("ComboRefrigerant"), QStringLiteral("R717"));
+        QCOMPARE(propertyResults().RefTableNo, 6);
+        QCOMPARE(w.items("ComboCompType"), (QStringList{"ZF-A160", "ZF-A250", "ZF-A400"}));
+        // The second model is shown, and it is the one the tables stand on.
+        QCOMPARE(w.text("ComboCompType"), QStringLiteral("ZF-A250"));
+        QCOMPARE(DMAllData().tbModel.FieldByName("ModelName").AsString(), QStringLiteral("ZF-A250"));
+        QCOMPARE(performanceState().CurModelName, QStringLiteral("ZF-A250"));
+        QVERIFY(w.items("ComboPower").contains("380V-3-50Hz"));
+        QVERIFY(w.text("lblSST_Range").startsWith("( ") && w.text("lblSST_Range").endsWith(" Deg. C )"));
+
+        // Another refrigerant: its tables, the same place in the model list,
+        // the supply kept, the refrigerant's record current.
+        w.pick("ComboPower", "460V-3-60Hz");
+        w.pick("ComboRefrigerant", "R22");
+        QCOMPARE(propertyResults().RefTableNo, 2);
+        QCOMPARE(DMAllData().tbRef_Kind.FieldByName("Ref_Kind").AsString(), QStringLiteral("R22"));
+        QCOMPARE(ratingState().CurRefNo, DMAllData().tbRef_Kind.FieldByName("Ref_No").AsString());
+        QCOMPARE(w.combo("ComboCompType")->currentIndex(), 1);
+        QCOMPARE(ratingState().RefK_Value, 1.18);
+        QCOMPARE(w.text("ComboPower"), QStringLiteral("460V-3-60Hz"));
+        QVERIFY(w.button("bnCalculate")->isEnabled());
+
+        // Another model: its constants and supplies.
+        w.pick("ComboCompType", "ZF-A400");
+        TSafeTable& model = DMAllData().tbModel;
+        QCOMPARE(model.FieldByName("ModelName").AsString(), QStringLiteral("ZF-A400"));
+        QCOMPARE(ratingState().CurModelNoInt, model.FieldByName("ModelNo").AsInteger());
+        QCOMPARE(ratingState().ModelV_Ratio, model.FieldByName("V_Ratio").AsFloat());
+        QCOMPARE(ratingState().PartLoadPosition, model.FieldByName("Part_Limit").AsInteger() / 100.0);
+        QCOMPARE(w.c<TUpDown>("UpDownPartLoad")->Min(), model.FieldByName("Part_Limit").AsInteger());
+        QVERIFY(w.messages.texts().isEmpty());
+    }
+
+    void blendsAreRatedAtTheirDewPoints()
+    {
+        Form w(4, false);
+        w.messages.clear();
+        w.pick("ComboRefrigerant", "R134a");
+        QVERIFY(w.messages.texts().isEmpty());
+        w.pick("ComboRefrigerant", "R404A");
+        QCOMPARE(w.messages.texts(), QStringList{"Calculation Based on Dew Point!"});
+        // Table runs and the first change of a run show nothing.
+        ratingState().SilentMode = 1;
+        w.pick("ComboRefrigerant", "R407C");
+        QCOMPARE(w.messages.count(), 1);
+    }
+
+    // ---- Calculate ---------------------------------------------------------------------
+
+    void calculateRatesAFixedSpeedScrew()
+    {
+        Form w(4);
+        w.messages.clear();
+        QVERIFY(w.results().join("").isEmpty());
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        const QStringList r = w.results();
+        for (int i : {1, 3, 4, 5, 6, 8, 9, 20, 24, 25, 26}) {
+            QVERIFY2(StrToFloat(r[i]).has_value(), qPrintable(QStringLiteral("Edit_%1 = \"%2\"").arg(i).arg(r[i])));
+        }
+        const double capacity = *StrToFloat(r[1]);
+        const double power = *StrToFloat(r[4]);
+        QVERIFY(capacity > 0 && power > 0);
+        // COP at 5/40 °C of an R407C screw.
+        QVERIFY2(capacity / power > 2.5 && capacity / power < 7, qPrintable(r[1] + " / " + r[4]));
+        QCOMPARE(r[10], w.text("lbl_Cal_Operate2"));  // without economizer
+        QVERIFY(w.button("bnPrint")->isEnabled() && w.button("bnExport")->isEnabled());
+        QVERIFY(w.button("bnTable")->isEnabled());
+
+        // Ticking the economizer rates again at once.
+        w.c<QCheckBox>("chkIsEconomiser")->setChecked(true);
+        Form::settle();
+        QCOMPARE(w.text("EditLiquidTemp"), QStringLiteral("Auto"));
+        QCOMPARE(w.text("Edit_10"), w.text("lbl_Cal_Operate1"));
+        for (int i : {1, 4, 12, 14, 15})  // with the economizer's flow, temperature and pressure
+            QVERIFY2(StrToFloat(w.text(qPrintable("Edit_" + IntToStr(i)))).has_value(), qPrintable(w.results().join(";")));
+        QVERIFY(w.messages.texts().isEmpty());
+
+        grabTo(w, "/tmp/rform_vd5.png");
+    }
+
+    void calculateRatesACentrifugal()
+    {
+        Form w(31);
+        w.calculate();
+        const QStringList r = w.results();
+        for (int i : {1, 3, 4, 5, 6, 20, 26})
+            QVERIFY2(StrToFloat(r[i]).has_value(), qPrintable(QStringLiteral("Edit_%1 = \"%2\"").arg(i).arg(r[i])));
+        QVERIFY(*StrToFloat(r[1]) > 0);
+        QVERIFY(StrToFloat(w.text("Edit_27")).has_value());  // maximum allowed pressure ratio
+        QCOMPARE(r[10], w.text("lbl_Cal_Operate3"));
+        // The motor-current note against the maximum continuous current.
+        QVERIFY(w.shown("lbl_TE_M1") != w.shown("lbl_TE_M2"));
+        QVERIFY(!w.button("bnTable")->isEnabled() && !w.button("bnViSelection")->isEnabled());
+        QVERIFY(w.button("bnPrint")->isEnabled());
+        grabTo(w, "/tmp/rform_kj.png");
+    }
+
+    void calculateRatesAVariableFrequencyScrewWithinItsLimits()
+    {
+        Form w(41);
+        w.type("EditRPM", "90");
+        w.calculate();
+        QCOMPARE(w.messages.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 80 Hz"));
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("80"));
+        QVERIFY(w.results().join("").isEmpty());
+        w.messages.clear();
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(StrToFloat(w.text("Edit_1")).has_value());
+    }
+
+    // Every series of the demonstration data opens, lays itself out and
+    // rates at the form's own defaults.
+    void everySeriesRatesAtItsDefaults_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        for (int serialNo : {4, 41, 51, 91, 92, 21, 22, 101, 105, 81, 31, 331, 341, 351, 131, 121, 122, 141, 151})
+            QTest::newRow(qPrintable(IntToStr(serialNo))) << serialNo;
+    }
+    void everySeriesRatesAtItsDefaults()
+    {
+        QFETCH(int, serialNo);
+        Form w(serialNo);
+        w.messages.clear();
+        w.calculate();
+        QVERIFY2(StrToFloat(w.text("Edit_1")).has_value() || StrToFloat(w.text("Edit_3")).has_value(),
+                 qPrintable(QStringLiteral("TE %1, TC %2, %3 %4: ").arg(w.text("EditTE"), w.text("EditTC"),
+                                                                         w.text("ComboRefrigerant"),
+                                                                         w.text("ComboCompType")) +
+                            w.messages.texts().join(" | ")));
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(w.button("bnPrint")->isEnabled());
+    }
+
+    // ---- Refused entries -------------------------------------------------------------------
+
+    void badEntriesGiveAMessageAndKeepTheResults()
+    {
+        Form w(4);
+        w.messages.clear();
+        w.type("EditTE", "5x");
+        w.calculate();
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains("5x"), qPrintable(w.messages.last()));
+        QVERIFY(w.results().join("").isEmpty());
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+
+        // A useful superheat above the suction superheat.
+        w.type("EditTE", "5");
+        w.type("EditSuctionSH", "5");
+        w.type("EditUsefulSH", "8");
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(),
+                 QStringList{"Useful superheat is too high!\r\nCan not higher than Suction gas superheat"});
+        QVERIFY(w.results().join("").isEmpty());
+
+        // A liquid subcooling below the minimum, when the field is left.
+        w.type("EditLiquidTemp", "0.05");
+        w.messages.clear();
+        QVERIFY(!w.f->EditLiquidTempExit(nullptr));
+        QCOMPARE(w.messages.texts(), QStringList{"Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"});
+        appState().LangSuffix = "_RUS";  // no message, still refused
+        QVERIFY(!w.f->EditLiquidTempExit(nullptr));
+        QCOMPARE(w.messages.count(), 1);
+        w.type("EditLiquidTemp", "Auto");
+        QVERIFY(w.f->EditLiquidTempExit(nullptr));
+    }
+
+    // ---- Withdrawal ---------------------------------------------------------------------------
+
+    void changedInputsWithdrawTheResults()
+    {
+        Form w(4);
+        w.messages.clear();
+        w.calculate();
+        QVERIFY(!w.text("Edit_1").isEmpty());
+        // The suction superheat only disables the buttons.
+        w.type("EditSuctionSH", "6");
+        QVERIFY(!w.text("Edit_1").isEmpty());
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+        for (const char* entry : {"EditTC", "EditLiquidTemp", "EditDischTemp", "EditUsefulSH", "EditPartLoad"}) {
+            w.messages.clear();
+            w.calculate();
+            QVERIFY2(!w.text("Edit_1").isEmpty(), qPrintable(QString::fromLatin1(entry) + ": " + w.messages.texts().join(" | ")));
+            QVERIFY(w.button("bnPrint")->isEnabled());
+            const double now = *StrToFloat(w.text(entry));
+            w.type(entry, FloatToStr(entry == QLatin1String("EditPartLoad") ? now - 10 : now + 1));
+            QVERIFY2(w.results().join("").isEmpty(), entry);
+            QVERIFY(ratingState().ResultTexts[1].isEmpty());
+            QVERIFY(!w.button("bnPrint")->isEnabled() && !w.button("bnExport")->isEnabled());
+        }
+        // A minus sign being typed withdraws without converting.
+        w.calculate();
+        w.type("EditTE", "-");
+        QVERIFY(w.text("Edit_1").isEmpty());
+        QVERIFY(w.messages.texts().isEmpty());
+        // A new refrigerant too.
+        w.type("EditTE", "5");
+        w.calculate();
+        w.pick("ComboRefrigerant", "R22");
+        QVERIFY(w.text("Edit_1").isEmpty());
+    }
+
+    void entryModesConvertTheirEntries()
+    {
+        Form w(4);
+        w.type("EditTE", "5");
+        w.type("EditSuctionSH", "10");
+        w.pick("ComboTGas", 1);
+        QCOMPARE(w.text("EditSuctionSH"), QStringLiteral("15"));
+        QVERIFY(!ratingState().SuperheatMode);
+        w.pick("ComboTGas", 0);
+        QCOMPARE(w.text("EditSuctionSH"), QStringLiteral("10"));
+        QVERIFY(ratingState().SuperheatMode);
+
+        // A subcooling as a liquid temperature and back.
+        w.type("EditTC", "40");
+        w.type("EditLiquidTemp", "5");
+        w.pick("ComboTLiquid", 1);
+        QVERIFY(!ratingState().SubcoolingMode);
+        const double bubble = ratingState().CondBubbleTemp;
+        QCOMPARE(w.text("EditLiquidTemp"), FormatFloat("0.0", bubble - 5));
+        // The activation keeps the chosen mode: the entry stays a temperature.
+        w.f->FormActivate();
+        QCOMPARE(w.combo("ComboTLiquid")->currentIndex(), 1);
+        w.pick("ComboTLiquid", 0);
+        QVERIFY(ratingState().SubcoolingMode);
+        QCOMPARE(w.text("EditLiquidTemp"), FormatFloat("0.0", bubble - *StrToFloat(FormatFloat("0.0", bubble - 5))));
+
+        // A TE that is not a number: message, the mode stays.
+        w.type("EditTE", "abc");
+        w.messages.clear();
+        w.pick("ComboTGas", 1);
+        QCOMPARE(w.messages.count(), 1);
+        QCOMPARE(w.combo("ComboTGas")->currentIndex(), 0);
+        QVERIFY(ratingState().SuperheatMode);
+    }
+
+    void closeAndBack()
+    {
+        {
+            Form w(4);
+            appState().CloseAllRequested = false;
+            w.button("bnClose")->click();
+            Form::settle();
+            QVERIFY(appState().CloseAllRequested);
+            QVERIFY(!DMAllData().tbModel.Filtered());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!w.f);  // freed when closed
+            QVERIFY(ratingForm() == nullptr);
+        }
+        {
+            Form w(4);
+            appState().CloseAllRequested = true;
+            w.button("bnBack")->click();
+            Form::settle();
+            QVERIFY(!appState().CloseAllRequested);
+        }
+    }
+
+    void unfinishedButtonsSaySo()
+    {
+        Form w(4);
+        w.calculate();
+        w.messages.clear();
+        w.button("bnPrint")->click();
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY(w.messages.last().contains("not available"));
+        QVERIFY(!w.text("Edit_1").isEmpty());
+    }
+
+private:
+    static void grabTo(const Form& w, const char* path)
+    {
+        const QImage img = w.f->grab().toImage();
+        img.save(QString::fromLatin1(path));
+    }
+};
+
+QTEST_MAIN(PerformanceForm)
+#include "form_performance.moc"

@@ -1,0 +1,200 @@
+#pragma once
+// The rating form on the demonstration program directory: the builder makes
+// the directory once per test program; each test opens the data module on
+// it, makes a series current as the start menu does and shows the form.
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratingstate.h"
+#include "engine/refprops.h"
+#include "fixtures/testenv.h"
+#include "rating/performance.h"
+#include "rating/updown.h"
+#include "shell/programfiles.h"
+#include "shell/translation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace perftest {
+
+// The demonstration program directory (built on first use); empty when the
+// builder failed.
+inline QString demoDir()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    static bool tried = false;
+    static bool built = false;
+    if (!tried) {
+        tried = true;
+        dir = std::make_unique<QTemporaryDir>();
+        const QString builder =
+            QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
+        QProcess p;
+        p.start(builder, {"--source", sourcePath("progdir"), "--out", dir->path()});
+        built = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (!built)
+            qWarning("progdir-builder failed: %s", qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+    }
+    return built ? dir->path() + QLatin1Char('/') : QString();
+}
+
+// Fresh program state with the data module open on the demonstration data.
+inline bool openDemoData()
+{
+    const QString dir = demoDir();
+    if (dir.isEmpty())
+        return false;
+    resetDMAllData();
+    resetAppState();
+    resetRatingState();
+    resetPropertyResults();
+    resetPerformanceState();
+    resetMissingFileReports();
+    setSystemLangIdProvider([] { return 0x0409; });
+    appState().AppDir = dir;
+    QDir::setCurrent(dir);
+    QString error;
+    if (!DMAllData().DMAllDataCreate(nullptr, &error)) {
+        qWarning("data module: %s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// What the start menu does before it opens the rating form.
+inline bool selectSeries(int serialNo)
+{
+    AppState& app = appState();
+    TDMAllData& dm = DMAllData();
+    if (!dm.tbSerials.Locate(QStringLiteral("SerialNo"), serialNo))
+        return false;
+    app.SerialNo = serialNo;
+    app.Serial_Type = serialTypeOf(serialNo);
+    app.MainSerialName = dm.tbSerials.FieldByName(QStringLiteral("MainSerialName")).AsString();
+    app.SerialName = dm.tbSerials.FieldByName(QStringLiteral("SerialName")).AsString();
+    dm.tbRef_Kind.Close();
+    dm.tbRef_Kind.SetFiltered(false);
+    dm.tbRef_Kind.SetFilter(QStringLiteral("SerialNo = ") + IntToStr(serialNo));
+    dm.tbRef_Kind.SetFiltered(true);
+    dm.tbRef_Kind.Open();
+    return true;
+}
+
+// A rating form shown for a series, its show and activation run.
+struct Form {
+    MessageCapture messages;
+    QPointer<TfrmPerformance> f;
+
+    explicit Form(int serialNo, bool firstRefrigerantChange = true)
+    {
+        if (!openDemoData())
+            qFatal("the demonstration program directory could not be opened");
+        if (!selectSeries(serialNo))
+            qFatal("no series %d", serialNo);
+        appState().FirstRefrigerantChange = firstRefrigerantChange;
+        f = new TfrmPerformance();
+        f->show();
+        settle();
+    }
+    ~Form()
+    {
+        if (f)
+            delete f.data();
+    }
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    template <typename T = QWidget>
+    T* c(const char* name) const
+    {
+        T* w = qobject_cast<T*>(f->component(QString::fromLatin1(name)));
+        if (!w)
+            qFatal("no component %s", name);
+        return w;
+    }
+    QLabel* label(const char* name) const { return c<QLabel>(name); }
+    QLineEdit* edit(const char* name) const { return c<QLineEdit>(name); }
+    QComboBox* combo(const char* name) const { return c<QComboBox>(name); }
+    QPushButton* button(const char* name) const { return c<QPushButton>(name); }
+    bool shown(const char* name) const { return f->isControlVisible(QString::fromLatin1(name)); }
+    QString text(const char* name) const
+    {
+        QWidget* w = c(name);
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return e->text();
+        if (auto* b = qobject_cast<QComboBox*>(w))
+            return b->currentText();
+        if (auto* k = qobject_cast<QCheckBox*>(w))
+            return k->text();
+        return {};
+    }
+    QStringList items(const char* name) const
+    {
+        QStringList out;
+        QComboBox* b = combo(name);
+        for (int i = 0; i < b->count(); ++i)
+            out << b->itemText(i);
+        return out;
+    }
+    // The user picks an entry of a list (its change handler runs).
+    void pick(const char* name, int index) const
+    {
+        QComboBox* b = combo(name);
+        b->setCurrentIndex(index);
+        emit b->activated(index);
+        settle();
+    }
+    void pick(const char* name, const QString& text) const
+    {
+        const int index = combo(name)->findText(text);
+        if (index < 0) {
+            QTest::qFail(qPrintable(QStringLiteral("no entry %1 in %2").arg(text, QString::fromLatin1(name))),
+                         __FILE__, __LINE__);
+            return;
+        }
+        pick(name, index);
+    }
+    // The user types a whole entry.
+    void type(const char* name, const QString& text) const
+    {
+        edit(name)->setText(text);
+        settle();
+    }
+    void calculate() const
+    {
+        button("bnCalculate")->click();
+        settle();
+    }
+    // The 26 result texts, index 1..26.
+    QStringList results() const
+    {
+        QStringList out{QString()};
+        for (int i = 1; i <= 26; ++i)
+            out << f->resultLabelCaption(i);
+        return out;
+    }
+    int top(const char* name) const { return c(name)->y(); }
+};
+
+}  // namespace perftest
