@@ -358,16 +358,6 @@ protected:
         return OpenPropertyTables(SelectRefTableNo(refName));
     }
 
-    // Key of the DataNEW row the last evaluation stood on.
-    static QString currentRowKey()
-    {
-        TSafeTable& t = DMAllData().tbDataNEW;
-        QStringList k;
-        for (const char* f : {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO"})
-            k << t.FieldByName(QString::fromLatin1(f)).AsString();
-        return k.join(QLatin1Char('/'));
-    }
-
     // Every DataNEW row of the refrigerants in `refNos` is in `visited`.
     static void expectEveryRowVisited(const std::set<QString>& refNos, const std::set<QString>& visited)
     {
@@ -557,8 +547,8 @@ void checkPQ(Findings& f, const std::string& what, double te, double tc, const P
     }
 }
 
-// Trends over TE and TC on a grid: capacity rises with TE and falls with TC
-// (each by more than the fit's noise allows to be flat).
+// Trends over TE and TC on the 1 K grid: capacity rises with TE and falls
+// with TC; for a screw the power rises with TC.
 void checkTrends(Findings& f, const std::string& what, const std::map<std::pair<double, double>, PQ>& at,
                  bool powerRisesWithTC)
 {
