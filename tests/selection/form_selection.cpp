@@ -1,0 +1,367 @@
+// The selection window on the demonstration program directory: its widgets,
+// default entries and units (SI and Imperial), the speed row per series
+// group, the entry-mode conversions, the exit checks, a search through
+// "Calculate", the report page and leaving.
+#include "selection/selectionform.h"
+#include "selection/selectionreport.h"
+#include "support_selection.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+template <typename W>
+W* child(QWidget* w, const char* name)
+{
+    return w->findChild<W*>(QString::fromLatin1(name));
+}
+
+QString text(QWidget* w, const char* name)
+{
+    if (auto* e = child<QLineEdit>(w, name))
+        return e->text();
+    if (auto* c = child<QComboBox>(w, name))
+        return c->currentText();
+    if (auto* l = child<QLabel>(w, name))
+        return l->text();
+    return QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+void setText(QWidget* w, const char* name, const QString& t)
+{
+    child<QLineEdit>(w, name)->setText(t);
+}
+
+} // namespace
+
+class SelectionFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A window of series `serialNo`, shown and activated as the start menu
+    // would (the caller deletes it).
+    TfrmSelection* open(int serialNo, int unitSystem = 0)
+    {
+        resetSelectionWorld();
+        QString error;
+        if (!openDemo(&error))
+            qFatal("demonstration tables: %s", qPrintable(error));
+        appState().UnitSystem = unitSystem;
+        appState().MessageLangID = 1033;
+        if (!makeSeriesCurrent(serialNo))
+            qFatal("no series %d", serialNo);
+        auto* f = new TfrmSelection;
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->show();
+        f->FormActivate();
+        return f;
+    }
+
+private slots:
+    void widgetsCarryTheirComponentNames()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(4));
+        QCOMPARE(f->objectName(), QStringLiteral("frmSelection"));
+        QCOMPARE(frmSelection(), f.get());
+        QCOMPARE(f->size(), QSize(666, 593));
+        QVERIFY(f->windowTitle().startsWith(QStringLiteral("Compressor Selection(")));
+        for (const char* name : {"ComboRefrigerant", "EditCoolCapac", "ComboPower", "EditTE", "EditTC", "ComboTLiquid",
+                                 "EditLiquidTemp", "ComboTGas", "EditSuctionSH", "EditUsefulSH", "EditDischTemp",
+                                 "EditRPM", "UpDownRPM", "lblRpm_Title", "lblRpm_Range", "lblRpm_Unit", "lblSST_Range",
+                                 "lblSCT_Range", "bnCalculate", "bnPrint", "bnExport", "bnTData", "bnBack", "bnClose",
+                                 "Panel1", "Panel_RPT_label", "lbl_ComboTLiquid1", "lbl_Frequency", "lbl_Actuator"})
+            QVERIFY2(f->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        for (int m = 1; m <= 2; ++m)
+            for (int r = 0; r < 14; ++r) {
+                QVERIFY(f->resultLabel(m, r));
+                QCOMPARE(f->resultLabel(m, r)->objectName(), QStringLiteral("Edit_%1_%2").arg(m).arg(r));
+                // Rows 2, 7 and 10..13 are hidden.
+                QCOMPARE(f->resultLabel(m, r)->isVisible(), !(r == 2 || r == 7 || r >= 10));
+            }
+        QVERIFY(!child<QPushButton>(f.get(), "bnTData")->isVisible());
+        QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+    }
+
+    void fixedSpeedSeriesDefaultsAndSearch()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(4));
+        // VD5: the fourth... the third refrigerant is preferred (R407C), the
+        // speed row hidden, supplies with their frequency.
+        auto* ref = child<QComboBox>(f.get(), "ComboRefrigerant");
+        QCOMPARE(ref->count(), 4);
+        QCOMPARE(ref->currentIndex(), 2);
+        QCOMPARE(ref->currentText(), QStringLiteral("R407C"));
+        QVERIFY(!child<QLineEdit>(f.get(), "EditRPM")->isVisible());
+        QVERIFY(!child<QLabel>(f.get(), "lblRpm_Title")->isVisible());
+        QVERIFY(text(f.get(), "ComboPower").endsWith(QStringLiteral("Hz")));
+        QCOMPARE(text(f.get(), "EditTE"), QStringLiteral("5"));
+        QCOMPARE(text(f.get(), "EditTC"), QStringLiteral("40"));
+        QCOMPARE(text(f.get(), "EditSuctionSH"), QStringLiteral("5"));
+        QCOMPARE(text(f.get(), "EditDischTemp"), QStringLiteral("80"));
+        QCOMPARE(text(f.get(), "lbl_Temp_1"), QStringLiteral("Deg. C"));
+        QCOMPARE(text(f.get(), "lbl_Capa_2"), QStringLiteral("kW"));
+        QCOMPARE(text(f.get(), "lbl_Flow_1"), QStringLiteral("kg/h"));
+        QVERIFY(text(f.get(), "lblSST_Range").endsWith(QStringLiteral(" Deg. C )")));
+        QCOMPARE(child<QComboBox>(f.get(), "ComboTLiquid")->itemText(1), QStringLiteral("Liquid temperature"));
+
+        // A search: both columns filled, Print and Output enabled.
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        msgs.clear();
+        QTest::mouseClick(child<QPushButton>(f.get(), "bnCalculate"), Qt::LeftButton);
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
+        QVERIFY(!f->resultLabel(2, 0)->text().isEmpty());
+        const double below = StrToFloat(f->resultLabel(1, 1)->text()).value_or(-1);
+        const double above = StrToFloat(f->resultLabel(2, 1)->text()).value_or(-1);
+        QVERIFY(below <= 200 && 200 <= above);
+        QVERIFY(child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+        QVERIFY(child<QPushButton>(f.get(), "bnExport")->isEnabled());
+
+        f->grab().save(QStringLiteral("/tmp/selection_form_fixed.png"));
+
+        // The report page carries what the window shows.
+        const ReportPage page = BuildSelectionReport(*f);
+        QCOMPARE(page.item(QStringLiteral("lbl1"))->text, QStringLiteral("Refrigerant :"));
+        QCOMPARE(page.item(QStringLiteral("lbl_Input_1"))->text, QStringLiteral(" R407C  "));
+        QCOMPARE(page.item(QStringLiteral("lbl_Input_2"))->text, QStringLiteral(" 200  kW"));
+        QCOMPARE(page.item(QStringLiteral("lbl_Output_1_0"))->text, QLatin1Char(' ') + f->resultLabel(1, 0)->text()
+                                                                        + QStringLiteral("  "));
+        QCOMPARE(page.item(QStringLiteral("lbl_Output_2_1"))->text,
+                 QLatin1Char(' ') + f->resultLabel(2, 1)->text() + QStringLiteral("  kW"));
+        QCOMPARE(page.item(QStringLiteral("lbl_Input_10"))->text, QString());
+        QVERIFY(!page.item(QStringLiteral("lbl_Output_1_2")));  // row 2 is not printed
+        const QString pdf = QDir::temp().filePath(QStringLiteral("selection_report_test.pdf"));
+        QVERIFY(WriteReportPdf(page, pdf));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == "%PDF");
+        file.close();
+        QFile::remove(pdf);
+        QImage img(794, 1123, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            RenderReportPage(p, page, QRectF(38, 38, 718, 1047));
+        }
+        img.save(QStringLiteral("/tmp/selection_report.png"));
+
+        // Any change of an entry withdraws the result.
+        setText(f.get(), "EditTC", QStringLiteral("42"));
+        QVERIFY(f->resultLabel(1, 0)->text().isEmpty());
+        QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+
+        // A refused entry: a message, no result, nothing to print.
+        setText(f.get(), "EditLiquidTemp", QStringLiteral("0.05"));
+        msgs.clear();
+        f->bnCalculateClick();
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY(msgs.last().startsWith(QStringLiteral("Liquid subcooling is too low!")));
+        QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+    }
+
+    void imperialDisplay()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(4, 1));
+        QCOMPARE(text(f.get(), "EditDischTemp"), QStringLiteral("176"));
+        QCOMPARE(text(f.get(), "EditSuctionSH"), QStringLiteral("9"));
+        QCOMPARE(text(f.get(), "EditUsefulSH"), QStringLiteral("9"));
+        QCOMPARE(text(f.get(), "EditTE"), QStringLiteral("41"));
+        QCOMPARE(text(f.get(), "EditTC"), QStringLiteral("104"));
+        QCOMPARE(text(f.get(), "lbl_Temp_8"), QStringLiteral("Deg. F"));
+        QCOMPARE(text(f.get(), "lbl_Capa_1"), QStringLiteral("kBTU"));
+        QCOMPARE(text(f.get(), "lbl_Flow_2"), QStringLiteral("lb/h"));
+        QCOMPARE(text(f.get(), "lbl_EER_1"), QStringLiteral("kBTU/kWh"));
+        QCOMPARE(text(f.get(), "lbl_OilFlow"), QStringLiteral("GPM"));
+        QVERIFY(text(f.get(), "lblSST_Range").endsWith(QStringLiteral(" Deg. F )")));
+
+        // 41 °F = 5 °C lies inside the envelope: leaving the edit is quiet;
+        // -40 °F lies below it: message, the focus back in the edit.
+        msgs.clear();
+        f->EditTEExit();
+        QCOMPARE(msgs.count(), 0);
+        setText(f.get(), "EditTE", QStringLiteral("-40"));
+        f->EditTEExit();
+        QCOMPARE(msgs.last(), QStringLiteral("Refer to suggestion in Application Limits !"));
+
+        setText(f.get(), "EditTE", QStringLiteral("41"));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("600"));
+        msgs.clear();
+        f->bnCalculateClick();
+        QCOMPARE(msgs.count(), 0);
+        const double below = StrToFloat(f->resultLabel(1, 1)->text()).value_or(-1);
+        const double above = StrToFloat(f->resultLabel(2, 1)->text()).value_or(-1);
+        QVERIFY2(below <= 600 && 600 <= above, qPrintable(f->resultLabel(1, 1)->text()));
+    }
+
+    void exitChecksAtTheLimits()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(4));
+        const SelectionLimits l = selectionLimits();
+        struct Case {
+            double value;
+            bool message;
+        };
+        for (const Case& c : {Case{l.SelTEMin, false}, Case{l.SelTEMax, false}, Case{l.SelTEMin - 0.1, true},
+                              Case{l.SelTEMax + 0.1, true}}) {
+            setText(f.get(), "EditTE", FloatToStr(c.value));
+            msgs.clear();
+            f->EditTEExit();
+            QCOMPARE(msgs.count(), c.message ? 1 : 0);
+        }
+        // Russian language files: no message, the edit keeps the focus all
+        // the same.
+        appState().LangSuffix = QStringLiteral("_RUS");
+        setText(f.get(), "EditTC", QStringLiteral("99"));
+        msgs.clear();
+        f->EditTCExit();
+        QCOMPARE(msgs.count(), 0);
+        appState().LangSuffix = QStringLiteral("_eng");
+    }
+
+    void entryModeConversionsAreTheirOwnInverse()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(4));
+        auto* liquid = child<QComboBox>(f.get(), "ComboTLiquid");
+        setText(f.get(), "EditLiquidTemp", QStringLiteral("5"));
+        liquid->setCurrentIndex(1);
+        f->ComboTLiquidChange();
+        QVERIFY(!selectionState().SelLiquidIsSubcooling);
+        const double t = StrToFloat(text(f.get(), "EditLiquidTemp")).value_or(0);
+        QVERIFY2(t > 27 && t < 33, qPrintable(FloatToStr(t)));  // R407C at 40 °C SCT: bubble about 35 °C, 5 K below
+        liquid->setCurrentIndex(0);
+        f->ComboTLiquidChange();
+        QCOMPARE(text(f.get(), "EditLiquidTemp"), QStringLiteral("5.0"));
+        QVERIFY(selectionState().SelLiquidIsSubcooling);
+        // An empty entry switches the mode without a text.
+        setText(f.get(), "EditLiquidTemp", QString());
+        liquid->setCurrentIndex(1);
+        f->ComboTLiquidChange();
+        QCOMPARE(text(f.get(), "EditLiquidTemp"), QString());
+        QVERIFY(!selectionState().SelLiquidIsSubcooling);
+        // The list follows the mode at the next activation.
+        f->FormActivate();
+        QCOMPARE(child<QComboBox>(f.get(), "ComboTLiquid")->currentIndex(), 1);
+        child<QComboBox>(f.get(), "ComboTLiquid")->setCurrentIndex(0);
+        f->ComboTLiquidChange();
+
+        auto* gas = child<QComboBox>(f.get(), "ComboTGas");
+        setText(f.get(), "EditTE", QStringLiteral("0"));
+        setText(f.get(), "EditSuctionSH", QStringLiteral("5"));
+        gas->setCurrentIndex(1);
+        f->ComboTGasChange();
+        QCOMPARE(text(f.get(), "EditSuctionSH"), QStringLiteral("5"));
+        QVERIFY(!selectionState().SelSuctionIsSuperheat);
+        setText(f.get(), "EditTE", QStringLiteral("-3"));
+        gas->setCurrentIndex(0);
+        f->ComboTGasChange();
+        QCOMPARE(text(f.get(), "EditSuctionSH"), QStringLiteral("8"));
+        // A text that is not a number: message, mode and list unchanged.
+        setText(f.get(), "EditSuctionSH", QStringLiteral("x"));
+        gas->setCurrentIndex(1);
+        msgs.clear();
+        f->ComboTGasChange();
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(gas->currentIndex(), 0);
+        QVERIFY(selectionState().SelSuctionIsSuperheat);
+    }
+
+    void variableFrequencySeriesSpeedRow()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(41));
+        QVERIFY(child<QLineEdit>(f.get(), "EditRPM")->isVisible());
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("60"));
+        QCOMPARE(text(f.get(), "lblRpm_Unit"), QStringLiteral("Hz"));
+        QCOMPARE(text(f.get(), "lblRpm_Title"), QStringLiteral("Frequency"));
+        QCOMPARE(text(f.get(), "lblRpm_Range"), QStringLiteral("( 20 ~ 80 Hz )"));
+        // Voltage-only supplies.
+        QVERIFY(!text(f.get(), "ComboPower").contains(QStringLiteral("Hz")));
+        // The up-down steps the frequency by 10.
+        auto* upDown = static_cast<SelUpDown*>(child<QWidget>(f.get(), "UpDownRPM"));
+        upDown->click(false);
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("50"));
+
+        setText(f.get(), "EditCoolCapac", QStringLiteral("130"));
+        msgs.clear();
+        f->bnCalculateClick();
+        QCOMPARE(msgs.count(), 0);
+        QCOMPARE(f->resultLabel(1, 0)->text(), QStringLiteral("VD5-100AV"));
+        QCOMPARE(f->resultLabel(2, 0)->text(), QStringLiteral("VD5-140AV"));
+        f->grab().save(QStringLiteral("/tmp/selection_form_vf.png"));
+
+        // Above the rated frequencies: message, the entry set to the limit.
+        setText(f.get(), "EditRPM", QStringLiteral("85"));
+        msgs.clear();
+        f->bnCalculateClick();
+        QCOMPARE(msgs.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 80 Hz"));
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("80"));
+        QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+    }
+
+    void guideVaneSeriesSpeedRow()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(31));
+        QCOMPARE(text(f.get(), "lblRpm_Title"), QStringLiteral("IGV position"));
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("100"));
+        QVERIFY(child<QLineEdit>(f.get(), "EditRPM")->isReadOnly());
+        QCOMPARE(text(f.get(), "lblRpm_Range"), QStringLiteral("( 10 ~ 100 % )"));
+        // KJ defaults from the settings.
+        QCOMPARE(text(f.get(), "EditSuctionSH"), FloatToStr(appState().ST_Superheat_Suction));
+        QCOMPARE(text(f.get(), "EditLiquidTemp"), FloatToStr(appState().CT_SubCooling));
+        auto* upDown = static_cast<SelUpDown*>(child<QWidget>(f.get(), "UpDownRPM"));
+        upDown->click(true);
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("100"));
+        for (int i = 0; i < 4; ++i)
+            upDown->click(false);
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("60"));
+        // A later activation (after a message box) keeps the opening.
+        f->FormActivate();
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("60"));
+
+        setText(f.get(), "EditCoolCapac", QStringLiteral("500"));
+        msgs.clear();
+        f->bnCalculateClick();
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(!f->resultLabel(2, 0)->text().isEmpty());
+        const ReportPage page = BuildSelectionReport(*f);
+        QCOMPARE(page.item(QStringLiteral("clbl_Input_10"))->text, QStringLiteral("IGV position"));
+        QCOMPARE(page.item(QStringLiteral("lbl_Input_10"))->text, QStringLiteral("60 %"));
+        f->grab().save(QStringLiteral("/tmp/selection_form_igv.png"));
+    }
+
+    void leavingSetsTheCloseAllFlag()
+    {
+        MessageCapture msgs;
+        TfrmSelection* f = open(4);
+        f->setAttribute(Qt::WA_DeleteOnClose, true);
+        QPointer<TfrmSelection> guard(f);
+        appState().CloseAllRequested = false;
+        QTest::mouseClick(child<QPushButton>(f, "bnClose"), Qt::LeftButton);
+        QVERIFY(appState().CloseAllRequested);
+        QTRY_VERIFY(guard.isNull());
+        QVERIFY(!frmSelection());
+
+        f = open(4);
+        f->setAttribute(Qt::WA_DeleteOnClose, true);
+        guard = f;
+        f->bnBackClick();
+        QVERIFY(!appState().CloseAllRequested);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    void cleanupTestCase() { resetSelectionWorld(); }
+};
+
+QTEST_MAIN(SelectionFormTest)
+#include "form_selection.moc"
