@@ -7,12 +7,17 @@
 
 #include <cmath>
 
+QString CalcStoppedMessage(const QString& reason)
+{
+    return QStringLiteral("The calculation was stopped: ") + reason +
+           QStringLiteral(".\r\nPlease check the operating conditions and the data of the model.");
+}
+
 namespace {
 
 QString stopped(const QString& reason)
 {
-    return QStringLiteral("The calculation was stopped: ") + reason +
-           QStringLiteral(".\r\nPlease check the operating conditions and the data of the model.");
+    return CalcStoppedMessage(reason);
 }
 
 QString at(double P, double T)

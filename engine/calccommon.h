@@ -88,6 +88,9 @@ private:
 
 // Message of a state the property tables do not give.
 QString noPropertyStateMessage(const QString& what);
+// "The calculation was stopped: <reason>." with the advice to check the
+// operating conditions and the model's data.
+QString CalcStoppedMessage(const QString& reason);
 
 // The standard power factor in percent, the scale of PowerFactor. The
 // setting is kept as a fraction (0.9 in a new settings file); a value above

@@ -34,8 +34,7 @@ bool inTextRange(const QString& s, const char* lo, const char* hi)
 
 QString stopped(const QString& reason)
 {
-    return QStringLiteral("The calculation was stopped: ") + reason +
-           QStringLiteral(".\r\nPlease check the operating conditions and the data of the model.");
+    return CalcStoppedMessage(reason);
 }
 
 class EcoPartLoadRun {
@@ -253,6 +252,12 @@ RunStatus EcoPartLoadRun::polynomials()
         // earlier point must not be shown as this one's.
         return RunStatus::failure(stopped(QStringLiteral("no stored polynomials are chosen for this series")));
     }
+    // Stored sets exist for some part loads only; any other part load finds
+    // no row and would read as zero power and capacity.
+    if (!(rs.PowerInput > 0) || !(rs.PolyCapacity > 0))
+        return RunStatus::failure(stopped(QStringLiteral("the performance data of the model hold no stored set for a "
+                                                         "part load of %1 %")
+                                              .arg(PartLoadText(rs.PartLoad))));
     return RunStatus::success();
 }
 

@@ -390,7 +390,9 @@ TEST_F(EcoPartLoad, RunsThatCannotBeRatedStopWithAMessage)
     };
     const Case cases[] = {
         {"series without stored sets", [] { appState().SerialNo = 133; }, "no stored polynomials"},
-        {"no stored sets for the model", [this] { useModel("M4"); }, "no intermediate pressure"},
+        {"no stored sets for the model", [this] { useModel("M4"); }, "no stored set for a part load of 100 %"},
+        {"a part load between the stored sets", [this] { form.EditPartLoad = "60"; },
+         "no stored set for a part load of 60 %"},
         {"oil constant 0", [] { appState().Oil_Const = 0; }, "oil constant is zero"},
         {"heat-loss ramp of no width",
          [] { appState().HeatLoss_TempStart = appState().HeatLoss_TempEnd = 50; }, "motor heat loss"},
@@ -400,6 +402,7 @@ TEST_F(EcoPartLoad, RunsThatCannotBeRatedStopWithAMessage)
         resetAppState();
         appState().SerialNo = 9;
         form.ComboEcoKind = 1;
+        form.EditPartLoad = "100";
         useModel("M1");
         c.spoil();
         MessageCapture capture;
