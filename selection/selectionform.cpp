@@ -638,6 +638,11 @@ void TfrmSelection::updateRangeLabels()
 
 RunStatus TfrmSelection::ComboRefrigerantChange(bool bySender)
 {
+    return refrigerantChange(bySender, true);
+}
+
+RunStatus TfrmSelection::refrigerantChange(bool bySender, bool reportFailure)
+{
     bnCalculate->setEnabled(false);
     const QString text = ComboRefrigerant->currentText();
     if (bySender) {
@@ -650,7 +655,8 @@ RunStatus TfrmSelection::ComboRefrigerantChange(bool bySender)
     const RunStatus r = PrepareSelectionRefrigerant(text, EditRPM->text(), ComboPower->currentText());
     if (!r) {
         // The search cannot run on a refrigerant it could not prepare.
-        showMessage(r.message, MsgKind::Error);
+        if (reportFailure)
+            showMessage(r.message, MsgKind::Error);
         return r;
     }
     updateRangeLabels();

@@ -112,7 +112,8 @@ public:
     int ComboTGasItemIndex() const override;
     int ComboTLiquidItemIndex() const override;
     void setSpeedEntry(int value) override;
-    RunStatus ComboRefrigerantChange() override { return ComboRefrigerantChange(false); }
+    // (The search shows a failure itself.)
+    RunStatus ComboRefrigerantChange() override { return refrigerantChange(false, false); }
 
 signals:
     void formClosed();
@@ -125,6 +126,7 @@ protected:
 
 private:
     void FormCreate();
+    RunStatus refrigerantChange(bool bySender, bool reportFailure);
     void buildWindow();
     void rebuildEntryLists();
     void layoutSpeedRowHidden(bool readOnly);

@@ -5,12 +5,16 @@
 #include "selection/selectionform.h"
 #include "selection/selectionreport.h"
 #include "support_selection.h"
+#include "shell/startmenu.h"
+#include "shell/excelworkbook.h"
+#include "fixtures/xlsx.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -358,6 +362,93 @@ private slots:
         f->bnBackClick();
         QVERIFY(!appState().CloseAllRequested);
         QTRY_VERIFY(guard.isNull());
+    }
+
+    void exportFillsACopyOfTheTemplate()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(41));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        f->bnCalculateClick();
+        QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("my selection.xls"));
+
+        // Without the language's template: a message, nothing written.
+        const QString templ = appState().AppDir + QStringLiteral("sourceSelection_eng.xls");
+        QFile::remove(templ);
+        msgs.clear();
+        QVERIFY(!ExportSelection(f.get(), target));
+        QVERIFY(msgs.last().contains(QStringLiteral("sourceSelection_eng.xls")));
+        QVERIFY(!QFile::exists(target));
+
+        XlsxFixtureSheet sheet{QStringLiteral("Selection"),
+                               {{1, 1, QStringLiteral("Selection"), XlsxBold}, {23, 3, QStringLiteral("Model :")}}};
+        QVERIFY(writeXlsxFixture(templ, {sheet}));
+        msgs.clear();
+        QVERIFY2(ExportSelection(f.get(), target), qPrintable(msgs.last()));
+        const auto book = ExcelWorkbook::load(target);
+        QVERIFY(book);
+        QCOMPARE(book->cellText(0, 1, 1), QStringLiteral("Selection"));  // the template's own cells stay
+        QCOMPARE(book->cellText(0, 9, 5), QStringLiteral("R134a  "));
+        QCOMPARE(book->cellText(0, 10, 5), QStringLiteral("200  kW"));
+        QCOMPARE(book->cellText(0, 12, 5), QStringLiteral("5  Deg. C"));
+        QCOMPARE(book->cellText(0, 14, 3), QStringLiteral("Liquid subcooling :"));
+        QCOMPARE(book->cellText(0, 18, 3), QStringLiteral("Frequency"));
+        QCOMPARE(book->cellText(0, 18, 5), text(f.get(), "EditRPM") + QStringLiteral(" Hz"));
+        QCOMPARE(book->cellText(0, 23, 4), QLatin1Char(' ') + f->resultLabel(1, 0)->text() + QStringLiteral("  "));
+        QCOMPARE(book->cellText(0, 24, 6), QLatin1Char(' ') + f->resultLabel(2, 1)->text() + QStringLiteral("  kW"));
+
+        // No second model: " - - - -" in its column.
+        setText(f.get(), "EditCoolCapac", QStringLiteral("100000"));
+        f->bnCalculateClick();
+        QVERIFY(f->resultLabel(2, 0)->text().isEmpty());
+        QVERIFY(ExportSelection(f.get(), target));
+        const auto again = ExcelWorkbook::load(target);
+        QVERIFY(again);
+        QCOMPARE(again->cellText(0, 23, 6), QStringLiteral(" - - - -"));
+        QFile::remove(templ);
+    }
+
+    void openedFromTheStartMenu()
+    {
+        // The start menu of the main series VD5 with its second row
+        // (VD5-AV) chosen: SELECTION opens the window on that series.
+        MessageCapture msgs;
+        resetSelectionWorld();
+        QString error;
+        QVERIFY2(openDemo(&error), qPrintable(error));
+        AppState& st = appState();
+        st.MainSerialName = QStringLiteral("VD5");
+        st.SerialNo = 4;
+        st.Serial_Type = 0;
+        registerStartMenuChild(StartMenuChild::Selection,
+                               [](QWidget* parent) -> QWidget* { return new TfrmSelection(parent); });
+        QPointer<TfrmTitle> menu = new TfrmTitle;
+        menu->show();
+        auto* list = menu->findChild<QComboBox*>(QStringLiteral("ComboKJ_option"));
+        const int row = list->findText(QStringLiteral("VD5-AV"));
+        QVERIFY(row >= 0);
+        list->setCurrentIndex(row);
+        menu->ComboKJ_optionChange();
+        int serialSeen = 0;
+        QString upperModel;
+        QTimer::singleShot(0, [&] {
+            TfrmSelection* f = frmSelection();
+            if (!f)
+                return;
+            serialSeen = appState().SerialNo;
+            f->findChild<QLineEdit*>(QStringLiteral("EditCoolCapac"))->setText(QStringLiteral("130"));
+            f->bnCalculateClick();
+            upperModel = f->resultLabel(2, 0)->text();
+            f->bnCloseClick();
+        });
+        menu->bnSelectionClick();
+        QCOMPARE(serialSeen, 41);
+        QVERIFY2(!upperModel.isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QTRY_VERIFY(menu.isNull() || !menu->isVisible());
+        delete menu.data();
+        registerStartMenuChild(StartMenuChild::Selection, {});
     }
 
     void cleanupTestCase() { resetSelectionWorld(); }
