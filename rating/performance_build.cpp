@@ -151,6 +151,7 @@ void TfrmPerformance::buildInputs()
     supplyAV->setAutoFillBackground(true);
     supplyAV->hide();
     ComboPower = addCombo(this, "ComboPower", {}, c1field(2, 150), true);
+    ComboPower->setInsertPolicy(QComboBox::NoInsert);
 
     addLabel(this, "lbl_Evaporating", "Evaporating SST", c1caption(3));
     EditTE = addEdit(this, "EditTE", "0", c1field(3, 56));
@@ -172,7 +173,6 @@ void TfrmPerformance::buildInputs()
     // Speed group: caption and range text on the left, the entry, its
     // up-down and its unit to the right; the second (IGV2) entry below.
     lbl_Rotation = addLabel(this, "lbl_Rotation", "Rotation speed", QRect(C1Caption, 190, C1CaptionWidth, 20));
-    lbl_Rotation->setAutoFillBackground(true);
     EditRPM = addEdit(this, "EditRPM", "1800", QRect(C1Field, 186, 60, 24));
     UpDownRPM = new TUpDown(this);
     UpDownRPM->setObjectName(QStringLiteral("UpDownRPM"));
@@ -184,7 +184,6 @@ void TfrmPerformance::buildInputs()
     lblRpm_Unit = addLabel(this, "lblRpm_Unit", "rpm", QRect(180, 190, 50, 20));
     lblRpm_Range = addLabel(this, "lblRpm_Range", "( 1800 ~ 5400 rpm )", QRect(C1Caption, 212, C1CaptionWidth, 18));
     lblRpm_Range->setFont(small);
-    lblRpm_Range->setAutoFillBackground(true);
     EditRPM2 = addEdit(this, "EditRPM2", "100", QRect(C1Field, 219, 60, 24));
     EditRPM2->hide();
     UpDownRPM2 = new TUpDown(this);
@@ -195,21 +194,25 @@ void TfrmPerformance::buildInputs()
     UpDownRPM2->setPosition(100);
     UpDownRPM2->setAssociate(EditRPM2);
     UpDownRPM2->hide();
-    lbl_IGV1 = addLabel(this, "lbl_IGV1", "IGV1", QRect(236, 190, 60, 20));
-    lbl_IGV1->setAutoFillBackground(true);
-    lbl_IGV1->hide();
-    addLabel(this, "lbl_IGV2", "IGV2", QRect(236, 223, 60, 20))->hide();
-    auto* igvNote = addLabel(this, "lbl_IGV2_note", "(IGV2 following IGV1)", QRect(180, 237, 130, 16));
+    // Tags of the two guide-vane entries, at the right of the caption column.
+    lbl_IGV1 = addLabel(this, "lbl_IGV1", "IGV1", QRect(70, 190, 28, 18));
+    auto* igv2 = addLabel(this, "lbl_IGV2", "IGV2", QRect(70, 223, 28, 18));
+    for (QLabel* l : {lbl_IGV1, igv2}) {
+        l->setFont(small);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->hide();
+    }
+    auto* igvNote = addLabel(this, "lbl_IGV2_note", "(IGV2 following IGV1)", QRect(180, 223, 130, 18));
     igvNote->setFont(small);
     igvNote->hide();
-    lblIGV_Range = addLabel(this, "lblIGV_Range", "( 20 ~ 100 % )", QRect(C1Caption, 212, C1CaptionWidth, 18));
+    lblIGV_Range = addLabel(this, "lblIGV_Range", "( 20 ~ 100 % )", QRect(C1Caption, 212, C1CaptionWidth, 14));
     lblIGV_Range->setFont(small);
     lblIGV_Range->hide();
     // Motor-current notes of the KJ family.
     auto* motorOk = addLabel(this, "lbl_TE_M1", "Motor current within the maximum continuous current",
-                             QRect(C1Caption, 232, 300, 16));
+                             QRect(C2Caption, 230, 270, 16));
     auto* motorOver = addLabel(this, "lbl_TE_M2", "Motor current above the maximum continuous current!",
-                               QRect(C1Caption, 232, 300, 16));
+                               QRect(C2Caption, 230, 270, 16));
     motorOver->setStyleSheet(QStringLiteral("color: #c00000"));
     for (QLabel* l : {motorOk, motorOver}) {
         l->setFont(small);
@@ -415,9 +418,9 @@ void TfrmPerformance::buildResults()
         const char* caption;
         int top;
     } notes[] = {
-        {"lbl_AVI_note", "(*): with inverter", 300},
-        {"lbl_AVI_note2", "Input power of the inverter", 320},
-        {"lbl_AVI_note3", "included", 340},
+        {"lbl_AVI_note", "(*): with the inverter:", 300},
+        {"lbl_AVI_note2", "power input and current", 320},
+        {"lbl_AVI_note3", "at the inverter's input", 340},
         {"lbl_AVI_note2_2", "(*):w/o inverter input power", 320},
     };
     for (const auto& n : notes) {

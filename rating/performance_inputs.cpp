@@ -431,11 +431,11 @@ bool TfrmPerformance::EditUsefulSHExit(QObject*)
     return minimumCheck(EditUsefulSH, TooLowUseful, TooLowSuperheatTR, focusBack);
 }
 
-bool TfrmPerformance::EditUsefulSH2Exit(QObject* sender)
+bool TfrmPerformance::EditUsefulSH2Exit(QObject*)
 {
-    auto* edit = qobject_cast<QLineEdit*>(sender);
-    return minimumCheck(edit == EditSuctionSH2 ? EditUsefulSH2 : EditUsefulSH2, TooLowUseful, TooLowSuperheatTR,
-                        focusBack);
+    // Also leaving the hidden EditSuctionSH2: the condenser subcooling entry
+    // is the one checked.
+    return minimumCheck(EditUsefulSH2, TooLowUseful, TooLowSuperheatTR, focusBack);
 }
 
 bool TfrmPerformance::EditSuctionSH2_KJMExit(QObject*)

@@ -3,7 +3,10 @@
 // refused entries, and the withdrawal of results when an input changes.
 #include "performanceform_fixture.h"
 
+#include "shell/startmenu.h"
+
 #include <QImage>
+#include <QTimer>
 
 using perftest::Form;
 
@@ -16,6 +19,7 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
+    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
 
     // ---- Layout per series group ------------------------------------------------
 
@@ -147,6 +151,74 @@ private slots:
         QCOMPARE(w.top("ComboTGas"), 119);
         QCOMPARE(w.text("lbl_Rotation"), QStringLiteral("Frequency"));
         QCOMPARE(w.text("EditUsefulSH2"), FloatToStr(appState().CT_SubCooling));
+    }
+
+    void imperialUnits()
+    {
+        Form w(91, false, 1);
+        QCOMPARE(w.text("EditTE"), QStringLiteral("41"));
+        QCOMPARE(w.text("EditTC"), QStringLiteral("104"));
+        QCOMPARE(w.text("EditDischTemp"), QStringLiteral("176"));
+        QCOMPARE(w.text("lbl_Temp_1"), QStringLiteral("Deg. F"));
+        QCOMPARE(w.text("lbl_Capa_1"), QStringLiteral("kBTU"));
+        QCOMPARE(w.text("lbl_Capa_6"), QStringLiteral("kW"));
+        QCOMPARE(w.text("lbl_Flow_1"), QStringLiteral("lb/h"));
+        QCOMPARE(w.text("lbl_EER_1"), QStringLiteral("kBTU/kWh"));
+        QCOMPARE(w.text("lbl_Pressure"), QStringLiteral("psia"));
+        // The range in deg F.
+        const RatingState& s = ratingState();
+        QCOMPARE(w.text("lblSST_Range"), "( " + FormatFloat("0.0", s.RangeTEMin * 1.8 + 32) + " ~ " +
+                                             FormatFloat("0.0", s.RangeTEMax * 1.8 + 32) + " Deg. F )");
+        w.messages.clear();
+        w.calculate();
+        QVERIFY2(StrToFloat(w.text("Edit_1")).has_value(), qPrintable(w.messages.texts().join(" | ")));
+    }
+
+    void translatedWithTheLanguage()
+    {
+        setSystemLangIdProvider([] { return 0x0404; });
+        Form w(4, true, 0, 1);
+        QCOMPARE(w.text("lbl_Refrigerant"), QStringLiteral("冷媒"));
+        QCOMPARE(w.f->windowTitle(), QStringLiteral("壓縮機性能(") + appState().Version + ")");
+        QCOMPARE(w.items("ComboTLiquid").first(), w.text("lbl_ComboTLiquid1"));
+        QCOMPARE(w.items("ComboTLiquid").first(), QStringLiteral("液態過冷度"));
+        QCOMPARE(appState().LangSuffix, QStringLiteral("_TR"));
+        // A second activation neither changes the caption nor the lists' choices.
+        w.f->FormActivate();
+        QCOMPARE(w.f->windowTitle(), QStringLiteral("壓縮機性能(") + appState().Version + ")");
+    }
+
+    void openedByTheStartMenu()
+    {
+        if (!perftest::openDemoData() || !perftest::selectSeries(91))
+            QFAIL("no demonstration data");
+        MessageCapture messages;
+        registerStartMenuChild(StartMenuChild::Performance,
+                               [](QWidget* parent) -> QWidget* { return new TfrmPerformance(parent); });
+        appState().MainSerialName = QStringLiteral("ZF");
+        auto* menu = new TfrmTitle();
+        QPointer<TfrmTitle> guard(menu);
+        menu->show();
+        Form::settle();
+        QString rated;
+        QTimer::singleShot(0, [&rated] {
+            TfrmPerformance* f = frmPerformance();
+            QVERIFY(f);
+            QCOMPARE(ratingForm(), static_cast<RatingFormPort*>(f));
+            f->bnCalculateClick(nullptr);
+            rated = f->resultLabelCaption(1);
+            f->bnCloseClick();
+        });
+        menu->bnPerformanceClick();
+        Form::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(StrToFloat(rated).has_value(), qPrintable(messages.texts().join(" | ")));
+        QVERIFY(appState().CloseAllRequested);
+        QVERIFY(!frmPerformance());
+        QVERIFY(!ratingForm());
+        QVERIFY(!guard || !guard->isVisible());  // Close closes the start menu too
+        registerStartMenuChild(StartMenuChild::Performance, {});
+        delete guard.data();
     }
 
     // ---- Refrigerant, model and supply ----------------------------------------------
@@ -290,6 +362,9 @@ private slots:
                             w.messages.texts().join(" | ")));
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
         QVERIFY(w.button("bnPrint")->isEnabled());
+        // Screenshots of every series on request (RFORM_SHOTS=directory).
+        if (const QString dir = qEnvironmentVariable("RFORM_SHOTS"); !dir.isEmpty())
+            grabTo(w, qPrintable(dir + "/rform_" + IntToStr(serialNo) + ".png"));
     }
 
     // ---- Refused entries -------------------------------------------------------------------

@@ -63,7 +63,6 @@ inline bool openDemoData()
     resetPropertyResults();
     resetPerformanceState();
     resetMissingFileReports();
-    setSystemLangIdProvider([] { return 0x0409; });
     appState().AppDir = dir;
     QDir::setCurrent(dir);
     QString error;
@@ -98,13 +97,16 @@ struct Form {
     MessageCapture messages;
     QPointer<TfrmPerformance> f;
 
-    explicit Form(int serialNo, bool firstRefrigerantChange = true)
+    // unitSystem 0 SI, 1 Imperial; language 0 English, 1 Chinese.
+    explicit Form(int serialNo, bool firstRefrigerantChange = true, int unitSystem = 0, int language = 0)
     {
         if (!openDemoData())
             qFatal("the demonstration program directory could not be opened");
         if (!selectSeries(serialNo))
             qFatal("no series %d", serialNo);
         appState().FirstRefrigerantChange = firstRefrigerantChange;
+        appState().UnitSystem = unitSystem;
+        appState().Language = language;
         f = new TfrmPerformance();
         f->show();
         settle();
