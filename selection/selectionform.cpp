@@ -820,6 +820,10 @@ void TfrmSelection::showResults()
 void TfrmSelection::bnCalculateClick()
 {
     const SelectionOutcome o = SelectionCalculate(*this);
+    if (o.end == SelectionEnd::NoSearch)
+        showMessage(QStringLiteral("The model selection does not cover the series ") + appState().SerialName
+                        + QStringLiteral("; please rate its models with PERFORMANCE."),
+                    MsgKind::Information);
     if (o.end == SelectionEnd::Done || o.end == SelectionEnd::Failed)
         showResults();
     // Print and Output only for a result to print.

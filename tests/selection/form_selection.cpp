@@ -90,6 +90,28 @@ private slots:
             }
         QVERIFY(!child<QPushButton>(f.get(), "bnTData")->isVisible());
         QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+
+        // A blend chosen in the list brings the dew-point notice; the same
+        // refrigerant reached by a search does not.
+        auto* ref = child<QComboBox>(f.get(), "ComboRefrigerant");
+        ref->setCurrentIndex(ref->findText(QStringLiteral("R407C")));
+        msgs.clear();
+        QVERIFY(f->ComboRefrigerantChange(true));
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Calculation Based on Dew Point!")});
+        msgs.clear();
+        QVERIFY(static_cast<SelectionFormPort*>(f.get())->ComboRefrigerantChange());
+        QCOMPARE(msgs.count(), 0);
+        ref->setCurrentIndex(ref->findText(QStringLiteral("R134a")));
+        QVERIFY(f->ComboRefrigerantChange(true));
+        QCOMPARE(msgs.count(), 0);
+
+        // The technical manual: the KJ series' name carries the language.
+        appState().SerialShortName = QStringLiteral("VD5");
+        QVERIFY(SelectionTechnicalManualPath().endsWith(QStringLiteral("Tdata\\VD5\\VD5-Technical Manual.pdf")));
+        appState().SerialShortName = QStringLiteral("KJ");
+        appState().LangSuffix = QStringLiteral("_TR");
+        QVERIFY(SelectionTechnicalManualPath().endsWith(QStringLiteral("KJ-Technical Manual_TR.pdf")));
+        appState().LangSuffix = QStringLiteral("_eng");
     }
 
     void fixedSpeedSeriesDefaultsAndSearch()

@@ -176,6 +176,15 @@ TEST_F(SelectionSearch, FixedSpeedBracketsTheRequiredCapacity)
     EXPECT_EQ(o.lower, 1);
     EXPECT_EQ(o.upper, 2);
     EXPECT_EQ(text(1, 1), FormatFloat(QStringLiteral("0.0"), base * 3.41180705543557));
+    EXPECT_NEAR(selectionState().SelTE, 0, 1e-12);
+    EXPECT_NEAR(selectionState().SelUsefulSuperheat, 5, 1e-12);
+    // A liquid temperature of 104 °F is 40 °C.
+    selectionState().SelLiquidIsSubcooling = false;
+    form.tc = QStringLiteral("113");
+    form.liquid = QStringLiteral("104");
+    EXPECT_TRUE(SelectionPrologue(form));
+    EXPECT_NEAR(selectionState().SelLiquidEntry, 40, 1e-12);
+    EXPECT_NEAR(selectionState().SelSubcooling, 5, 1e-12);
 }
 
 TEST_F(SelectionSearch, VariableFrequencyRatesAtTheEnteredFrequency)
