@@ -751,10 +751,12 @@ void TfrmPerformance::UpdatePerformanceRanges()
                             {group, kind, (*v / 10) * 10});
         } else if (group == 35) {
             const QString modelText = ComboCompType->currentText();
+            // Keyed by the refrigerant the table stands on (during a
+            // refrigerant change CurRefNo still names the previous one).
             if (!modelText.isEmpty())
                 narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=? "
                                            "and ModelName=?"),
-                            {s.CurRefNo, modelText});
+                            {dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString(), modelText});
             else
                 narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and "
                                            "REFRI=?"),

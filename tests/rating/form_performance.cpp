@@ -3,6 +3,7 @@
 // refused entries, and the withdrawal of results when an input changes.
 #include "performanceform_fixture.h"
 
+#include "rating/performancelayout.h"
 #include "shell/startmenu.h"
 
 #include <QImage>
@@ -22,6 +23,32 @@ private slots:
     void init() { setSystemLangIdProvider([] { return 0x0409; }); }
 
     // ---- Layout per series group ------------------------------------------------
+
+    // Every component the layout rules name exists on the form (a misspelt
+    // name would silently do nothing).
+    void layoutRulesNameRealComponents()
+    {
+        if (!perftest::openDemoData())
+            QFAIL("no demonstration data");
+        MessageCapture messages;
+        TfrmPerformance form;
+        QStringList missing;
+        for (const auto* table : {&perflayout::formShowLayoutRules(), &perflayout::formActivateLayoutRules()})
+            for (const perflayout::Rule& rule : *table)
+                for (const perflayout::Action& a : rule.actions) {
+                    QStringList names = a.names + a.other;
+                    if (a.op == perflayout::Op::CaptionOf)
+                        names << a.text;
+                    for (const QString& name : names)
+                        if (!form.component(name))
+                            missing << rule.step + ": " + name;
+                }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+        // The unit arrays: the two names that do not exist stay empty.
+        QVERIFY(form.hasResultLabel(1) && form.hasResultLabel(26) && !form.hasResultLabel(27));
+        QVERIFY(!form.component("lbl_Capa_2") && !form.component("lbl_EER_2"));
+    }
+
 
     void fixedSpeedScrewLayout()
     {
@@ -400,6 +427,28 @@ private slots:
         QCOMPARE(w.messages.count(), 1);
         w.type("EditLiquidTemp", "Auto");
         QVERIFY(w.f->EditLiquidTempExit(nullptr));
+    }
+
+    void leavingAFieldChecksItsMinimum()
+    {
+        Form w(91, false);
+        w.f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.f));
+        QLineEdit* liquid = w.edit("EditLiquidTemp");
+        liquid->setFocus(Qt::OtherFocusReason);
+        w.type("EditLiquidTemp", "0.05");
+        w.messages.clear();
+        w.edit("EditDischTemp")->setFocus(Qt::TabFocusReason);
+        Form::settle();
+        QCOMPARE(w.messages.texts(),
+                 QStringList{"Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"});
+        QTRY_VERIFY(liquid->hasFocus());
+        // A valid entry leaves quietly.
+        w.type("EditLiquidTemp", "3");
+        w.edit("EditDischTemp")->setFocus(Qt::TabFocusReason);
+        Form::settle();
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY(w.edit("EditDischTemp")->hasFocus());
     }
 
     // ---- Withdrawal ---------------------------------------------------------------------------
