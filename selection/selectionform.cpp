@@ -821,7 +821,8 @@ void TfrmSelection::bnCalculateClick()
 {
     const SelectionOutcome o = SelectionCalculate(*this);
     if (o.end == SelectionEnd::NoSearch)
-        showMessage(QStringLiteral("The model selection does not cover the series ") + appState().SerialName
+        showMessage(QStringLiteral("The model selection does not cover the series ")
+                        + (appState().SerialName.isEmpty() ? IntToStr(appState().SerialNo) : appState().SerialName)
                         + QStringLiteral("; please rate its models with PERFORMANCE."),
                     MsgKind::Information);
     if (o.end == SelectionEnd::Done || o.end == SelectionEnd::Failed)
