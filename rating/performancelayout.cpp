@@ -58,11 +58,6 @@ const QStringList EcoKindCarriersFixed{"lbl_ComboEcoKind1"};
 
 // ---- Conditions ------------------------------------------------------------
 
-Condition always()
-{
-    return [](const Context&) { return true; };
-}
-
 Condition types(std::initializer_list<int> list)
 {
     const QList<int> v(list);
@@ -130,7 +125,6 @@ Action addItems(const QString& name, const QStringList& carriers) { return act(O
 Action clearItems(const QString& name) { return act(Op::ClearItems, {name}); }
 Action itemIndex(const QString& name, int index) { return act(Op::ItemIndex, {name}, {}, index); }
 Action check(const QString& name, bool on) { return act(Op::Check, {name}, {}, on ? 1 : 0); }
-Action left(const QStringList& names, int v) { return act(Op::Left, names, {}, v); }
 Action top(const QStringList& names, int v) { return act(Op::Top, names, {}, v); }
 Action width(const QStringList& names, int v) { return act(Op::Width, names, {}, v); }
 Action height(const QStringList& names, int v) { return act(Op::Height, names, {}, v); }
@@ -149,12 +143,6 @@ Action call(std::function<void(TfrmPerformance&)> f)
 {
     Action a = act(Op::Call, {});
     a.call = std::move(f);
-    return a;
-}
-
-QList<Action> operator+(QList<Action> a, const QList<Action>& b)
-{
-    a.append(b);
     return a;
 }
 
