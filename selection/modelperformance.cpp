@@ -217,7 +217,8 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
     //    capacity by liquid injection.
     if (app.Serial_Type != 2 && app.Serial_Type != 10 && !rs.SpecialModel && s.SelDischargeTemp > 90) {
         const double m0 = s.SelMassFlow;
-        s.SelHeatLoss = (1 - s.SelMotorEfficiency) * P * kKcalPerKW * SelHeatLossShare(s.SelDischargeTemp);
+        // The motor loss in W, taken off a capacity in W.
+        s.SelHeatLoss = (1 - s.SelMotorEfficiency) * P * 1000.0 * SelHeatLossShare(s.SelDischargeTemp);
         s.SelCoolingCapacity = s.SelCapacity - s.SelHeatLoss;
         s.SelMassFlow = g.div(kKcalPerW * s.SelCoolingCapacity, hs - hl, "the refrigerating effect");
         s.SelMassFlowInjection = m0 - s.SelMassFlow;

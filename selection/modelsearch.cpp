@@ -110,7 +110,8 @@ RunStatus economizerCycle(double Q, double V)
         return g.status();
     const double m = g.div(Q * kKcalPerKW, c.hr - c.hrl, "the refrigerating effect of the rating cycle")
                      * g.div(c.vr, c.vs, "the specific volume of the suction gas");
-    s.SelHeatLoss = s.SelPower * app.ST_LItoMotorCapacity * kKcalPerKW;
+    // Motor heat taken by the injected liquid, in W like the capacity.
+    s.SelHeatLoss = s.SelPower * app.ST_LItoMotorCapacity * 1000.0;
     const double net = Q * 1000 - s.SelHeatLoss;
     s.SelMassFlowInjection = m - g.div(kKcalPerW * net, c.hs - c.hl, "the refrigerating effect");
     const double m2 = m - s.SelMassFlowInjection;

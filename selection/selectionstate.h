@@ -99,7 +99,7 @@ struct SelectionState {
     double SelEvapCapacity = 0;
     double SelDischargeTemp = 0;
     double SelMotorEfficiency = 0;
-    double SelHeatLoss = 0;
+    double SelHeatLoss = 0;         // W
     double SelOilFlow = 0;          // m³/h
     double SelOilCoolerLoad = 0;    // kW
     double SelOilCoolerOut = 0;     // °C

@@ -96,7 +96,7 @@ TEST_F(ModelPerformance, HotDischargeTakesTheMotorHeatOffTheCapacity)
     ASSERT_GT(s.SelDischargeTemp, 90);
     const double share = (s.SelDischargeTemp - 80) / 120;
     EXPECT_NEAR(SelHeatLossShare(s.SelDischargeTemp), share, 1e-12);
-    const double loss = (1 - SelMotorEfficiency()) * s.SelPower * 860 * share;
+    const double loss = (1 - SelMotorEfficiency()) * s.SelPower * 1000 * share;  // W
     EXPECT_NEAR(s.SelHeatLoss, loss, 1e-9 * loss);
     const double q = fixtureCapacity(-20, 50) * 1000;
     EXPECT_NEAR(s.SelCoolingCapacity, q - loss, 1e-6 * q);
