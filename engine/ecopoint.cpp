@@ -269,8 +269,13 @@ RunStatus CalcEcoOperatingPoint()
             rs.EcoCapacity = (rs.EcoLiquidEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
             rs.EcoMassFlow = g.div(kKcalPerW * rs.EcoCapacity, hEg - rs.EcoLiquidEnthalpy,
                                    "the enthalpy difference of the economizer gas");
-            rs.EcoLiquidOutTemp = rs.AutoLiquidTemp;
-            rs.LiquidEnthalpy = g.liquidH(Pd, rs.AutoLiquidTemp);
+            // The liquid leaves the subcooler at the "Auto" temperature the
+            // duty above was worked out for (not at the rating data's
+            // liquid temperature WorkTC - RefRatingSC, which would rate the
+            // economizer below the plain cycle and show a liquid warmer
+            // than the one entering the subcooler).
+            rs.EcoLiquidOutTemp = t;
+            rs.LiquidEnthalpy = g.liquidH(Pd, t);
             capacities(rs.LiquidEnthalpy);
             if (!g)
                 return g.status();

@@ -152,7 +152,9 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
         t[14] = fmt(m1, s.SatEcoTemp);
         t[15] = fmt(m2, s.EcoPressure * kBarPerKgf);
         t[12] = fmt(m1, s.EcoMassFlow);
-        t[13] = fmt(m1, s.EcoCapacity);
+        // The subcooler load is held in W and shown in kW, as on the
+        // Imperial side and in the standard branch.
+        t[13] = fmt(m1, s.EcoCapacity / 1000);
         t[16] = fmt(m2, s.OilVolumeFlow);
         t[17] = s.OilCoolerOutTemp == 0 ? QStringLiteral("--") : QStringLiteral("< ") + fmt(m1, s.OilCoolerOutTemp);
         t[18] = QStringLiteral("15.4~19.2");

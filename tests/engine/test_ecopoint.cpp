@@ -319,6 +319,29 @@ TEST_F(EcoPoint, AutoLiquidWithModelFlowLeavesTheSettingAlone)
     EXPECT_DOUBLE_EQ(rs.CoolingCapacity, firstCapacity);
 }
 
+// "Auto" liquid without a model flow: the subcooler takes the liquid down to
+// the economizer's saturation + ECO_SH, and the capacity is that of the
+// liquid leaving it, above the plain cycle's.
+TEST_F(EcoPoint, AutoLiquidLeavesTheSubcoolerAtTheAutoTemperature)
+{
+    RatingState& rs = ratingState();
+    rs.AutoLiquidFlag = true;
+    appState().ECO_Load_Sucool = 2.0;
+    ASSERT_TRUE(CalcEcoOperatingPoint().ok);
+
+    const double t = rs.SatEcoTemp + appState().ECO_SH;
+    ASSERT_LT(t, rs.WorkTC - 0.1);
+    EXPECT_NEAR(rs.EcoLiquidOutTemp, t, 1e-12);
+    EXPECT_DOUBLE_EQ(rs.LiquidEnthalpy, hPT(rs.CondPressure, t));
+    EXPECT_LT(rs.EcoLiquidOutTemp, rs.CondBubbleTemp - appState().ECO_Load_Sucool);
+    // The subcooler duty takes the main flow from its inlet to that outlet.
+    EXPECT_NEAR(rs.EcoCapacity, (rs.EcoLiquidEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / 0.86, 1e-6);
+    EXPECT_NEAR(rs.CoolingCapacity, (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / 0.86, 1e-6);
+    // More than the plain cycle with the rating data's liquid.
+    const double plain = (rs.SuctionEnthalpy - rs.RatingLiquidEnthalpy) * rs.MainMassFlow / 0.86;
+    EXPECT_GT(rs.CoolingCapacity, plain * 1.05);
+}
+
 TEST_F(EcoPoint, LiquidColderThanTheEconomizerIsRefusedWithItsMessage)
 {
     RatingState& rs = ratingState();

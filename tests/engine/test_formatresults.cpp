@@ -189,6 +189,8 @@ TEST_F(FormatResults, CurrentAndUnworkableFigures)
     EXPECT_EQ(slot(6), "--");
 }
 
+// The subcooler load (slot 13) is held in W and shown in kW, like every
+// other capacity of the branch.
 TEST_F(FormatResults, KJBranchSI)
 {
     appState().SerialNo = 341;
@@ -199,7 +201,7 @@ TEST_F(FormatResults, KJBranchSI)
     format();
     expectSlots({{1, "123.5"}, {2, "12.34"}, {3, "120.0"}, {4, "30.0"}, {5, "53.7"}, {6, "4.110"},
                  {7, "1.50"}, {8, "1000.0"}, {9, "1100.1"}, {10, "KJ"}, {11, "35.0"}, {12, "100.0"},
-                 {13, "20000.0"}, {14, "10.0"}, {15, "4.90"}, {16, "2.50"}, {17, "--"}, {18, "15.4~19.2"},
+                 {13, "20.0"}, {14, "10.0"}, {15, "4.90"}, {16, "2.50"}, {17, "--"}, {18, "15.4~19.2"},
                  {19, "60~65"}, {20, "4.50"}, {21, "4.20"}, {22, "20.50"}, {23, "3.0"}, {24, "72.34"},
                  {25, "88.10"}, {26, "150.0"}});
     EXPECT_EQ(form.Edit_27, "6.00");
