@@ -2,6 +2,7 @@
 
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
+#include "engine/fitpoints.h"
 #include "engine/numbers.h"
 #include "engine/polyfit.h"
 #include "engine/ratingformport.h"
@@ -39,12 +40,6 @@ QString groupAndRefrigerant(const FitContext& ctx)
 {
     return QStringLiteral("series group ") + IntToStr(ctx.serialType) + QStringLiteral(" and refrigerant ")
            + ctx.refKind;
-}
-
-QString pointText(double te, double tc)
-{
-    return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc)
-           + QStringLiteral(" °C");
 }
 
 double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
@@ -273,24 +268,12 @@ void requireDivisor(double value, double te, double tc)
 {
     if (value == 0.0 || !std::isfinite(value))
         fail(QStringLiteral("The refrigerant's property tables give no state of the rating data at ")
-             + pointText(te, tc) + QStringLiteral("."));
+             + FitPointText(te, tc) + QStringLiteral("."));
 }
 
 // ---- Fitting ---------------------------------------------------------------
 
-struct PointLists {
-    TPointArray te{0.0}, tc{0.0}, power{0.0}, capacity{0.0};  // index 0 unused
-    int count() const { return static_cast<int>(te.size()) - 1; }
-    void add(double t_e, double t_c, double p, double q)
-    {
-        te.push_back(t_e);
-        tc.push_back(t_c);
-        power.push_back(p);
-        capacity.push_back(q);
-    }
-};
-
-void fitAndStore(const FitContext& ctx, const PointLists& pts, double powerTol, double capacityTol,
+void fitAndStore(const FitContext& ctx, const FitPoints& pts, double powerTol, double capacityTol,
                  const QString& what)
 {
     const int n = pts.count();
@@ -333,33 +316,6 @@ RunStatus runFit(Body body)
     return RunStatus::failure(message);
 }
 
-// The distinct speeds of the series group, ascending, as integers.
-std::vector<int> groupSpeeds(TQuery& q, int serialType)
-{
-    q.Close();
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?");
-    q.SetParams({serialType});
-    q.Open();
-    std::vector<int> speeds;
-    q.First();
-    while (!q.Eof()) {
-        speeds.push_back(q.Fields(0).AsInteger());
-        q.Next();
-    }
-    return speeds;
-}
-
-// Points of the refrigerant at one speed: TE, TC, CAPACITY, POWER.
-void openPointsAtSpeed(TQuery& q, const FitContext& ctx, int rpm)
-{
-    q.Close();
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? and rpm=?");
-    q.SetParams({ctx.serialType, ctx.refKind, rpm});
-    q.Open();
-}
-
 QString speedRangeText(const std::vector<int>& speeds)
 {
     return IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back());
@@ -381,33 +337,23 @@ RunStatus FitPolynomialsFixedSpeed()
                            || ref == QLatin1String("146") || ref == QLatin1String("220");
         const QString flag = flagG ? QStringLiteral("G") : QStringLiteral("0");
 
-        TSafeTable& data = DMAllData().tbData;
-        data.SetFiltered(false);
-        data.SetFilter(QStringLiteral("Serial_Type=") + IntToStr(ctx.serialType) + QStringLiteral(" and Flag=")
-                       + QuotedStr(flag) + QStringLiteral(" and Refri=") + QuotedStr(ctx.refKind));
-        data.SetFiltered(true);
-
         const double hzFactor = s.SupplyHz != 50 ? app.Hz60Const : 1.0;
-        PointLists pts;
-        const int n = data.RecordCount();
-        data.First();
-        for (int i = 1; i <= n; ++i) {
-            const double te = data.FieldByName(QStringLiteral("TE")).AsFloat();
-            const double tc = data.FieldByName(QStringLiteral("TC")).AsFloat();
-            const double power = data.FieldByName(QStringLiteral("POWER")).AsFloat();
-            const double capacity = data.FieldByName(QStringLiteral("CAPACITY")).AsFloat();
-            double p = power * 1000 * ctx.pTimes;
-            if (s.SupplyHz != 50)
-                p *= app.Hz60Const;
-            const PointCycle c = pointCycle(te, tc);
-            // A point the property tables cannot describe keeps the
-            // fallback flow; its capacity then comes out as 0.
-            const double m = c.ratingDh != 0.0 ? capacity * ctx.qTimes * hzFactor * 860 / c.ratingDh
-                                               : capacity * ctx.qTimes * hzFactor * 860;
-            const double q = c.ratingDh * m / 0.86;
-            pts.add(te, tc, p, q);
-            data.Next();
-        }
+        FitPoints pts;
+        ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, flag,
+                              [&](double te, double tc, double power, double capacity) {
+                                  double p = power * 1000 * ctx.pTimes;
+                                  if (s.SupplyHz != 50)
+                                      p *= app.Hz60Const;
+                                  const PointCycle c = pointCycle(te, tc);
+                                  // A point the property tables cannot describe
+                                  // keeps the fallback flow; its capacity then
+                                  // comes out as 0.
+                                  const double m = c.ratingDh != 0.0
+                                                       ? capacity * ctx.qTimes * hzFactor * 860 / c.ratingDh
+                                                       : capacity * ctx.qTimes * hzFactor * 860;
+                                  const double q = c.ratingDh * m / 0.86;
+                                  pts.add(te, tc, p, q);
+                              });
         fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" (Flag ") + flag + QLatin1Char(')'));
     });
 }
@@ -423,7 +369,7 @@ RunStatus FitPolynomialsPerSpeed()
         TQuery& q2 = dm.Query2;
 
         // 1. Speeds of the group.
-        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
         s.RPMCount = static_cast<int>(speeds.size());
 
         // 2. The form's hidden grids.
@@ -458,11 +404,7 @@ RunStatus FitPolynomialsPerSpeed()
                  + speedRangeText(speeds) + QStringLiteral(")."));
 
         // 3. The (TE, TC) grid: the refrigerant's points at the lowest speed.
-        q1.Close();
-        q1.SQL().clear();
-        q1.SQL() << QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=?");
-        q1.SetParams({ctx.serialType, ctx.refKind, speeds.front()});
-        q1.Open();
+        OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
         const int np = q1.RecordCount();
 
         // 4. Power and capacity at CurRPM at every grid point, in kW.
@@ -474,13 +416,7 @@ RunStatus FitPolynomialsPerSpeed()
         for (int i = 1; i <= np; ++i) {
             const double te = q1.Fields(0).AsFloat();
             const double tc = q1.Fields(1).AsFloat();
-            q2.Close();
-            q2.SQL().clear();
-            q2.SQL() << QStringLiteral(
-                "select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=? and TE=? and TC=? "
-                "order by RPM");
-            q2.SetParams({ctx.serialType, ctx.refKind, te, tc});
-            q2.Open();
+            OpenRatedRowsAtPoint(q2, ctx.serialType, ctx.refKind, te, tc);
             const int rows = q2.RecordCount();
             form->setEdit1Text(IntToStr(rows) + QStringLiteral(" ; ") + q1.Fields(0).AsString()
                                + QStringLiteral(" ; ") + q1.Fields(1).AsString());
@@ -500,7 +436,7 @@ RunStatus FitPolynomialsPerSpeed()
                 }
                 if (found != 1)
                     fail(QStringLiteral("The rating points of refrigerant ") + ctx.refKind + QStringLiteral(" at ")
-                         + pointText(te, tc) + QStringLiteral(" have ") + IntToStr(found)
+                         + FitPointText(te, tc) + QStringLiteral(" have ") + IntToStr(found)
                          + QStringLiteral(" rows for the speed ") + IntToStr(speed)
                          + QStringLiteral(" (one is needed for every rated speed)."));
             };
@@ -518,7 +454,7 @@ RunStatus FitPolynomialsPerSpeed()
         }
 
         // 5. The points in W; capacity through the mass flow of the rating data.
-        PointLists pts;
+        FitPoints pts;
         for (const GridPoint& g : grid) {
             const double p = g.power * 1000 * ctx.pTimes;
             const PointCycle c = pointCycle(g.te, g.tc);
@@ -540,78 +476,44 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
         TQuery& q2 = dm.Query2;
 
         // 1. Rpm itself, or the neighbouring rated speeds.
-        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
         if (speeds.empty())
             fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
                  + QStringLiteral("."));
-        bool exact = false;
-        int lower = speeds.front();
-        std::optional<int> upper;
-        for (int speed : speeds) {
-            if (speed == Rpm) {
-                exact = true;
-                break;
-            }
-            if (speed < Rpm) {
-                lower = speed;
-                continue;
-            }
-            upper = speed;
-            break;
-        }
-        if (!exact && (!upper || *upper == lower))
+        const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
+        if (!bracket.exact && !bracket.inside)
             fail(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
                  + speedRangeText(speeds) + QStringLiteral(")."));
 
-        PointLists pts;
-        if (exact) {
+        FitPoints pts;
+        if (bracket.exact) {
             // 2. The points at that speed as they stand.
-            openPointsAtSpeed(q1, ctx, Rpm);
-            q1.First();
-            while (!q1.Eof()) {
-                const double te = q1.Fields(0).AsFloat();
-                const double tc = q1.Fields(1).AsFloat();
-                const double capacity = q1.Fields(2).AsFloat();
-                const double power = q1.Fields(3).AsFloat();
-                pts.add(te, tc, power * 1000 * ctx.pTimes, ctx.qTimes * capacity * 1000);
-                q1.Next();
-            }
+            AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, pts);
             fitAndStore(ctx, pts, 1e-08, 1e-08, QStringLiteral(" at the speed ") + IntToStr(Rpm));
             return;
         }
 
         // 3. Interpolated between lower and upper, the capacity corrected to
         //    the entered superheat and subcooling.
-        const int hi = *upper;
-        openPointsAtSpeed(q1, ctx, lower);
-        openPointsAtSpeed(q2, ctx, hi);
-        const double f = double(Rpm - lower) / double(hi - lower);
-        const double motorShare = app.ST_LItoMotorCapacity;
-        q1.First();
-        while (!q1.Eof()) {
-            const double te = q1.Fields(0).AsFloat();
-            const double tc = q1.Fields(1).AsFloat();
-            if (!q2.Locate(QStringLiteral("TE;TC"), QVariantList{te, tc}))
+        const int lower = bracket.lower, hi = bracket.upper;
+        ForEachInterpolatedPoint(
+            q1, q2, ctx.serialType, ctx.refKind, lower, hi, Rpm, app.ST_LItoMotorCapacity,
+            [&](double te, double tc) {
                 fail(QStringLiteral("The rating points of refrigerant ") + ctx.refKind
-                     + QStringLiteral(" have no point at ") + pointText(te, tc) + QStringLiteral(" for the speed ")
+                     + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
                      + IntToStr(hi) + QStringLiteral(" (one is needed for every point at the speed ")
                      + IntToStr(lower) + QStringLiteral(")."));
-            const double pLo = q1.Fields(3).AsFloat();
-            const double pHi = q2.Fields(3).AsFloat();
-            const double p = ctx.pTimes * (pLo + (pHi - pLo) * f) * 1000;
-            const double qeLo = q1.Fields(2).AsFloat() + pLo * motorShare;
-            const double qeHi = q2.Fields(2).AsFloat() + pHi * motorShare;
-
-            const PointCycle c = pointCycle(te, tc);
-            requireDivisor(c.ratingDh, te, tc);
-            requireDivisor(c.suctionSpecVolume, te, tc);
-            // The liquid enthalpy here is taken at the subcooling the entry
-            // gives (as pointCycle does), at the bubble pressure of TC.
-            const double m =
-                ctx.qTimes * (qeLo + (qeHi - qeLo) * f) * 860 / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
-            pts.add(te, tc, p, (c.suctionEnthalpy - c.liquidEnthalpy) * m / 0.86);
-            q1.Next();
-        }
+            },
+            [&](const InterpolatedPoint& ip) {
+                const double p = ctx.pTimes * ip.power * 1000;
+                const PointCycle c = pointCycle(ip.te, ip.tc);
+                requireDivisor(c.ratingDh, ip.te, ip.tc);
+                requireDivisor(c.suctionSpecVolume, ip.te, ip.tc);
+                // The liquid enthalpy here is taken at the subcooling the
+                // entry gives (as pointCycle does), at the bubble pressure of TC.
+                const double m = ctx.qTimes * ip.capacity * 860 / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
+                pts.add(ip.te, ip.tc, p, (c.suctionEnthalpy - c.liquidEnthalpy) * m / 0.86);
+            });
         fitAndStore(ctx, pts, 1e-08, 1e-08,
                     QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(hi));
     });

@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/calccommon.h"
 #include "engine/datamodule.h"
+#include "engine/fitpoints.h"
 #include "engine/numbers.h"
 #include "engine/rangetest.h"
 #include "engine/ratingfits.h"
@@ -36,12 +37,6 @@ struct FitFailure {
 [[noreturn]] void fail(const QString& message)
 {
     throw FitFailure{message};
-}
-
-QString pointText(double te, double tc)
-{
-    return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc)
-           + QStringLiteral(" °C");
 }
 
 QString whose(const FitContext& ctx)
@@ -155,29 +150,17 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
 
 // ---- Points and the fit ---------------------------------------------------------
 
-struct PointLists {
-    TPointArray te{0.0}, tc{0.0}, power{0.0}, capacity{0.0};
-    int count() const { return static_cast<int>(te.size()) - 1; }
-    void add(double t_e, double t_c, double p, double q)
-    {
-        te.push_back(t_e);
-        tc.push_back(t_c);
-        power.push_back(p);
-        capacity.push_back(q);
-    }
-};
-
 double convertedCapacityOrFail(const FitContext& ctx, double te, double tc, double qr, double f)
 {
     QString error;
     const auto q = SelConvertedCapacity(te, tc, qr, ctx.qTimes, f, &error);
     if (!q)
-        fail(QStringLiteral("The rating point at ") + pointText(te, tc) + QStringLiteral(" of ") + whose(ctx)
+        fail(QStringLiteral("The rating point at ") + FitPointText(te, tc) + QStringLiteral(" of ") + whose(ctx)
              + QStringLiteral(" cannot be converted to the entered superheat and subcooling: ") + error);
     return *q;
 }
 
-void fitAndStore(const FitContext& ctx, PointLists&& pts, double powerTol, double capacityTol, const QString& where)
+void fitAndStore(const FitContext& ctx, FitPoints&& pts, double powerTol, double capacityTol, const QString& where)
 {
     SelectionState& s = selectionState();
     const int n = pts.count();
@@ -217,27 +200,6 @@ RunStatus runFit(Body body)
     s.SelPowerCoeffs = RatingCoeffs{};
     s.SelCapacityCoeffs = RatingCoeffs{};
     return RunStatus::failure(message);
-}
-
-// The distinct speeds of the series group, ascending.
-std::vector<int> groupSpeeds(TQuery& q, int serialType)
-{
-    q.Close();
-    q.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?"), {serialType});
-    std::vector<int> speeds;
-    q.First();
-    while (!q.Eof()) {
-        speeds.push_back(q.Fields(0).AsInteger());
-        q.Next();
-    }
-    return speeds;
-}
-
-void openPointsAtSpeed(TQuery& q, const FitContext& ctx, int rpm)
-{
-    q.Close();
-    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? and rpm=?"),
-           {ctx.serialType, ctx.refKind, rpm});
 }
 
 // Value at `speed` of the polynomial in the speed through `points` (speed,
@@ -310,24 +272,13 @@ RunStatus FitFromDataTable(const SelectionFormPort& form)
     return runFit([&form] {
         const FitContext ctx = prologue(form, FitKind::FromDataTable);
         const SelectionState& s = selectionState();
-        TSafeTable& data = DMAllData().tbData;
-        data.SetFiltered(false);
-        data.SetFilter(QStringLiteral("Serial_Type=") + IntToStr(ctx.serialType) + QStringLiteral(" and Refri=")
-                       + QuotedStr(ctx.refKind));
-        data.SetFiltered(true);
-
         const double f = s.SelSupplyHz != 50 ? appState().Hz60Const : 1.0;
-        PointLists pts;
-        const int n = data.RecordCount();
-        data.First();
-        for (int i = 1; i <= n; ++i) {
-            const double te = data.FieldByName(QStringLiteral("TE")).AsFloat();
-            const double tc = data.FieldByName(QStringLiteral("TC")).AsFloat();
-            const double power = data.FieldByName(QStringLiteral("POWER")).AsFloat() * 1000 * ctx.pTimes * f;
-            const double capacity = data.FieldByName(QStringLiteral("CAPACITY")).AsFloat();
-            pts.add(te, tc, power, convertedCapacityOrFail(ctx, te, tc, capacity, f));
-            data.Next();
-        }
+        FitPoints pts;
+        ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, QString(),
+                              [&](double te, double tc, double power, double capacity) {
+                                  pts.add(te, tc, power * 1000 * ctx.pTimes * f,
+                                          convertedCapacityOrFail(ctx, te, tc, capacity, f));
+                              });
         fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QString());
     });
 }
@@ -342,7 +293,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
         TQuery& q2 = dm.Query2;
 
         // 1. The speeds of the group.
-        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
         s.SelSpeedCount = static_cast<int>(speeds.size());
         s.SelSpeedList.assign(1, 0);
         s.SelSpeedList.insert(s.SelSpeedList.end(), speeds.begin(), speeds.end());
@@ -351,9 +302,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
                  + QLatin1Char('.'));
 
         // 2. The (TE, TC) grid: the refrigerant's points at the lowest speed.
-        q1.Close();
-        q1.Open(QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=?"),
-                {ctx.serialType, ctx.refKind, speeds.front()});
+        OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
 
         // 3. Power and capacity at SelSpeed at each grid point, each from the
         //    point's own rows by their speed. A point not measured up to the
@@ -366,10 +315,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
         while (!q1.Eof()) {
             const double te = q1.Fields(0).AsFloat();
             const double tc = q1.Fields(1).AsFloat();
-            q2.Close();
-            q2.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=? "
-                                   "and TE=? and TC=? order by RPM"),
-                    {ctx.serialType, ctx.refKind, te, tc});
+            OpenRatedRowsAtPoint(q2, ctx.serialType, ctx.refKind, te, tc);
             std::vector<TXY> powerPoints, capacityPoints;
             q2.First();
             while (!q2.Eof()) {
@@ -385,7 +331,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
                 const auto q = valueAtSpeed(capacityPoints, s.SelSpeed);
                 if (!p || !q)
                     fail(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ")
-                         + pointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
+                         + FitPointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
                          + IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
                 grid.push_back({te, tc, *q, *p});
             }
@@ -394,7 +340,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
 
         // 4. The points in W, the capacity at the entered superheat and
         //    subcooling.
-        PointLists pts;
+        FitPoints pts;
         for (const GridPoint& gp : grid)
             pts.add(gp.te, gp.tc, gp.power * 1000 * ctx.pTimes, convertedCapacityOrFail(ctx, gp.te, gp.tc, gp.capacity, 1.0));
         fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QStringLiteral(" at ") + IntToStr(s.SelSpeed) + QStringLiteral(" Hz"));
@@ -410,69 +356,39 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
         TQuery& q2 = dm.Query2;
 
         // 1. Rpm itself, or the rated speeds around it.
-        const std::vector<int> speeds = groupSpeeds(q1, ctx.serialType);
+        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
         if (speeds.empty())
             fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
                  + QLatin1Char('.'));
-        bool exact = false;
-        int lower = speeds.front();
-        int upper = 0;
-        bool bracketed = false;
-        for (int speed : speeds) {
-            if (speed == Rpm) {
-                exact = true;
-                break;
-            }
-            if (Rpm > speed) {
-                lower = speed;
-                continue;
-            }
-            upper = speed;
-            bracketed = upper > lower && Rpm > lower;
-            break;
-        }
-        if (!exact && !bracketed)
+        const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
+        if (!bracket.exact && !bracket.inside)
             fail(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
                  + IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back())
                  + QStringLiteral(") of series group ") + IntToStr(ctx.serialType) + QLatin1Char('.'));
 
-        PointLists pts;
-        if (exact) {
+        FitPoints pts;
+        if (bracket.exact) {
             // 2. The rated points as they stand.
-            openPointsAtSpeed(q1, ctx, Rpm);
-            q1.First();
-            while (!q1.Eof()) {
-                pts.add(q1.Fields(0).AsFloat(), q1.Fields(1).AsFloat(), q1.Fields(3).AsFloat() * 1000 * ctx.pTimes,
-                        ctx.qTimes * q1.Fields(2).AsFloat() * 1000);
-                q1.Next();
-            }
+            AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, pts);
             fitAndStore(ctx, std::move(pts), 1e-8, 1e-8, QStringLiteral(" at the speed ") + IntToStr(Rpm));
             return;
         }
 
         // 3. Between the two rated speeds; every point of the lower speed
         //    needs its partner at the upper one.
-        openPointsAtSpeed(q1, ctx, lower);
-        openPointsAtSpeed(q2, ctx, upper);
-        const double w = double(Rpm - lower) / double(upper - lower);
-        const double share = appState().ST_LItoMotorCapacity;
-        q1.First();
-        while (!q1.Eof()) {
-            const double te = q1.Fields(0).AsFloat();
-            const double tc = q1.Fields(1).AsFloat();
-            if (!q2.Locate(QStringLiteral("TE;TC"), QVariantList{te, tc}))
+        const int lower = bracket.lower, upper = bracket.upper;
+        ForEachInterpolatedPoint(
+            q1, q2, ctx.serialType, ctx.refKind, lower, upper, Rpm, appState().ST_LItoMotorCapacity,
+            [&](double te, double tc) {
                 fail(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
-                     + pointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
+                     + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
                      + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
                      + QStringLiteral(")."));
-            const double pLo = q1.Fields(3).AsFloat();
-            const double pHi = q2.Fields(3).AsFloat();
-            const double cLo = q1.Fields(2).AsFloat() + pLo * share;
-            const double cHi = q2.Fields(2).AsFloat() + pHi * share;
-            pts.add(te, tc, ctx.pTimes * 1000 * (pLo + (pHi - pLo) * w),
-                    convertedCapacityOrFail(ctx, te, tc, cLo + (cHi - cLo) * w, 1.0));
-            q1.Next();
-        }
+            },
+            [&](const InterpolatedPoint& ip) {
+                pts.add(ip.te, ip.tc, ctx.pTimes * 1000 * ip.power,
+                        convertedCapacityOrFail(ctx, ip.te, ip.tc, ip.capacity, 1.0));
+            });
         fitAndStore(ctx, std::move(pts), 1e-8, 1e-8,
                     QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper));
     });

@@ -1,0 +1,128 @@
+#include "engine/fitpoints.h"
+
+#include "engine/numbers.h"
+#include "engine/safetable.h"
+
+QString FitPointText(double te, double tc)
+{
+    return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc)
+           + QStringLiteral(" °C");
+}
+
+void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refKind, const QString& flag,
+                           const std::function<void(double te, double tc, double power, double capacity)>& take)
+{
+    QString filter = QStringLiteral("Serial_Type=") + IntToStr(serialType);
+    if (!flag.isEmpty())
+        filter += QStringLiteral(" and Flag=") + QuotedStr(flag);
+    filter += QStringLiteral(" and Refri=") + QuotedStr(refKind);
+    data.SetFiltered(false);
+    data.SetFilter(filter);
+    data.SetFiltered(true);
+
+    const int n = data.RecordCount();
+    data.First();
+    for (int i = 1; i <= n; ++i) {
+        const double te = data.FieldByName(QStringLiteral("TE")).AsFloat();
+        const double tc = data.FieldByName(QStringLiteral("TC")).AsFloat();
+        const double power = data.FieldByName(QStringLiteral("POWER")).AsFloat();
+        const double capacity = data.FieldByName(QStringLiteral("CAPACITY")).AsFloat();
+        take(te, tc, power, capacity);
+        data.Next();
+    }
+}
+
+std::vector<int> RatedSpeeds(TQuery& q, int serialType)
+{
+    q.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?"), {serialType});
+    std::vector<int> speeds;
+    q.First();
+    while (!q.Eof()) {
+        speeds.push_back(q.Fields(0).AsInteger());
+        q.Next();
+    }
+    return speeds;
+}
+
+void OpenRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm)
+{
+    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? and rpm=?"),
+           {serialType, refKind, rpm});
+}
+
+void OpenRatedGridAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm)
+{
+    q.Open(QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=?"),
+           {serialType, refKind, rpm});
+}
+
+void OpenRatedRowsAtPoint(TQuery& q, int serialType, const QString& refKind, double te, double tc)
+{
+    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=? and TE=? "
+                          "and TC=? order by RPM"),
+           {serialType, refKind, te, tc});
+}
+
+SpeedBracket BracketRatedSpeed(const std::vector<int>& speeds, int rpm)
+{
+    SpeedBracket b;
+    if (speeds.empty())
+        return b;
+    b.lower = speeds.front();
+    for (int speed : speeds) {
+        if (speed == rpm) {
+            b.exact = true;
+            b.lower = b.upper = rpm;
+            return b;
+        }
+        if (speed < rpm) {
+            b.lower = speed;
+            continue;
+        }
+        b.upper = speed;
+        b.inside = b.upper > b.lower && rpm > b.lower;
+        break;
+    }
+    return b;
+}
+
+void AddRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm, double pTimes,
+                           double qTimes, FitPoints& pts)
+{
+    OpenRatedPointsAtSpeed(q, serialType, refKind, rpm);
+    q.First();
+    while (!q.Eof()) {
+        const double te = q.Fields(0).AsFloat();
+        const double tc = q.Fields(1).AsFloat();
+        const double capacity = q.Fields(2).AsFloat();
+        const double power = q.Fields(3).AsFloat();
+        pts.add(te, tc, power * 1000 * pTimes, qTimes * capacity * 1000);
+        q.Next();
+    }
+}
+
+void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QString& refKind, int lower,
+                              int upper, int rpm, double motorShare,
+                              const std::function<void(double te, double tc)>& noPartner,
+                              const std::function<void(const InterpolatedPoint&)>& take)
+{
+    OpenRatedPointsAtSpeed(q1, serialType, refKind, lower);
+    OpenRatedPointsAtSpeed(q2, serialType, refKind, upper);
+    const double w = double(rpm - lower) / double(upper - lower);
+    q1.First();
+    while (!q1.Eof()) {
+        const double te = q1.Fields(0).AsFloat();
+        const double tc = q1.Fields(1).AsFloat();
+        if (!q2.Locate(QStringLiteral("TE;TC"), QVariantList{te, tc})) {
+            noPartner(te, tc);
+            q1.Next();
+            continue;
+        }
+        const double pLo = q1.Fields(3).AsFloat();
+        const double pHi = q2.Fields(3).AsFloat();
+        const double cLo = q1.Fields(2).AsFloat() + pLo * motorShare;
+        const double cHi = q2.Fields(2).AsFloat() + pHi * motorShare;
+        take({te, tc, pLo + (pHi - pLo) * w, cLo + (cHi - cLo) * w});
+        q1.Next();
+    }
+}
