@@ -39,6 +39,18 @@ TSafeTable& applicationRangeTable(int key)
     return dm.tbRef_Range;
 }
 
+EnvelopeBounds ScanEnvelopeBounds(TSafeTable& table)
+{
+    EnvelopeBounds b;
+    table.First();
+    const int rows = table.RecordCount();
+    for (int i = 0; i < rows; ++i) {
+        b.include(table.FieldByName(QStringLiteral("TE")).AsFloat(), table.FieldByName(QStringLiteral("TC")).AsFloat());
+        table.Next();
+    }
+    return b;
+}
+
 bool InApplicationRange(int Key, double TE, double TC)
 {
     RatingState& s = ratingState();
@@ -54,12 +66,10 @@ bool InApplicationRange(int Key, double TE, double TC)
     }
 
     TSafeTable& table = applicationRangeTable(Key);
-    SelectionLimits& box = g_limits;
     table.First();
     double pTE = table.FieldByName(QStringLiteral("TE")).AsFloat();
     double pTC = table.FieldByName(QStringLiteral("TC")).AsFloat();
-    box.SelTEMin = box.SelTEMax = pTE;
-    box.SelTCMin = box.SelTCMax = pTC;
+    EnvelopeBounds box{pTE, pTE, pTC, pTC};
 
     // The walk goes on past an edge the point lies outside of, so that the
     // bounding box is always that of the whole polygon.
@@ -69,14 +79,7 @@ bool InApplicationRange(int Key, double TE, double TC)
         table.Next();
         const double cTE = table.FieldByName(QStringLiteral("TE")).AsFloat();
         const double cTC = table.FieldByName(QStringLiteral("TC")).AsFloat();
-        if (cTE > box.SelTEMax)
-            box.SelTEMax = cTE;
-        if (cTE < box.SelTEMin)
-            box.SelTEMin = cTE;
-        if (cTC > box.SelTCMax)
-            box.SelTCMax = cTC;
-        if (cTC < box.SelTCMin)
-            box.SelTCMin = cTC;
+        box.include(cTE, cTC);
 
         if (!outside && cTE != pTE && cTC != pTC) {
             if (cTE > pTE && pTE <= TE && TE <= cTE) {
@@ -99,11 +102,12 @@ bool InApplicationRange(int Key, double TE, double TC)
         pTC = cTC;
     }
 
+    g_limits = SelectionLimits{box.teMin, box.teMax, box.tcMin, box.tcMax};
     if (outside)
         return false;
-    if (TE == box.SelTEMin || TE == box.SelTEMax || TC == box.SelTCMin || TC == box.SelTCMax)
+    if (TE == box.teMin || TE == box.teMax || TC == box.tcMin || TC == box.tcMax)
         s.OnRangeBorder = 1;
-    if (TE < box.SelTEMin || TE > box.SelTEMax || TC < box.SelTCMin || TC > box.SelTCMax)
+    if (TE < box.teMin || TE > box.teMax || TC < box.tcMin || TC > box.tcMax)
         return false;
     return true;
 }

@@ -29,6 +29,31 @@ struct SelectionLimits {
 SelectionLimits& selectionLimits();
 void resetSelectionLimits();
 
+// Bounding box of a set of envelope vertices. It starts inverted (TE and TC
+// from 9999 down to -9999), so the first vertex included sets it and an empty
+// set leaves it inverted.
+struct EnvelopeBounds {
+    double teMin = 9999;
+    double teMax = -9999;
+    double tcMin = 9999;
+    double tcMax = -9999;
+    void include(double te, double tc)
+    {
+        if (te > teMax)
+            teMax = te;
+        if (te < teMin)
+            teMin = te;
+        if (tc > tcMax)
+            tcMax = tc;
+        if (tc < tcMin)
+            tcMin = tc;
+    }
+};
+
+// The bounding box of every row (TE, TC) of a range table, walked from the
+// first row; the table is left past its last row.
+EnvelopeBounds ScanEnvelopeBounds(TSafeTable& table);
+
 // Range table of a key: 2 Ref_Range_7, 3 Ref_Range_8, 4 Ref_Range_2,
 // 5 Ref_Range_3, 10..20 the KJ tables of load step (key - 10) × 10 %
 // (KJ_Range_00 .. KJ_Range_100), every other key Ref_Range.

@@ -5,6 +5,7 @@
 #include "engine/fitpoints.h"
 #include "engine/numbers.h"
 #include "engine/polyfit.h"
+#include "engine/rangetest.h"
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
 #include "engine/refprops.h"
@@ -97,28 +98,13 @@ QString chooseEnvelopeTable(FitKind kind)
 void scanEnvelope(FitKind kind)
 {
     RatingState& s = ratingState();
-    s.RangeTEMax = -9999;
-    s.RangeTEMin = 9999;
-    s.RangeTCMax = -9999;
-    s.RangeTCMin = 9999;
     const QString name = chooseEnvelopeTable(kind);
     s.FitEnvelopeTable = name;
-    TSafeTable* table = envelopeTableByName(name);
-    table->First();
-    const int rows = table->RecordCount();
-    for (int i = 0; i < rows; ++i) {
-        const double te = table->FieldByName(QStringLiteral("TE")).AsFloat();
-        const double tc = table->FieldByName(QStringLiteral("TC")).AsFloat();
-        if (te > s.RangeTEMax)
-            s.RangeTEMax = te;
-        if (te < s.RangeTEMin)
-            s.RangeTEMin = te;
-        if (tc > s.RangeTCMax)
-            s.RangeTCMax = tc;
-        if (tc < s.RangeTCMin)
-            s.RangeTCMin = tc;
-        table->Next();
-    }
+    const EnvelopeBounds b = ScanEnvelopeBounds(*envelopeTableByName(name));
+    s.RangeTEMin = b.teMin;
+    s.RangeTEMax = b.teMax;
+    s.RangeTCMin = b.tcMin;
+    s.RangeTCMax = b.tcMax;
 }
 
 // ---- Prologue ----------------------------------------------------------------

@@ -161,23 +161,8 @@ bool narrowToRatingPoints(const QString& speedText, QString& error)
 
 void ScanSelectionEnvelope(TSafeTable& table)
 {
-    resetLimits();
-    SelectionLimits& l = selectionLimits();
-    table.First();
-    const int rows = table.RecordCount();
-    for (int i = 0; i < rows; ++i) {
-        const double te = table.FieldByName(QStringLiteral("TE")).AsFloat();
-        const double tc = table.FieldByName(QStringLiteral("TC")).AsFloat();
-        if (te > l.SelTEMax)
-            l.SelTEMax = te;
-        if (te < l.SelTEMin)
-            l.SelTEMin = te;
-        if (tc > l.SelTCMax)
-            l.SelTCMax = tc;
-        if (tc < l.SelTCMin)
-            l.SelTCMin = tc;
-        table.Next();
-    }
+    const EnvelopeBounds b = ScanEnvelopeBounds(table);
+    selectionLimits() = SelectionLimits{b.teMin, b.teMax, b.tcMin, b.tcMax};
 }
 
 bool LoadSelectionSpeedLimits(int serialType)
