@@ -147,6 +147,9 @@ void TfrmPerformance::connectHandlers()
     connect(UpDownRPM2, &TUpDown::clicked, this, [this] { UpDownRPM2Click(UpDownRPM2); });
     connect(chkIsEconomiser, &QCheckBox::toggled, this, [this] { chkIsEconomiserClick(chkIsEconomiser); });
     connect(chkIsVFD, &QCheckBox::toggled, this, [this] { chkIsEconomiserClick(chkIsVFD); });
+    // The KJ variant controls answer the user only (the layouts set them).
+    connect(chkIsHeatPump, &QCheckBox::clicked, this, [this] { chkIsHeatPumpClick(chkIsHeatPump); });
+    onActivated(ComboKJ_option, &TfrmPerformance::ComboKJ_optionChange);
 
     connect(bnCalculate, &QPushButton::clicked, this, [this] { bnCalculateClick(bnCalculate); });
     connect(bnTable, &QPushButton::clicked, this, [this] { bnTableClick(); });

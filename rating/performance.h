@@ -92,13 +92,20 @@ public:
     // The envelope table, range box and range texts for the current series
     // at the entered speed or load.
     void UpdatePerformanceRanges();
-    // The envelope chart (drawn by a later version: keeps the chain's place).
+    // The envelope chart (rating/performance_chart.cpp): chooses the
+    // envelope table, draws it (Series1) and the entered point (Series2),
+    // then runs the judgement of the KJ family through EditTEExit.
     void PlotApplication(QObject* sender);
-    // Envelope judgement of the KJ family. This version works out the
-    // maximum allowed pressure ratio that the rating shows; the envelope
-    // drawing and the verdict on the point come with the chart.
+    // Envelope judgement of the KJ family: the maximum pressure ratio, the
+    // envelope it gives on a TE grid drawn in place of the polygon, and the
+    // verdict on the point (chart title, its colour, Calculate enabled or
+    // not; OnRangeBorder for a point on a line).
     void Judge_KJ();
     void Judge_KJ_VFD();
+    // The KJ series variants: heat-pump box and series-variant combo switch
+    // the series and rebuild the form.
+    void chkIsHeatPumpClick(QObject* sender);
+    void ComboKJ_optionChange(QObject* sender);
 
     // ---- Entries -----------------------------------------------------------------
     void EditLiquidTempChange(QObject* sender);
