@@ -167,20 +167,9 @@ FitContext prologue(FitKind kind)
     // 4. Suction superheat, unrounded.
     s.SuctionSuperheat = s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;
 
-    // 5. Condensing pressure (dew) and bubble temperature.
+    // 5..6. Condensing pressure (dew), bubble temperature and subcooling.
+    SetCondensingStateAndSubcooling();
     PropertyResults& props = propertyResults();
-    CalcSaturationByT(s.WorkTC);
-    s.CondPressure = props.SatByT.ABSPRESS2;
-    CalcSaturationByP(s.CondPressure);
-    s.CondBubbleTemp = props.SatByP.STC;
-
-    // 6. Subcooling.
-    if (s.AutoLiquidFlag)
-        s.Subcooling = s.CondBubbleTemp - s.AutoLiquidTemp;
-    else if (s.SubcoolingMode)
-        s.Subcooling = s.LiquidEntry;
-    else
-        s.Subcooling = s.CondBubbleTemp - s.LiquidEntry;
 
     // 7. The refrigerant chosen on the form. Fitting the points of whatever
     //    row the table stands on would rate another refrigerant.

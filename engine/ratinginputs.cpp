@@ -127,6 +127,13 @@ RunStatus ReadPerformanceInputs()
 
     s.MotorInjectionFlow = 0;
 
+    SetCondensingStateAndSubcooling();
+    return RunStatus::success();
+}
+
+void SetCondensingStateAndSubcooling()
+{
+    RatingState& s = ratingState();
     PropertyResults& props = propertyResults();
     CalcSaturationByT(s.WorkTC);
     s.CondPressure = props.SatByT.ABSPRESS2;
@@ -139,6 +146,4 @@ RunStatus ReadPerformanceInputs()
         s.Subcooling = s.LiquidEntry;
     else
         s.Subcooling = s.CondBubbleTemp - s.LiquidEntry;
-
-    return RunStatus::success();
 }

@@ -22,6 +22,13 @@
 // rating form the step fails and changes nothing.
 RunStatus ReadPerformanceInputs();
 
+// The condensing pressure (dew pressure at WorkTC) with its bubble
+// temperature, and the subcooling the liquid entry gives (AutoLiquidTemp,
+// the entry itself, or the bubble temperature less the entered liquid
+// temperature), in the rating state. The property tables of the refrigerant
+// must be open.
+void SetCondensingStateAndSubcooling();
+
 // Supply frequency of a power-supply text: the two characters just before
 // the first "Hz" as an integer ("380V-3-60Hz" -> 60); nothing when there is
 // no "Hz" or they do not convert.
