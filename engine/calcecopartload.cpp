@@ -145,7 +145,10 @@ RunStatus EcoPartLoadRun::run()
     rs.EcoGasEntropy = gas.S;
     rs.EcoMassFlow = g.div(rs.EcoPolyFlow, gas.V, "the specific volume of the economizer gas");
     Qe = (rs.EcoGasEnthalpy - rs.RatingLiquidEnthalpy) * rs.EcoMassFlow / kKcalPerW;
-    rs.LiquidEnthalpy = liquidAt(rs.WorkTC - rs.Subcooling, rs.Subcooling <= 0);
+    // Every subcooling here is counted from the bubble point at the
+    // condensing pressure: for a blend WorkTC is the dew temperature, and
+    // WorkTC - subcooling could lie inside the glide, warmer than any liquid.
+    rs.LiquidEnthalpy = liquidAt(rs.CondBubbleTemp - rs.Subcooling, rs.Subcooling <= 0);
     if (!g)
         return g.status();
 
@@ -309,8 +312,8 @@ RunStatus EcoPartLoadRun::economizerOutlet()
         rs.EcoCapacity = Qe;
         return RunStatus::success();
     }
-    rs.EcoLiquidOutTemp = rs.WorkTC - D;
-    const double h1 = liquidAt(rs.WorkTC - D, saturated);
+    rs.EcoLiquidOutTemp = rs.CondBubbleTemp - D;
+    const double h1 = liquidAt(rs.CondBubbleTemp - D, saturated);
     const double h2 = liquidAt(t, saturated);
     rs.CoolingCapacity =
         (rs.SuctionEnthalpy - h1) * g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - h2, "the suction enthalpy difference");
@@ -325,7 +328,7 @@ void EcoPartLoadRun::withoutEconomizer()
 {
     const double ratingDh = rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy;
     if (teSeries() && rs.WorkTE > -15) {
-        rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
+        rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
         rs.LiquidEnthalpy = liquidAt(rs.EcoLiquidOutTemp, rs.Subcooling <= 0);
         rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) *
                              g.div(rs.PolyCapacity * 1000.0, ratingDh, "the enthalpy difference of the rating cycle");
@@ -340,8 +343,8 @@ void EcoPartLoadRun::withoutEconomizer()
         return;
     }
 
-    rs.EcoLiquidOutTemp = rs.WorkTC - D;
-    rs.LiquidEnthalpy = liquidAt(rs.WorkTC - D, D <= 0);
+    rs.EcoLiquidOutTemp = rs.CondBubbleTemp - D;
+    rs.LiquidEnthalpy = liquidAt(rs.CondBubbleTemp - D, D <= 0);
     rs.PowerInput = eval("P", rs.EcoPolyFlow == 0 ? QStringLiteral("0") : rs.EcoFlag);
     if (rs.SupplyHz == 60)
         rs.PowerInput *= app.Hz60Const;

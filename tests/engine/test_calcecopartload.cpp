@@ -219,7 +219,7 @@ TEST_F(EcoPartLoad, EconomizerCycle)
                     rs.SuctionSpecVolume,
                 1e-9);
     EXPECT_DOUBLE_EQ(rs.TotalMassFlow, rs.MainMassFlow + rs.EcoMassFlow);
-    EXPECT_NEAR(rs.EcoLiquidOutTemp, 40 - 5, 1e-9);  // the entered liquid
+    EXPECT_NEAR(rs.EcoLiquidOutTemp, rs.CondBubbleTemp - 5, 1e-9);  // the entered liquid
     EXPECT_GT(rs.CoolingCapacity, 60e3);
     EXPECT_LT(rs.CoolingCapacity, 140e3);
     // The discharge search from the single-stage target.
@@ -410,6 +410,34 @@ TEST_F(EcoPartLoad, RunsThatCannotBeRatedStopWithAMessage)
         EXPECT_FALSE(st.ok);
         EXPECT_TRUE(st.message.contains(QLatin1String(c.says))) << st.message.toStdString();
         EXPECT_EQ(capture.count(), 0);
+    }
+}
+
+
+// A blend condenses over a glide: the entered subcooling, or the entered
+// liquid temperature, is counted from the bubble point, never from the dew
+// temperature TC.
+TEST_F(EcoPartLoad, BlendLiquidLiesBelowTheBubblePoint)
+{
+    ASSERT_TRUE(openRefpropTables(4));  // R407C
+    propertyResults().RefTableNo = 4;
+    const RatingState& rs = ratingState();
+    for (bool eco : {false, true}) {
+        SCOPED_TRACE(eco ? "economizer" : "plain");
+        economizer = eco;
+        form.EditLiquidTemp = "5";
+        ratingState().SubcoolingMode = true;
+        ASSERT_TRUE(calculate().ok);
+        ASSERT_GT(rs.WorkTC - rs.CondBubbleTemp, 3.0);  // the glide
+        EXPECT_NEAR(rs.EcoLiquidOutTemp, rs.CondBubbleTemp - 5, 1e-9);
+        if (!eco) {
+            EXPECT_DOUBLE_EQ(rs.LiquidEnthalpy, hPT(rs.CondPressure, rs.CondBubbleTemp - 5));
+        }
+        // An entered liquid temperature is shown as entered.
+        form.EditLiquidTemp = "30";
+        ratingState().SubcoolingMode = false;
+        ASSERT_TRUE(calculate().ok);
+        EXPECT_NEAR(rs.EcoLiquidOutTemp, 30, 1e-9);
     }
 }
 
