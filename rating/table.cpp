@@ -1,0 +1,665 @@
+#include "rating/table.h"
+
+#include "engine/appstate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratingstate.h"
+#include "rating/clrgrid.h"
+#include "rating/performance.h"
+#include "rating/updown.h"
+#include "shell/modalwindow.h"
+#include "shell/translation.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TfrmTable> g_frmTable;
+
+bool isImperial() { return appState().UnitSystem == 1; }
+} // namespace
+
+const std::array<const char*, 20> TableRowCaptions = {
+    "Qo(kW)", "P(kW)", "I(A)", "COP", "mLP(kg/h)", "mHP(kg/h)", "tcu(deg. C)", "Qsc(kW)", "pm(bar)", "Qac(kW)",
+    "Qo(kBTU)", "P(kW)", "I(A)", "EER", "mLP(lb/h)", "mHP(lb/h)", "tcu(deg. F)", "Qsc(kBTU)", "pm(psia)", "Qac(kBTU)"};
+
+TfrmTable* frmTable() { return g_frmTable.data(); }
+
+TfrmTable::TfrmTable(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    g_frmTable = this;
+    setObjectName(QStringLiteral("frmTable"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildWindow();
+    FormCreate();
+}
+
+TfrmTable::~TfrmTable()
+{
+    ratingState().TableRunActive = 0;
+}
+
+// ---- Components -------------------------------------------------------------------
+
+void TfrmTable::registerComponent(QWidget* w, const QString& name)
+{
+    w->setObjectName(name);
+    m_components.insert(name, w);
+}
+
+QWidget* TfrmTable::component(const QString& name) const { return m_components.value(name); }
+
+void TfrmTable::buildWindow()
+{
+    setWindowTitle(QStringLiteral("Performance table"));
+    resize(730, 450);
+    auto* outer = new QVBoxLayout(this);
+    pgeTable = new QTabWidget(this);
+    registerComponent(pgeTable, QStringLiteral("pgeTable"));
+    outer->addWidget(pgeTable, 1);
+    QWidget* input = buildInputPage();
+    QWidget* table = buildTablePage();
+    QWidget* poly = buildPolynomialPage();
+    pgeTable->addTab(input, QStringLiteral("Input value"));
+    pgeTable->addTab(table, QStringLiteral("Performance table"));
+    pgeTable->addTab(poly, QStringLiteral("Polynomial display"));
+    input->setObjectName(QStringLiteral("TabSheet3"));
+    table->setObjectName(QStringLiteral("TabSheet1"));
+    poly->setObjectName(QStringLiteral("TabSheet2"));
+    pgeTable->setCurrentIndex(0);
+    connect(pgeTable, &QTabWidget::currentChanged, this, [this] { bnCalculate->setFocus(); });
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        registerComponent(b, QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    bnCalculate = button("bnCalculate", "Calculate");
+    bnPrint = button("bnPrint", "Print");
+    bnExport = button("bnExport", "Output");
+    bnBack = button("bnBack", "Back");
+    bnClose = button("bnClose", "Close");
+    bnExport2 = button("bnExport2", "Output");
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+    bnPrint->setEnabled(false);
+    bnExport->setEnabled(false);
+    bnExport2->setEnabled(false);
+    bnExport2->hide();
+
+    connect(bnCalculate, &QPushButton::clicked, this, [this] { bnCalculateClick(bnCalculate); });
+    connect(bnPrint, &QPushButton::clicked, this, [this] { bnPrintClick(); });
+    connect(bnExport, &QPushButton::clicked, this, [this] { bnExportClick(); });
+    connect(bnExport2, &QPushButton::clicked, this, [this] { bnExport2Click(); });
+    connect(bnBack, &QPushButton::clicked, this, [this] { bnBackClick(); });
+    connect(bnClose, &QPushButton::clicked, this, [this] { bnCloseClick(); });
+}
+
+QWidget* TfrmTable::buildInputPage()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* top = new QGroupBox(QStringLiteral("    Input values from \"Compressor Performance\" "), page);
+    registerComponent(top, QStringLiteral("Panel_Input"));
+    auto* topRow = new QHBoxLayout(top);
+    auto label = [&](QWidget* parent, const char* name, const char* caption) {
+        auto* l = new QLabel(QString::fromUtf8(caption), parent);
+        registerComponent(l, QString::fromLatin1(name));
+        return l;
+    };
+    topRow->addWidget(label(top, "lblTable", "Table"));
+    ProgressBar_Table = new QProgressBar(top);
+    registerComponent(ProgressBar_Table, QStringLiteral("ProgressBar_Table"));
+    ProgressBar_Table->setRange(0, 100);
+    ProgressBar_Table->setValue(0);
+    topRow->addWidget(ProgressBar_Table);
+    topRow->addWidget(label(top, "lblPolynomial", "Polynomial"));
+    ProgressBar_Poly = new QProgressBar(top);
+    registerComponent(ProgressBar_Poly, QStringLiteral("ProgressBar_Poly"));
+    ProgressBar_Poly->setRange(0, 100);
+    ProgressBar_Poly->setValue(0);
+    topRow->addWidget(ProgressBar_Poly);
+    v->addWidget(top);
+
+    auto* g = new QGridLayout;
+    v->addLayout(g);
+    auto combo = [&](const char* name, const QStringList& items, bool editable = false) {
+        auto* c = new QComboBox(page);
+        registerComponent(c, QString::fromLatin1(name));
+        c->addItems(items);
+        c->setEditable(editable);
+        return c;
+    };
+    auto edit = [&](const char* name, const char* text) {
+        auto* e = new QLineEdit(QString::fromUtf8(text), page);
+        registerComponent(e, QString::fromLatin1(name));
+        e->setMaximumWidth(80);
+        return e;
+    };
+    int row = 0;
+    g->addWidget(label(page, "lbl_KJ_option", "Serial"), row, 0);
+    ComboRefrigerant = combo("ComboRefrigerant", {});
+    g->addWidget(ComboRefrigerant, row++, 1, 1, 2);
+    g->addWidget(label(page, "lbl_model", "Model"), row, 0);
+    ComboCompType = combo("ComboCompType", {});
+    g->addWidget(ComboCompType, row++, 1, 1, 2);
+    g->addWidget(label(page, "lbl_Powersupply", "Power supply"), row, 0);
+    ComboPower = combo("ComboPower", {}, true);
+    g->addWidget(ComboPower, row++, 1, 1, 2);
+
+    // The part-load row and, in the same place, the speed row.
+    g->addWidget(label(page, "lblPartLoad", "Partial capacity load"), row, 0);
+    g->addWidget(label(page, "lbl_Frequency", "Frequency"), row, 0);
+    auto* loadBox = new QHBoxLayout;
+    EditPartLoad = edit("EditPartLoad", "100");
+    UpDownPartLoad = new TUpDown(page);
+    registerComponent(UpDownPartLoad, QStringLiteral("UpDownPartLoad"));
+    UpDownPartLoad->setMin(25);
+    UpDownPartLoad->setMax(100);
+    UpDownPartLoad->setPosition(100);
+    UpDownPartLoad->setAssociate(EditPartLoad);
+    UpDownPartLoad->setFixedWidth(18);
+    EditRPM = edit("EditRPM", "1800");
+    UpDownRPM = new TUpDown(page);
+    registerComponent(UpDownRPM, QStringLiteral("UpDownRPM"));
+    UpDownRPM->setMin(1800);
+    UpDownRPM->setMax(5400);
+    UpDownRPM->setPosition(1800);
+    UpDownRPM->setAssociate(EditRPM);
+    UpDownRPM->setFixedWidth(18);
+    loadBox->addWidget(EditPartLoad);
+    loadBox->addWidget(UpDownPartLoad);
+    loadBox->addWidget(label(page, "lblPartLoad_Unit", "%"));
+    loadBox->addWidget(EditRPM);
+    loadBox->addWidget(UpDownRPM);
+    lblRpm_Unit = label(page, "lblRpm_Unit", "rpm");
+    loadBox->addWidget(lblRpm_Unit);
+    loadBox->addStretch(1);
+    g->addLayout(loadBox, row++, 1, 1, 2);
+    for (const char* n : {"lbl_Frequency", "EditRPM", "UpDownRPM", "lblRpm_Unit"})
+        component(QString::fromLatin1(n))->hide();
+
+    ComboTLiquid = combo("ComboTLiquid", {QStringLiteral("Liquid subcooling"), QStringLiteral("Liquid temperature")});
+    g->addWidget(ComboTLiquid, row, 0);
+    EditLiquidTemp = edit("EditLiquidTemp", "5");
+    g->addWidget(EditLiquidTemp, row, 1);
+    g->addWidget(label(page, "lbl_Temp_3", "Deg. C"), row++, 2);
+    ComboTGas = combo("ComboTGas", {QStringLiteral("Suct. gas superheat"), QStringLiteral("Suct. gas temp.")});
+    g->addWidget(ComboTGas, row, 0);
+    EditSuctionSH = edit("EditSuctionSH", "10");
+    g->addWidget(EditSuctionSH, row, 1);
+    g->addWidget(label(page, "lbl_Temp_4", "Deg. C"), row++, 2);
+    g->addWidget(label(page, "lbl_Usefulsuperheat2", "Useful superheat"), row, 0);
+    EditUsefulSH2 = edit("EditUsefulSH2", "1");
+    g->addWidget(EditUsefulSH2, row, 1);
+    g->addWidget(label(page, "lbl_Temp_5", "Deg. C"), row++, 2);
+    for (const char* n : {"lbl_Usefulsuperheat2", "EditUsefulSH2", "lbl_Temp_5"})
+        component(QString::fromLatin1(n))->hide();
+    ComboEcoMode = combo("ComboEcoMode", {QStringLiteral("Liquid subcooling"), QStringLiteral("Liquid temperature")});
+    ComboEcoMode->hide();
+    g->addWidget(ComboEcoMode, row++, 0);
+    g->setColumnStretch(3, 1);
+
+    grdInput = new TColorStringGrid(page);
+    registerComponent(grdInput, QStringLiteral("grdInput"));
+    grdInput->setColCount(2);
+    grdInput->setRowCount(9);
+    grdInput->hide();
+    v->addWidget(grdInput);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* TfrmTable::buildTablePage()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    Label1 = new QLabel(QStringLiteral("Evaporating in columns (deg. C)"), page);
+    registerComponent(Label1, QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("Condensation in rows (deg. C)"), page);
+    registerComponent(Label2, QStringLiteral("Label2"));
+    auto* heads = new QHBoxLayout;
+    heads->addWidget(Label1);
+    heads->addStretch(1);
+    heads->addWidget(Label2);
+    v->addLayout(heads);
+
+    auto* teRow = new QHBoxLayout;
+    auto* tcCol = new QVBoxLayout;
+    auto* bnDown = new QPushButton(QStringLiteral("◀"), page);
+    registerComponent(bnDown, QStringLiteral("bnDown"));
+    auto* bnUp = new QPushButton(QStringLiteral("▶"), page);
+    registerComponent(bnUp, QStringLiteral("bnUp"));
+    bnDown->setFixedWidth(28);
+    bnUp->setFixedWidth(28);
+    connect(bnDown, &QPushButton::clicked, this, [this] { bnDownClick(); });
+    connect(bnUp, &QPushButton::clicked, this, [this] { bnUpClick(); });
+    teRow->addSpacing(150);
+    teRow->addWidget(bnDown);
+    const char* teDefaults[] = {"-15", "-10", "-5", "0", "5", "10", "15", "15", "15", "15"};
+    for (int i = 1; i <= 10; ++i) {
+        auto* e = new QLineEdit(QString::fromLatin1(teDefaults[i - 1]), page);
+        registerComponent(e, QStringLiteral("edtTE_") + IntToStr(i));
+        e->setFixedWidth(60);
+        TableTEEdits[i] = e;
+        if (i <= 7)
+            teRow->addWidget(e);
+        else
+            e->hide();
+    }
+    teRow->addWidget(bnUp);
+    teRow->addStretch(1);
+    const char* tcDefaults[] = {"30", "40", "50"};
+    for (int j = 1; j <= 11; ++j) {
+        auto* e = new QLineEdit(j <= 3 ? QString::fromLatin1(tcDefaults[j - 1]) : QStringLiteral("30"), page);
+        registerComponent(e, QStringLiteral("edtTC_") + IntToStr(j));
+        e->setFixedWidth(60);
+        TableTCEdits[j] = e;
+        if (j <= 3)
+            tcCol->addWidget(e);
+        else
+            e->hide();
+    }
+    auto* entries = new QHBoxLayout;
+    entries->addLayout(teRow, 1);
+    entries->addLayout(tcCol);
+    v->addLayout(entries);
+
+    const QColor fixed = colorFromBgr(12117219);
+    grdTitle = new TColorStringGrid(page);
+    registerComponent(grdTitle, QStringLiteral("grdTitle"));
+    grdTitle->setColCount(9);
+    grdTitle->setRowCount(2);
+    grdTitle->setFixedCols(2);
+    grdTitle->setFixedColor(fixed);
+    grdTitle->setDefaultColWidth(72);
+    grdTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdTitle->setFixedHeight(2 * 24 + 4);
+    grdTitle->setFrameShape(QFrame::NoFrame);
+    v->addWidget(grdTitle);
+
+    grdTable = new TColorStringGrid(page);
+    registerComponent(grdTable, QStringLiteral("grdTable"));
+    grdTable->setColCount(9);
+    grdTable->setRowCount(100);
+    grdTable->setFixedCols(2);
+    grdTable->setFixedColor(fixed);
+    grdTable->setDefaultColWidth(72);
+    grdTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grdTable->setFrameShape(QFrame::NoFrame);
+    // Drawn with the default colours.
+    grdTable->OnGetCellColor = [](QObject*, int, int, const TGridDrawState&, QBrush&, QFont&) {};
+    v->addWidget(grdTable, 1);
+    return page;
+}
+
+QWidget* TfrmTable::buildPolynomialPage()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* label3 = new QLabel(
+        QStringLiteral("Presentation of compressor performance data with polynominals to EN 12900 / ARI 540"), page);
+    registerComponent(label3, QStringLiteral("Label3"));
+    v->addWidget(label3);
+    auto* label4 = new QLabel(QStringLiteral("Polynomial :"), page);
+    registerComponent(label4, QStringLiteral("Label4"));
+    v->addWidget(label4);
+    Edit1 = new QLineEdit(QStringLiteral("y = c1 + c2*to + c3*tc + c4*to^2 + c5*to*tc + c6*tc^2 + c7*to^3 + "
+                                         "c8*tc*to^2 + c9*to*tc^2 + c10*tc^3"),
+                          page);
+    registerComponent(Edit1, QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    v->addWidget(Edit1);
+    lblCoeff = new QLabel(QStringLiteral("Coefficients :"), page);
+    registerComponent(lblCoeff, QStringLiteral("lblCoeff"));
+    v->addWidget(lblCoeff);
+    grdCoefficients = new TColorStringGrid(page);
+    registerComponent(grdCoefficients, QStringLiteral("grdCoefficients"));
+    grdCoefficients->setColCount(11);
+    grdCoefficients->setRowCount(5);
+    grdCoefficients->setFixedCols(1);
+    grdCoefficients->setFixedRows(1);
+    grdCoefficients->setFixedColor(colorFromBgr(12117219));
+    grdCoefficients->setDefaultColWidth(55);
+    grdCoefficients->setDefaultRowHeight(24);
+    grdCoefficients->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grdCoefficients->OnGetCellColor = [](QObject*, int, int, const TGridDrawState&, QBrush&, QFont&) {};
+    v->addWidget(grdCoefficients, 1);
+    return page;
+}
+
+// ---- Lifecycle --------------------------------------------------------------------
+
+void TfrmTable::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Performance table(") + appState().Version + QStringLiteral(")"));
+    m_firstTE = isImperial() ? -10 : -15;
+    grdCoefficients->setColumnWidth(0, 120);
+    for (int c = 1; c <= 10; ++c)
+        grdCoefficients->setColumnWidth(c, 55);
+}
+
+TfrmPerformance* TfrmTable::rating() const { return frmPerformance(); }
+
+QString TfrmTable::ratingText(const char* name) const
+{
+    TfrmPerformance* f = rating();
+    QWidget* w = f ? f->component(QString::fromLatin1(name)) : nullptr;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* k = qobject_cast<QCheckBox*>(w))
+        return k->text();
+    return {};
+}
+
+void TfrmTable::writeTEColumns()
+{
+    const int step = isImperial() ? 10 : 5;
+    for (int i = 1; i <= 7; ++i)
+        TableTEEdits[i]->setText(IntToStr(m_firstTE + step * (i - 1)));
+}
+
+void TfrmTable::setCoeffCaption()
+{
+    const QString rpm = ratingText("EditRPM");
+    switch (appState().Serial_Type) {
+    case 0: case 1: case 2: case 8: case 9: lblCoeff->setText(QStringLiteral("Coefficients :")); break;
+    case 3: lblCoeff->setText(QStringLiteral("Coefficients ( ") + rpm + QStringLiteral(" % ):")); break;
+    case 4: case 5: lblCoeff->setText(QStringLiteral("Coefficients ( ") + rpm + QStringLiteral(" Hz ):")); break;
+    default: break;
+    }
+}
+
+void TfrmTable::FormShow()
+{
+    const AppState& app = appState();
+    TfrmPerformance* f = rating();
+    if (app.InformRec.FullRangeTableOption == 1)
+        bnExport2->show();
+
+    // The default grid around the series' rating point. A default that is
+    // not a whole number leaves the design grid.
+    TDMAllData& dm = DMAllData();
+    const auto te = StrToInt(dm.tbSerials.FieldByName(QStringLiteral("TE")).AsString().trimmed());
+    const auto tc = StrToInt(dm.tbSerials.FieldByName(QStringLiteral("TC")).AsString().trimmed());
+    if (te && tc) {
+        if (isImperial()) {
+            const int tcs[] = {*tc - 10, *tc, *tc + 10};
+            for (int j = 0; j < 3; ++j)
+                TableTCEdits[j + 1]->setText(FloatToStr(TfrmPerformance::RoundF(0, tcs[j] * 1.8 + 32)));
+            m_firstTE = int(TfrmPerformance::RoundF(0, (*te - 15) * 1.8 + 32));
+            m_label1Base = QStringLiteral("Evaporating in columns (deg. F)");
+            m_label2Base = QStringLiteral("Condensation in rows (deg. F)");
+        } else {
+            TableTCEdits[1]->setText(IntToStr(*tc - 10));
+            TableTCEdits[2]->setText(dm.tbSerials.FieldByName(QStringLiteral("TC")).AsString().trimmed());
+            TableTCEdits[3]->setText(IntToStr(*tc + 10));
+            m_firstTE = *te - 15;
+            m_label1Base = QStringLiteral("Evaporating in columns (deg. C)");
+            m_label2Base = QStringLiteral("Condensation in rows (deg. C)");
+        }
+        writeTEColumns();
+        Label1->setText(m_label1Base);
+        Label2->setText(m_label2Base);
+    }
+
+    setCoeffCaption();
+    grdInput->setCells(0, 0, ratingText("lbl_model"));
+    grdInput->setCells(0, 1, ratingText("lbl_Refrigerant"));
+    const QString mode = ratingText("lbl_Operatingmode");
+    grdInput->setCells(0, 2, mode.isEmpty() ? QStringLiteral("Operating mode") : mode);
+    grdInput->setCells(0, 3, ratingText("lbl_Powersupply"));
+    FillInputGrid();
+
+    // The speed row in place of the part-load row.
+    const int group = app.Serial_Type;
+    const bool speedSeries = ((group == 0 || group == 1 || group == 8 || group == 9) && app.SerialNo >= 93 &&
+                              app.SerialNo <= 97) ||
+                             group == 4 || group == 5;
+    if (speedSeries && f) {
+        if ((group == 0 || group == 1 || group == 8 || group == 9)) {
+            grdInput->setCells(0, 7, ratingText("lbl_Frequency"));
+            grdInput->setCells(1, 7, ratingText("EditRPM") + QStringLiteral(" Hz"));
+        }
+        ratingState().CurRPM = StrToIntDef(ratingText("EditRPM"), ratingState().CurRPM);
+        EditRPM->setText(IntToStr(ratingState().CurRPM));
+        if (auto* ud = f->component<TUpDown>(QStringLiteral("UpDownRPM"))) {
+            UpDownRPM->setMax(ud->Max());
+            UpDownRPM->setMin(ud->Min());
+        }
+        lblRpm_Unit->setText(ratingText("lblRpm_Unit"));
+        for (const char* n : {"lblPartLoad", "EditPartLoad", "UpDownPartLoad", "lblPartLoad_Unit"})
+            component(QString::fromLatin1(n))->hide();
+        for (const char* n : {"lbl_Frequency", "EditRPM", "UpDownRPM", "lblRpm_Unit"})
+            component(QString::fromLatin1(n))->show();
+    }
+
+    const int base = isImperial() ? 10 : 0;
+    const int captionRows = app.InformRec.FullRangeTableOption == 1 ? 100 : 30;
+    for (int r = 0; r < grdTable->RowCount(); ++r)
+        grdTable->setCells(1, r, r < captionRows ? QString::fromLatin1(TableRowCaptions[base + r % 10]) : QString());
+    grdTitle->setCells(0, 0, isImperial() ? QStringLiteral("tc(deg. F)") : QStringLiteral("tc(deg. C)"));
+    grdTitle->setCells(1, 0, isImperial() ? QStringLiteral("to(deg. F)") : QStringLiteral("to(deg. C)"));
+    grdCoefficients->setCells(0, 1, isImperial() ? QStringLiteral("Qo(BTU/h)") : QStringLiteral("Qo(W)"));
+    grdCoefficients->setCells(0, 2, QStringLiteral("P(W)"));
+    grdCoefficients->setCells(0, 3, isImperial() ? QStringLiteral("F(lb/h)") : QStringLiteral("F(kg/h)"));
+    grdCoefficients->setCells(0, 4, QStringLiteral("I(A)"));
+    for (int k = 1; k <= 10; ++k)
+        grdCoefficients->setCells(k, 0, QStringLiteral("c") + IntToStr(k));
+}
+
+void TfrmTable::FormActivate()
+{
+    const AppState& app = appState();
+    TfrmPerformance* f = rating();
+    TranslateActiveForm(app.Language, this);
+    setWindowTitle(windowTitle() + QStringLiteral("(") + app.Version + QStringLiteral(")"));
+
+    if (!f)
+        return;
+    // The lists are those the rating form shows for its series, refrigerant
+    // and model (read from the same tables; copying them leaves the data
+    // module's cursors, and with them the rating form's choices, where they
+    // are).
+    for (auto [mine, name] : {std::pair{ComboPower, "ComboPower"}, std::pair{ComboCompType, "ComboCompType"},
+                              std::pair{ComboRefrigerant, "ComboRefrigerant"}}) {
+        const QSignalBlocker block(mine);
+        mine->clear();
+        if (auto* theirs = f->component<QComboBox>(QString::fromLatin1(name)))
+            for (int i = 0; i < theirs->count(); ++i)
+                mine->addItem(theirs->itemText(i));
+    }
+    auto same = [&](QComboBox* mine, const char* name) {
+        if (auto* theirs = f->component<QComboBox>(QString::fromLatin1(name)))
+            mine->setCurrentIndex(theirs->currentIndex());
+    };
+    same(ComboCompType, "ComboCompType");
+    same(ComboPower, "ComboPower");
+    same(ComboRefrigerant, "ComboRefrigerant");
+    same(ComboTLiquid, "ComboTLiquid");
+    same(ComboTGas, "ComboTGas");
+    if (auto* eco = f->component<QComboBox>(QStringLiteral("ComboEcoMode")))
+        ComboEcoMode->setCurrentIndex(eco->currentIndex() >= 0 ? eco->currentIndex() : 0);
+
+    EditPartLoad->setText(ratingText("EditPartLoad"));
+    EditLiquidTemp->setText(ratingText("EditLiquidTemp"));
+    EditSuctionSH->setText(ratingText("EditSuctionSH"));
+    EditUsefulSH2->setText(ratingText("EditUsefulSH"));
+    component<QLabel>(QStringLiteral("lbl_Usefulsuperheat2"))->setText(ratingText("lbl_Usefulsuperheat"));
+    for (const char* n : {"lbl_Temp_3", "lbl_Temp_4", "lbl_Temp_5", "lbl_KJ_option", "lbl_model", "lbl_Powersupply",
+                          "lblPartLoad"}) {
+        const QString text = ratingText(n);
+        if (!text.isEmpty())
+            component<QLabel>(QString::fromLatin1(n))->setText(text);
+    }
+    // The unit suffix after the translated caption (kept from growing on
+    // every activation).
+    if (m_label1Base.isEmpty())
+        m_label1Base = Label1->text();
+    if (m_label2Base.isEmpty())
+        m_label2Base = Label2->text();
+    const QString unit = isImperial() ? QStringLiteral(" (Deg. F)") : QStringLiteral(" (Deg. C)");
+    auto stripUnit = [](QString s) {
+        for (const char* u : {" (deg. C)", " (deg. F)", "(deg. C)", "(deg. F)"})
+            if (s.endsWith(QLatin1String(u)))
+                return s.left(s.size() - int(qstrlen(u)));
+        return s;
+    };
+    Label1->setText(stripUnit(m_label1Base) + unit);
+    Label2->setText(stripUnit(m_label2Base) + unit);
+}
+
+void TfrmTable::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    centreOnScreen(this);
+    FormShow();
+    FormActivate();
+}
+
+void TfrmTable::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // Activation again after a window of the program that covered it closed
+    // (the print preview); the first activation ran with the show.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_shown && m_activationDue) {
+        m_activationDue = false;
+        FormActivate();
+    }
+}
+
+void TfrmTable::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    e->accept();
+    ratingState().TableRunActive = 0;
+    if (TfrmPerformance* f = rating())
+        f->show();
+    emit formClosed();
+}
+
+// ---- Buttons ------------------------------------------------------------------------
+
+void TfrmTable::bnDownClick()
+{
+    if (m_firstTE > -50)
+        m_firstTE -= isImperial() ? 10 : 5;
+    writeTEColumns();
+}
+
+void TfrmTable::bnUpClick()
+{
+    if (isImperial()) {
+        if (m_firstTE < 0)
+            m_firstTE += 10;
+    } else if (m_firstTE < -10) {
+        m_firstTE += 5;
+    }
+    writeTEColumns();
+}
+
+void TfrmTable::bnBackClick()
+{
+    appState().CloseAllRequested = false;
+    close();
+}
+
+void TfrmTable::bnCloseClick()
+{
+    appState().CloseAllRequested = true;
+    close();
+}
+
+void TfrmTable::bnCalculateClick(QObject* sender)
+{
+    TfrmPerformance* f = rating();
+    if (!f)
+        return;
+    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
+    const bool eco = chk && chk->isChecked();
+    auto restoreEco = [&] {
+        if (chk && chk->isChecked() != eco)
+            chk->setChecked(eco);
+    };
+    f->ComboCompTypeChange(sender);
+    restoreEco();
+
+    auto differs = [&](QComboBox* mine, const char* name) -> QComboBox* {
+        auto* theirs = f->component<QComboBox>(QString::fromLatin1(name));
+        if (theirs && theirs->currentIndex() != mine->currentIndex()) {
+            theirs->setCurrentIndex(mine->currentIndex());
+            return theirs;
+        }
+        return nullptr;
+    };
+    auto copyEdit = [&](QLineEdit* mine, const char* name) {
+        auto* theirs = f->component<QLineEdit>(QString::fromLatin1(name));
+        if (theirs && theirs->text() != mine->text()) {
+            // The rating form's change handler runs on the text change.
+            theirs->setText(mine->text());
+            return true;
+        }
+        return false;
+    };
+    if (differs(ComboRefrigerant, "ComboRefrigerant"))
+        f->ComboRefrigerantChange(sender);
+    if (differs(ComboCompType, "ComboCompType")) {
+        f->ComboCompTypeChange(sender);
+        restoreEco();
+    }
+    if (differs(ComboPower, "ComboPower"))
+        f->ComboPowerChange(sender);
+    if (differs(ComboEcoMode, "ComboEcoMode"))
+        f->ComboTLiquidChange(sender);
+    copyEdit(EditPartLoad, "EditPartLoad");
+    if (differs(ComboTLiquid, "ComboTLiquid"))
+        f->ComboTLiquidChange(sender);
+    copyEdit(EditLiquidTemp, "EditLiquidTemp");
+    if (differs(ComboTGas, "ComboTGas"))
+        f->ComboTGasChange(sender);
+    if (copyEdit(EditSuctionSH, "EditSuctionSH")) {
+        if (auto* useful = f->component<QLineEdit>(QStringLiteral("EditUsefulSH")))
+            useful->setText(EditSuctionSH->text());
+        EditUsefulSH2->setText(EditSuctionSH->text());
+    }
+    // The speed only where this window shows it (elsewhere its edit holds a
+    // design text that is no speed of the series).
+    if (!EditRPM->isHidden())
+        copyEdit(EditRPM, "EditRPM");
+    FillInputGrid();
+
+    ratingState().TableRunActive = 1;
+    pgeTable->setCurrentIndex(0);
+    ProgressBar_Table->setValue(0);
+    ProgressBar_Poly->setValue(0);
+    BuildPerformanceTable(sender);
+    BuildPolynomial(sender);
+    pgeTable->setCurrentIndex(1);
+    bnPrint->setEnabled(true);
+    bnExport->setEnabled(true);
+    bnExport2->setEnabled(true);
+    ratingState().TableRunActive = 0;
+}

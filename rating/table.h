@@ -1,0 +1,153 @@
+#pragma once
+// The performance table window TfrmTable (instance frmTable()): the model
+// chosen on the rating form over a grid of evaporating temperatures
+// (columns) and condensing temperatures (rows), ten quantities per point,
+// and the ten coefficients of the EN 12900 / ARI 540 polynomials of
+// capacity, power input, mass flow and current.
+//
+// The window computes nothing itself. "Calculate" copies its inputs into the
+// rating form (firing the rating form's change handlers), then
+// BuildPerformanceTable and BuildPolynomial (table_build.cpp) write each
+// point into the rating form's EditTE / EditTC and run the engine's rating
+// on it in table mode (no checks, no formatting, no message boxes); the
+// results come back through TableCellResults and the point figures.
+//
+// The rating form's "Tables" button creates the window (deleted on close),
+// hides the rating form and shows this one; closing it shows the rating form
+// again, whose show clears the table mode.
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class TColorStringGrid;
+class TUpDown;
+class TfrmPerformance;
+
+// Captions of the ten rows of a table block: entry UnitSystem * 10 + k.
+extern const std::array<const char*, 20> TableRowCaptions;
+
+// The coefficients of the last BuildPolynomial (index 1..10 used), for the
+// tests and the exports; empty before a fit or when a fit was refused.
+struct TablePolynomials {
+    std::optional<std::array<double, 11>> Capacity, Power, MassFlow, Current;
+    int Points = 0;
+};
+
+class TfrmTable : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmTable(QWidget* parent = nullptr);
+    ~TfrmTable() override;
+
+    // ---- Lifecycle ---------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+
+    // ---- Buttons -----------------------------------------------------------
+    void bnDownClick();
+    void bnUpClick();
+    void bnCalculateClick(QObject* sender);
+    void bnPrintClick();
+    void bnExportClick();
+    void bnExport2Click();
+    void bnBackClick();
+    void bnCloseClick();
+
+    // ---- Building (table_build.cpp) -----------------------------------------
+    void BuildPerformanceTable(QObject* sender);
+    void BuildPolynomial(QObject* sender);
+    void FillInputGrid();
+
+    // The TE of the first table column (°C in SI, °F in Imperial).
+    int TableFirstTE() const { return m_firstTE; }
+    const TablePolynomials& polynomials() const { return m_polys; }
+
+    // The component of that objectName (nullptr when there is none).
+    QWidget* component(const QString& name) const;
+    template <typename T>
+    T* component(const QString& name) const
+    {
+        return qobject_cast<T*>(component(name));
+    }
+
+signals:
+    void formClosed();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildWindow();
+    QWidget* buildInputPage();
+    QWidget* buildTablePage();
+    QWidget* buildPolynomialPage();
+    void registerComponent(QWidget* w, const QString& name);
+    void writeTEColumns();
+    void setCoeffCaption();
+    // Fires the rating form's rating once (the economizer tick's handler
+    // when it is ticked, else Calculate).
+    void fireRatingRun(QObject* sender);
+    // Runs the engine's rating for the point the rating form holds; false
+    // when a step refused it.
+    bool ratePoint();
+    bool economiserWithFixedLiquid() const;
+    TfrmPerformance* rating() const;
+    QString ratingText(const char* name) const;
+
+    QHash<QString, QWidget*> m_components;
+    QTabWidget* pgeTable = nullptr;
+    QProgressBar* ProgressBar_Table = nullptr;
+    QProgressBar* ProgressBar_Poly = nullptr;
+    QComboBox* ComboRefrigerant = nullptr;
+    QComboBox* ComboCompType = nullptr;
+    QComboBox* ComboPower = nullptr;
+    QComboBox* ComboTLiquid = nullptr;
+    QComboBox* ComboTGas = nullptr;
+    QComboBox* ComboEcoMode = nullptr;
+    QLineEdit* EditPartLoad = nullptr;
+    QLineEdit* EditRPM = nullptr;
+    QLineEdit* EditLiquidTemp = nullptr;
+    QLineEdit* EditSuctionSH = nullptr;
+    QLineEdit* EditUsefulSH2 = nullptr;
+    TUpDown* UpDownPartLoad = nullptr;
+    TUpDown* UpDownRPM = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lblCoeff = nullptr;
+    QLabel* lblRpm_Unit = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    TColorStringGrid* grdTitle = nullptr;
+    TColorStringGrid* grdTable = nullptr;
+    TColorStringGrid* grdCoefficients = nullptr;
+    TColorStringGrid* grdInput = nullptr;
+    QPushButton* bnCalculate = nullptr;
+    QPushButton* bnPrint = nullptr;
+    QPushButton* bnExport = nullptr;
+    QPushButton* bnExport2 = nullptr;
+    QPushButton* bnBack = nullptr;
+    QPushButton* bnClose = nullptr;
+    std::array<QLineEdit*, 11> TableTEEdits{};  // [1..10]
+    std::array<QLineEdit*, 12> TableTCEdits{};  // [1..11]
+
+    int m_firstTE = -15;
+    QString m_label1Base, m_label2Base;
+    TablePolynomials m_polys;
+    bool m_shown = false;
+    bool m_activationDue = false;
+};
+
+// The open table window (nullptr while none is open).
+TfrmTable* frmTable();

@@ -1,0 +1,382 @@
+// Building the performance table and the table polynomials: every grid
+// point and every rating point of the series is written into the rating
+// form's EditTE / EditTC and rated by the engine in table mode.
+#include "rating/table.h"
+
+#include "engine/appstate.h"
+#include "engine/calculate.h"
+#include "engine/datamodule.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/polyfit.h"
+#include "engine/rangetest.h"
+#include "engine/ratinginputs.h"
+#include "engine/ratingstate.h"
+#include "rating/clrgrid.h"
+#include "rating/performance.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool isImperial() { return appState().UnitSystem == 1; }
+bool inList(int v, std::initializer_list<int> list)
+{
+    for (int x : list)
+        if (x == v)
+            return true;
+    return false;
+}
+
+// A Group-2 point whose power comes out above this (W) moves by +1 in TE and
+// -1 in TC until it does not, at most this many times.
+constexpr double PowerGuardLimit = 1000000.0;
+constexpr int PowerGuardMoves = 50;
+
+// Columns and rows of the full-range table.
+constexpr int FullRangeMax = 10;
+
+// Values from `lo` to `hi` in steps of 5, the last step ending at `hi`
+// (at most FullRangeMax values; none for an empty range).
+std::vector<double> rangeSteps(double lo, double hi)
+{
+    std::vector<double> out;
+    if (lo > hi || lo >= 9999 || hi <= -9999)
+        return out;
+    const int n = int(std::trunc((hi - lo) / 5)) + 1;
+    for (int i = 1; i <= n && int(out.size()) < FullRangeMax; ++i) {
+        const double x = lo + 5 * (i - 1);
+        if (x <= hi)
+            out.push_back(x);
+        else if (lo + 5 * (i - 2) < hi)
+            out.push_back(hi);
+        else
+            break;
+    }
+    return out;
+}
+
+} // namespace
+
+bool TfrmTable::economiserWithFixedLiquid() const
+{
+    TfrmPerformance* f = rating();
+    if (!f)
+        return false;
+    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
+    return chk && chk->isChecked() && ratingText("EditLiquidTemp") != QLatin1String("Auto") &&
+           appState().Serial_Type != 10;
+}
+
+void TfrmTable::fireRatingRun(QObject* sender)
+{
+    TfrmPerformance* f = rating();
+    if (!f)
+        return;
+    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
+    if (chk && chk->isChecked()) {
+        chk->setChecked(true);
+        f->chkIsEconomiserClick(sender);
+    } else {
+        f->bnCalculateClick(sender);
+    }
+}
+
+bool TfrmTable::ratePoint()
+{
+    RatingState& s = ratingState();
+    for (QString& t : s.TableCellResults)
+        t.clear();
+    try {
+        return Calculate().completed;
+    } catch (const std::exception&) {
+        // A point the calculation cannot rate is left out, as a refused one.
+        return false;
+    }
+}
+
+void TfrmTable::BuildPerformanceTable(QObject* sender)
+{
+    const AppState& app = appState();
+    RatingState& s = ratingState();
+    TfrmPerformance* f = rating();
+    if (!f)
+        return;
+    auto* editTE = f->component<QLineEdit>(QStringLiteral("EditTE"));
+    auto* editTC = f->component<QLineEdit>(QStringLiteral("EditTC"));
+    if (!editTE || !editTC)
+        return;
+    ReadPerformanceInputs();
+
+    for (int r = 0; r < grdTable->RowCount(); ++r)
+        for (int c = 2; c < grdTable->ColCount(); ++c)
+            grdTable->setCells(c, r, QString());
+
+    int rows = 3;
+    int cols = 7;
+    if (app.InformRec.FullRangeTableOption == 1) {
+        // The envelope's box in steps of 5 (the edits in the display unit).
+        const std::vector<double> te = rangeSteps(s.RangeTEMin, s.RangeTEMax);
+        const std::vector<double> tc = rangeSteps(s.RangeTCMin, s.RangeTCMax);
+        auto shown = [](double c) {
+            return FloatToStr(isImperial() ? TfrmPerformance::RoundF(1, c * 1.8 + 32) : c);
+        };
+        grdTable->setColCount(FullRangeMax + 2);
+        grdTitle->setColCount(FullRangeMax + 2);
+        for (int c = 9; c < FullRangeMax + 2; ++c) {
+            grdTable->setColumnHidden(c, true);
+            grdTitle->setColumnHidden(c, true);
+        }
+        for (int c = 2; c < FullRangeMax + 2; ++c)
+            grdTitle->setCells(c, 0, QString());
+        for (int j = 0; j < FullRangeMax; ++j)
+            grdTable->setCells(0, 10 * j, QString());
+        cols = int(te.size());
+        rows = int(tc.size());
+        for (int i = 1; i <= cols; ++i) {
+            grdTitle->setCells(i + 1, 0, shown(te[i - 1]));
+            TableTEEdits[i]->setText(shown(te[i - 1]));
+        }
+        for (int j = 1; j <= rows; ++j) {
+            grdTable->setCells(0, 10 * (j - 1), shown(tc[j - 1]));
+            TableTCEdits[j]->setText(shown(tc[j - 1]));
+        }
+    } else {
+        for (int i = 1; i <= 7; ++i)
+            grdTitle->setCells(i + 1, 0, TableTEEdits[i]->text());
+        for (int j = 1; j <= 3; ++j)
+            grdTable->setCells(0, 10 * (j - 1), TableTCEdits[j]->text());
+    }
+
+    if (economiserWithFixedLiquid())
+        return;
+
+    f->setGrdShowRowCount(22);
+    fireRatingRun(sender);
+
+    ProgressBar_Table->setMaximum(qMax(1, rows * cols));
+    const int group = app.Serial_Type;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 1; c <= cols; ++c) {
+            ProgressBar_Table->setValue(cols * r + c);
+            const auto te = StrToFloat(TableTEEdits[c]->text().trimmed());
+            const auto tc = StrToFloat(TableTCEdits[r + 1]->text().trimmed());
+            if (!te || !tc)
+                break;  // the rest of the row
+            s.WorkTE = *te;
+            s.WorkTC = *tc;
+            editTE->setText(FormatFloat(QStringLiteral("0.0"), *te));
+            editTC->setText(FormatFloat(QStringLiteral("0.0"), *tc));
+
+            double teC = *te, tcC = *tc;
+            if (isImperial()) {
+                teC = (teC - 32) * 5 / 9;
+                tcC = (tcC - 32) * 5 / 9;
+            }
+            bool inside = false;
+            try {
+                inside = inList(group, {3, 33, 34, 35}) ? IsInsideDataEnvelope(s.CurRPM, teC, tcC)
+                                                        : InApplicationRange(1, teC, tcC);
+            } catch (const DatabaseError&) {
+                inside = false;
+            }
+            if (!inside) {
+                grdTable->setCells(c + 1, 10 * r, QStringLiteral("- -"));
+                continue;
+            }
+            // A refused point stays empty rather than showing the figures
+            // of the point before it.
+            if (!ratePoint())
+                continue;
+            for (int k = 1; k <= 10; ++k)
+                grdTable->setCells(c + 1, 10 * r + k - 1, s.TableCellResults[k]);
+        }
+    }
+}
+
+void TfrmTable::BuildPolynomial(QObject* sender)
+{
+    const AppState& app = appState();
+    TfrmPerformance* f = rating();
+    m_polys = TablePolynomials{};
+    if (!f)
+        return;
+    auto* editTE = f->component<QLineEdit>(QStringLiteral("EditTE"));
+    auto* editTC = f->component<QLineEdit>(QStringLiteral("EditTC"));
+    if (!editTE || !editTC)
+        return;
+    fireRatingRun(sender);
+
+    // The rating points, read whole before the ratings move the cursors.
+    const int group = app.Serial_Type;
+    std::vector<double> pte, ptc;
+    TDMAllData& dm = DMAllData();
+    const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
+    try {
+        if (inList(group, {0, 1, 2, 8, 9})) {
+            TSafeTable& data = dm.tbData;
+            for (data.First(); !data.Eof(); data.Next()) {
+                pte.push_back(data.FieldByName(QStringLiteral("TE")).AsFloat());
+                ptc.push_back(data.FieldByName(QStringLiteral("TC")).AsFloat());
+            }
+        } else if (inList(group, {10, 4, 5, 3, 33, 34, 35})) {
+            TQuery& q = dm.Query1;
+            q.Close();
+            if (group == 10)
+                q.Open(QStringLiteral("select TE,TC from Data where Serial_Type = 10 and TC<90 and REFRI=?"),
+                       {refKind});
+            else if (group == 4 || group == 5)
+                q.Open(QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=50"),
+                       {group, refKind});
+            else
+                q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? "
+                                      "and rpm=?"),
+                       {group, refKind, ratingState().CurRPM});
+            for (q.First(); !q.Eof(); q.Next()) {
+                pte.push_back(q.Fields(0).AsFloat());
+                ptc.push_back(q.Fields(1).AsFloat());
+            }
+        }
+    } catch (const DatabaseError& e) {
+        showMessage(QStringLiteral("The rating points cannot be read from the tables: ") + e.message(),
+                    MsgKind::Error);
+        pte.clear();
+        ptc.clear();
+    }
+    if (isImperial())
+        for (size_t i = 0; i < pte.size(); ++i) {
+            pte[i] = pte[i] * 1.8 + 32;
+            ptc[i] = ptc[i] * 1.8 + 32;
+        }
+
+    const int n = int(pte.size());
+    ProgressBar_Poly->setMaximum(qMax(1, n));
+    if (inList(group, {0, 1, 2, 8, 9, 10}))
+        f->setGrdShowRowCount(n + 1);
+
+    // Point arrays with index 0 unused; a refused point is left out of the
+    // fits instead of entering them as zeros.
+    TPointArray X{0}, Y{0}, capacity{0}, power{0}, current{0}, massFlow{0};
+    const bool kj = inList(group, {3, 33, 34, 35});
+    for (int i = 0; i < n; ++i) {
+        ProgressBar_Poly->setValue(i + 1);
+        double te = pte[i], tc = ptc[i];
+        editTE->setText(FloatToStr(te));
+        editTC->setText(FloatToStr(tc));
+        bool ok = ratePoint();
+        if (group == 2) {
+            for (int move = 0; ok && app.PointPower > PowerGuardLimit && move < PowerGuardMoves; ++move) {
+                te += 1;
+                tc -= 1;
+                editTE->setText(FloatToStr(te));
+                editTC->setText(FloatToStr(tc));
+                ok = ratePoint();
+            }
+            if (app.PointPower > PowerGuardLimit)
+                ok = false;
+        }
+        if (!ok)
+            continue;
+        const double pf = kj ? app.StdPF : app.PointPF;
+        (void)pf;  // collected by the rating, not fitted
+        X.push_back(te);
+        Y.push_back(tc);
+        current.push_back(app.PointCurrent);
+        massFlow.push_back(app.PointMassFlow * (isImperial() ? 2.20462 : 1.0));
+        power.push_back(app.PointPower);
+        capacity.push_back(app.PointCapacity * (isImperial() ? 3.41180705543557 : 1.0));
+    }
+    const int used = int(X.size()) - 1;
+    m_polys.Points = used;
+    m_polys.Power = FitPoly10(used, X, Y, power);
+    m_polys.Capacity = FitPoly10(used, X, Y, capacity);
+    m_polys.Current = FitPoly10(used, X, Y, current);
+    m_polys.MassFlow = FitPoly10(used, X, Y, massFlow);
+
+    const bool empty = economiserWithFixedLiquid();
+    const std::optional<std::array<double, 11>>* rowsOf[] = {nullptr, &m_polys.Capacity, &m_polys.Power,
+                                                             &m_polys.MassFlow, &m_polys.Current};
+    for (int row = 1; row <= 4; ++row)
+        for (int k = 1; k <= 10; ++k) {
+            const auto& c = *rowsOf[row];
+            grdCoefficients->setCells(k, row, !empty && c ? FormatFloat(QStringLiteral("0.0000000"), (*c)[k])
+                                                          : QString());
+        }
+}
+
+void TfrmTable::FillInputGrid()
+{
+    const AppState& app = appState();
+    TfrmPerformance* f = rating();
+    if (!f)
+        return;
+    setCoeffCaption();
+    const int group = app.Serial_Type;
+    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
+    const bool eco = chk && chk->isChecked();
+    QString only = isImperial() ? QStringLiteral("(Only 9 deg. F)") : QStringLiteral("(Only 5 deg. C)");
+    grdInput->setCells(0, 4, ratingText("ComboTLiquid") + (eco ? QStringLiteral("(Only Auto)") : only));
+    grdInput->setCells(0, 5, ratingText("ComboTGas") + only);
+    grdInput->setCells(0, 6, ratingText("lbl_Usefulsuperheat") + only);
+
+    if (inList(group, {0, 1, 8, 9, 2})) {
+        grdInput->setCells(0, 7, ratingText("lblPartLoad"));
+        grdInput->setCells(1, 7, ratingText("EditPartLoad") + QStringLiteral(" %"));
+    } else if (group == 3) {
+        grdInput->setCells(0, 7, ratingText("lbl_KJ1"));
+        grdInput->setCells(1, 7, ratingText("EditRPM") + QStringLiteral(" %"));
+        const bool imp = isImperial();
+        grdInput->setCells(0, 4, ratingText("ComboTLiquid") +
+                                     (imp ? QStringLiteral("(Only 5.4 deg. F)") : QStringLiteral("(Only 3 deg. C)")));
+        grdInput->setCells(0, 5, ratingText("ComboTGas") +
+                                     (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
+        grdInput->setCells(0, 6, ratingText("lbl_Usefulsuperheat") +
+                                     (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
+    } else if (group == 4 || group == 5) {
+        grdInput->setCells(0, 7, ratingText("lbl_Frequency"));
+        grdInput->setCells(1, 7, ratingText("EditRPM") + QStringLiteral(" Hz"));
+        ratingState().CurRPM = StrToIntDef(ratingText("EditRPM"), ratingState().CurRPM);
+    }
+
+    grdInput->setCells(1, 0, ratingText("ComboCompType"));
+    grdInput->setCells(1, 1, ratingText("ComboRefrigerant"));
+    QString operate = ratingText(eco ? "lbl_Cal_Operate1" : "lbl_Cal_Operate2");
+    if (group == 3)
+        operate = ratingText("lbl_Cal_Operate3");
+    grdInput->setCells(1, 2, operate);
+    if (group == 34 || group == 35) {
+        auto* ecoMode = f->component<QComboBox>(QStringLiteral("ComboEcoMode"));
+        ratingState().ResultTexts[10] =
+            ratingText(ecoMode && ecoMode->currentIndex() != 0 ? "lbl_Cal_Operate4" : "lbl_Cal_Operate3");
+    }
+    grdInput->setCells(1, 3, ratingText("ComboPower"));
+    grdInput->setCells(1, 4, ratingText("EditLiquidTemp"));
+    grdInput->setCells(1, 5, ratingText("EditSuctionSH"));
+    grdInput->setCells(1, 6, ratingText("EditUsefulSH"));
+}
+
+// ---- Print and export --------------------------------------------------------------
+
+void TfrmTable::bnPrintClick()
+{
+    showMessage(QStringLiteral("The print of the performance table is not available in this version of the program "
+                               "yet."),
+                MsgKind::Information);
+}
+
+void TfrmTable::bnExportClick()
+{
+    showMessage(QStringLiteral("The export of the performance table is not available in this version of the program "
+                               "yet."),
+                MsgKind::Information);
+}
+
+void TfrmTable::bnExport2Click() { bnExportClick(); }

@@ -1,0 +1,246 @@
+// The performance table window on the demonstration data: the default grid
+// and its shifts, a three-row build in table mode (no message boxes, cells
+// equal to a single rating of the same point, points outside the envelope
+// marked, refused points left empty rather than stale), and the table
+// polynomials against the table.
+#include "performanceform_fixture.h"
+
+#include "engine/polyfit.h"
+#include "rating/clrgrid.h"
+#include "rating/table.h"
+
+#include <QProgressBar>
+#include <QTabWidget>
+
+using perftest::Form;
+
+namespace {
+
+// The rating form of a series with its table window open.
+struct TableWindow {
+    Form w;
+    QPointer<TfrmTable> t;
+
+    explicit TableWindow(int serialNo, int unitSystem = 0) : w(serialNo, true, unitSystem)
+    {
+        // The Tables button opens once a rating was made.
+        w.calculate();
+        w.messages.clear();
+        w.button("bnTable")->click();
+        Form::settle();
+        t = frmTable();
+        if (!t)
+            qFatal("the table window did not open");
+    }
+    ~TableWindow()
+    {
+        if (t)
+            delete t.data();
+    }
+    TColorStringGrid* grid(const char* name) const { return t->component<TColorStringGrid>(QString::fromLatin1(name)); }
+    QLineEdit* edit(const char* name) const { return t->component<QLineEdit>(QString::fromLatin1(name)); }
+    void calculate() const
+    {
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+    }
+    QStringList teEdits() const
+    {
+        QStringList out;
+        for (int i = 1; i <= 7; ++i)
+            out << edit(qPrintable(QStringLiteral("edtTE_%1").arg(i)))->text();
+        return out;
+    }
+    // Value cells filled in the three blocks.
+    int filledCells() const
+    {
+        int n = 0;
+        for (int r = 0; r < 30; ++r)
+            for (int c = 2; c <= 8; ++c)
+                n += grid("grdTable")->Cells(c, r).isEmpty() ? 0 : 1;
+        return n;
+    }
+};
+
+} // namespace
+
+class TableForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TSafeTable first;  // table registry before the data module's tables
+        QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
+    }
+    void cleanupTestCase() { resetDMAllData(); }
+    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+
+    // The Tables button: table mode on, the rating form hidden; closing
+    // the window shows the rating form again, whose show ends table mode.
+    void opensAndClosesInTableMode()
+    {
+        TableWindow tw(4);
+        QVERIFY(tw.t->isVisible());
+        QVERIFY(!tw.w.f->isVisible());
+        QVERIFY(ratingState().TableMode);
+        QCOMPARE(ratingState().SilentMode, 1);
+        QVERIFY(!tw.t->component<QPushButton>(QStringLiteral("bnPrint"))->isEnabled());
+        QCOMPARE(tw.t->component<QComboBox>(QStringLiteral("ComboCompType"))->currentText(),
+                 tw.w.text("ComboCompType"));
+        tw.t->component<QPushButton>(QStringLiteral("bnBack"))->click();
+        Form::settle();
+        QVERIFY(tw.t.isNull());  // freed on close
+        QVERIFY(tw.w.f->isVisible());
+        QVERIFY(!ratingState().TableMode);
+        QCOMPARE(ratingState().SilentMode, 0);
+        QVERIFY(!appState().CloseAllRequested);
+    }
+
+    // Defaults around the series' rating point (TE 5, TC 40) and the
+    // column shifts with their limits.
+    void defaultGridAndShifts()
+    {
+        TableWindow tw(4);
+        QCOMPARE(tw.teEdits(), (QStringList{"-10", "-5", "0", "5", "10", "15", "20"}));
+        QCOMPARE(tw.edit("edtTC_1")->text(), QStringLiteral("30"));
+        QCOMPARE(tw.edit("edtTC_2")->text(), QStringLiteral("40"));
+        QCOMPARE(tw.edit("edtTC_3")->text(), QStringLiteral("50"));
+        QCOMPARE(tw.t->component<QLabel>(QStringLiteral("Label1"))->text(),
+                 QStringLiteral("Evaporating in columns (Deg. C)"));
+        tw.t->bnUpClick();  // -10 is the highest first column
+        QCOMPARE(tw.t->TableFirstTE(), -10);
+        for (int i = 0; i < 12; ++i)
+            tw.t->bnDownClick();
+        QCOMPARE(tw.t->TableFirstTE(), -50);
+        QCOMPARE(tw.teEdits().last(), QStringLiteral("-20"));
+
+        TableWindow imperial(4, 1);
+        QCOMPARE(imperial.teEdits(), (QStringList{"14", "24", "34", "44", "54", "64", "74"}));
+        QCOMPARE(imperial.edit("edtTC_1")->text(), QStringLiteral("86"));
+        QCOMPARE(imperial.grid("grdTable")->Cells(1, 3), QStringLiteral("EER"));
+    }
+
+    // A three-row build: no message box, every point inside the envelope
+    // rated, points outside marked "- -" with the rest of their block empty,
+    // and each cell equal to a single rating of the rating form there.
+    void buildEqualsSingleRatings()
+    {
+        TableWindow tw(4);
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        QVERIFY(tw.t->component<QPushButton>(QStringLiteral("bnPrint"))->isEnabled());
+        QCOMPARE(tw.t->component<QTabWidget>(QStringLiteral("pgeTable"))->currentIndex(), 1);
+        QCOMPARE(ratingState().TableRunActive, 0);
+        TColorStringGrid* g = tw.grid("grdTable");
+        QCOMPARE(tw.grid("grdTitle")->Cells(2, 0), QStringLiteral("-10"));
+        QCOMPARE(g->Cells(0, 10), QStringLiteral("40"));
+        QCOMPARE(g->Cells(1, 0), QStringLiteral("Qo(kW)"));
+
+        int inside = 0, outside = 0;
+        for (int b = 0; b < 3; ++b)
+            for (int c = 2; c <= 8; ++c) {
+                if (g->Cells(c, 10 * b) == QLatin1String("- -")) {
+                    ++outside;
+                    for (int k = 1; k < 10; ++k)
+                        QVERIFY(g->Cells(c, 10 * b + k).isEmpty());
+                } else {
+                    ++inside;
+                    QVERIFY2(StrToFloat(g->Cells(c, 10 * b)).has_value(), qPrintable(g->Cells(c, 10 * b)));
+                    QVERIFY(StrToFloat(g->Cells(c, 10 * b + 1)).has_value());
+                }
+            }
+        QVERIFY(inside >= 10);
+        QVERIFY(outside >= 1);  // TE 20 at TC 30 lies below the minimum lift
+        QCOMPARE(g->Cells(8, 0), QStringLiteral("- -"));
+
+        // The cell at TE 0, TC 50 against a rating of that point.
+        QStringList cell;
+        for (int k = 0; k < 10; ++k)
+            cell << g->Cells(4, 20 + k);
+        tw.t->close();
+        Form::settle();
+        tw.w.type("EditTE", "0");
+        tw.w.type("EditTC", "50");
+        tw.w.messages.clear();
+        tw.w.calculate();
+        QVERIFY2(StrToFloat(tw.w.text("Edit_1")).has_value(), qPrintable(tw.w.messages.texts().join(" | ")));
+        QStringList single;
+        for (int k = 1; k <= 10; ++k)
+            single << ratingState().TableCellResults[k];
+        QCOMPARE(cell, single);
+    }
+
+    // A build in which the rating refuses every point (an entry that is not
+    // a number) leaves the cells of the previous build empty, not stale,
+    // and shows no message; the coefficients go with them.
+    void refusedPointsAreEmptyNotStale()
+    {
+        TableWindow tw(4);
+        tw.calculate();
+        QVERIFY(tw.filledCells() > 20);
+        QVERIFY(!tw.grid("grdCoefficients")->Cells(1, 1).isEmpty());
+        tw.edit("EditLiquidTemp")->setText(QStringLiteral("x5"));
+        tw.w.messages.clear();
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        TColorStringGrid* g = tw.grid("grdTable");
+        for (int r = 0; r < 30; ++r)
+            for (int c = 2; c <= 8; ++c)
+                QVERIFY2(g->Cells(c, r).isEmpty() || g->Cells(c, r) == QLatin1String("- -"),
+                         qPrintable(QStringLiteral("(%1,%2) = %3").arg(c).arg(r).arg(g->Cells(c, r))));
+        QVERIFY(tw.grid("grdCoefficients")->Cells(1, 1).isEmpty());
+    }
+
+    // A TE edit that is not a number ends each row at the column before it.
+    void nonNumberTEEndsTheRows()
+    {
+        TableWindow tw(4);
+        tw.edit("edtTE_4")->clear();
+        tw.calculate();
+        TColorStringGrid* g = tw.grid("grdTable");
+        for (int b = 0; b < 3; ++b)
+            for (int c = 5; c <= 8; ++c)
+                QVERIFY(g->Cells(c, 10 * b).isEmpty());
+        QVERIFY(!g->Cells(3, 10).isEmpty());
+    }
+
+    // The polynomials are fitted to the series' rating points and reproduce
+    // the table's capacity, power and current within a few per cent.
+    void polynomialReproducesTheTable()
+    {
+        TableWindow tw(4);
+        tw.calculate();
+        const TablePolynomials& p = tw.t->polynomials();
+        QVERIFY(p.Points >= 10);
+        QVERIFY(p.Capacity && p.Power && p.Current && p.MassFlow);
+        TColorStringGrid* coeffs = tw.grid("grdCoefficients");
+        QCOMPARE(coeffs->Cells(0, 1), QStringLiteral("Qo(W)"));
+        QCOMPARE(coeffs->Cells(1, 0), QStringLiteral("c1"));
+        QCOMPARE(coeffs->Cells(1, 1), FormatFloat(QStringLiteral("0.0000000"), (*p.Capacity)[1]));
+        QCOMPARE(coeffs->Cells(10, 2), FormatFloat(QStringLiteral("0.0000000"), (*p.Power)[10]));
+
+        TColorStringGrid* g = tw.grid("grdTable");
+        TColorStringGrid* title = tw.grid("grdTitle");
+        int compared = 0;
+        for (int b = 0; b < 3; ++b)
+            for (int c = 2; c <= 8; ++c) {
+                const auto q = StrToFloat(g->Cells(c, 10 * b));
+                if (!q)
+                    continue;
+                const double te = *StrToFloat(title->Cells(c, 0));
+                const double tc = *StrToFloat(g->Cells(0, 10 * b));
+                const double power = *StrToFloat(g->Cells(c, 10 * b + 1));
+                const double fitQ = Calc_Result(*p.Capacity, te, tc) / 1000;
+                const double fitP = Calc_Result(*p.Power, te, tc) / 1000;
+                QVERIFY2(std::abs(fitQ - *q) <= 0.03 * *q + 0.2,
+                         qPrintable(QStringLiteral("Qo at (%1, %2): table %3, polynomial %4").arg(te).arg(tc).arg(*q).arg(fitQ)));
+                QVERIFY2(std::abs(fitP - power) <= 0.03 * power + 0.2,
+                         qPrintable(QStringLiteral("P at (%1, %2): table %3, polynomial %4").arg(te).arg(tc).arg(power).arg(fitP)));
+                ++compared;
+            }
+        QVERIFY(compared >= 10);
+    }
+};
+
+QTEST_MAIN(TableForm)
+#include "form_table.moc"
