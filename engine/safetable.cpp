@@ -728,22 +728,34 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues)
     }
     beforeMove();
     ensureLoaded();
+    const int r = findRow(cols, keys);
+    if (r < 0)
+        return false;
+    moveToRow(r);
+    return true;
+}
+
+int TDataSet::findRow(const QList<int>& cols, const QVariantList& keys) const
+{
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const QVariantList& row = m_rows[r].values;
         bool match = true;
         for (int i = 0; i < cols.size() && match; ++i)
             match = sameValue(row.at(cols.at(i)), keys.at(i));
-        if (match) {
-            const bool moved = r != m_cur;
-            m_cur = r;
-            m_eof = m_bof = false;
-            if (moved)
-                currentRowChanged();
-            scrolled();
-            return true;
-        }
+        if (match)
+            return r;
     }
-    return false;
+    return -1;
+}
+
+void TDataSet::moveToRow(int r)
+{
+    const bool moved = r != m_cur;
+    m_cur = r;
+    m_eof = m_bof = false;
+    if (moved)
+        currentRowChanged();
+    scrolled();
 }
 
 void TDataSet::DisableControls()
@@ -1150,59 +1162,49 @@ void TSafeTable::currentRowChanged()
     }
 }
 
-bool TSafeTable::FindKey(const QVariantList& values)
+std::optional<QVariantList> TSafeTable::indexKeys(const char* op, const QVariantList& values,
+                                                   bool textWhenNotNumber) const
 {
     checkActive();
     if (m_indexCols.isEmpty())
         throw DatabaseError(QStringLiteral("Table %1 has no active index").arg(m_tableName));
     if (values.isEmpty() || values.size() > m_indexCols.size())
-        throw DatabaseError(QStringLiteral("FindKey on %1: %2 values for %3 index fields")
+        throw DatabaseError(QStringLiteral("%1 on %2: %3 values for %4 index fields")
+                                .arg(QLatin1String(op))
                                 .arg(m_tableName)
                                 .arg(values.size())
                                 .arg(m_indexCols.size()));
     QVariantList keys;
     for (int i = 0; i < values.size(); ++i) {
         QVariant k;
-        if (!keyForField(m_fields.at(m_indexCols.at(i)), values.at(i), &k))
-            return false;
+        if (!keyForField(m_fields.at(m_indexCols.at(i)), values.at(i), &k)) {
+            if (!textWhenNotNumber)
+                return std::nullopt;
+            k = values.at(i).toString();  // a text that is no number sorts after every number
+        }
         keys << k;
     }
+    return keys;
+}
+
+bool TSafeTable::FindKey(const QVariantList& values)
+{
+    const auto keys = indexKeys("FindKey", values, false);
+    if (!keys)
+        return false;
     beforeMove();
     ensureLoaded();
-    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
-        bool match = true;
-        for (int i = 0; i < keys.size() && match; ++i)
-            match = sameValue(m_rows[r].values.at(m_indexCols.at(i)), keys.at(i));
-        if (match) {
-            const bool moved = r != m_cur;
-            m_cur = r;
-            m_eof = m_bof = false;
-            if (moved)
-                currentRowChanged();
-            scrolled();
-            return true;
-        }
-    }
-    return false;
+    const int r = findRow(m_indexCols.mid(0, keys->size()), *keys);
+    if (r < 0)
+        return false;
+    moveToRow(r);
+    return true;
 }
 
 void TSafeTable::FindNearest(const QVariantList& values)
 {
-    checkActive();
-    if (m_indexCols.isEmpty())
-        throw DatabaseError(QStringLiteral("Table %1 has no active index").arg(m_tableName));
-    if (values.isEmpty() || values.size() > m_indexCols.size())
-        throw DatabaseError(QStringLiteral("FindNearest on %1: %2 values for %3 index fields")
-                                .arg(m_tableName)
-                                .arg(values.size())
-                                .arg(m_indexCols.size()));
-    QVariantList keys;
-    for (int i = 0; i < values.size(); ++i) {
-        QVariant k;
-        if (!keyForField(m_fields.at(m_indexCols.at(i)), values.at(i), &k))
-            k = values.at(i).toString();  // a text that is no number sorts after every number
-        keys << k;
-    }
+    const auto found = indexKeys("FindNearest", values, true);
+    const QVariantList& keys = *found;
     beforeMove();
     ensureLoaded();
     const int n = static_cast<int>(m_rows.size());
@@ -1218,12 +1220,7 @@ void TSafeTable::FindNearest(const QVariantList& values)
             break;
         }
     }
-    const bool moved = target != m_cur;
-    m_cur = target;
-    m_eof = m_bof = false;
-    if (moved)
-        currentRowChanged();
-    scrolled();
+    moveToRow(target);
 }
 
 void TSafeTable::Edit()

@@ -30,6 +30,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -176,6 +177,12 @@ protected:
     virtual void beforeMove() {}
     // Called after the current row changed by navigation.
     virtual void currentRowChanged() {}
+    // First loaded row whose columns `cols` hold `keys` (converted keys, as
+    // keyForField gives them), -1 when none.
+    int findRow(const QList<int>& cols, const QVariantList& keys) const;
+    // Makes row r current (neither Eof nor Bof), tells the details when the
+    // row changed, and the views.
+    void moveToRow(int r);
 
     QString m_connection;
     DataSetState m_state = DataSetState::Inactive;
@@ -288,6 +295,10 @@ private:
     QString buildWhere(QVariantList& binds, bool* empty) const;
     void applyScopeChange();
     QVariantList masterKey() const;
+    // The search values of FindKey / FindNearest converted for the index
+    // fields; a value that does not convert gives nothing, or, with
+    // textWhenNotNumber, stays as its text.
+    std::optional<QVariantList> indexKeys(const char* op, const QVariantList& values, bool textWhenNotNumber) const;
 
     QString m_tableName;
     QString m_indexFieldNames;
