@@ -11,6 +11,7 @@
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
 #include "rating/performancelayout.h"
+#include "rating/table.h"
 #include "rating/updown.h"
 #include "shell/formwidgets.h"
 #include "shell/modalwindow.h"
@@ -915,7 +916,17 @@ void TfrmPerformance::bnBackClick()
 
 void TfrmPerformance::bnTableClick()
 {
-    notAvailable(QStringLiteral("The performance table window (Tables)"));
+    // The table window drives this form: no checks, formatting or message
+    // boxes until this form is shown again (its FormShow clears both).
+    RatingState& s = ratingState();
+    s.TableMode = true;
+    s.SilentMode = 1;
+    auto* table = new TfrmTable();
+    table->setWindowModality(Qt::ApplicationModal);
+    hide();
+    table->show();
+    table->raise();
+    table->activateWindow();
 }
 
 void TfrmPerformance::bnTDataClick()
