@@ -291,7 +291,10 @@ RunStatus calcGroup2Or15(bool group15)
     }
 
     // Efficiencies, heat rejection and the last point.
-    rs.SuctionVolumeFlow = rs.TotalMassFlow * rs.SuctionSpecVolume;
+    // Only the suction flow passes the suction port: the economizer gas and
+    // the injected liquid enter the closed chamber and take none of the swept
+    // volume the volumetric efficiency compares with.
+    rs.SuctionVolumeFlow = rs.MainMassFlow * rs.SuctionSpecVolume;
     // A model without a displacement has no volumetric efficiency (not that
     // of the point rated before).
     rs.VolumetricEfficiency = 0;

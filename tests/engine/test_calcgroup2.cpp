@@ -145,6 +145,23 @@ TEST_F(Group2, PlausiblePointWithEconomizer)
     EXPECT_EQ(rs.TableCellResults[9], FormatFloat("0.00", rs.EcoPressure * 0.980662582387271));
 }
 
+// The volumetric efficiency compares the suction flow alone with the swept
+// volume, with and without the economizer's and the injection's flows.
+TEST_F(Group2, VolumetricEfficiencyOfTheSuctionFlowAlone)
+{
+    for (bool eco : {true, false}) {
+        SCOPED_TRACE(eco ? "economizer" : "chamber injection");
+        form.chkIsEconomiser = eco;
+        form.ComboEcoKind = 0;
+        const RatingState rs = ok();
+        ASSERT_GT(rs.TotalMassFlow, rs.MainMassFlow * 1.01);
+        const double swept = DMAllData().tbModel.FieldByName("Std_50Hz_Volume").AsFloat();
+        ASSERT_GT(swept, 0);
+        EXPECT_NEAR(rs.SuctionVolumeFlow, rs.MainMassFlow * rs.SuctionSpecVolume, 1e-9);
+        EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / swept * 100, 1e-9);
+    }
+}
+
 TEST_F(Group2, IdealViOfTheCycleIsRoundedHalfToEven)
 {
     // An isentropic exponent that makes the ideal Vi of the point exactly
