@@ -228,23 +228,28 @@ struct CellPlace {
 
     QString zh() const
     {
-        QString s = file;
-        if (!sheet.isEmpty())
-            s += QStringLiteral("，工作表「%1」").arg(sheet);
-        s += QStringLiteral("，儲存格 %1（第 %2 列第 %3 欄").arg(excelCellName(row, col)).arg(row).arg(col);
-        if (!what.isEmpty())
-            s += QStringLiteral("，") + what;
-        return s + QStringLiteral("）");
+        return text(QStringLiteral("，工作表「%1」"), QStringLiteral("，儲存格 %1（第 %2 列第 %3 欄"),
+                    QStringLiteral("，"), QStringLiteral("）"));
     }
     QString en() const
     {
+        return text(QStringLiteral(", sheet \"%1\""), QStringLiteral(", cell %1 (row %2, column %3"),
+                    QStringLiteral(", "), QStringLiteral(")"));
+    }
+
+private:
+    // The file, the sheet (when named), the cell and what it holds, in one
+    // language's words.
+    QString text(const QString& sheetWords, const QString& cellWords, const QString& whatSeparator,
+                 const QString& close) const
+    {
         QString s = file;
         if (!sheet.isEmpty())
-            s += QStringLiteral(", sheet \"%1\"").arg(sheet);
-        s += QStringLiteral(", cell %1 (row %2, column %3").arg(excelCellName(row, col)).arg(row).arg(col);
+            s += sheetWords.arg(sheet);
+        s += cellWords.arg(excelCellName(row, col)).arg(row).arg(col);
         if (!what.isEmpty())
-            s += QStringLiteral(", ") + what;
-        return s + QLatin1Char(')');
+            s += whatSeparator + what;
+        return s + close;
     }
 };
 
