@@ -446,7 +446,11 @@ void EcoPartLoadRun::efficiencies()
     if (std50 > 0)
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, std50 * F, "the displacement") * 100.0;
 
-    SetIsentropicEfficiency(g, rs.EcoPressure, 1.01);
+    // The efficiency shown is that of the true isentrope. The entropy factor
+    // 1.01 of the stage efficiency above (where it cancels in the discharge
+    // temperature) would add some 4 kcal/kg to an isentropic work of 6 to 10
+    // and show efficiencies above 100 %.
+    SetIsentropicEfficiency(g, rs.EcoPressure, 1.0);
 
     // 16. Last point.
     rs.PowerFactor = StdPowerFactorPercent(app.StdPF);

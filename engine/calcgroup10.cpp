@@ -280,7 +280,10 @@ RunStatus CalcPerformanceGroup10()
             D = *vol * app.Hz60Const;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the swept volume") * 100.0;
     }
-    SetIsentropicEfficiency(g, rs.EcoPressure, kEntropyFactor);
+    // The efficiency shown is that of the true isentrope: the entropy
+    // factor of the compression steps above would add some 4 kcal/kg to the
+    // isentropic work and show far too high (even above 100 %) efficiencies.
+    SetIsentropicEfficiency(g, rs.EcoPressure, 1.0);
 
     rs.PowerFactor = StdPowerFactorPercent(app.StdPF);
     SetPointFigures(g);

@@ -28,6 +28,22 @@ double hPT(double P, double T)
     return propertyResults().StatePT.H;
 }
 
+// Isentropic efficiency (%) of the point on the true isentrope from the
+// suction state: the first stage to the economizer pressure with the suction
+// flow, the second with the total flow.
+double isentropicEfficiencyOf(const RatingState& rs)
+{
+    CalcStatePS(rs.CondPressure, rs.SuctionEntropy);
+    const double hD = propertyResults().StatePS.H;
+    double w = (hD - rs.SuctionEnthalpy) * rs.TotalMassFlow;
+    if (rs.MainMassFlow != rs.TotalMassFlow) {
+        CalcStatePS(rs.EcoPressure, rs.SuctionEntropy);
+        const double hE = propertyResults().StatePS.H;
+        w = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
+    }
+    return w / 0.86 / (rs.PowerInput * 1000) * 100;
+}
+
 // Stored sets (kW, m³/h, kgf/cm²) of model 1 by code, ECO and part load.
 struct Set {
     const char* code;
@@ -205,6 +221,20 @@ TEST_F(EcoPartLoad, SeriesFourteenSwitchesSetsAboveMinus15)
     EXPECT_DOUBLE_EQ(rs.TotalMassFlow, rs.MainMassFlow);
     EXPECT_EQ(rs.TableCellResults[8], "");
     EXPECT_EQ(rs.TableCellResults[9], "");
+}
+
+// The isentropic efficiency shown is that of the true isentrope.
+TEST_F(EcoPartLoad, IsentropicEfficiencyOnTheTrueIsentrope)
+{
+    const RatingState& rs = ratingState();
+    for (bool eco : {true, false}) {
+        SCOPED_TRACE(eco ? "economizer" : "plain");
+        economizer = eco;
+        ASSERT_TRUE(calculate().ok);
+        EXPECT_NEAR(rs.IsentropicEfficiency, isentropicEfficiencyOf(rs), 1e-9);
+        EXPECT_GT(rs.IsentropicEfficiency, 20);
+        EXPECT_LT(rs.IsentropicEfficiency, 100);
+    }
 }
 
 TEST_F(EcoPartLoad, EconomizerCycle)

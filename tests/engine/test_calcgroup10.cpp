@@ -133,6 +133,22 @@ protected:
 
 constexpr double kBarToKgf = 1.019718726868986;
 
+// Isentropic efficiency (%) of the point on the true isentrope from the
+// suction state: the first stage to the economizer pressure with the suction
+// flow, the second with the total flow.
+double isentropicEfficiencyOf(const RatingState& rs)
+{
+    CalcStatePS(rs.CondPressure, rs.SuctionEntropy);
+    const double hD = propertyResults().StatePS.H;
+    double w = (hD - rs.SuctionEnthalpy) * rs.TotalMassFlow;
+    if (rs.MainMassFlow != rs.TotalMassFlow) {
+        CalcStatePS(rs.EcoPressure, rs.SuctionEntropy);
+        const double hE = propertyResults().StatePS.H;
+        w = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
+    }
+    return w / 0.86 / (rs.PowerInput * 1000) * 100;
+}
+
 TEST_F(Group10, PlausibleEconomizerPointAndItsTableCell)
 {
     // Figures of liquid injection left by a rating of another series: these
@@ -156,6 +172,9 @@ TEST_F(Group10, PlausibleEconomizerPointAndItsTableCell)
     EXPECT_EQ(rs.IdealVi, 3.0);
     EXPECT_GT(rs.StageEfficiency, 0.5);
     EXPECT_LE(rs.StageEfficiency, 1.0);
+    // The isentropic efficiency shown is that of the true isentrope.
+    EXPECT_NEAR(rs.IsentropicEfficiency, isentropicEfficiencyOf(rs), 1e-9);
+    EXPECT_LT(rs.IsentropicEfficiency, 100);
     // Capacity and COP of a real machine: about 100 kW and 1.9 at -20/40.
     EXPECT_NEAR(rs.CoolingCapacity / 1000.0, 100.0, 10.0);
     EXPECT_NEAR(rs.UsefulCapacity, rs.CoolingCapacity, 0.05 * rs.CoolingCapacity);
