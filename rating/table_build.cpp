@@ -14,6 +14,7 @@
 #include "engine/ratingstate.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
+#include "rating/tablereport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -372,11 +373,6 @@ void TfrmTable::bnPrintClick()
                 MsgKind::Information);
 }
 
-void TfrmTable::bnExportClick()
-{
-    showMessage(QStringLiteral("The export of the performance table is not available in this version of the program "
-                               "yet."),
-                MsgKind::Information);
-}
+void TfrmTable::bnExportClick() { ExportPerformanceTable(this, false); }
 
-void TfrmTable::bnExport2Click() { bnExportClick(); }
+void TfrmTable::bnExport2Click() { ExportPerformanceTable(this, true); }

@@ -6,9 +6,13 @@
 #include "performanceform_fixture.h"
 
 #include "engine/polyfit.h"
+#include "fixtures/xlsx.h"
+#include "rating/tablereport.h"
+#include "shell/excelworkbook.h"
 #include "rating/clrgrid.h"
 #include "rating/table.h"
 
+#include <QFile>
 #include <QProgressBar>
 #include <QTabWidget>
 
@@ -239,6 +243,41 @@ private slots:
                 ++compared;
             }
         QVERIFY(compared >= 10);
+    }
+    // The three-row export: a missing template is named and nothing is
+    // written; with the template, the grids land in their cells of a copy.
+    void exportFillsACopyOfTheTemplate()
+    {
+        TableWindow tw(4);
+        tw.calculate();
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("my table.xls"));
+        const QString templ = appState().AppDir + QStringLiteral("sourceTable_eng.xls");
+        QFile::remove(templ);
+        tw.w.messages.clear();
+        QVERIFY(!ExportPerformanceTable(tw.t, false, target));
+        QVERIFY(tw.w.messages.last().contains(QStringLiteral("sourceTable_eng.xls")));
+        QVERIFY(!QFile::exists(target));
+
+        XlsxFixtureSheet sheet{QStringLiteral("Table"), {{1, 1, QStringLiteral("Performance table")}}};
+        QVERIFY(writeXlsxFixture(templ, {sheet}));
+        tw.w.messages.clear();
+        QVERIFY2(ExportPerformanceTable(tw.t, false, target), qPrintable(tw.w.messages.texts().join(" | ")));
+        const auto book = ExcelWorkbook::load(target);
+        QVERIFY(book);
+        TColorStringGrid* g = tw.grid("grdTable");
+        QCOMPARE(book->cellText(0, 1, 1), QStringLiteral("Performance table"));
+        QCOMPARE(book->cellText(0, 20, 12), QStringLiteral("-10"));      // TE of the first table column
+        QCOMPARE(book->cellText(0, 21, 13), g->Cells(2, 0));            // its capacity at the first TC
+        QCOMPARE(book->cellText(0, 55, 7), tw.grid("grdCoefficients")->Cells(1, 1));  // capacity c1
+        QCOMPARE(book->cellText(0, 8, 6), tw.grid("grdInput")->Cells(0, 0) + QStringLiteral(" :"));
+        QCOMPARE(book->cellText(0, 15, 6), TableSpeedLinesFor(0).first);
+        QVERIFY(book->cellText(0, 2, 15).startsWith(QStringLiteral("Version ")));
+
+        // The full-range template is one file for every language.
+        QVERIFY(!ExportPerformanceTable(tw.t, true, target));
+        QVERIFY(tw.w.messages.last().contains(QStringLiteral("sourceTable1_eng_emp.xls")));
+        QFile::remove(templ);
     }
 };
 

@@ -1,0 +1,196 @@
+#include "rating/tablereport.h"
+
+#include "engine/appstate.h"
+#include "engine/messages.h"
+#include "rating/clrgrid.h"
+#include "rating/performance.h"
+#include "rating/table.h"
+#include "shell/excel.h"
+#include "shell/mainwindow.h"
+#include "shell/programfiles.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QThread>
+
+namespace {
+
+// Caption of a hidden caption label of the rating form, else `fallback`.
+QString ratingCaption(const char* name, const char* fallback)
+{
+    TfrmPerformance* f = frmPerformance();
+    if (auto* l = f ? f->component<QLabel>(QString::fromLatin1(name)) : nullptr)
+        if (!l->text().isEmpty())
+            return l->text();
+    return QString::fromUtf8(fallback);
+}
+
+QString ratingRpmText()
+{
+    TfrmPerformance* f = frmPerformance();
+    auto* e = f ? f->component<QLineEdit>(QStringLiteral("EditRPM")) : nullptr;
+    return e ? e->text() : QString();
+}
+
+QString quotedArg(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+bool copyTemplate(const QString& source, const QString& target)
+{
+    if (TfrmMain* main = frmMain())
+        return main->FileCopy(source, target);
+    QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+} // namespace
+
+QString TableVersionLine()
+{
+    const AppState& app = appState();
+    return ratingCaption("lbl_version", "Version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
+           ratingCaption("lbl_date", "Date") + QLatin1Char(' ') + app.BuildDate;
+}
+
+TableSpeedLines TableSpeedLinesFor(int serialType)
+{
+    TableSpeedLines out;
+    const QString base = ratingCaption("lbl_Base", "Base");
+    const QString rpm = ratingRpmText();
+    switch (serialType) {
+    case 0: case 1: case 8: case 9:
+        out = {true, ratingCaption("lbl_RPM", "Speed"), QString()};
+        break;
+    case 2:
+        out = {true, ratingCaption("lbl_RPM", "Speed"), base + rpm + QStringLiteral(" rpm")};
+        break;
+    case 4: case 5:
+        out = {true, base + rpm + QStringLiteral(" Hz"), QString()};
+        break;
+    case 3: case 34: case 35:
+        out = {true, base + ratingCaption("lbl_KJ1", "IGV opening") + QLatin1Char(' ') + rpm + QLatin1Char('%'),
+               QString()};
+        break;
+    default: break;
+    }
+    return out;
+}
+
+QString TableExportTemplate(bool fullRange)
+{
+    const AppState& app = appState();
+    return programFile(app.AppDir + (fullRange ? QStringLiteral("sourceTable1_eng_emp.xls")
+                                               : QStringLiteral("sourceTable") + app.LangSuffix +
+                                                     QStringLiteral(".xls")));
+}
+
+bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& givenTarget)
+{
+    if (!form)
+        return false;
+    const AppState& app = appState();
+    // The template first: without it there is nothing to fill, and the user
+    // is not asked for a file name in vain.
+    const QString templatePath = TableExportTemplate(fullRange);
+    if (!QFileInfo(templatePath).isFile()) {
+        showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName() +
+                        QStringLiteral(" is missing from the program directory, so the performance table cannot be "
+                                       "exported. Please contact Corvane."),
+                    MsgKind::Error);
+        return false;
+    }
+    QString target = givenTarget;
+    if (target.isEmpty()) {
+        target = QFileDialog::getSaveFileName(form, QString(), QString(), QStringLiteral(".xls (*.xls)"));
+        if (target.isEmpty())
+            return false;
+        if (QFileInfo(target).suffix().isEmpty())
+            target += QStringLiteral(".xls");
+    }
+    target = QFileInfo(target).absoluteFilePath();
+
+    TColorStringGrid* input = form->component<TColorStringGrid>(QStringLiteral("grdInput"));
+    TColorStringGrid* title = form->component<TColorStringGrid>(QStringLiteral("grdTitle"));
+    TColorStringGrid* table = form->component<TColorStringGrid>(QStringLiteral("grdTable"));
+    TColorStringGrid* coeffs = form->component<TColorStringGrid>(QStringLiteral("grdCoefficients"));
+    if (!input || !title || !table || !coeffs)
+        return false;
+
+    TAdvExcel excel;
+    try {
+        excel.Connect();
+        // A copy of the target already open is closed first (without saving).
+        try {
+            excel.Exec(QStringLiteral("[ACTIVATE(") + quotedArg(target) + QStringLiteral(")]"));
+            if (excel.GetSelection().contains(QFileInfo(target).fileName()))
+                excel.Exec(QStringLiteral("[Close(false)]"));
+        } catch (const ExcelError&) {
+        }
+        if (!copyTemplate(templatePath, target)) {
+            showMessage(QStringLiteral("The export template cannot be copied to ") + target + QLatin1Char('.'),
+                        MsgKind::Error);
+            excel.Disconnect();
+            return false;
+        }
+        QThread::msleep(200);
+        excel.Connect();
+        excel.Exec(QStringLiteral("[OPEN(") + quotedArg(target) + QStringLiteral(")]"));
+        excel.BeginUpdate();
+        auto put = [&excel](int row, int col, const QString& text) {
+            excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
+        };
+        put(2, fullRange ? 5 : 15, TableVersionLine());
+        const int group = app.Serial_Type;
+        TableSpeedLines speed = TableSpeedLinesFor(group);
+        // The full-range export names the speed for groups 0, 1 and 8 only
+        // of the fixed-speed groups.
+        if (fullRange && group == 9)
+            speed.listed = false;
+        if (speed.listed) {
+            put(15, 6, speed.first);
+            if (!speed.second.isEmpty())
+                put(16, 6, speed.second);
+        }
+        for (int r = 0; r <= 6; ++r)
+            put(r + 8, 6, input->Cells(0, r) + QStringLiteral(" :"));
+        for (int r = 0; r <= 6; ++r)
+            put(r + 8, fullRange ? 15 : 25, input->Cells(1, r));
+        if (fullRange) {
+            for (int c = 0; c <= 12; ++c) {
+                put(20, c + 3, title->Cells(c, 0));
+                for (int r = 0; r <= 99; ++r)
+                    put(r + 21, c + 3, table->Cells(c, r));
+            }
+            for (int c = 0; c <= 10; ++c)
+                for (int r = 0; r <= 4; ++r)
+                    put(r + 124, c + 3, coeffs->Cells(c, r));
+            put(20, 2, QString());
+        } else {
+            for (int c = 0; c <= 8; ++c) {
+                put(20, 5 * c + 2, title->Cells(c, 0));
+                for (int r = 0; r <= 29; ++r)
+                    put(r + 21, 5 * c + 3, table->Cells(c, r));
+            }
+            for (int c = 0; c <= 10; ++c)
+                for (int r = 0; r <= 4; ++r)
+                    put(r + 54, 4 * c + 3, coeffs->Cells(c, r));
+        }
+        excel.EndUpdate();
+        excel.Select(1, 1);
+        excel.Exec(QStringLiteral("[SAVE]"));
+        excel.Restore();
+        excel.Disconnect();
+    } catch (const ExcelError& e) {
+        showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()),
+                    MsgKind::Error);
+        return false;
+    }
+    return true;
+}
