@@ -147,6 +147,49 @@ SelectionOutcome done(const SelectionBracket& b)
     return {SelectionEnd::Done, b.lower, b.upper};
 }
 
+// A model the search cannot rate at the entered conditions ends it.
+SelectionOutcome notRated(const QString& modelName, const RunStatus& why)
+{
+    return failed(RunStatus::failure(QStringLiteral("The model ") + modelName
+                                     + QStringLiteral(" cannot be rated at these conditions.\n\n") + why.message));
+}
+
+SelectionOutcome tablesUnreadable(const DatabaseError& e)
+{
+    return failed(RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message()));
+}
+
+// Keeps the polynomials just fitted for candidate i and gives its capacity
+// (W) at SelTE, SelTC.
+double keepFittedModel(int i)
+{
+    SelectionState& s = selectionState();
+    s.SelModelCapacityCoeffs[i] = s.SelCapacityCoeffs;
+    s.SelModelPowerCoeffs[i] = s.SelPowerCoeffs;
+    return EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC);
+}
+
+// Rates the chosen models of a search by their candidate index (the lower
+// one into result column 1, the upper one into column 2): each is located,
+// its name put in SelModelName, rated by rate(index) and written into its
+// column. The first model that cannot be rated ends the search.
+template <typename Rate>
+std::optional<SelectionOutcome> rateChosenModels(const SelectionBracket& b, Rate rate)
+{
+    SelectionState& s = selectionState();
+    for (int column = 1; column <= 2; ++column) {
+        const int index = column == 1 ? b.lower : b.upper;
+        if (index < 0 || !locateModel(s.SelModelNoList[index]))
+            continue;
+        s.SelModelName = DMAllData().tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
+        const RunStatus rated = rate(index);
+        if (!rated)
+            return notRated(s.SelModelName, rated);
+        SelFormatResultColumn(column, s.SelModelName, false);
+    }
+    return std::nullopt;
+}
+
 // Switches the model table's filter off when the search ends, however it
 // ends: the refrigerant change and the other searches walk the table
 // through its master link.
@@ -343,9 +386,7 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
             const QString name = model.FieldByName(QStringLiteral("ModelName")).AsString();
             const RunStatus rated = CalcModelPerformance(form);
             if (!rated)
-                return failed(RunStatus::failure(QStringLiteral("The model ") + name
-                                                 + QStringLiteral(" cannot be rated at these conditions.\n\n")
-                                                 + rated.message));
+                return notRated(name, rated);
             const int lowerBefore = b.lower;
             const bool stop = b.take(i, selectionState().SelCoolingCapacity);
             if (b.lower == i && lowerBefore != i)
@@ -357,7 +398,7 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
             model.Next();
         }
     } catch (const DatabaseError& e) {
-        return failed(RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message()));
+        return tablesUnreadable(e);
     }
     return done(b);
 }
@@ -384,31 +425,22 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
             const RunStatus fit = FitDataAtSpeed(form);
             if (!fit)
                 return failed(fit);
-            s.SelModelCapacityCoeffs[i] = s.SelCapacityCoeffs;
-            s.SelModelPowerCoeffs[i] = s.SelPowerCoeffs;
-            if (b.take(i, EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC)))
+            if (b.take(i, keepFittedModel(i)))
                 break;
         }
 
         // The chosen models.
-        for (int column = 1; column <= 2; ++column) {
-            const int index = column == 1 ? b.lower : b.upper;
-            if (index < 0 || !locateModel(s.SelModelNoList[index]))
-                continue;
-            s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
+        const auto end = rateChosenModels(b, [&](int index) {
             s.SelRatingSH = dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsFloat();
             s.SelRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
             s.SelPower = EvalPoly10(*s.SelModelPowerCoeffs[index], s.SelTE, s.SelTC) / 1000;
             s.SelPowerFactor = StdPowerFactorPercent(appState().StdPF);
-            const RunStatus cycle = fittedCapacityCycle(EvalPoly10(*s.SelModelCapacityCoeffs[index], s.SelTE, s.SelTC));
-            if (!cycle)
-                return failed(RunStatus::failure(QStringLiteral("The model ") + s.SelModelName
-                                                 + QStringLiteral(" cannot be rated at these conditions.\n\n")
-                                                 + cycle.message));
-            SelFormatResultColumn(column, s.SelModelName, false);
-        }
+            return fittedCapacityCycle(EvalPoly10(*s.SelModelCapacityCoeffs[index], s.SelTE, s.SelTC));
+        });
+        if (end)
+            return *end;
     } catch (const DatabaseError& e) {
-        return failed(RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message()));
+        return tablesUnreadable(e);
     }
     return done(b);
 }
@@ -455,20 +487,14 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                 const RunStatus fit = FitDataAtRpm(form, s.SelSpeed);
                 if (!fit)
                     return failed(fit);
-                s.SelModelCapacityCoeffs[i] = s.SelCapacityCoeffs;
-                s.SelModelPowerCoeffs[i] = s.SelPowerCoeffs;
-                cap = EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC);
+                cap = keepFittedModel(i);
             }
             if (b.take(i, cap))
                 break;
         }
 
         // The chosen models.
-        for (int column = 1; column <= 2; ++column) {
-            const int index = column == 1 ? b.lower : b.upper;
-            if (index < 0 || !locateModel(s.SelModelNoList[index]))
-                continue;
-            s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
+        const auto end = rateChosenModels(b, [&](int index) {
             rs.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
             s.SelK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
             const TField vField = model.FieldByName(QStringLiteral("V_Ratio"));
@@ -484,15 +510,12 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                 s.SelPower = EvalPoly10(*s.SelModelPowerCoeffs[index], s.SelTE, s.SelTC) / 1000;
                 Q = EvalPoly10(*s.SelModelCapacityCoeffs[index], s.SelTE, s.SelTC) / 1000;
             }
-            const RunStatus cycle = economizerCycle(Q, V);
-            if (!cycle)
-                return failed(RunStatus::failure(QStringLiteral("The model ") + s.SelModelName
-                                                 + QStringLiteral(" cannot be rated at these conditions.\n\n")
-                                                 + cycle.message));
-            SelFormatResultColumn(column, s.SelModelName, false);
-        }
+            return economizerCycle(Q, V);
+        });
+        if (end)
+            return *end;
     } catch (const DatabaseError& e) {
-        return failed(RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message()));
+        return tablesUnreadable(e);
     }
     return done(b);
 }
