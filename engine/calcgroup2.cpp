@@ -305,9 +305,11 @@ RunStatus calcGroup2Or15(bool group15)
     // The extra flow enters at the economizer port, or without economizer at
     // the chamber injection port.
     SetIsentropicEfficiency(g, economizer ? rs.EcoPressure : rs.InjectionPressure, 1.0);
+    // The condenser takes the capacity and the whole power input: with
+    // liquid injected into the chamber the heat it takes up stays in the
+    // refrigerant (only an external oil cooler would carry heat elsewhere,
+    // and that is left in the figure as in every other series group).
     rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;
-    if (k == kInjectMotorAndChamber)
-        rs.HeatRejection -= rs.OilCoolerCapacity * 1000.0;
 
     SetPointFigures(g);
     if (!g)

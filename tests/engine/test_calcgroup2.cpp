@@ -139,7 +139,11 @@ TEST_F(Group2, PlausiblePointWithEconomizer)
     EXPECT_EQ(rs.IdealVi, 2.3);
     EXPECT_GT(rs.IsentropicEfficiency, 30.0);
     EXPECT_LT(rs.IsentropicEfficiency, 100.0);
-    EXPECT_NEAR(rs.HeatRejection, rs.PowerInput * 1000 + rs.CoolingCapacity - rs.OilCoolerCapacity * 1000, 1e-6);
+    // Liquid injected into the chamber: the condenser takes capacity and
+    // power alike.
+    ASSERT_EQ(form.ComboEcoKind, 0);
+    ASSERT_GT(rs.OilCoolerCapacity, 0);
+    EXPECT_NEAR(rs.HeatRejection, rs.PowerInput * 1000 + rs.CoolingCapacity, 1e-6);
     for (int i = 1; i <= 10; ++i)
         EXPECT_FALSE(rs.TableCellResults[i].isEmpty()) << i;
     EXPECT_EQ(rs.TableCellResults[9], FormatFloat("0.00", rs.EcoPressure * 0.980662582387271));
