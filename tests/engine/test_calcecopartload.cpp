@@ -12,6 +12,7 @@
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
+#include "support_calc.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +22,6 @@
 namespace {
 
 constexpr int kR22 = 2;
-
-double hPT(double P, double T)
-{
-    CalcStatePT(P, T);
-    return propertyResults().StatePT.H;
-}
-
-// Isentropic efficiency (%) of the point on the true isentrope from the
-// suction state: the first stage to the economizer pressure with the suction
-// flow, the second with the total flow.
-double isentropicEfficiencyOf(const RatingState& rs)
-{
-    CalcStatePS(rs.CondPressure, rs.SuctionEntropy);
-    const double hD = propertyResults().StatePS.H;
-    double w = (hD - rs.SuctionEnthalpy) * rs.TotalMassFlow;
-    if (rs.MainMassFlow != rs.TotalMassFlow) {
-        CalcStatePS(rs.EcoPressure, rs.SuctionEntropy);
-        const double hE = propertyResults().StatePS.H;
-        w = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
-    }
-    return w / 0.86 / (rs.PowerInput * 1000) * 100;
-}
 
 // Stored sets (kW, m³/h, kgf/cm²) of model 1 by code, ECO and part load.
 struct Set {
@@ -85,15 +64,7 @@ protected:
         ASSERT_TRUE(openRefpropTables(kR22));
         propertyResults().RefTableNo = kR22;
 
-        form.ComboRefrigerant = "R22";
-        form.EditTE = "-5";
-        form.EditTC = "40";
-        form.EditSuctionSH = "5";
-        form.EditUsefulSH = "5";
-        form.EditLiquidTemp = "5";
-        form.EditDischTemp = "60";
-        form.ComboPower = "380V-3-50Hz";
-        form.ComboEcoKind = 2;
+        enterStandardR22Point(form);
         useModel("M1");
         RatingState& rs = ratingState();
         rs.RefRatingSH = 5;

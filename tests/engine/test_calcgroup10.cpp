@@ -10,6 +10,7 @@
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
+#include "support_calc.h"
 
 #include <gtest/gtest.h>
 
@@ -132,22 +133,6 @@ protected:
 };
 
 constexpr double kBarToKgf = 1.019718726868986;
-
-// Isentropic efficiency (%) of the point on the true isentrope from the
-// suction state: the first stage to the economizer pressure with the suction
-// flow, the second with the total flow.
-double isentropicEfficiencyOf(const RatingState& rs)
-{
-    CalcStatePS(rs.CondPressure, rs.SuctionEntropy);
-    const double hD = propertyResults().StatePS.H;
-    double w = (hD - rs.SuctionEnthalpy) * rs.TotalMassFlow;
-    if (rs.MainMassFlow != rs.TotalMassFlow) {
-        CalcStatePS(rs.EcoPressure, rs.SuctionEntropy);
-        const double hE = propertyResults().StatePS.H;
-        w = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
-    }
-    return w / 0.86 / (rs.PowerInput * 1000) * 100;
-}
 
 TEST_F(Group10, PlausibleEconomizerPointAndItsTableCell)
 {

@@ -14,6 +14,7 @@
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
+#include "support_calc.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,6 @@
 namespace {
 
 constexpr int kR22 = 2;
-
-double hPT(double P, double T)
-{
-    CalcStatePT(P, T);
-    return propertyResults().StatePT.H;
-}
 
 // Stored power (kW) of series 95's rows at each speed: 10 + speed / 2;
 // capacity 40 + 2 x speed. Row 40 is missing.
@@ -81,16 +76,8 @@ protected:
         ASSERT_TRUE(openRefpropTables(kR22));
         propertyResults().RefTableNo = kR22;
 
-        form.ComboRefrigerant = "R22";
+        enterStandardR22Point(form);
         form.ComboCompType = "M1";
-        form.EditTE = "-5";
-        form.EditTC = "40";
-        form.EditSuctionSH = "5";
-        form.EditUsefulSH = "5";
-        form.EditLiquidTemp = "5";
-        form.EditDischTemp = "60";
-        form.ComboPower = "380V-3-50Hz";
-        form.ComboEcoKind = 2;  // no liquid injection
         form.onComboCompTypeChange = [this] { loadModel(); };
         // Fitted sets: 30 kW and 100 kW whatever TE and TC.
         ratingState().PowerCoeffs[1] = 30000;
