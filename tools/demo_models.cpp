@@ -149,7 +149,7 @@ PointResult centrifugalPoint(const Fluid& f, const CentrifugalSpec& s, const Con
     // Head-flow characteristic psi = psi0 - (psi0 - 1) phi^2 (phi = 1 at the
     // design point), bending smoothly towards choke at about 1.7 times the
     // design flow.
-    const double psi0 = 1.6, choke = 1.7;
+    const double psi0 = 1.6, choke = kChokeFlowRatio;
     const double phiFree = std::sqrt(std::max(0.0, (psi0 - psi) / (psi0 - 1.0)));
     const double phi = phiFree / std::pow(1 + std::pow(phiFree / choke, 4), 0.25);
     const double openFlow = 0.12 + 0.88 * g;

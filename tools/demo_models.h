@@ -66,6 +66,10 @@ struct CentrifugalSpec {
     double psiSurge = 1.15;  // head coefficient at the surge line (full opening)
 };
 
+// The suction volume flow of the centrifugal never reaches this multiple of
+// its design flow at the same speed and opening (choke).
+constexpr double kChokeFlowRatio = 1.7;
+
 // Centrifugal compressor at guide-vane opening g (0..1) and speed ratio n.
 // Capacity is that of the flash-tank cycle (liquid leaving the tank
 // saturated at the intermediate pressure sqrt(pe * pc)).
