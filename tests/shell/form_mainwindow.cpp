@@ -26,13 +26,7 @@ struct Env {
 
     explicit Env(const ShellFixtureOptions& o = {}, bool pictures = true)
     {
-        addShellTables(db, o);
-        if (!db.write())
-            qFatal("fixture: %s", qPrintable(db.error()));
-        copyTestLanguageFiles(db.dir());
-        if (pictures)
-            writeTestPictures(db.dir());
-        writeTestNotes(db.dir());
+        writeShellFolder(db, o, pictures);
         w = new TfrmMain(db.dir());
         guard = w;
         QString err;

@@ -20,12 +20,7 @@ struct Env {
 
     explicit Env(const ShellFixtureOptions& o = {})
     {
-        addShellTables(db, o);
-        if (!db.write())
-            qFatal("fixture: %s", qPrintable(db.error()));
-        copyTestLanguageFiles(db.dir());
-        writeTestPictures(db.dir());
-        writeTestNotes(db.dir());
+        writeShellFolder(db, o);
         if (!db.open())
             qFatal("data module: %s", qPrintable(db.error()));
     }

@@ -113,6 +113,20 @@ inline bool writeTestNotes(const QString& dir)
 // Creates the table cursors' registry before the data module, so that at the
 // end of the test program the registry is destroyed after the data module's
 // tables (call first thing in initTestCase).
+// The program folder of a shell form test: the shell tables written to the
+// database, the test language files, the pictures (unless left out) and the
+// series notes. A fixture that cannot be written ends the test program.
+inline void writeShellFolder(FixtureDb& db, const ShellFixtureOptions& o = {}, bool pictures = true)
+{
+    addShellTables(db, o);
+    if (!db.write())
+        qFatal("fixture: %s", qPrintable(db.error()));
+    copyTestLanguageFiles(db.dir());
+    if (pictures)
+        writeTestPictures(db.dir());
+    writeTestNotes(db.dir());
+}
+
 inline void createTableRegistryFirst()
 {
     TSafeTable first;
