@@ -576,6 +576,20 @@ TEST_F(Performance, VolumetricEfficiency)
     ASSERT_TRUE(calculate().ok);
     EXPECT_NEAR(rs.VolumetricEfficiency,
                 rs.MainMassFlow * rs.SuctionSpecVolume / (300 * appState().Hz60Const) * 100, 1e-9);
+    // The frequency-controlled groups sweep the volume of their running
+    // frequency.
+    appState().SerialNo = 41;
+    appState().Serial_Type = 4;
+    form.ComboPower = "380V-3-50Hz";
+    for (const char* hz : {"25", "50", "75"}) {
+        SCOPED_TRACE(hz);
+        form.EditRPM = hz;
+        ASSERT_TRUE(calculate().ok);
+        EXPECT_NEAR(rs.VolumetricEfficiency,
+                    rs.MainMassFlow * rs.SuctionSpecVolume / (300 * StrToFloat(hz).value() / 50) * 100, 1e-9);
+    }
+    appState().SerialNo = 11;
+    appState().Serial_Type = 1;
     // A model without displacement shows none, not the last model's.
     form.ComboCompType = "M2";
     ASSERT_TRUE(calculate().ok);
