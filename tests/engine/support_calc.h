@@ -2,9 +2,13 @@
 // Shared pieces of the performance-calculation tests: property look-ups,
 // the isentropic efficiency worked out independently of the engine, and the
 // standard operating point entered on the fake rating form.
+#include "engine/datamodule.h"
+#include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
 #include "fixtures/fakeratingform.h"
+
+#include <gtest/gtest.h>
 
 // Enthalpy at pressure P and temperature T (current property tables).
 inline double hPT(double P, double T)
@@ -27,6 +31,36 @@ inline double isentropicEfficiencyOf(const RatingState& rs)
         w = (hE - rs.SuctionEnthalpy) * rs.MainMassFlow + (hD - hE) * rs.TotalMassFlow;
     }
     return w / 0.86 / (rs.PowerInput * 1000) * 100;
+}
+
+// Puts the refrigerant and model records where the rating form leaves them
+// (model table unfiltered) and loads the refrigerant's K_Value as its change
+// handler does.
+inline void positionRefrigerantAndModel(int refNo, int modelNo)
+{
+    TDMAllData& dm = DMAllData();
+    dm.tbModel.SetFiltered(false);
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", refNo));
+    ASSERT_TRUE(dm.tbModel.Locate("ModelNo", modelNo));
+    ratingState().RefK_Value = dm.tbRef_Kind.FieldByName("K_Value").AsFloat();
+}
+
+// What the rating form's calculation does for one series: read the inputs,
+// then run the series' calculation.
+inline RunStatus readInputsAndRun(RunStatus (*calculation)())
+{
+    const RunStatus in = ReadPerformanceInputs();
+    if (!in)
+        return in;
+    return calculation();
+}
+
+// A run that must succeed; a copy of the rating state after it.
+inline RatingState expectRated(RunStatus (*calculation)())
+{
+    const RunStatus st = readInputsAndRun(calculation);
+    EXPECT_TRUE(st.ok) << st.message.toStdString();
+    return ratingState();
 }
 
 // R22 at TE -5 °C, TC 40 °C, 5 K suction superheat (useful too), 5 K

@@ -96,31 +96,17 @@ protected:
     // them and loads the refrigerant's constants as its change handler does.
     static void position(int refNo, int modelNo)
     {
+        ASSERT_NO_FATAL_FAILURE(positionRefrigerantAndModel(refNo, modelNo));
         auto& dm = DMAllData();
-        dm.tbModel.SetFiltered(false);
-        ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", refNo));
-        ASSERT_TRUE(dm.tbModel.Locate("ModelNo", modelNo));
         RatingState& rs = ratingState();
-        rs.RefK_Value = dm.tbRef_Kind.FieldByName("K_Value").AsFloat();
         rs.RefRatingSH = dm.tbRef_Kind.FieldByName("SH").AsFloat();
         rs.RefRatingSC = dm.tbRef_Kind.FieldByName("SC").AsFloat();
     }
 
-    RunStatus run()
-    {
-        const RunStatus in = ReadPerformanceInputs();
-        if (!in)
-            return in;
-        return CalcPerformanceGroup10();
-    }
+    RunStatus run() { return readInputsAndRun(CalcPerformanceGroup10); }
 
     // A run that must succeed; a copy of the rating state after it.
-    RatingState ok()
-    {
-        const RunStatus st = run();
-        EXPECT_TRUE(st.ok) << st.message.toStdString();
-        return ratingState();
-    }
+    RatingState ok() { return expectRated(CalcPerformanceGroup10); }
 
     static double dewPressure(double t)
     {

@@ -11,6 +11,7 @@
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
+#include "support_calc.h"
 
 #include <gtest/gtest.h>
 
@@ -75,30 +76,18 @@ protected:
     // them and loads the constants its change handlers load.
     static void position(int refNo, int modelNo)
     {
+        ASSERT_NO_FATAL_FAILURE(positionRefrigerantAndModel(refNo, modelNo));
         auto& dm = DMAllData();
-        dm.tbModel.SetFiltered(false);
-        ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", refNo));
-        ASSERT_TRUE(dm.tbModel.Locate("ModelNo", modelNo));
         RatingState& rs = ratingState();
-        rs.RefK_Value = dm.tbRef_Kind.FieldByName("K_Value").AsFloat();
         rs.ModelV_Ratio = dm.tbModel.FieldByName("V_Ratio").AsFloat();
         rs.ModelM_Ratio = dm.tbModel.FieldByName("M_Ratio").AsFloat();
     }
 
     RunStatus run(bool group15 = false)
     {
-        const RunStatus in = ReadPerformanceInputs();
-        if (!in)
-            return in;
-        return group15 ? CalcPerformanceGroup15() : CalcPerformanceGroup2();
+        return readInputsAndRun(group15 ? CalcPerformanceGroup15 : CalcPerformanceGroup2);
     }
-
-    RatingState ok(bool group15 = false)
-    {
-        const RunStatus st = run(group15);
-        EXPECT_TRUE(st.ok) << st.message.toStdString();
-        return ratingState();
-    }
+    RatingState ok(bool group15 = false) { return expectRated(group15 ? CalcPerformanceGroup15 : CalcPerformanceGroup2); }
 
     FixtureDb db;
     FakeRatingForm form;
