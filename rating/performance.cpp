@@ -825,14 +825,14 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
     if (!result.completed)
         return;
 
-    // The chosen Vi in place of the recommended one.
-    if (result.viStepDue && !s.TableMode) {
+    // The chosen Vi in place of the recommended one (only for a point that
+    // passed its checks: Edit_20 then holds this point's recommended Vi).
+    if (result.viStepDue && result.formatted && !s.TableMode) {
         const QString chosen = ComboSelectionVi->currentText();
         const bool viSeries = (app.SerialNo >= 3 && app.SerialNo <= 7) || app.SerialNo == 16;
         if (viSeries && !chosen.isEmpty() && chosen != QLatin1String("Auto") &&
             StrToFloat(chosen) != StrToFloat(ResultLabels[20]->text()))
-            notAvailable(QStringLiteral("The recalculation for a chosen Vi (") + chosen +
-                         QStringLiteral("); the results shown are for the recommended Vi, which"));
+            VI_change_calc();
     }
     runButtonTail(sender);
 }
@@ -952,11 +952,6 @@ void TfrmPerformance::bnPrintClick()
 void TfrmPerformance::bnExportClick()
 {
     notAvailable(QStringLiteral("The export of the rating to a workbook (Output)"));
-}
-
-void TfrmPerformance::bnViSelectionClick()
-{
-    notAvailable(QStringLiteral("The Vi change (Vi Selection)"));
 }
 
 // ---- Leaving an edit --------------------------------------------------------------------

@@ -149,6 +149,13 @@ public:
     void bnPrintClick();
     void bnExportClick();
     void bnViSelectionClick();
+    // Recomputes the point just rated for the Vi chosen in ComboSelectionVi
+    // (rating/performance_vichange.cpp).
+    void VI_change_calc();
+    // Shows the form again after a window that took its place (the Vi
+    // change): show and activation run with ViCorrectionActive set, so the
+    // layout, the entries and the results stay as they are.
+    void showKeepingState();
 
     // ---- RatingFormPort ------------------------------------------------------------
     QString EditTEText() const override;

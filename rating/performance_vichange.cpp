@@ -1,0 +1,75 @@
+// The rating form's side of the Vi change: the "Vi Selection" button, the
+// recalculation for the Vi chosen in ComboSelectionVi within "Calculate",
+// and the return of the form after the Vi window.
+#include "rating/performance.h"
+
+#include "engine/appstate.h"
+#include "engine/formatresults.h"
+#include "engine/limitchecks.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/ratingstate.h"
+#include "rating/changevi.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void TfrmPerformance::bnViSelectionClick()
+{
+    OpenViChange(this);
+}
+
+void TfrmPerformance::showKeepingState()
+{
+    AppState& app = appState();
+    const bool was = app.ViCorrectionActive;
+    app.ViCorrectionActive = true;
+    if (isHidden())
+        show();
+    m_activationPending = true;
+    runActivation();
+    app.ViCorrectionActive = was;
+}
+
+void TfrmPerformance::VI_change_calc()
+{
+    RatingState& s = ratingState();
+    const bool silent = s.SilentMode == 1;
+    auto refuse = [silent](const QString& text) {
+        if (!text.isEmpty() && !silent)
+            showMessage(text, MsgKind::Error);
+    };
+    const QString chosenText = ComboSelectionVi->currentText();
+    const QString recommendedText = ResultLabels[20]->text();
+    const auto selected = StrToFloat(ViTextWithPoint(chosenText));
+    const auto recommended = StrToFloat(recommendedText);
+    if (!selected || !recommended) {
+        refuse(QStringLiteral("The Vi \"") + (selected ? recommendedText : chosenText) +
+               QStringLiteral("\" is not a number: the results are for the recommended Vi."));
+        return;
+    }
+    changeViState().SelectedVi = *selected;
+    performanceState().RecommendedVi = *recommended;
+    if (RunStatus st = ApplyViCorrection(*recommended, *selected); !st)
+        return refuse(st.message);
+
+    if (RunStatus st = RunViCorrectedCalculation(); !st) {
+        // The corrected figures are not in the labels: what they show is the
+        // recommended Vi's rating only if nothing was overwritten.
+        refuse(st.message);
+        return;
+    }
+    if (!CheckApplicationLimits())
+        return;
+    if (RunStatus st = FormatPerformanceResults(); !st)
+        return refuse(st.message);
+    ResultLabels[20]->setText(ViTextWithPoint(chosenText));
+    // The recommended Vi stays in view beside the one applied.
+    edtVi_Ini->setText(recommendedText);
+    bnViSelection->setEnabled(false);
+    s.ViSelectionUsed = 1;
+    bnPrint->setEnabled(true);
+    bnExport->setEnabled(true);
+}
