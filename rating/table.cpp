@@ -301,6 +301,9 @@ QWidget* TfrmTable::buildTablePage()
     grdTable->setFixedCols(2);
     grdTable->setFixedColor(fixed);
     grdTable->setDefaultColWidth(72);
+    // The quantity captions in full.
+    grdTable->setColumnWidth(1, 92);
+    grdTitle->setColumnWidth(1, 92);
     grdTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grdTable->setFrameShape(QFrame::NoFrame);
     // Drawn with the default colours.

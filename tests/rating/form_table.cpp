@@ -279,6 +279,61 @@ private slots:
         QVERIFY(tw.w.messages.last().contains(QStringLiteral("sourceTable1_eng_emp.xls")));
         QFile::remove(templ);
     }
+    // The full-range mode: the envelope's box in steps of 5, at most ten
+    // columns (those beyond the seventh kept in hidden grid columns), the
+    // second export button shown.
+    void fullRangeCoversTheEnvelope()
+    {
+        struct Restore {
+            ~Restore() { appState().InformRec.FullRangeTableOption = 0; }
+        } restore;
+        TableWindow tw(4);
+        appState().InformRec.FullRangeTableOption = 1;
+        delete tw.t.data();
+        tw.w.f->show();
+        Form::settle();
+        tw.w.calculate();
+        tw.w.button("bnTable")->click();
+        Form::settle();
+        tw.t = frmTable();
+        QVERIFY(tw.t);
+        QVERIFY(!tw.t->component<QPushButton>(QStringLiteral("bnExport2"))->isHidden());
+        tw.w.messages.clear();
+        tw.calculate();
+        const RatingState& s = ratingState();
+        TColorStringGrid* title = tw.grid("grdTitle");
+        TColorStringGrid* g = tw.grid("grdTable");
+        QCOMPARE(title->Cells(2, 0), FloatToStr(s.RangeTEMin));
+        QCOMPARE(g->Cells(0, 0), FloatToStr(s.RangeTCMin));
+        int cols = 0;
+        while (cols < 10 && !title->Cells(cols + 2, 0).isEmpty())
+            ++cols;
+        const int expected = qMin(10, int(std::trunc((s.RangeTEMax - s.RangeTEMin) / 5)) + 1);
+        QCOMPARE(cols, expected);
+        for (int c = 1; c < cols; ++c)
+            QCOMPARE(*StrToFloat(title->Cells(c + 2, 0)) - *StrToFloat(title->Cells(c + 1, 0)), 5.0);
+        QVERIFY(g->isColumnHidden(9));
+        QCOMPARE(g->Cells(1, 98), QStringLiteral("pm(bar)"));
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+    }
+
+    // Imperial units: the grid in deg F is tested against the envelope in
+    // deg C (a cell at 41 deg F is the point at 5 deg C), so the points of
+    // the envelope are rated.
+    void imperialBuildMatchesTheEnvelope()
+    {
+        TableWindow tw(4, 1);
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        TColorStringGrid* g = tw.grid("grdTable");
+        QCOMPARE(g->Cells(1, 0), QStringLiteral("Qo(kBTU)"));
+        QCOMPARE(tw.grid("grdCoefficients")->Cells(0, 1), QStringLiteral("Qo(BTU/h)"));
+        int rated = 0;
+        for (int b = 0; b < 3; ++b)
+            for (int c = 2; c <= 8; ++c)
+                rated += StrToFloat(g->Cells(c, 10 * b)).has_value() ? 1 : 0;
+        QVERIFY(rated >= 10);
+    }
 };
 
 QTEST_MAIN(TableForm)
