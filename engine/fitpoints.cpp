@@ -3,6 +3,15 @@
 #include "engine/numbers.h"
 #include "engine/safetable.h"
 
+std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const TPointArray& Y,
+                                            const TPointArray& Z, double Tol)
+{
+    if (N < 0 || static_cast<int>(X.size()) <= N || static_cast<int>(Y.size()) <= N
+        || static_cast<int>(Z.size()) <= N)
+        return std::nullopt;
+    return CroutSolution(10, Least_Squares(N, Var2Equation(N, X, Y, Z)), Tol);
+}
+
 QString FitPointText(double te, double tc)
 {
     return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc)

@@ -5,14 +5,14 @@
 // They read the points; what each fit makes of them (cycle, conversion to
 // the entered superheat and subcooling, messages) stays with the fit.
 #include "engine/polyfit.h"
+#include "engine/ratingstate.h"
+#include "engine/safetable.h"
 
 #include <QString>
 
 #include <functional>
 #include <vector>
 
-class TQuery;
-class TSafeTable;
 
 // The points of one fit, 1-based as Var2Equation wants them (index 0 unused).
 struct FitPoints {
@@ -26,6 +26,44 @@ struct FitPoints {
         capacity.push_back(q);
     }
 };
+
+// A failure that ends a fit, with the text to show.
+struct FitFailure {
+    QString message;
+};
+
+[[noreturn]] inline void failFit(const QString& message)
+{
+    throw FitFailure{message};
+}
+
+// Runs one fit. A FitFailure, a database error (its text after
+// databaseText) or any other exception ends it: clear() then drops the
+// fit's coefficient sets, so that no earlier fit is used by mistake, and
+// the failure is returned.
+template <typename Body, typename Clear>
+RunStatus RunFit(Body body, const QString& databaseText, Clear clear)
+{
+    QString message;
+    try {
+        body();
+        return RunStatus::success();
+    } catch (const FitFailure& f) {
+        message = f.message;
+    } catch (const DatabaseError& e) {
+        message = databaseText + e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    clear();
+    return RunStatus::failure(message);
+}
+
+// Least-squares fit of the ten-term polynomial to points 1..N (index 0
+// unused) with the pivot-guard tolerance Tol; empty when an array holds
+// fewer points or the points do not determine it.
+std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const TPointArray& Y,
+                                            const TPointArray& Z, double Tol);
 
 // Filters the rating data table (tbData) to the series group and refrigerant,
 // and to Flag when flag is not empty, and hands each row's TE, TC, POWER and

@@ -27,16 +27,6 @@ struct FitContext {
     double qTimes = 0;
 };
 
-// A failure that ends the fit; caught once at the top of each routine.
-struct FitFailure {
-    QString message;
-};
-
-[[noreturn]] void fail(const QString& message)
-{
-    throw FitFailure{message};
-}
-
 QString groupAndRefrigerant(const FitContext& ctx)
 {
     return QStringLiteral("series group ") + IntToStr(ctx.serialType) + QStringLiteral(" and refrigerant ")
@@ -113,10 +103,10 @@ FitContext prologue(FitKind kind)
 {
     RatingFormPort* form = ratingForm();
     if (!form)
-        fail(noRatingFormMessage());
+        failFit(noRatingFormMessage());
     TDMAllData& dm = DMAllData();
     if (!dm.IsOpen())
-        fail(QStringLiteral("The tables are not open."));
+        failFit(QStringLiteral("The tables are not open."));
     RatingState& s = ratingState();
     const bool imperial = appState().UnitSystem == 1;
 
@@ -175,7 +165,7 @@ FitContext prologue(FitKind kind)
     //    row the table stands on would rate another refrigerant.
     const QString chosen = form->ComboRefrigerantText();
     if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
-        fail(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not in the refrigerant table."));
+        failFit(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not in the refrigerant table."));
     FitContext ctx;
     ctx.serialType = appState().Serial_Type;
     ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
@@ -186,8 +176,8 @@ FitContext prologue(FitKind kind)
         props.RefTableNo = tableNo;
     QString error;
     if (!OpenPropertyTables(props.RefTableNo, &error))
-        fail(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
-             + QStringLiteral(" cannot be opened: ") + error);
+        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
+                + QStringLiteral(" cannot be opened: ") + error);
 
     // 9. Refrigerant constants.
     s.RefK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
@@ -242,8 +232,8 @@ PointCycle pointCycle(double te, double tc)
 void requireDivisor(double value, double te, double tc)
 {
     if (value == 0.0 || !std::isfinite(value))
-        fail(QStringLiteral("The refrigerant's property tables give no state of the rating data at ")
-             + FitPointText(te, tc) + QStringLiteral("."));
+        failFit(QStringLiteral("The refrigerant's property tables give no state of the rating data at ")
+                + FitPointText(te, tc) + QStringLiteral("."));
 }
 
 // ---- Fitting ---------------------------------------------------------------
@@ -253,18 +243,17 @@ void fitAndStore(const FitContext& ctx, const FitPoints& pts, double powerTol, d
 {
     const int n = pts.count();
     if (n == 0)
-        fail(QStringLiteral("There are no rating points of ") + groupAndRefrigerant(ctx) + what
-             + QStringLiteral("."));
+        failFit(QStringLiteral("There are no rating points of ") + groupAndRefrigerant(ctx) + what
+                + QStringLiteral("."));
     if (n < kMinRatingPoints)
-        fail(QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of ")
-             + groupAndRefrigerant(ctx) + what + QStringLiteral("; the rating polynomials need at least ")
-             + IntToStr(kMinRatingPoints) + QStringLiteral("."));
-    const auto powerFit = CroutSolution(10, Least_Squares(n, Var2Equation(n, pts.te, pts.tc, pts.power)), powerTol);
-    const auto capacityFit =
-        CroutSolution(10, Least_Squares(n, Var2Equation(n, pts.te, pts.tc, pts.capacity)), capacityTol);
+        failFit(QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of ")
+                + groupAndRefrigerant(ctx) + what + QStringLiteral("; the rating polynomials need at least ")
+                + IntToStr(kMinRatingPoints) + QStringLiteral("."));
+    const auto powerFit = FitPoly10Points(n, pts.te, pts.tc, pts.power, powerTol);
+    const auto capacityFit = FitPoly10Points(n, pts.te, pts.tc, pts.capacity, capacityTol);
     if (!powerFit || !capacityFit)
-        fail(QStringLiteral("The rating points of ") + groupAndRefrigerant(ctx) + what
-             + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
+        failFit(QStringLiteral("The rating points of ") + groupAndRefrigerant(ctx) + what
+                + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
     RatingState& s = ratingState();
     s.PowerCoeffs = *powerFit;
     s.CapacityCoeffs = *capacityFit;
@@ -274,21 +263,11 @@ void fitAndStore(const FitContext& ctx, const FitPoints& pts, double powerTol, d
 template <typename Body>
 RunStatus runFit(Body body)
 {
-    RatingState& s = ratingState();
-    QString message;
-    try {
-        body();
-        return RunStatus::success();
-    } catch (const FitFailure& f) {
-        message = f.message;
-    } catch (const DatabaseError& e) {
-        message = e.message();
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
-    }
-    s.PowerCoeffs = RatingCoeffs{};
-    s.CapacityCoeffs = RatingCoeffs{};
-    return RunStatus::failure(message);
+    return RunFit(body, QString(), [] {
+        RatingState& s = ratingState();
+        s.PowerCoeffs = RatingCoeffs{};
+        s.CapacityCoeffs = RatingCoeffs{};
+    });
 }
 
 QString speedRangeText(const std::vector<int>& speeds)
@@ -356,8 +335,8 @@ RunStatus FitPolynomialsPerSpeed()
         form->setGrdCapacCell(1, 0, QStringLiteral("Capac"));
 
         if (speeds.empty())
-            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                 + QStringLiteral("."));
+            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                    + QStringLiteral("."));
 
         // The pair of rated speeds that holds CurRPM (both the same speed
         // when CurRPM is one of them).
@@ -375,8 +354,8 @@ RunStatus FitPolynomialsPerSpeed()
             }
         }
         if (!bracketed)
-            fail(QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
-                 + speedRangeText(speeds) + QStringLiteral(")."));
+            failFit(QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
+                    + speedRangeText(speeds) + QStringLiteral(")."));
 
         // 3. The (TE, TC) grid: the refrigerant's points at the lowest speed.
         OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
@@ -410,10 +389,10 @@ RunStatus FitPolynomialsPerSpeed()
                     q2.Next();
                 }
                 if (found != 1)
-                    fail(QStringLiteral("The rating points of refrigerant ") + ctx.refKind + QStringLiteral(" at ")
-                         + FitPointText(te, tc) + QStringLiteral(" have ") + IntToStr(found)
-                         + QStringLiteral(" rows for the speed ") + IntToStr(speed)
-                         + QStringLiteral(" (one is needed for every rated speed)."));
+                    failFit(QStringLiteral("The rating points of refrigerant ") + ctx.refKind + QStringLiteral(" at ")
+                            + FitPointText(te, tc) + QStringLiteral(" have ") + IntToStr(found)
+                            + QStringLiteral(" rows for the speed ") + IntToStr(speed)
+                            + QStringLiteral(" (one is needed for every rated speed)."));
             };
             double pLo = 0, qLo = 0, pHi = 0, qHi = 0;
             rowAt(lo, pLo, qLo);
@@ -453,12 +432,12 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
         // 1. Rpm itself, or the neighbouring rated speeds.
         const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
         if (speeds.empty())
-            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                 + QStringLiteral("."));
+            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                    + QStringLiteral("."));
         const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
         if (!bracket.exact && !bracket.inside)
-            fail(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
-                 + speedRangeText(speeds) + QStringLiteral(")."));
+            failFit(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
+                    + speedRangeText(speeds) + QStringLiteral(")."));
 
         FitPoints pts;
         if (bracket.exact) {
@@ -474,10 +453,10 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
         ForEachInterpolatedPoint(
             q1, q2, ctx.serialType, ctx.refKind, lower, hi, Rpm, app.ST_LItoMotorCapacity,
             [&](double te, double tc) {
-                fail(QStringLiteral("The rating points of refrigerant ") + ctx.refKind
-                     + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
-                     + IntToStr(hi) + QStringLiteral(" (one is needed for every point at the speed ")
-                     + IntToStr(lower) + QStringLiteral(")."));
+                failFit(QStringLiteral("The rating points of refrigerant ") + ctx.refKind
+                        + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
+                        + IntToStr(hi) + QStringLiteral(" (one is needed for every point at the speed ")
+                        + IntToStr(lower) + QStringLiteral(")."));
             },
             [&](const InterpolatedPoint& ip) {
                 const double p = ctx.pTimes * ip.power * 1000;

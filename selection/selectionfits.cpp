@@ -29,16 +29,6 @@ struct FitContext {
     double qTimes = 0;
 };
 
-// A failure that ends the fit; caught once at the top of each routine.
-struct FitFailure {
-    QString message;
-};
-
-[[noreturn]] void fail(const QString& message)
-{
-    throw FitFailure{message};
-}
-
 QString whose(const FitContext& ctx)
 {
     QString text = QStringLiteral("refrigerant ") + ctx.refKind + QStringLiteral(" (series group ")
@@ -56,7 +46,7 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
 {
     TDMAllData& dm = DMAllData();
     if (!dm.IsOpen())
-        fail(QStringLiteral("The tables are not open."));
+        failFit(QStringLiteral("The tables are not open."));
     SelectionState& s = selectionState();
     const AppState& app = appState();
     const bool imperial = app.UnitSystem == 1;
@@ -104,7 +94,7 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
     //    saturation lookups below, so that they read this refrigerant).
     const QString chosen = form.ComboRefrigerantText();
     if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
-        fail(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not a refrigerant of this series."));
+        failFit(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not a refrigerant of this series."));
     FitContext ctx;
     ctx.serialType = app.Serial_Type;
     ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
@@ -112,12 +102,12 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
     if (number != 0)
         s.SelRefTableNo = number;
     if (s.SelRefTableNo == 0)
-        fail(QStringLiteral("The program has no property tables for the refrigerant ") + ctx.refKind
-             + QLatin1Char('.'));
+        failFit(QStringLiteral("The program has no property tables for the refrigerant ") + ctx.refKind
+                + QLatin1Char('.'));
     QString error;
     if (!OpenPropertyTables(s.SelRefTableNo, &error))
-        fail(QStringLiteral("The property tables of refrigerant ") + ctx.refKind + QStringLiteral(" cannot be opened: ")
-             + error);
+        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind + QStringLiteral(" cannot be opened: ")
+                + error);
 
     // 6..8. Superheat, condensing state, subcooling.
     s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
@@ -125,8 +115,8 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
     s.SelCondPressure = g.satByT(s.SelTC).ABSPRESS2;
     s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
     if (!g)
-        fail(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
-             + QStringLiteral(" give no condensing state at ") + FloatToStr(s.SelTC) + QStringLiteral(" °C."));
+        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
+                + QStringLiteral(" give no condensing state at ") + FloatToStr(s.SelTC) + QStringLiteral(" °C."));
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
 
     // 10. Refrigerant constants and the rating conditions of the data.
@@ -155,8 +145,8 @@ double convertedCapacityOrFail(const FitContext& ctx, double te, double tc, doub
     QString error;
     const auto q = SelConvertedCapacity(te, tc, qr, ctx.qTimes, f, &error);
     if (!q)
-        fail(QStringLiteral("The rating point at ") + FitPointText(te, tc) + QStringLiteral(" of ") + whose(ctx)
-             + QStringLiteral(" cannot be converted to the entered superheat and subcooling: ") + error);
+        failFit(QStringLiteral("The rating point at ") + FitPointText(te, tc) + QStringLiteral(" of ") + whose(ctx)
+                + QStringLiteral(" cannot be converted to the entered superheat and subcooling: ") + error);
     return *q;
 }
 
@@ -169,15 +159,15 @@ void fitAndStore(const FitContext& ctx, FitPoints&& pts, double powerTol, double
     s.SelFitPower = std::move(pts.power);
     s.SelFitCapacity = std::move(pts.capacity);
     if (n < kMinRatingPoints)
-        fail((n == 0 ? QStringLiteral("There are no rating points of ")
+        failFit((n == 0 ? QStringLiteral("There are no rating points of ")
                      : QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of "))
              + whose(ctx) + where + QStringLiteral("; the rating polynomials need at least ")
              + IntToStr(kMinRatingPoints) + QLatin1Char('.'));
     const auto powerFit = SelFitPoly10(n, s.SelFitTE, s.SelFitTC, s.SelFitPower, powerTol);
     const auto capacityFit = SelFitPoly10(n, s.SelFitTE, s.SelFitTC, s.SelFitCapacity, capacityTol);
     if (!powerFit || !capacityFit)
-        fail(QStringLiteral("The rating points of ") + whose(ctx) + where
-             + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
+        failFit(QStringLiteral("The rating points of ") + whose(ctx) + where
+                + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
     s.SelPowerCoeffs = *powerFit;
     s.SelCapacityCoeffs = *capacityFit;
 }
@@ -185,21 +175,11 @@ void fitAndStore(const FitContext& ctx, FitPoints&& pts, double powerTol, double
 template <typename Body>
 RunStatus runFit(Body body)
 {
-    SelectionState& s = selectionState();
-    QString message;
-    try {
-        body();
-        return RunStatus::success();
-    } catch (const FitFailure& f) {
-        message = f.message;
-    } catch (const DatabaseError& e) {
-        message = QStringLiteral("The tables cannot be read: ") + e.message();
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
-    }
-    s.SelPowerCoeffs = RatingCoeffs{};
-    s.SelCapacityCoeffs = RatingCoeffs{};
-    return RunStatus::failure(message);
+    return RunFit(body, QStringLiteral("The tables cannot be read: "), [] {
+        SelectionState& s = selectionState();
+        s.SelPowerCoeffs = RatingCoeffs{};
+        s.SelCapacityCoeffs = RatingCoeffs{};
+    });
 }
 
 // Value at `speed` of the polynomial in the speed through `points` (speed,
@@ -237,10 +217,7 @@ std::optional<double> valueAtSpeed(const std::vector<TXY>& points, double speed)
 std::optional<RatingCoeffs> SelFitPoly10(int N, const TPointArray& X, const TPointArray& Y, const TPointArray& Z,
                                          double Tol)
 {
-    if (N < 0 || static_cast<int>(X.size()) <= N || static_cast<int>(Y.size()) <= N
-        || static_cast<int>(Z.size()) <= N)
-        return std::nullopt;
-    return CroutSolution(10, Least_Squares(N, Var2Equation(N, X, Y, Z)), Tol);
+    return FitPoly10Points(N, X, Y, Z, Tol);
 }
 
 std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCapacity, double qTimes, double factor,
@@ -298,8 +275,8 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
         s.SelSpeedList.assign(1, 0);
         s.SelSpeedList.insert(s.SelSpeedList.end(), speeds.begin(), speeds.end());
         if (speeds.empty())
-            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                 + QLatin1Char('.'));
+            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                    + QLatin1Char('.'));
 
         // 2. The (TE, TC) grid: the refrigerant's points at the lowest speed.
         OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
@@ -330,9 +307,9 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
                 const auto p = valueAtSpeed(powerPoints, s.SelSpeed);
                 const auto q = valueAtSpeed(capacityPoints, s.SelSpeed);
                 if (!p || !q)
-                    fail(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ")
-                         + FitPointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
-                         + IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
+                    failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ")
+                            + FitPointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
+                            + IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
                 grid.push_back({te, tc, *q, *p});
             }
             q1.Next();
@@ -358,13 +335,13 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
         // 1. Rpm itself, or the rated speeds around it.
         const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
         if (speeds.empty())
-            fail(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                 + QLatin1Char('.'));
+            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                    + QLatin1Char('.'));
         const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
         if (!bracket.exact && !bracket.inside)
-            fail(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
-                 + IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back())
-                 + QStringLiteral(") of series group ") + IntToStr(ctx.serialType) + QLatin1Char('.'));
+            failFit(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
+                    + IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back())
+                    + QStringLiteral(") of series group ") + IntToStr(ctx.serialType) + QLatin1Char('.'));
 
         FitPoints pts;
         if (bracket.exact) {
@@ -380,10 +357,10 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
         ForEachInterpolatedPoint(
             q1, q2, ctx.serialType, ctx.refKind, lower, upper, Rpm, appState().ST_LItoMotorCapacity,
             [&](double te, double tc) {
-                fail(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
-                     + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
-                     + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
-                     + QStringLiteral(")."));
+                failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
+                        + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
+                        + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
+                        + QStringLiteral(")."));
             },
             [&](const InterpolatedPoint& ip) {
                 pts.add(ip.te, ip.tc, ctx.pTimes * 1000 * ip.power,
