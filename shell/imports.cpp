@@ -627,26 +627,22 @@ FitResult fitModel(const QList<PointRow>& points, int degree, int modelNo, const
         QSet<double> xs;
         for (const TXY& p : xy)
             xs.insert(p.x);
+        // Both languages' texts take the same figures.
+        const auto tooFewDistinct = [&](const QString& text) {
+            return text.arg(place.file, place.sheet, model)
+                .arg(points.size())
+                .arg(first)
+                .arg(last)
+                .arg(xs.size())
+                .arg(degree)
+                .arg(degree + 1);
+        };
         if (xs.size() <= degree)
             throw ImportFailure{
-                QStringLiteral("%1，工作表「%2」：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
-                               "不足以擬合 %8 次多項式（至少需要 %9 個）。")
-                    .arg(place.file, place.sheet, model)
-                    .arg(points.size())
-                    .arg(first)
-                    .arg(last)
-                    .arg(xs.size())
-                    .arg(degree)
-                    .arg(degree + 1),
-                QStringLiteral("%1, sheet \"%2\": the %4 points of model %3 (rows %5 to %6) have only %7 distinct x "
-                               "values; a polynomial of degree %8 needs at least %9.")
-                    .arg(place.file, place.sheet, model)
-                    .arg(points.size())
-                    .arg(first)
-                    .arg(last)
-                    .arg(xs.size())
-                    .arg(degree)
-                    .arg(degree + 1)};
+                tooFewDistinct(QStringLiteral("%1，工作表「%2」：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
+                                              "不足以擬合 %8 次多項式（至少需要 %9 個）。")),
+                tooFewDistinct(QStringLiteral("%1, sheet \"%2\": the %4 points of model %3 (rows %5 to %6) have only "
+                                              "%7 distinct x values; a polynomial of degree %8 needs at least %9."))};
         throw ImportFailure{
             QStringLiteral("%1，工作表「%2」：機型 %3 的點（第 %4 至 %5 列）無法擬合 %6 次多項式。")
                 .arg(place.file, place.sheet, model)
