@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
 #include "engine/messages.h"
+#include "rating/notes.h"
 #include "rating/performance.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
@@ -41,7 +42,9 @@ void registerStartMenuWindows()
     registerStartMenuChild(StartMenuChild::Selection, [](QWidget* parent) -> QWidget* {
         return new TfrmSelection(parent);
     });
-    // StartMenuChild::TData (TfrmTDataNote) comes with the notes window.
+    registerStartMenuChild(StartMenuChild::TData, [](QWidget* parent) -> QWidget* {
+        return new TfrmTDataNote(parent);
+    });
 }
 
 } // namespace

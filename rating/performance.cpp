@@ -10,9 +10,13 @@
 #include "engine/numbers.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
+#include "rating/notes.h"
+#include "rating/performanceexport.h"
 #include "rating/performancelayout.h"
+#include "rating/performancereport.h"
 #include "rating/table.h"
 #include "rating/updown.h"
+#include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/modalwindow.h"
 #include "shell/translation.h"
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -931,27 +936,33 @@ void TfrmPerformance::bnTableClick()
 
 void TfrmPerformance::bnTDataClick()
 {
-    notAvailable(QStringLiteral("The technical data notes (T. Data)"));
+    // The current refrigerant and model applied again first.
+    setComboIndex(ComboRefrigerant, ComboRefrigerant->currentIndex());
+    setComboIndex(ComboCompType, ComboCompType->currentIndex());
+    ComboRefrigerantChange(nullptr);
+    ComboCompTypeChange(nullptr);
+    showChildModal(new TfrmTDataNote(this));
+    openUrl(QUrl(technicalDataUrl(ComboCompType->currentText())));
 }
 
 void TfrmPerformance::OutlineClick()
 {
-    notAvailable(QStringLiteral("The outline drawings (Outline)"));
+    openUrl(QUrl(outlineUrl(ComboCompType->currentText())));
 }
 
 void TfrmPerformance::bnPerformanceNoteClick()
 {
-    notAvailable(QStringLiteral("The performance notes (ReMark)"));
+    showChildModal(new TfrmPerformanceNote(this));
 }
 
 void TfrmPerformance::bnPrintClick()
 {
-    notAvailable(QStringLiteral("The rating report (Print)"));
+    PrintPerformanceReport(*this);
 }
 
 void TfrmPerformance::bnExportClick()
 {
-    notAvailable(QStringLiteral("The export of the rating to a workbook (Output)"));
+    ExportPerformance(*this);
 }
 
 // ---- Leaving an edit --------------------------------------------------------------------

@@ -65,6 +65,11 @@ struct PerformanceFormState {
     TSafeTable* ActiveRangeTable = nullptr;
     // Recommended Vi of the last rating (the Vi change starts from it).
     double RecommendedVi = 0;
+    // Texts of the last print or export (index 0 unused): the 11 input
+    // values, their units, and the unit of each of the 26 result labels.
+    std::array<QString, 12> InputValueTexts;
+    std::array<QString, 12> InputUnitTexts;
+    std::array<QString, 27> ResultUnitTexts;
 };
 PerformanceFormState& performanceState();
 void resetPerformanceState();
@@ -148,6 +153,9 @@ public:
     void bnPerformanceNoteClick();
     void bnPrintClick();
     void bnExportClick();
+    // The unit texts of the input rows and of the result labels as the form
+    // shows them now (InputUnitTexts, ResultUnitTexts; rating/performancereport.cpp).
+    void CollectPerformanceCaptions();
     void bnViSelectionClick();
     // Recomputes the point just rated for the Vi chosen in ComboSelectionVi
     // (rating/performance_vichange.cpp).

@@ -23,8 +23,6 @@
 
 namespace {
 
-// Width of the printable area of A4 with 10 mm margins, report pixels.
-constexpr double kPrintableWidthPx = 190.0 / 25.4 * 96.0;
 constexpr int kLabelHeight = 22;
 
 const std::array<int, 8> kPrintedRows{0, 1, 3, 4, 5, 6, 8, 9};
@@ -127,14 +125,6 @@ QPair<QString, QString> speedRow(const QWidget& form, bool forExport)
 
 } // namespace
 
-const ReportItem* ReportPage::item(const QString& name) const
-{
-    for (const ReportItem& it : items)
-        if (it.name == name)
-            return &it;
-    return nullptr;
-}
-
 ReportPage BuildSelectionReport(const TfrmSelection& form)
 {
     const AppState& app = appState();
@@ -221,66 +211,9 @@ ReportPage BuildSelectionReport(const TfrmSelection& form)
     return page;
 }
 
-void RenderReportPage(QPainter& painter, const ReportPage& page, const QRectF& target)
-{
-    painter.save();
-    painter.translate(target.topLeft());
-    const double scale = target.width() / kPrintableWidthPx;
-    painter.scale(scale, scale);
-    for (const ReportItem& it : page.items) {
-        switch (it.kind) {
-        case ReportItem::Kind::Image: {
-            const QImage img(it.text);
-            if (!img.isNull()) {
-                QSizeF size = img.size().scaled(it.rect.size().toSize(), Qt::KeepAspectRatio);
-                painter.drawImage(QRectF(it.rect.topLeft(), size), img);
-            }
-            break;
-        }
-        case ReportItem::Kind::Line:
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawLine(it.rect.topLeft(), it.rect.topRight());
-            break;
-        case ReportItem::Kind::Label:
-            painter.setPen(it.color);
-            painter.setFont(it.font);
-            // Texts wider than their label run on, as the report's labels do.
-            painter.drawText(it.rect, static_cast<int>(it.align) | Qt::TextDontClip, it.text);
-            break;
-        }
-    }
-    painter.restore();
-}
-
-bool WriteReportPdf(const ReportPage& page, const QString& path)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    writer.setTitle(page.title);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    const QRect paint = writer.pageLayout().paintRectPixels(writer.resolution());
-    RenderReportPage(painter, page, QRectF(0, 0, paint.width(), paint.height()));
-    return painter.end();
-}
-
 void PreviewSelectionReport(TfrmSelection* form)
 {
-    const ReportPage page = BuildSelectionReport(*form);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(page.title);
-    QPrintPreviewDialog preview(&printer, form);
-    preview.setWindowTitle(page.title);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&page](QPrinter* p) {
-        QPainter painter(p);
-        const QRectF paint = p->pageRect(QPrinter::DevicePixel);
-        RenderReportPage(painter, page, QRectF(0, 0, paint.width(), paint.height()));
-    });
-    preview.exec();
+    PreviewReportPage(BuildSelectionReport(*form), form);
 }
 
 namespace {

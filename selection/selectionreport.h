@@ -9,44 +9,15 @@
 // line) placed in report pixels (1/96 inch) from the top-left corner of the
 // printable area of an A4 page with 10 mm margins, rendered with QPainter
 // into the print preview and into PDF files.
-#include <QColor>
-#include <QFont>
-#include <QList>
-#include <QRectF>
+#include "shell/reportpage.h"
+
 #include <QString>
 
-class QPainter;
 class QWidget;
 class TfrmSelection;
 
-struct ReportItem {
-    enum class Kind { Label, Image, Line };
-    Kind kind = Kind::Label;
-    QString name;     // component name (lbl21, lbl_Input_1, imgLogo, ...)
-    QRectF rect;      // report pixels
-    QString text;     // label text; image: file path
-    QFont font;
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    QColor color = Qt::black;
-};
-
-struct ReportPage {
-    QString title;  // the print job's title
-    QList<ReportItem> items;
-    // The item of that name (nullptr when there is none).
-    const ReportItem* item(const QString& name) const;
-};
-
 // The report of what `form` shows now.
 ReportPage BuildSelectionReport(const TfrmSelection& form);
-
-// Draws `page` with `painter` into `target` (device pixels of the
-// printable area, whose width stands for 190 mm).
-void RenderReportPage(QPainter& painter, const ReportPage& page, const QRectF& target);
-
-// Writes the page to a PDF file (A4, 10 mm margins); false when the file
-// cannot be written.
-bool WriteReportPdf(const ReportPage& page, const QString& path);
 
 // The print preview of the selection report (modal; prints on request).
 void PreviewSelectionReport(TfrmSelection* form);

@@ -10,3 +10,5 @@ bool buildDatabase(const QString& source, const QString& out);
 bool buildPropertyTables(const QString& source, const QString& out);
 // Language files, notes, pictures and templates.
 bool buildSupportFiles(const QString& source, const QString& out);
+// Export templates (.xlsx workbooks under their ".xls" names).
+bool buildTemplates(const QString& source, const QString& out);

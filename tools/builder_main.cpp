@@ -33,7 +33,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "progdir-builder: no usable --out directory\n");
         return 2;
     }
-    if (!buildDatabase(source, out) || !buildPropertyTables(source, out) || !buildSupportFiles(source, out))
+    if (!buildDatabase(source, out) || !buildPropertyTables(source, out) || !buildSupportFiles(source, out) ||
+        !buildTemplates(source, out))
         return 1;
     return 0;
 }

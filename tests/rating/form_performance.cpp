@@ -543,17 +543,6 @@ private slots:
         }
     }
 
-    void unfinishedButtonsSaySo()
-    {
-        Form w(4);
-        w.calculate();
-        w.messages.clear();
-        w.button("bnPrint")->click();
-        QCOMPARE(w.messages.count(), 1);
-        QVERIFY(w.messages.last().contains("not available"));
-        QVERIFY(!w.text("Edit_1").isEmpty());
-    }
-
 private:
     static void grabTo(const Form& w, const char* path)
     {

@@ -1,0 +1,183 @@
+// The rating export: a copy of the language's template filled with what the
+// rating form shows (cell map per series group), the template's formatting
+// kept, a workbook of the target's name open in the link closed unsaved
+// first, and a missing template refused before the target is touched.
+#include "performanceform_fixture.h"
+
+#include "fixtures/xlsx.h"
+#include "rating/performanceexport.h"
+#include "rating/performancereport.h"
+#include "shell/excel.h"
+#include "shell/excelworkbook.h"
+
+#include <QFile>
+
+using perftest::Form;
+
+namespace {
+
+struct Book {
+    std::optional<ExcelWorkbook> wb;
+    explicit Book(const QString& path)
+    {
+        QString error;
+        wb = ExcelWorkbook::load(path, &error);
+        if (!wb)
+            qWarning("%s: %s", qPrintable(path), qPrintable(error));
+    }
+    QString at(int row, int col) const { return wb ? wb->cellText(wb->activeSheet(), row, col) : QString(); }
+};
+
+} // namespace
+
+class RatingExport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TSafeTable first;
+        QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
+    }
+    void cleanupTestCase() { resetDMAllData(); }
+    void init() { resetExcelApplication(); }
+
+    void exportFillsTheTemplate()
+    {
+        Form w(4);
+        appState().Version = QStringLiteral("9.8");
+        appState().BuildDate = QStringLiteral("2026-01-02");
+        appState().EffShow = 1;
+        w.calculate();
+        w.label("Edit_13")->setText(QStringLiteral("12.3"));
+        w.label("Edit_13")->hide();
+        w.messages.clear();
+        QTemporaryDir dir;
+        const QString target = dir.filePath("rating.xls");
+        QVERIFY(ExportPerformance(*w.f, target));
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+
+        const Book b(target);
+        QVERIFY(b.wb);
+        QCOMPARE(b.at(2, 4), w.text("lbl_version") + " 9.8     " + w.text("lbl_date") + " 2026-01-02");
+        QCOMPARE(b.at(14, 3), w.text("ComboTLiquid") + " :");
+        QCOMPARE(b.at(15, 3), w.text("ComboTGas") + " :");
+        // Inputs without a leading blank, results with one.
+        QCOMPARE(b.at(9, 5), w.text("ComboRefrigerant") + "  ");
+        QCOMPARE(b.at(12, 5), w.text("EditTE") + "  " + w.text("lbl_Temp_1"));
+        QCOMPARE(b.at(18, 4), w.text("lbl_partload"));
+        QCOMPARE(b.at(18, 5), w.text("EditPartLoad") + "  %");
+        QCOMPARE(b.at(23, 4), " " + w.text("Edit_1") + "  " + w.text("lbl_Capa_1"));
+        QCOMPARE(b.at(25, 4), " " + w.text("Edit_26") + "  " + w.text("lbl_Capa_9"));
+        QCOMPARE(b.at(26, 6), QStringLiteral(" - - - -"));  // the hidden Edit_13
+        QCOMPARE(b.at(35, 6), " " + w.text("Edit_19") + "  " + w.text("lbl_Temp_10"));
+        QCOMPARE(b.at(34, 2), w.text("lbl_Isentropicefficiency") + " :");
+        QCOMPARE(b.at(34, 4), " " + w.text("Edit_24") + "  " + w.text("lbl_Isen_Eff"));
+        QCOMPARE(b.at(35, 5), w.text("lbl_DT") + " :");
+        // Fixed captions come from the template.
+        QCOMPARE(b.at(23, 2), w.text("lbl_Coolingcapacity") + " :");
+        QCOMPARE(b.at(9, 3), w.text("lbl_Refrigerant") + " :");
+        QCOMPARE(performanceState().InputValueTexts[4], w.text("EditTE"));
+
+        // Read by an independent reader: the template's formatting is kept.
+        const QString copy = dir.filePath("rating.xlsx");
+        QVERIFY(QFile::copy(target, copy));
+        const OpenpyxlResult r = readWithOpenpyxl(copy);
+        if (r.status == OpenpyxlResult::Unavailable)
+            QSKIP(qPrintable(r.message));
+        QVERIFY2(r.status == OpenpyxlResult::Ok, qPrintable(r.message));
+        QVERIFY(openpyxlCell(r.workbook, "Performance", "B4").value("bold").toBool());
+        QCOMPARE(openpyxlCell(r.workbook, "Performance", "D23").value("v").toString(),
+                 " " + w.text("Edit_1") + "  " + w.text("lbl_Capa_1"));
+        QVERIFY(r.workbook.value("sheets").toArray().first().toObject().value("merged").toArray().contains("B4:F4"));
+    }
+
+    // Efficiency values emptied by the setting; the cells a group's map
+    // leaves out keep the template's content.
+    void cellMapsPerSeriesGroup()
+    {
+        QTemporaryDir dir;
+        const QString templ = dir.filePath("template.xls");
+        {
+            Form w(21);  // group 2
+            appState().EffShow = 0;
+            w.calculate();
+            QVERIFY(QFile::copy(performanceTemplatePath(), templ));
+            const QString target = dir.filePath("g2.xls");
+            QVERIFY(ExportPerformance(*w.f, target));
+            const Book b(target);
+            const Book t(templ);
+            QCOMPARE(b.at(34, 4), QString());
+            QCOMPARE(b.at(35, 4), QString());
+            QCOMPARE(b.at(34, 2), t.at(34, 2));  // the template's caption
+            QCOMPARE(b.at(34, 6), QString());    // not written: the template's empty cell
+            QCOMPARE(b.at(33, 6), performanceResultText(*w.f, 19));
+            QCOMPARE(b.at(33, 2), w.text("lblPm_Capa") + " :");
+            QCOMPARE(b.at(34, 5), QString());
+            QCOMPARE(b.at(19, 4), w.text("lbl_Rotation") + " :");
+            QCOMPARE(b.at(19, 5), w.text("EditRPM") + "  rpm");
+        }
+        {
+            Form w(351);  // group 35
+            appState().EffShow = 1;
+            w.calculate();
+            const QString target = dir.filePath("g35.xls");
+            QVERIFY(ExportPerformance(*w.f, target));
+            const Book b(target);
+            QCOMPARE(b.at(18, 4), w.text("lbl_IGV1") + " :");
+            QCOMPARE(b.at(18, 5), w.text("EditRPM2") + "  %");
+            QCOMPARE(b.at(19, 4), w.text("lbl_Frequency"));
+            QCOMPARE(b.at(31, 4), performanceResultText(*w.f, 22));
+            QCOMPARE(b.at(32, 4), performanceResultText(*w.f, 23));
+            QCOMPARE(b.at(32, 6), performanceResultText(*w.f, 19));
+            QCOMPARE(b.at(31, 2), w.text("lbl_Ps_Flow") + " :");
+            QCOMPARE(b.at(32, 5), w.text("lbl_DG_cooling"));
+            for (const auto& [row, col] : {std::pair{33, 2}, {33, 4}, {33, 5}, {33, 6}, {34, 6}, {35, 6}})
+                QVERIFY2(b.at(row, col).isEmpty(), qPrintable(QStringLiteral("R%1C%2").arg(row).arg(col)));
+        }
+    }
+
+    // A workbook of the target's name open in the link is closed without
+    // saving, then the template is copied over it and filled.
+    void openTargetIsClosedUnsavedFirst()
+    {
+        Form w(4);
+        w.calculate();
+        QTemporaryDir dir;
+        const QString target = dir.filePath("open.xls");
+        QVERIFY(ExportPerformance(*w.f, target));
+
+        TAdvExcel other;
+        other.Connect();
+        other.Exec(QStringLiteral("[OPEN(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
+        other.PutArrayAt(23, 4, {QStringLiteral("stale")}, dirDown);
+        other.PutArrayAt(40, 1, {QStringLiteral("unsaved")}, dirDown);
+
+        w.type("EditTE", "0");
+        w.calculate();
+        QVERIFY(ExportPerformance(*w.f, target));
+        other.Disconnect();
+        const Book b(target);
+        QCOMPARE(b.at(23, 4), " " + w.text("Edit_1") + "  " + w.text("lbl_Capa_1"));
+        QCOMPARE(b.at(12, 5), QStringLiteral("0  ") + w.text("lbl_Temp_1"));
+        QCOMPARE(b.at(40, 1), QString());
+    }
+
+    // Without the template nothing is copied, opened or saved.
+    void missingTemplateStopsTheExport()
+    {
+        Form w(4);
+        w.calculate();
+        appState().LangSuffix = QStringLiteral("_XX");
+        QTemporaryDir dir;
+        const QString target = dir.filePath("none.xls");
+        w.messages.clear();
+        QVERIFY(!ExportPerformance(*w.f, target));
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY(w.messages.last().contains(QStringLiteral("sourcePerformance_XX.xls")));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(excelApplication().openWorkbookPaths().isEmpty());
+    }
+};
+
+QTEST_MAIN(RatingExport)
+#include "form_export.moc"
