@@ -167,6 +167,8 @@ void TfrmPerformance::connectHandlers()
     connect(bnViSelection, &QPushButton::clicked, this, [this] { bnViSelectionClick(); });
     connect(bnBack, &QPushButton::clicked, this, [this] { bnBackClick(); });
     connect(bnClose, &QPushButton::clicked, this, [this] { bnCloseClick(); });
+    // Developer batch tools (hidden and disabled in the design).
+    connect(component<QPushButton>(QStringLiteral("Button1")), &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
 void TfrmPerformance::FormCreate()

@@ -164,6 +164,9 @@ public:
     // change): show and activation run with ViCorrectionActive set, so the
     // layout, the entries and the results stay as they are.
     void showKeepingState();
+    // Developer batch tools: the coefficient batch window
+    // (rating/performance_batch.cpp).
+    void Button1Click();
 
     // ---- RatingFormPort ------------------------------------------------------------
     QString EditTEText() const override;

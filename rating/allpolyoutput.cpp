@@ -1,0 +1,412 @@
+#include "rating/allpolyoutput.h"
+
+#include "engine/appstate.h"
+#include "engine/calcperformance.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/polyfit.h"
+#include "engine/rangetest.h"
+#include "engine/ratingfits.h"
+#include "engine/ratinginputs.h"
+#include "engine/ratingstate.h"
+#include "rating/performance.h"
+#include "rating/updown.h"
+#include "shell/modalwindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+QPointer<TfrmAllpolyoutput> g_form;
+
+const char* const kSupplies[] = {"380V-3-50Hz", "440V-3-60Hz"};
+const char* const kCrLf = "\r\n";
+
+// Series numbers whose buttons are offered.
+bool enabledFor(int button, int serialNo)
+{
+    auto in = [serialNo](std::initializer_list<int> list) {
+        for (int v : list)
+            if (v == serialNo)
+                return true;
+        return false;
+    };
+    switch (button) {
+    case 1:
+    case 2: return in({4, 5, 6, 7, 21, 81});
+    case 3:
+    case 4: return in({41, 51});
+    case 5:
+    case 6: return in({81});
+    case 7: return in({31});
+    default: return false;
+    }
+}
+
+struct SilentScope {
+    SilentScope() { ratingState().SilentMode = 1; }
+    ~SilentScope() = default;
+};
+
+// Grid values from lo to hi (inclusive) in steps of 5, at most `count`.
+std::vector<double> gridValues(double lo, double hi, int count)
+{
+    std::vector<double> v;
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return v;
+    for (int i = 0; i < count; ++i) {
+        const double x = lo + 5.0 * i;
+        if (x > hi)
+            break;
+        v.push_back(x);
+    }
+    return v;
+}
+
+}  // namespace
+
+TfrmAllpolyoutput* frmAllpolyoutput()
+{
+    return g_form.data();
+}
+
+QString SupplyFrequencyText(const QString& supplyText)
+{
+    const int at = supplyText.indexOf(QLatin1String("Hz"));
+    return at >= 2 ? supplyText.mid(at - 2, 2) : QString();
+}
+
+QString PolyCoeffCsvLine(const QString& supplyText, const QString& model, const QString& refrigerant,
+                         const std::array<double, 11>& capacity, const std::array<double, 11>& power)
+{
+    QString line = SupplyFrequencyText(supplyText) + QLatin1Char(',');
+    line += QStringLiteral("VD5,Aireacondicionado,CORVANE,");
+    line += model + QLatin1Char(',') + refrigerant + QStringLiteral(",,");
+    const QString mask = QStringLiteral("0.000000E+00");
+    for (int k = 1; k <= 10; ++k)
+        line += FormatFloat(mask, capacity[static_cast<size_t>(k)]) + QLatin1Char(',');
+    for (int k = 1; k <= 10; ++k)
+        line += FormatFloat(mask, power[static_cast<size_t>(k)]) + QLatin1Char(',');
+    return line;
+}
+
+QString PointTableLine(double te, double tc, const std::vector<double>& values)
+{
+    QStringList parts{FormatFloat(QStringLiteral("0.00"), te), FormatFloat(QStringLiteral("0.00"), tc)};
+    for (double v : values)
+        parts << FormatFloat(QStringLiteral("0.0000"), v);
+    return parts.join(QLatin1Char(' '));
+}
+
+// ---- The window ----------------------------------------------------------------
+
+TfrmAllpolyoutput::TfrmAllpolyoutput(TfrmPerformance* performance, QWidget* parent)
+    : QDialog(parent), m_performance(performance)
+{
+    setObjectName(QStringLiteral("frmAllpolyoutput"));
+    setWindowTitle(QStringLiteral("frmAllpolyoutput"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(360, 330);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(20, 16, 320, 22);
+    const char* captions[] = {"",           "VD5-A/B/AF/BF/JZ-STD", "VD5-A/B/AF/BF/JZ-ECO", "VD5-AV/AVI-STD",
+                              "VD5-AV/AVI-ECO", "WY-STD",           "WY-ECO",               "KJ"};
+    for (int i = 1; i <= 7; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
+        b->setObjectName(QStringLiteral("Button") + IntToStr(i));
+        b->setGeometry(20, 48 + (i - 1) * 38, 320, 30);
+        b->setEnabled(false);
+        m_buttons[static_cast<size_t>(i)] = b;
+    }
+    connect(m_buttons[1], &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(m_buttons[2], &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(m_buttons[3], &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(m_buttons[4], &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(m_buttons[5], &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(m_buttons[6], &QPushButton::clicked, this, [this] { Button6Click(); });
+    connect(m_buttons[7], &QPushButton::clicked, this, [this] { Button7Click(); });
+    g_form = this;
+}
+
+void TfrmAllpolyoutput::enableForSeries(int serialNo)
+{
+    for (int i = 1; i <= 7; ++i)
+        m_buttons[static_cast<size_t>(i)]->setEnabled(enabledFor(i, serialNo));
+}
+
+void TfrmAllpolyoutput::Button1Click() { coefficientRun(1, false); }
+void TfrmAllpolyoutput::Button2Click() { coefficientRun(2, true); }
+void TfrmAllpolyoutput::Button3Click() { tableRun(3, false, Outer::Frequencies); }
+void TfrmAllpolyoutput::Button4Click() { tableRun(4, true, Outer::Frequencies); }
+void TfrmAllpolyoutput::Button5Click() { tableRun(5, false, Outer::SupplyTable); }
+void TfrmAllpolyoutput::Button6Click() { tableRun(6, true, Outer::SupplyTable); }
+void TfrmAllpolyoutput::Button7Click() { tableRun(7, false, Outer::LoadSteps); }
+
+void TfrmAllpolyoutput::closeEvent(QCloseEvent* e)
+{
+    QDialog::closeEvent(e);
+    e->accept();
+    ratingState().SilentMode = 0;
+    if (m_performance && m_performance->isHidden())
+        m_performance->show();
+}
+
+bool TfrmAllpolyoutput::openOutput(const QString& path, QFile& file)
+{
+    file.setFileName(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
+                    QStringLiteral("\" cannot be written (") + file.errorString() +
+                    QStringLiteral("). The directory \"output\" must exist in the program directory."),
+                MsgKind::Error);
+    return false;
+}
+
+void TfrmAllpolyoutput::chooseRefrigerant(int r, QObject* sender, bool runHandler)
+{
+    auto* combo = m_performance->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
+    {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(r);
+    }
+    if (runHandler)
+        m_performance->ComboRefrigerantChange(sender);
+}
+
+bool TfrmAllpolyoutput::chooseModel(int m, QObject* sender, bool economizer)
+{
+    auto* combo = m_performance->component<QComboBox>(QStringLiteral("ComboCompType"));
+    if (m >= combo->count())
+        return false;
+    {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(m);
+    }
+    m_performance->ComboCompTypeChange(sender);
+    if (economizer) {
+        auto* chk = m_performance->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
+        if (chk->isChecked())
+            m_performance->chkIsEconomiserClick(sender);
+        else
+            chk->setChecked(true);  // its click handler runs
+    }
+    return true;
+}
+
+void TfrmAllpolyoutput::setTemperatureEntries(double te, double tc)
+{
+    const bool imperial = appState().UnitSystem == 1;
+    auto entry = [imperial](double c) { return FloatToStr(imperial ? c * 1.8 + 32 : c); };
+    m_performance->component<QLineEdit>(QStringLiteral("EditTE"))->setText(entry(te));
+    m_performance->component<QLineEdit>(QStringLiteral("EditTC"))->setText(entry(tc));
+}
+
+void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
+{
+    if (!m_performance)
+        return;
+    QPushButton* pressed = m_buttons[static_cast<size_t>(index)];
+    pressed->setEnabled(false);
+    SilentScope silent;
+    const AppState& app = appState();
+    QFile file;
+    if (!openOutput(QStringLiteral("output/") + app.SerialShortName + (economizer ? "-ECO.csv" : "-STD.csv"),
+                    file)) {
+        pressed->setEnabled(true);
+        return;
+    }
+    auto* refCombo = m_performance->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
+    auto* modelCombo = m_performance->component<QComboBox>(QStringLiteral("ComboCompType"));
+    auto* power = m_performance->component<QComboBox>(QStringLiteral("ComboPower"));
+    auto* partLoad = m_performance->component<TUpDown>(QStringLiteral("UpDownPartLoad"));
+    int nR = refCombo->count(), nM = modelCombo->count();
+    if (maxRefrigerants > 0)
+        nR = std::min(nR, maxRefrigerants);
+    if (maxModels > 0)
+        nM = std::min(nM, maxModels);
+    ProgressBar1->setRange(0, std::max(1, nR * nM));
+    ProgressBar1->setValue(0);
+    QStringList unfitted;
+
+    for (int r = 0; r < nR; ++r) {
+        chooseRefrigerant(r, pressed, true);
+        for (int m = 0; m < nM; ++m) {
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            if (!chooseModel(m, pressed, economizer))
+                continue;  // this refrigerant has fewer models
+            const QString model = modelCombo->currentText();
+            const QString refrigerant = refCombo->currentText();
+            const RatingState& rs = ratingState();
+            const std::vector<double> tes = gridValues(rs.RangeTEMin, rs.RangeTEMax, 21);
+            const double tcLo = rs.RangeTCMin, tcHi = rs.RangeTCMax;
+            for (const char* supply : kSupplies) {
+                power->setEditText(QString::fromLatin1(supply));
+                partLoad->setPosition(std::max(100, partLoad->Min()));
+                std::vector<double> te, tc, capacity, powerW;
+                for (double x : tes)
+                    for (double y : gridValues(tcLo, tcHi, 100)) {
+                        setTemperatureEntries(x, y);
+                        if (index == 1)
+                            QCoreApplication::processEvents();
+                        if (y - x < 5)
+                            continue;
+                        // A point whose rating fails is left out of the fit.
+                        if (!ReadPerformanceInputs() || !FitPolynomialsFixedSpeed() || !CalcPerformance())
+                            continue;
+                        te.push_back(x);
+                        tc.push_back(y);
+                        capacity.push_back(appState().PointCapacity);
+                        powerW.push_back(appState().PointPower);
+                    }
+                const auto cq = FitRatingPoly(te, tc, capacity, 1e-12);
+                const auto cp = FitRatingPoly(te, tc, powerW, 1e-12);
+                if (!cq || !cp) {
+                    unfitted << model + QStringLiteral(" / ") + refrigerant + QStringLiteral(" / ") +
+                                    QString::fromLatin1(supply) + QStringLiteral(" (") + IntToStr(te.size()) +
+                                    QStringLiteral(" points)");
+                    continue;
+                }
+                file.write((PolyCoeffCsvLine(QString::fromLatin1(supply), model, refrigerant, *cq, *cp) +
+                            QString::fromLatin1(kCrLf))
+                               .toUtf8());
+            }
+        }
+    }
+    file.close();
+    pressed->setEnabled(true);
+    if (!unfitted.isEmpty())
+        showMessage(QStringLiteral("No polynomial could be fitted (too few rated points) for:\n") +
+                        unfitted.join(QLatin1Char('\n')) + QStringLiteral("\nThese lines are not in the file."),
+                    MsgKind::Warning);
+}
+
+void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
+{
+    if (!m_performance)
+        return;
+    QPushButton* pressed = m_buttons[static_cast<size_t>(index)];
+    pressed->setEnabled(false);
+    SilentScope silent;
+    const AppState& app = appState();
+    auto* refCombo = m_performance->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
+    auto* modelCombo = m_performance->component<QComboBox>(QStringLiteral("ComboCompType"));
+    auto* power = m_performance->component<QComboBox>(QStringLiteral("ComboPower"));
+    auto* upDownRPM = m_performance->component<TUpDown>(QStringLiteral("UpDownRPM"));
+    auto* editRPM = m_performance->component<QLineEdit>(QStringLiteral("EditRPM"));
+    int nR = refCombo->count(), nM = modelCombo->count();
+    if (maxRefrigerants > 0)
+        nR = std::min(nR, maxRefrigerants);
+    if (maxModels > 0)
+        nM = std::min(nM, maxModels);
+    ProgressBar1->setRange(0, std::max(1, nR * nM));
+    ProgressBar1->setValue(0);
+
+    struct Step {
+        QString supply;
+        int position = 0;
+    };
+    std::vector<Step> steps;
+    switch (outer) {
+    case Outer::Frequencies:
+        for (int hz = 20; hz <= 80; hz += 10)
+            steps.push_back({QString(), hz});
+        break;
+    case Outer::SupplyTable:
+        for (const char* s : kSupplies)
+            steps.push_back({QString::fromLatin1(s), 0});
+        break;
+    case Outer::LoadSteps:
+        for (int p = 100; p >= 10; p -= 10)
+            steps.push_back({QString(), p});
+        break;
+    case Outer::Supplies: break;
+    }
+    const int labels[] = {1, 4, 8, 5, 9, 13};
+    const int nValues = economizer ? 6 : 4;
+
+    for (int r = 0; r < nR; ++r) {
+        // Each refrigerant's own models and data are loaded (the refrigerant
+        // change runs for every run).
+        chooseRefrigerant(r, pressed, true);
+        QFile file;
+        if (!openOutput(QStringLiteral("output/") + app.SerialShortName + QLatin1Char('-') + refCombo->currentText() +
+                            (economizer ? "-ECO.txt" : "-STD.txt"),
+                        file)) {
+            pressed->setEnabled(true);
+            return;
+        }
+        for (int m = 0; m < nM; ++m) {
+            ProgressBar1->setValue(ProgressBar1->value() + 1);
+            if (!chooseModel(m, pressed, economizer))
+                continue;
+            const QString model = modelCombo->currentText();
+            for (const Step& step : steps) {
+                QString heading;
+                if (outer == Outer::SupplyTable) {
+                    power->setEditText(step.supply);
+                    heading = model + QLatin1Char('-') + SupplyFrequencyText(step.supply) + QStringLiteral("Hz");
+                } else {
+                    upDownRPM->setPosition(step.position);
+                    editRPM->setText(IntToStr(step.position));
+                    heading = model + QLatin1Char('-') + editRPM->text() +
+                              (outer == Outer::LoadSteps ? QStringLiteral("Actuator") : QStringLiteral("Hz"));
+                }
+                file.write((heading + QString::fromLatin1(kCrLf)).toUtf8());
+                const RatingState& rs = ratingState();
+                const bool fixedBox = outer == Outer::SupplyTable;
+                const std::vector<double> tes =
+                    fixedBox ? gridValues(-50, -10, 21) : gridValues(rs.RangeTEMin, rs.RangeTEMax, 21);
+                const double tcLo = fixedBox ? 30 : rs.RangeTCMin, tcHi = fixedBox ? 50 : rs.RangeTCMax;
+                for (double x : tes)
+                    for (double y : gridValues(tcLo, tcHi, 100)) {
+                        setTemperatureEntries(x, y);
+                        if (y - x < 5 || !InApplicationRange(1, x, y))
+                            continue;
+                        m_performance->bnCalculateClick(pressed);
+                        // A point whose results are not all numbers (a refused
+                        // rating) gives no line.
+                        std::vector<double> values;
+                        for (int i = 0; i < nValues; ++i) {
+                            const auto v = StrToFloat(m_performance->resultLabelCaption(labels[i]));
+                            if (!v)
+                                break;
+                            values.push_back(*v);
+                        }
+                        if (static_cast<int>(values.size()) == nValues)
+                            file.write((PointTableLine(x, y, values) + QString::fromLatin1(kCrLf)).toUtf8());
+                    }
+            }
+        }
+        file.close();
+    }
+    pressed->setEnabled(true);
+}
+
+// ---- Opening ---------------------------------------------------------------------------
+
+void OpenAllpolyoutput(TfrmPerformance* performance)
+{
+    if (!performance)
+        return;
+    auto* w = new TfrmAllpolyoutput(performance);
+    QObject::connect(performance, &QObject::destroyed, w, &QObject::deleteLater);
+    ratingState().SilentMode = 1;
+    w->enableForSeries(appState().SerialNo);
+    performance->hide();
+    showModal(w);
+    if (performance->isHidden())
+        performance->show();
+}
