@@ -1,0 +1,191 @@
+// The notes windows and the document buttons of the rating form: which
+// notes file each window reads (series part, language suffix), its text
+// shown read-only, the message and empty window when the file is missing,
+// and the addresses of the technical-data and outline documents.
+#include "performanceform_fixture.h"
+
+#include "rating/notes.h"
+#include "shell/documents.h"
+#include "shell/startmenu.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+using perftest::Form;
+
+namespace {
+
+QString fileText(const QString& path)
+{
+    QFile f(programFile(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Closes the modal window that opens next and keeps what it showed.
+struct ModalCloser {
+    QString title;
+    QString text;
+    bool readOnly = false;
+    void arm()
+    {
+        QTimer::singleShot(0, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            QVERIFY(w);
+            if (auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) {
+                text = memo->toPlainText();
+                readOnly = memo->isReadOnly();
+            }
+            title = w->windowTitle();
+            w->close();
+        });
+    }
+};
+
+} // namespace
+
+class RatingNotes : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TSafeTable first;
+        QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
+    }
+    void cleanupTestCase() { resetDMAllData(); }
+    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+
+    void notesFileNames_data()
+    {
+        QTest::addColumn<int>("window");  // 0 technical data, 1 performance, 2 performance 2
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tdata") << 0 << "VD5" << "_RUS" << "Tdata\\Technical Data notes_RUS.txt";
+        QTest::newRow("kj") << 1 << "KJ" << "_eng" << "Tdata\\Performance notes_KJ_eng.txt";
+        QTest::newRow("vd5-avi") << 1 << "VD5-AVI" << "_GB" << "Tdata\\Performance notes_VD5-AV_GB.txt";
+        QTest::newRow("vd5-av") << 1 << "VD5-AV" << "_TR" << "Tdata\\Performance notes_VD5-AV_TR.txt";
+        QTest::newRow("other") << 1 << "VD5" << "_TR" << "Tdata\\Performance notes_TR.txt";
+        QTest::newRow("notes2 any series") << 2 << "KJ" << "_eng" << "Tdata\\Performance notes2_GQ_eng.txt";
+    }
+    void notesFileNames()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, series);
+        QFETCH(QString, suffix);
+        QFETCH(QString, expected);
+        QVERIFY(perftest::openDemoData());
+        appState().SerialShortName = series;
+        appState().LangSuffix = suffix;
+        std::unique_ptr<TNotesWindow> w;
+        if (window == 0)
+            w = std::make_unique<TfrmTDataNote>();
+        else if (window == 1)
+            w = std::make_unique<TfrmPerformanceNote>();
+        else
+            w = std::make_unique<TfrmPerformanceNote2>();
+        QCOMPARE(w->notesFileName(), appState().AppDir + expected);
+        // Every notes file the windows name ships with the program.
+        QVERIFY2(QFileInfo::exists(programFile(w->notesFileName())), qPrintable(w->notesFileName()));
+    }
+
+    // Shown in the language of the program: the file of that language,
+    // read-only, whole.
+    void windowShowsItsFile()
+    {
+        QVERIFY(perftest::openDemoData());
+        setSystemLangIdProvider([] { return 0x0804; });  // simplified Chinese
+        appState().Language = 1;
+        appState().SerialShortName = QStringLiteral("VD5-AVI");
+        MessageCapture messages;
+        auto* w = new TfrmPerformanceNote();
+        QPointer<TfrmPerformanceNote> guard(w);
+        w->show();
+        Form::settle();
+        QCOMPARE(appState().LangSuffix, QStringLiteral("_GB"));
+        QCOMPARE(w->notesFileName(), appState().AppDir + "Tdata\\Performance notes_VD5-AV_GB.txt");
+        const QString expected = fileText(w->notesFileName());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(w->memo()->toPlainText().trimmed(), expected.trimmed());
+        QVERIFY(w->memo()->isReadOnly());
+        QVERIFY(messages.texts().isEmpty());
+        w->close();
+        Form::settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);  // freed on close
+    }
+
+    void missingFileGivesAMessageAndAnEmptyWindow()
+    {
+        QVERIFY(perftest::openDemoData());
+        appState().Language = 0;
+        appState().SerialShortName = QStringLiteral("KJ");
+        QFile::rename(programFile(appState().AppDir + "Tdata\\Performance notes_KJ_eng.txt"),
+                      appState().AppDir + "Tdata/moved.txt");
+        MessageCapture messages;
+        TfrmPerformanceNote w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        Form::settle();
+        QFile::rename(appState().AppDir + "Tdata/moved.txt",
+                      appState().AppDir + "Tdata/Performance notes_KJ_eng.txt");
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.last(), "This file(" + appState().AppDir +
+                                      "Tdata\\Performance notes_KJ_eng.txt) is not exist, please contact Corvane!");
+        QVERIFY(w.memo()->toPlainText().isEmpty());
+        w.hide();
+    }
+
+    // The rating form's buttons: ReMark opens the performance notes, T. Data
+    // the technical-data notes and then the document, Outline the document
+    // only.
+    void ratingFormButtons()
+    {
+        Form w(4);
+        appState().MainSerialName = QStringLiteral("Screw");
+        appState().SerialName = QStringLiteral("VD5");
+        QList<QUrl> opened;
+        const UrlOpener previous = setUrlOpener([&opened](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        w.messages.clear();
+        const QString model = w.text("ComboCompType");
+        QVERIFY(!model.isEmpty());
+
+        ModalCloser closer;
+        closer.arm();
+        w.f->bnPerformanceNoteClick();
+        QCOMPARE(closer.title, QStringLiteral("Performance Notes"));
+        QVERIFY(closer.readOnly);
+        QCOMPARE(closer.text.trimmed(), fileText(appState().AppDir + "Tdata\\Performance notes_eng.txt").trimmed());
+        QVERIFY(opened.isEmpty());
+
+        closer.arm();
+        w.f->bnTDataClick();
+        QCOMPARE(closer.title, QStringLiteral("Technical Data Notes"));
+        QCOMPARE(closer.text.trimmed(),
+                 fileText(appState().AppDir + "Tdata\\Technical Data notes_eng.txt").trimmed());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.last().toString(),
+                 makerDocumentHost() + "/product/Tdata-2/Screw/VD5/" + model + "_eng.pdf");
+        QCOMPARE(w.text("ComboCompType"), model);  // the model applied again, not changed
+
+        w.f->OutlineClick();
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened.last().toString(), makerDocumentHost() + "/product/outline/Screw/VD5/" + model + ".pdf");
+        // No notes file was missing (the refrigerant change may give its own
+        // notice about blends).
+        for (const QString& m : w.messages.texts())
+            QVERIFY2(!m.contains(QStringLiteral("is not exist")), qPrintable(m));
+
+        // An empty model leaves an empty last part before ".pdf".
+        QCOMPARE(outlineUrl(QString()), makerDocumentHost() + "/product/outline/Screw/VD5/.pdf");
+        setUrlOpener(previous);
+    }
+};
+
+QTEST_MAIN(RatingNotes)
+#include "form_notes.moc"
