@@ -543,17 +543,6 @@ void TfrmTable::showEvent(QShowEvent* e)
     FormActivate();
 }
 
-void TfrmTable::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-    // Activation again after a window of the program that covered it closed
-    // (the print preview); the first activation ran with the show.
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_shown && m_activationDue) {
-        m_activationDue = false;
-        FormActivate();
-    }
-}
-
 void TfrmTable::closeEvent(QCloseEvent* e)
 {
     QWidget::closeEvent(e);

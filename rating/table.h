@@ -86,7 +86,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -146,7 +145,6 @@ private:
     QString m_label1Base, m_label2Base;
     TablePolynomials m_polys;
     bool m_shown = false;
-    bool m_activationDue = false;
 };
 
 // The open table window (nullptr while none is open).

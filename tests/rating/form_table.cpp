@@ -334,6 +334,39 @@ private slots:
                 rated += StrToFloat(g->Cells(c, 10 * b)).has_value() ? 1 : 0;
         QVERIFY(rated >= 10);
     }
+    // Every series whose rating form offers the table builds one: points
+    // rated, the coefficients fitted, no message box.
+    void everyTableSeriesBuilds_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        for (int serialNo : {4, 41, 51, 91, 92, 21, 22, 101, 81})
+            QTest::newRow(qPrintable(IntToStr(serialNo))) << serialNo;
+    }
+    void everyTableSeriesBuilds()
+    {
+        QFETCH(int, serialNo);
+        Form w(serialNo);
+        w.calculate();
+        if (!w.button("bnTable")->isEnabled())
+            QSKIP("the rating form offers no table for this series");
+        w.messages.clear();
+        w.button("bnTable")->click();
+        Form::settle();
+        QPointer<TfrmTable> t = frmTable();
+        QVERIFY(t);
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        auto* g = t->component<TColorStringGrid>(QStringLiteral("grdTable"));
+        int rated = 0;
+        for (int b = 0; b < 3; ++b)
+            for (int c = 2; c <= 8; ++c)
+                rated += StrToFloat(g->Cells(c, 10 * b)).has_value() ? 1 : 0;
+        QVERIFY2(rated > 0, qPrintable(QStringLiteral("no point rated")));
+        QVERIFY2(t->polynomials().Capacity.has_value(),
+                 qPrintable(QStringLiteral("%1 points").arg(t->polynomials().Points)));
+        delete t.data();
+    }
 };
 
 QTEST_MAIN(TableForm)
