@@ -14,6 +14,7 @@
 #include "engine/ratingstate.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
+#include "rating/tableprint.h"
 #include "rating/tablereport.h"
 
 #include <QCheckBox>
@@ -368,9 +369,9 @@ void TfrmTable::FillInputGrid()
 
 void TfrmTable::bnPrintClick()
 {
-    showMessage(QStringLiteral("The print of the performance table is not available in this version of the program "
-                               "yet."),
-                MsgKind::Information);
+    PrintPerformanceTable(*this);
+    // The window becomes active again as the preview closes.
+    FormActivate();
 }
 
 void TfrmTable::bnExportClick() { ExportPerformanceTable(this, false); }

@@ -1,0 +1,77 @@
+// The performance table report: the page is filled from the table window's
+// grids (titles, the first three TC blocks, coefficients, inputs) and the
+// speed line of the series group, and fits on the page.
+#include "performanceform_fixture.h"
+
+#include "rating/clrgrid.h"
+#include "rating/table.h"
+#include "rating/tableprint.h"
+#include "shell/reportpage.h"
+
+#include <QTabWidget>
+
+class TablePrint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TSafeTable first;  // table registry before the data module's tables
+        QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
+    }
+    void cleanupTestCase()
+    {
+        setReportPreviewer({});
+        resetDMAllData();
+    }
+
+    void printShowsTheGrids()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+        perftest::Form w(4);
+        w.calculate();
+        w.button("bnTable")->click();
+        perftest::Form::settle();
+        QPointer<TfrmTable> t = frmTable();
+        QVERIFY(t);
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        ReportPage shown;
+        int previews = 0;
+        setReportPreviewer([&](const ReportPage& page) {
+            shown = page;
+            ++previews;
+        });
+        t->component<QPushButton>(QStringLiteral("bnPrint"))->click();
+        QCOMPARE(previews, 1);
+        auto text = [&](const QString& name) {
+            const ReportItem* it = shown.item(name);
+            return it ? it->text : QStringLiteral("<none>");
+        };
+        auto grid = [&](const char* name) { return t->component<TColorStringGrid>(QString::fromLatin1(name)); };
+        QCOMPARE(text("lbl_Output_2_0"), grid("grdTitle")->Cells(2, 0));
+        QCOMPARE(text("lbl_Output_1_1"), QStringLiteral("Qo(kW)"));
+        QCOMPARE(text("lbl_Output_3_12"), grid("grdTable")->Cells(3, 11));
+        QCOMPARE(text("lbl_Output_0_21"), grid("grdTable")->Cells(0, 20));
+        QVERIFY(!shown.item(QStringLiteral("lbl_Output_0_2")));  // the TC only in the first row of a block
+        QCOMPARE(text("lbl_Coff_1_1"), grid("grdCoefficients")->Cells(1, 1));
+        QVERIFY(!text("lbl_Coff_1_1").isEmpty());
+        QCOMPARE(text("lbl_Input_1"), grid("grdInput")->Cells(0, 0) + QStringLiteral(" :"));
+        QCOMPARE(text("lbl_Input_11"), w.text("ComboCompType"));
+        QCOMPARE(text("lblRPM"), w.text("lbl_RPM"));
+        QVERIFY(text("qlblVersion").contains(appState().Version));
+        for (const ReportItem& it : shown.items)
+            QVERIFY2(it.rect.bottom() <= kReportPageHeightPx && it.rect.right() <= kReportPageWidthPx + 1,
+                     qPrintable(it.name));
+        // Pictures of the page and the window on request (CS_TABLE_SHOTS = a folder).
+        if (const QString dir = qEnvironmentVariable("CS_TABLE_SHOTS"); !dir.isEmpty()) {
+            RenderReportImage(shown, 1.5).save(dir + QStringLiteral("/table_report.png"));
+            t->component<QTabWidget>(QStringLiteral("pgeTable"))->setCurrentIndex(1);
+            t->grab().save(dir + QStringLiteral("/table_window.png"));
+            t->component<QTabWidget>(QStringLiteral("pgeTable"))->setCurrentIndex(2);
+            t->grab().save(dir + QStringLiteral("/table_poly.png"));
+        }
+        delete t.data();
+    }
+};
+
+QTEST_MAIN(TablePrint)
+#include "form_tableprint.moc"
