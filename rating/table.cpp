@@ -411,19 +411,17 @@ void TfrmTable::FormShow()
             for (int j = 0; j < 3; ++j)
                 TableTCEdits[j + 1]->setText(FloatToStr(TfrmPerformance::RoundF(0, tcs[j] * 1.8 + 32)));
             m_firstTE = int(TfrmPerformance::RoundF(0, (*te - 15) * 1.8 + 32));
-            m_label1Base = QStringLiteral("Evaporating in columns (deg. F)");
-            m_label2Base = QStringLiteral("Condensation in rows (deg. F)");
+            Label1->setText(QStringLiteral("Evaporating in columns (deg. F)"));
+            Label2->setText(QStringLiteral("Condensation in rows (deg. F)"));
         } else {
             TableTCEdits[1]->setText(IntToStr(*tc - 10));
             TableTCEdits[2]->setText(dm.tbSerials.FieldByName(QStringLiteral("TC")).AsString().trimmed());
             TableTCEdits[3]->setText(IntToStr(*tc + 10));
             m_firstTE = *te - 15;
-            m_label1Base = QStringLiteral("Evaporating in columns (deg. C)");
-            m_label2Base = QStringLiteral("Condensation in rows (deg. C)");
+            Label1->setText(QStringLiteral("Evaporating in columns (deg. C)"));
+            Label2->setText(QStringLiteral("Condensation in rows (deg. C)"));
         }
         writeTEColumns();
-        Label1->setText(m_label1Base);
-        Label2->setText(m_label2Base);
     }
 
     setCoeffCaption();
@@ -475,6 +473,8 @@ void TfrmTable::FormActivate()
 {
     const AppState& app = appState();
     TfrmPerformance* f = rating();
+    // The design caption, translated, then the version.
+    setWindowTitle(QStringLiteral("Performance table"));
     TranslateActiveForm(app.Language, this);
     setWindowTitle(windowTitle() + QStringLiteral("(") + app.Version + QStringLiteral(")"));
 
@@ -515,21 +515,17 @@ void TfrmTable::FormActivate()
         if (!text.isEmpty())
             component<QLabel>(QString::fromLatin1(n))->setText(text);
     }
-    // The unit suffix after the translated caption (kept from growing on
-    // every activation).
-    if (m_label1Base.isEmpty())
-        m_label1Base = Label1->text();
-    if (m_label2Base.isEmpty())
-        m_label2Base = Label2->text();
+    // The unit after the (translated) caption, without a unit it already
+    // carries.
     const QString unit = isImperial() ? QStringLiteral(" (Deg. F)") : QStringLiteral(" (Deg. C)");
     auto stripUnit = [](QString s) {
         for (const char* u : {" (deg. C)", " (deg. F)", "(deg. C)", "(deg. F)"})
-            if (s.endsWith(QLatin1String(u)))
+            if (s.endsWith(QLatin1String(u), Qt::CaseInsensitive))
                 return s.left(s.size() - int(qstrlen(u)));
         return s;
     };
-    Label1->setText(stripUnit(m_label1Base) + unit);
-    Label2->setText(stripUnit(m_label2Base) + unit);
+    Label1->setText(stripUnit(Label1->text()) + unit);
+    Label2->setText(stripUnit(Label2->text()) + unit);
 }
 
 void TfrmTable::showEvent(QShowEvent* e)

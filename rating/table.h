@@ -142,7 +142,6 @@ private:
     std::array<QLineEdit*, 12> TableTCEdits{};  // [1..11]
 
     int m_firstTE = -15;
-    QString m_label1Base, m_label2Base;
     TablePolynomials m_polys;
     bool m_shown = false;
 };

@@ -111,6 +111,7 @@ private slots:
         QCOMPARE(tw.edit("edtTC_3")->text(), QStringLiteral("50"));
         QCOMPARE(tw.t->component<QLabel>(QStringLiteral("Label1"))->text(),
                  QStringLiteral("Evaporating in columns (Deg. C)"));
+        QCOMPARE(tw.t->windowTitle(), QStringLiteral("Performance table(") + appState().Version + ")");
         tw.t->bnUpClick();  // -10 is the highest first column
         QCOMPARE(tw.t->TableFirstTE(), -10);
         for (int i = 0; i < 12; ++i)
@@ -121,6 +122,8 @@ private slots:
         TableWindow imperial(4, 1);
         QCOMPARE(imperial.teEdits(), (QStringList{"14", "24", "34", "44", "54", "64", "74"}));
         QCOMPARE(imperial.edit("edtTC_1")->text(), QStringLiteral("86"));
+        QCOMPARE(imperial.t->component<QLabel>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Condensation in rows (Deg. F)"));
         QCOMPARE(imperial.grid("grdTable")->Cells(1, 3), QStringLiteral("EER"));
     }
 
