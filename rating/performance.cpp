@@ -169,6 +169,9 @@ void TfrmPerformance::connectHandlers()
     connect(bnClose, &QPushButton::clicked, this, [this] { bnCloseClick(); });
     // Developer batch tools (hidden and disabled in the design).
     connect(component<QPushButton>(QStringLiteral("Button1")), &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(component<QPushButton>(QStringLiteral("Button2")), &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(component<QPushButton>(QStringLiteral("Button3")), &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(component<QPushButton>(QStringLiteral("Button4")), &QPushButton::clicked, this, [this] { Button4Click(); });
 }
 
 void TfrmPerformance::FormCreate()

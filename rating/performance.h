@@ -167,6 +167,9 @@ public:
     // Developer batch tools: the coefficient batch window
     // (rating/performance_batch.cpp).
     void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
 
     // ---- RatingFormPort ------------------------------------------------------------
     QString EditTEText() const override;

@@ -1,0 +1,79 @@
+#include "rating/batchruns.h"
+
+#include "engine/numbers.h"
+
+#include <QRegularExpression>
+
+std::optional<MultiInputLine> ParseMultiInputLine(const QString& line, int count)
+{
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    const QStringList parts = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (parts.size() <= count)
+        return std::nullopt;
+    MultiInputLine out;
+    for (int i = 0; i < count; ++i) {
+        const auto v = StrToFloat(parts[i]);
+        if (!v)
+            return std::nullopt;
+        out.numbers.push_back(*v);
+    }
+    out.model = parts.mid(count).join(QString());
+    return out;
+}
+
+QString BatchViText(double vi)
+{
+    if (vi == 0)
+        return QStringLiteral("0");
+    return FormatFloat(QStringLiteral("0.0"), vi);
+}
+
+QString PartLoadLine(double te, double tc, const std::vector<std::optional<double>>& values)
+{
+    QStringList parts{FormatFloat(QStringLiteral("0.00"), te), FormatFloat(QStringLiteral("0.00"), tc)};
+    bool failed = false;
+    for (const auto& v : values) {
+        failed = failed || !v;
+        parts << FormatFloat(QStringLiteral("0.0000"), failed ? -1.0 : *v);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString MultiOutputHeader(bool withSpeed)
+{
+    if (!withSpeed)
+        return QStringLiteral("機型 冷凝溫度 蒸發溫度 過熱溫度 過冷溫度 VI 試車冷凍能力 試車功耗 計算冷凍能力 計算功耗 "
+                              "質量流率LP 質量流率HP 電流 冷凍能力差異 功耗差異");
+    QString h;
+    for (const char* name : {"機型", "轉速", "冷凝溫度", "蒸發溫度", "過熱溫度", "過冷溫度", "VI", "試車冷凍能力",
+                             "試車功耗", "計算冷凍能力", "計算功耗", "質量流率LP", "質量流率HP", "電流",
+                             "冷凍能力差異", "功耗差異"})
+        h += QString::fromUtf8(name) + QLatin1Char(' ');
+    return h;
+}
+
+QString MultiOutputLine(const MultiOutputFields& f)
+{
+    auto fmt = [](const char* mask, const std::optional<double>& v) {
+        return FormatFloat(QString::fromLatin1(mask), v ? *v : -1.0);
+    };
+    auto diff = [](const std::optional<double>& calc, double test) {
+        if (test == 0)
+            return QStringLiteral("--");
+        return FormatFloat(QStringLiteral("#0.0"), calc ? (*calc / test - 1) * 100 : -1.0);
+    };
+    QStringList p{f.model};
+    if (f.speed)
+        p << FormatFloat(QStringLiteral("##0.00"), *f.speed);
+    for (double v : {f.tc, f.te, f.superheat, f.liquid})
+        p << FormatFloat(QStringLiteral("##0.00"), v);
+    p << fmt("0.0", f.vi);
+    p << FormatFloat(QStringLiteral("##0.0"), f.testCapacity) << FormatFloat(QStringLiteral("##0.0"), f.testPower);
+    p << fmt("##0.0", f.capacity) << fmt("##0.0", f.power);
+    p << fmt("####0.0", f.massFlowLP) << fmt("####0.0", f.massFlowHP);
+    p << fmt("##0.0", f.current);
+    p << diff(f.capacity, f.testCapacity) << diff(f.power, f.testPower);
+    if (f.speed)
+        return p.join(QLatin1Char(' ')) + QLatin1Char(' ');
+    return p.join(QLatin1Char(' '));
+}

@@ -1,0 +1,167 @@
+// The rating form's developer batch runs on the demonstration data: the
+// envelope grid of the current model, the test points of
+// output/multiinput.txt (with the Vi change), and the exact line formats.
+#include "performanceform_fixture.h"
+
+#include "rating/batchruns.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+using perftest::Form;
+
+namespace {
+
+QStringList fileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void writeFile(const QString& path, const QString& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+}  // namespace
+
+class BatchRuns : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TSafeTable first;
+        QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
+    }
+    void cleanupTestCase() { resetDMAllData(); }
+    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+
+    void texts()
+    {
+        const auto line = ParseMultiInputLine("40 5\t10 5 2.6 500 100 0 VD5 -\t100", 8);
+        QVERIFY(line.has_value());
+        QCOMPARE(line->numbers, std::vector<double>({40, 5, 10, 5, 2.6, 500, 100, 0}));
+        QCOMPARE(line->model, QStringLiteral("VD5-100"));
+        QVERIFY(!ParseMultiInputLine("40 5 x 5 2.6 500 100 0 VD5-100", 8));
+        QVERIFY(!ParseMultiInputLine("40 5 10 5 2.6 500 100 0", 8));
+
+        QCOMPARE(BatchViText(2.6), QStringLiteral("2.6"));
+        QCOMPARE(BatchViText(3), QStringLiteral("3.0"));
+        QCOMPARE(BatchViText(0), QStringLiteral("0"));
+
+        QCOMPARE(PartLoadLine(-10, 35, {100.5, 20.25, 1500, 42}),
+                 QStringLiteral("-10.00 35.00 100.5000 20.2500 1500.0000 42.0000"));
+        QCOMPARE(PartLoadLine(0, 20, {100.5, std::nullopt, 1500, 42}),
+                 QStringLiteral("0.00 20.00 100.5000 -1.0000 -1.0000 -1.0000"));
+
+        MultiOutputFields f;
+        f.model = "VD5-100";
+        f.tc = 40;
+        f.te = 5;
+        f.superheat = 10;
+        f.liquid = 5;
+        f.vi = 2.6;
+        f.testCapacity = 500;
+        f.testPower = 100;
+        f.capacity = 510;
+        f.power = 98;
+        f.massFlowLP = 12345.67;
+        f.massFlowHP = 12345.67;
+        f.current = 180.04;
+        QCOMPARE(MultiOutputLine(f), QStringLiteral("VD5-100 40.00 5.00 10.00 5.00 2.6 500.0 100.0 510.0 98.0 "
+                                                    "12345.7 12345.7 180.0 2.0 -2.0"));
+        f.speed = 50;
+        QVERIFY(MultiOutputLine(f).startsWith("VD5-100 50.00 40.00 "));
+        QVERIFY(MultiOutputLine(f).endsWith("2.0 -2.0 "));
+        QVERIFY(MultiOutputHeader(false).startsWith(QString::fromUtf8("機型 冷凝溫度 ")));
+        QVERIFY(MultiOutputHeader(false).endsWith(QString::fromUtf8("功耗差異")));
+        QCOMPARE(MultiOutputHeader(true).count(' '), 16);
+    }
+
+    // The current model over its envelope: one line per point inside it
+    // with TC - TE >= 5; the figures are those of the rating at that point.
+    void envelopeGrid()
+    {
+        Form w(4);
+        w.calculate();
+        const QString path = "output/" + w.text("ComboPower") + "-" + w.text("ComboCompType") + "-" +
+                             w.text("ComboRefrigerant") + "-" + w.text("EditPartLoad") + "pLoading-STD.txt";
+        QFile::remove(path);
+        w.f->Button2Click();
+        QCOMPARE(ratingState().SilentMode, 0);
+        const QStringList lines = fileLines(path);
+        QVERIFY2(lines.size() > 10, qPrintable(path));
+        const QRegularExpression format(QStringLiteral("^-?\\d+\\.\\d\\d -?\\d+\\.\\d\\d( -?\\d+\\.\\d{4}){4}$"));
+        QString at540;
+        for (const QString& l : lines) {
+            QVERIFY2(format.match(l).hasMatch(), qPrintable(l));
+            const QStringList f = l.split(' ');
+            const double te = *StrToFloat(f[0]), tc = *StrToFloat(f[1]);
+            QVERIFY(tc - te >= 5);
+            QVERIFY2(*StrToFloat(f[2]) > 0, qPrintable(l));  // rated, not refused
+            if (te == 5 && tc == 40)
+                at540 = l;
+        }
+        QVERIFY(!at540.isEmpty());
+        w.type("EditTE", "5");
+        w.type("EditTC", "40");
+        w.calculate();
+        QCOMPARE(at540.split(' ')[2], FormatFloat("0.0000", *StrToFloat(w.text("Edit_1"))));
+    }
+
+    // Test points: a good line is rated and compared with its test values;
+    // a line with a field that is no number and one of an unknown model are
+    // reported; the Vi of the point is applied through the Vi window.
+    void testPoints()
+    {
+        Form w(91);
+        appState().SuperComp = 0.1;
+        appState().LessComp = 0.1;
+        const QString model = w.items("ComboCompType").value(1);
+        writeFile("output/multiinput.txt", "40 5 10 5 3.5 500 100 0 " + model + "\r\n" +
+                                               "40 5 ten 5 3.5 500 100 0 " + model + "\r\n" +
+                                               "40 5 10 5 0 500 100 0 NoSuchModel\r\n" +
+                                               "0 0 0 0 0 0 0 0 x\r\n");
+        w.messages.clear();
+        w.f->Button3Click();
+        const QStringList lines = fileLines("output/multioutput.txt");
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], MultiOutputHeader(false));
+        const QStringList f = lines[1].split(' ');
+        QCOMPARE(f.size(), 15);
+        QCOMPARE(f.mid(0, 5), QStringList({model, "40.00", "5.00", "10.00", "5.00"}));
+        QCOMPARE(f.mid(6, 2), QStringList({"500.0", "100.0"}));
+        QCOMPARE(w.text("ComboCompType"), model);
+        // The form shows the point as rated (at Vi 3.5 unless that is the
+        // recommended Vi).
+        QCOMPARE(f[5], FormatFloat("0.0", *StrToFloat(w.text("Edit_20"))));
+        QCOMPARE(f[5], QStringLiteral("3.5"));
+        const double capacity = *StrToFloat(w.text("Edit_1"));
+        QCOMPARE(f[8], FormatFloat("##0.0", capacity));
+        QCOMPARE(f[13], FormatFloat("#0.0", (capacity / 500 - 1) * 100));
+        QCOMPARE(w.messages.count(), 1);  // the summary of the lines not rated
+        QVERIFY(w.messages.last().contains("line 2") && w.messages.last().contains("NoSuchModel"));
+        QCOMPARE(ratingState().SilentMode, 0);
+    }
+
+    void missingInputFile()
+    {
+        Form w(4);
+        QFile::remove("output/multiinput.txt");
+        w.messages.clear();
+        w.f->Button3Click();
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY(w.messages.last().contains("multiinput.txt"));
+        QCOMPARE(ratingState().SilentMode, 0);
+    }
+};
+
+QTEST_MAIN(BatchRuns)
+#include "form_batchruns.moc"
