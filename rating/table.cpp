@@ -407,7 +407,7 @@ void TfrmTable::FormShow()
     const auto tc = StrToInt(dm.tbSerials.FieldByName(QStringLiteral("TC")).AsString().trimmed());
     if (te && tc) {
         if (isImperial()) {
-            const int tcs[] = {*tc - 10, *tc, *tc + 10};
+            const long long tcs[] = {*tc - 10, *tc, *tc + 10};
             for (int j = 0; j < 3; ++j)
                 TableTCEdits[j + 1]->setText(FloatToStr(TfrmPerformance::RoundF(0, tcs[j] * 1.8 + 32)));
             m_firstTE = int(TfrmPerformance::RoundF(0, (*te - 15) * 1.8 + 32));
@@ -417,7 +417,7 @@ void TfrmTable::FormShow()
             TableTCEdits[1]->setText(IntToStr(*tc - 10));
             TableTCEdits[2]->setText(dm.tbSerials.FieldByName(QStringLiteral("TC")).AsString().trimmed());
             TableTCEdits[3]->setText(IntToStr(*tc + 10));
-            m_firstTE = *te - 15;
+            m_firstTE = int(*te - 15);
             Label1->setText(QStringLiteral("Evaporating in columns (deg. C)"));
             Label2->setText(QStringLiteral("Condensation in rows (deg. C)"));
         }

@@ -262,7 +262,9 @@ private slots:
         QVERIFY(tw.w.messages.last().contains(QStringLiteral("sourceTable_eng.xls")));
         QVERIFY(!QFile::exists(target));
 
-        XlsxFixtureSheet sheet{QStringLiteral("Table"), {{1, 1, QStringLiteral("Performance table")}}};
+        XlsxFixtureSheet sheet;
+        sheet.name = QStringLiteral("Table");
+        sheet.cells = {{1, 1, QStringLiteral("Performance table")}};
         QVERIFY(writeXlsxFixture(templ, {sheet}));
         tw.w.messages.clear();
         QVERIFY2(ExportPerformanceTable(tw.t, false, target), qPrintable(tw.w.messages.texts().join(" | ")));
