@@ -310,6 +310,14 @@ private slots:
             QVERIFY(!outsideShown(w));
             enterPoint(w, "20.5", "38");
             QVERIFY(outsideShown(w));
+            // The general form of the curve has no ratio at a load of 0:
+            // no envelope, so no point is inside one.
+            enterPoint(w, "6", "38");
+            QVERIFY(!outsideShown(w));
+            w.type("EditRPM2", "0");
+            w.f->EditTEExit(nullptr);
+            QVERIFY(outsideShown(w));
+            QVERIFY(envelopePoints(w).isEmpty());
         }
         {
             Form w(351);
