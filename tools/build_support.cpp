@@ -3,7 +3,8 @@
 // - progdir/lang/*.lng  -> <out>/*.lng          (language files, copied)
 // - progdir/Tdata/*     -> <out>/Tdata/*        (notes texts, copied)
 // - pictures            -> <out>/Img/*.jpg      (drawn here: logos, the main
-//   window's and the start menu's pictures, model drawings)
+//   window's and the start menu's pictures, model drawings; progdir/Img/*,
+//   when present, replaces or adds to them)
 // - <out>/output, <out>/Temp                    (working directories)
 //
 // The pictures are drawn with shapes and a small built-in 5x7 bitmap font, so
@@ -233,7 +234,10 @@ bool buildSupportFiles(const QString& source, const QString& out)
         return false;
     if (!copyDir(source + QStringLiteral("/Tdata"), out + QStringLiteral("/Tdata"), {QStringLiteral("*")}))
         return false;
-    if (!buildPictures(out + QStringLiteral("/Img")))
+    // The drawn pictures stand in for the maker's: a picture of the same
+    // name under progdir/Img replaces the drawn one.
+    if (!buildPictures(out + QStringLiteral("/Img")) ||
+        !copyDir(source + QStringLiteral("/Img"), out + QStringLiteral("/Img"), {QStringLiteral("*")}))
         return false;
     for (const char* d : {"output", "Temp"})
         if (!QDir().mkpath(out + QLatin1Char('/') + QString::fromLatin1(d)))

@@ -173,6 +173,7 @@ PointResult centrifugalPoint(const Fluid& f, const CentrifugalSpec& s, const Con
     res.pm = pm;
     res.mMain = m;
     res.mEco = mEco;
+    res.vSuction = vol;
     res.q = m * (st.h - sm.h1) / 860.0;
     res.pShaft = w / 860.0;
     res.p = res.pShaft / s.etaMotor + 0.01 * s.vd / 1000.0;

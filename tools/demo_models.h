@@ -42,6 +42,7 @@ struct PointResult {
     double pe = 0, pc = 0, pm = 0;  // evaporating, condensing and economizer pressure
     double mMain = 0, mEco = 0;     // suction and economizer mass flow
     double vEco = 0;                // economizer gas volume flow (m3/h)
+    double vSuction = 0;            // suction volume flow (m3/h), centrifugal
     double q = 0;                   // cooling capacity (kW)
     double p = 0;                   // electrical power input (kW)
     double pShaft = 0;

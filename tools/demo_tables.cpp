@@ -592,11 +592,21 @@ bool fit15(Builder& b, const QString& what, const FitGrid& g, const std::functio
     return true;
 }
 
-// Power-factor curve of a screw motor in the engine's variable x (kW at
-// 50 Hz): rises from about 72 % at light load to about 88 % at full load.
-std::array<double, 10> pfCurve(double ratedKw)
+// Power-factor curve of a screw motor, 66 + 30 u - 8 u^2 (%) in the load
+// u = P / P_rated: about 72 % at light load, 88 % at full load. Stored in
+// the variable the engine evaluates the curve in: the power in kW at 50 Hz
+// for most groups; for groups 9 and 10 (the rating of group 9, the model
+// selection of both) the normalised x = (P - PF_m) / PF_s with PF_m =
+// P_rated and PF_s = P_rated / 2 (u = 1 + x / 2), which gives 88 + 7 x - 2 x^2.
+std::array<double, 10> pfCurve(double ratedKw, bool normalised)
 {
     std::array<double, 10> c{};
+    if (normalised) {
+        c[0] = 88;
+        c[1] = 7;
+        c[2] = -2;
+        return c;
+    }
     c[0] = 66;
     c[1] = 30 / ratedKw;
     c[2] = -8 / (ratedKw * ratedKw);
@@ -623,7 +633,8 @@ std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double bas
         nos.push_back(no);
         const double times = perModelRows ? 1.0 : m.scale;
         const double rated = baseRatedKw * m.scale;
-        const auto pf = pfCurve(rated);
+        const int group = groupOf(s.serialNo);
+        const auto pf = pfCurve(rated, group == 9 || group == 10);
         const double vol = (s.kind == Kind::KJ3 || s.kind == Kind::KJ35) ? s.cent.vd * m.scale : s.screw.vs * m.scale;
         QStringList r = {QString::number(refNo), m.name, QString::number(m.modelSerial), QString::number(no),
                          num(1.6),                 // V_Ratio: economizer port
@@ -1250,7 +1261,34 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         for (const auto& [te, tc] : pointsIn(intersect(envelope(100, zHi), range), 2.0))
             maxPower = std::max(maxPower, centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, 1.0, ratioOf(zHi)).p);
 
+        // The swept volume the volumetric efficiency refers to: the rating
+        // divides the suction volume flow by Std_50Hz_Volume times the
+        // opening (fixed speed) or the speed (variable speed) over 100. A
+        // centrifugal's flow is proportional to neither, so the reference
+        // is the largest such ratio over the openings and speeds the rating
+        // offers inside their envelopes: the figure stays below 100 %.
+        double sweptRatio = 0;
+        for (const double z : {zLo, zHi}) {
+            std::vector<double> openings = {vfd ? (group == 34 ? 10.0 : 20.0) : 5.0};
+            for (int o = 10; o <= 100; o += 10)
+                if (o > openings.front())
+                    openings.push_back(o);
+            for (const double opening : openings)
+                for (const auto& [te, tc] : pointsIn(intersect(envelope(opening, z), range), 2.5)) {
+                    const PointResult r =
+                        centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, opening / 100.0, ratioOf(z));
+                    if (r.ok)
+                        sweptRatio = std::max(sweptRatio, r.vSuction / (spec.vd * (vfd ? z : opening) / 100.0));
+                }
+        }
+        sweptRatio = std::ceil(sweptRatio * 1.03 * 100) / 100;
+        b.note(QStringLiteral("%1: swept volume %2 times the design flow; volumetric efficiency %3 % at the design point")
+                   .arg(tag)
+                   .arg(sweptRatio)
+                   .arg(rated.vSuction / (spec.vd * sweptRatio * (vfd ? zHi : 100.0) / 100.0) * 100, 0, 'f', 1));
+
         const std::vector<int> modelNos = addModels(b, s, refNo, rated.p, ri.k, [&](QStringList& r, const ModelDef& m) {
+            r[fieldIndex(b, "Model", "Std_50Hz_Volume")] = num(spec.vd * m.scale * sweptRatio, 8);
             const int pf0 = fieldIndex(b, "Model", "PF_X0");
             for (int i = 0; i < 10; ++i)
                 r[pf0 + i] = num(curve.c[i], 12);
@@ -1278,12 +1316,18 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
             }
         }
 
-        // Envelopes per model and guide-vane step, at the highest speed.
+        // Envelopes per model and guide-vane step, at the highest speed: the
+        // surge envelope at the step's opening, as the rating data of that
+        // step follow it (the heat pump's lower limit rises with the
+        // opening, so a wider opening's envelope would not hold them). The
+        // variable-speed curve, in 1 / opening, is taken at 5 % for the
+        // closed step.
         for (size_t i = 0; i < modelNos.size(); ++i)
             for (int step = 0; step <= 100; step += 10) {
-                const Polygon p = polygonOf(intersect(envelope(std::max(step, 5), zHi), range));
-                if (!p.pts.empty())
-                    addKjRange(b, step, refNo, s.models[int(i)].name, p);
+                const Polygon p = polygonOf(intersect(envelope(vfd ? std::max(step, 5) : step, zHi), range));
+                if (p.pts.empty())
+                    return b.fail(tag + QStringLiteral(": no envelope at %1 %").arg(step));
+                addKjRange(b, step, refNo, s.models[int(i)].name, p);
             }
 
         b.note(QStringLiteral("%1: Ref_No %2, design %3 kW / %4 kW, COP %5 at (%6, %7)")

@@ -6,6 +6,7 @@
 #include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
+#include "engine/rangetest.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
 #include "fixtures/fakeratingform.h"
@@ -152,6 +153,138 @@ TEST_F(DemoRatings, ImperialEntriesRateTheSamePoint)
         EXPECT_NEAR(ratingState().PowerInput, power, 1e-6 * power);
         EXPECT_EQ(form.ResultLabels[1], FormatFloat("0.0", ratingState().CoolingCapacity / 1000 * 3.41180705543557));
     }
+}
+
+// Number of refrigerants of a series in the refrigerant table.
+int refrigerantCount(int serialNo)
+{
+    TDMAllData& dm = DMAllData();
+    if (!dm.tbSerials.Locate("SerialNo", serialNo))
+        return 0;
+    dm.tbRef_Kind.SetFilter("SerialNo = " + IntToStr(serialNo));
+    dm.tbRef_Kind.SetFiltered(true);
+    return dm.tbRef_Kind.RecordCount();
+}
+
+// Groups whose power factor comes from the model's curve (held to 70..95 %).
+bool powerFactorFromCurve(int group) { return group == 0 || group == 4 || group == 5 || group == 8 || group == 9 || group == 14; }
+
+// Every refrigerant and every model of every series, without and with the
+// economizer box, rates at the series' default conditions: the tables hold
+// what each group's calculation looks up for all of them, not only for the
+// first entries of the lists.
+TEST_F(DemoRatings, EveryRefrigerantModelAndEconomizerChoiceRates)
+{
+    const QStringList noCopBand = {"GQ", "WYII-PLUS", "GQII", "GW"};
+    int rated = 0;
+    for (const auto& [serialNo, mainName] : seriesRows()) {
+        const int group = serialTypeOf(serialNo);
+        const int refs = refrigerantCount(serialNo);
+        EXPECT_GE(refs, 2) << "series " << serialNo;
+        for (int ri = 0; ri < refs; ++ri) {
+            int models = 1;
+            for (int mi = 0; mi < models; ++mi) {
+                for (const bool eco : {false, true}) {
+                    FakeRatingForm form;
+                    QString error;
+                    ASSERT_TRUE(calctest::selectSeries(form, serialNo, ri, eco, &error, mi)) << error.toStdString();
+                    models = DMAllData().tbModel.RecordCount();
+                    SCOPED_TRACE(testing::Message() << "series " << serialNo << ", " << form.ComboRefrigerant.toStdString()
+                                                    << ", " << form.ComboCompType.toStdString()
+                                                    << (eco ? ", economizer" : ""));
+                    MessageCapture messages;
+                    const CalculateResult r = Calculate();
+                    EXPECT_TRUE(r.completed) << r.message.toStdString();
+                    EXPECT_TRUE(r.formatted);
+                    EXPECT_EQ(messages.texts(), QStringList{});
+                    const RatingState& s = ratingState();
+                    EXPECT_GT(s.CoolingCapacity, 0);
+                    EXPECT_GT(s.PowerInput, 0);
+                    if (s.PowerInput > 0 && !noCopBand.contains(mainName)) {
+                        const double cop = s.CoolingCapacity / 1000 / s.PowerInput;
+                        EXPECT_GE(cop, 1.5);
+                        EXPECT_LE(cop, 9.0);
+                    }
+                    if (!calctest::isKJ(group)) {
+                        EXPECT_GT(s.CalcDischTemp, s.WorkTC);
+                    }
+                    // The swept volume of each model is the one its group's
+                    // volumetric efficiency refers to.
+                    EXPECT_GT(s.VolumetricEfficiency, 15.0);
+                    EXPECT_LT(s.VolumetricEfficiency, 100.0);
+                    // The model's power-factor curve is read in the variable
+                    // the group evaluates it in, so the motor's power factor
+                    // is the curve's and not one of its limits.
+                    if (powerFactorFromCurve(group)) {
+                        EXPECT_GT(appState().PointPF, 70.0);
+                        EXPECT_LT(appState().PointPF, 95.0);
+                    }
+                    // The guide-vane machines run below their motor's maximum
+                    // continuous current at the supply (a KJ_motor row exists:
+                    // without one any current counts as too high).
+                    if (group == 3 || group == 33 || group == 34) {
+                        EXPECT_TRUE(form.visible.value("lbl_TE_M1", false));
+                        EXPECT_FALSE(form.visible.value("lbl_TE_M2", true));
+                    }
+                    ++rated;
+                }
+            }
+        }
+    }
+    EXPECT_GT(rated, 250);
+}
+
+// The textbook COP bands of screw compressors, rated through Calculate
+// without economizer at the refrigerants' rating superheat and subcooling,
+// wherever the point lies in the series' application range: at 5/45 deg C
+// 3.5 .. 4.5 for R134a and R513A, 3.2 .. 4 for R22, R407C and R410A; at
+// -35/40 deg C 1.0 .. 1.5 for every refrigerant.
+TEST_F(DemoRatings, ScrewCopsAtTheReferencePointsLieInTheTextbookBands)
+{
+    struct Band {
+        const char* te;
+        const char* tc;
+        QStringList refrigerants;  // empty: every refrigerant
+        double lo, hi;
+    };
+    const Band bands[] = {
+        {"5", "45", {"R134a", "R513A"}, 3.5, 4.5},
+        {"5", "45", {"R22", "R407C", "R410A"}, 3.2, 4.0},
+        {"-35", "40", {}, 1.0, 1.5},
+    };
+    int checked[3] = {0, 0, 0};
+    for (const auto& [serialNo, mainName] : seriesRows()) {
+        if (calctest::isKJ(serialTypeOf(serialNo)))
+            continue;
+        for (int ri = 0; ri < refrigerantCount(serialNo); ++ri) {
+            for (int b = 0; b < 3; ++b) {
+                FakeRatingForm form;
+                QString error;
+                ASSERT_TRUE(calctest::selectSeries(form, serialNo, ri, false, &error)) << error.toStdString();
+                if (!bands[b].refrigerants.isEmpty() && !bands[b].refrigerants.contains(form.ComboRefrigerant))
+                    continue;
+                form.EditTE = bands[b].te;
+                form.EditTC = bands[b].tc;
+                if (!InApplicationRange(1, StrToFloat(form.EditTE).value(), StrToFloat(form.EditTC).value()))
+                    continue;
+                SCOPED_TRACE(testing::Message() << "series " << serialNo << ", " << form.ComboRefrigerant.toStdString()
+                                                << " at " << bands[b].te << "/" << bands[b].tc);
+                MessageCapture messages;
+                const CalculateResult r = Calculate();
+                ASSERT_TRUE(r.formatted) << r.message.toStdString() << messages.texts().join(" | ").toStdString();
+                const RatingState& s = ratingState();
+                const double cop = s.CoolingCapacity / 1000 / s.PowerInput;
+                EXPECT_GE(cop, bands[b].lo);
+                EXPECT_LE(cop, bands[b].hi);
+                ++checked[b];
+            }
+        }
+    }
+    // Every screw series but the low-temperature ones covers 5/45; the
+    // low-temperature series cover -35/40.
+    EXPECT_GE(checked[0], 9);
+    EXPECT_GE(checked[1], 12);
+    EXPECT_GE(checked[2], 8);
 }
 
 } // namespace

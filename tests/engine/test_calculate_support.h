@@ -121,10 +121,12 @@ inline int defaultRefrigerantIndex(int serialNo)
     return serialTypeOf(serialNo) == 35 ? 1 : 0;
 }
 
-// Chooses the series, the refrigerant at `refIndex`, the first model and its
-// first supply on the form, with the series' default entries (SI). False
-// with `error` when the tables lack one of them.
-inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool economizer, QString* error)
+// Chooses the series, the refrigerant at `refIndex`, the model at
+// `modelIndex` (the first by default) and its first supply on the form, with
+// the series' default entries (SI). False with `error` when the tables lack
+// one of them.
+inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool economizer, QString* error,
+                         int modelIndex = 0)
 {
     TDMAllData& dm = DMAllData();
     AppState& app = appState();
@@ -150,8 +152,9 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
 
     dm.tbModel.SetFiltered(false);
     dm.tbModel.First();
-    if (dm.tbModel.IsEmpty()) {
-        *error = "no model of " + form.ComboRefrigerant + " in series " + IntToStr(serialNo);
+    if (dm.tbModel.IsEmpty() || dm.tbModel.MoveBy(modelIndex) != modelIndex || dm.tbModel.Eof()) {
+        *error = "no model " + IntToStr(modelIndex) + " of " + form.ComboRefrigerant + " in series "
+                 + IntToStr(serialNo);
         return false;
     }
     form.ComboCompType = dm.tbModel.FieldByName("ModelName").AsString();

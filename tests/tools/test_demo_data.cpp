@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,11 +93,55 @@ TEST_F(DemoProgDir, HoldsEveryFileTheFormsLoad)
         ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
         EXPECT_TRUE(jpg.read(3) == QByteArray("\xFF\xD8\xFF", 3)) << qPrintable(f) << " is no JPEG";
     }
-    QFile lng(out + "TRChinese.lng");
-    ASSERT_TRUE(lng.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(lng.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("[Translations]")));
-    EXPECT_TRUE(text.contains(QStringLiteral("frmPerformance.lbl_ComboEcoKind1.Caption=")));
+    // The four language files: UTF-8 text with one section "Translations",
+    // the same keys in each (a text the file lacks would stay English in
+    // that language only), the forms a user reaches among them.
+    std::map<QString, QStringList> keys;
+    for (const char* lang : {"English", "TRChinese", "GBChinese", "Russian"}) {
+        QFile lng(out + QLatin1String(lang) + ".lng");
+        ASSERT_TRUE(lng.open(QIODevice::ReadOnly)) << lang;
+        const QByteArray bytes = lng.readAll();
+        const QString text = QString::fromUtf8(bytes);
+        EXPECT_EQ(text.toUtf8(), bytes) << lang << " is not UTF-8";
+        EXPECT_TRUE(text.contains(QStringLiteral("[Translations]"))) << lang;
+        QStringList& k = keys[QLatin1String(lang)];
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0 && !line.startsWith(QLatin1Char(';')))
+                k << line.left(eq);
+        }
+        k.sort();
+        EXPECT_EQ(k.removeDuplicates(), 0) << lang;
+        for (const char* form : {"frmMain.", "frmTitle.", "frmPerformance.", "frmSelection.", "frmAbout.", "frmTransfer.",
+                                 "frmTDataNote.", "frmPerformanceNote."})
+            EXPECT_FALSE(k.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QLatin1String(form))))
+                             .isEmpty())
+                << lang << " has no texts of " << form;
+    }
+    for (const char* lang : {"TRChinese", "GBChinese", "Russian"})
+        EXPECT_EQ(keys[QLatin1String(lang)], keys[QStringLiteral("English")]) << lang;
+}
+
+// The maker's own pictures replace the drawn ones: a file of the same name
+// under the sources' Img folder is copied over the drawing.
+TEST_F(DemoProgDir, PicturesOfTheSourcesReplaceTheDrawnOnes)
+{
+    QTemporaryDir source, out;
+    ASSERT_TRUE(QFile::link(sourcePath(QStringLiteral("progdir/tables")), source.filePath(QStringLiteral("tables"))));
+    ASSERT_TRUE(QFile::link(refpropsSourceDir(), source.filePath(QStringLiteral("refprops"))));
+    ASSERT_TRUE(QDir(source.path()).mkpath(QStringLiteral("Img")));
+    const QByteArray logo("\xFF\xD8\xFF\xE0 the maker's logo");
+    QFile f(source.filePath(QStringLiteral("Img/Logo.jpg")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(logo) == logo.size());
+    f.close();
+    QProcess p;
+    p.start(builderPath(), {QStringLiteral("--source"), source.path(), QStringLiteral("--out"), out.path()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile built(out.filePath(QStringLiteral("Img/Logo.jpg")));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    EXPECT_EQ(built.readAll(), logo);
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("Img/corvane_main1.jpg"))));
 }
 
 TEST_F(DemoProgDir, CommittedTablesAreWhatTheGeneratorWrites)
@@ -201,14 +246,106 @@ TEST_F(DemoProgDir, EverySeriesHasRefrigerantsModelsSuppliesAndItsDataInsideItsR
             for (const QStringList& p : data.rows)
                 if (p[data.col("Serial_Type")].toInt() == group && p[data.col("REFRI")] == name) {
                     ++points;
-                    if (group != 3 && group != 33)  // guide-vane data follow their own (smaller) envelopes
+                    // The guide-vane data follow the envelope of their opening
+                    // (checked with the KJ_Range tables below).
+                    if (group != 3 && group != 33) {
                         EXPECT_TRUE(inPolygon(poly, d(p, data.col("TE")), d(p, data.col("TC"))))
                             << qPrintable(name) << " (" << d(p, data.col("TE")) << ", " << d(p, data.col("TC")) << ")";
+                    }
                 }
             EXPECT_GE(points, 10) << qPrintable(name);
         }
         EXPECT_GE(refs, 2);
     }
+}
+
+// The main window's series buttons (caption = MainSerialName of the rows the
+// start menu lists): every button offers at least one series and no more
+// than the start menu's 12 slots, and every series row belongs to a button.
+TEST_F(DemoProgDir, EverySeriesButtonListsItsSeries)
+{
+    const QStringList buttons = {"VD5", "ZF", "JZ", "GQ", "WYII-PLUS", "KJ", "DZ", "GQII", "GW", "YD"};
+    const Csv serial = table("Serial");
+    std::map<QString, int> rows;
+    for (const QStringList& r : serial.rows) {
+        const QString main = r[serial.col("MainSerialName")];
+        EXPECT_TRUE(buttons.contains(main)) << qPrintable(r[serial.col("SerialName")]) << " under " << qPrintable(main);
+        ++rows[main];
+    }
+    for (const QString& b : buttons) {
+        EXPECT_GE(rows[b], 1) << qPrintable(b);
+        EXPECT_LE(rows[b], 12) << qPrintable(b);
+    }
+}
+
+// The envelope tables the rating looks up: every refrigerant has a polygon
+// in each of the five Ref_Range tables; every guide-vane model has one in
+// each of the eleven KJ_Range tables and a maximum continuous current for
+// each of its supplies (frequency 0 for group 35, whose check passes none);
+// the guide-vane rating points at each opening lie inside that opening's
+// envelope.
+TEST_F(DemoProgDir, EveryRefrigerantAndGuideVaneModelHasItsEnvelopesAndMotorCurrents)
+{
+    const Csv rk = table("Ref_Kind"), model = table("Model"), power = table("Power"), motor = table("KJ_motor"),
+              data = table("Data");
+    auto polygon = [](const Csv& t, const QString& refNo, const QString& modelName) {
+        std::vector<std::pair<double, double>> p;
+        for (const QStringList& r : t.rows)
+            if (r[t.col("Ref_No")] == refNo && (modelName.isEmpty() || r[t.col("ModelName")] == modelName))
+                p.push_back({d(r, t.col("TE")), d(r, t.col("TC"))});
+        return p;
+    };
+    std::map<int, Csv> kj;
+    for (int step = 0; step <= 100; step += 10)
+        kj[step] = table(qPrintable(QStringLiteral("KJ_Range_%1").arg(step, 2, 10, QLatin1Char('0'))));
+    std::vector<Csv> ranges;
+    for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
+        ranges.push_back(table(t));
+    int kjModels = 0;
+    for (const QStringList& k : rk.rows) {
+        const QString refNo = k[rk.col("Ref_No")], ref = k[rk.col("Ref_Kind")];
+        const int serialNo = k[rk.col("SerialNo")].toInt();
+        const int group = serialNo / 10;
+        for (const Csv& t : ranges)
+            EXPECT_GE(polygon(t, refNo, {}).size(), 4u) << qPrintable(ref) << " of series " << serialNo;
+        if (group != 3 && group != 33 && group != 34 && group != 35)
+            continue;
+        for (const QStringList& m : model.rows) {
+            if (m[model.col("RefNo")] != refNo)
+                continue;
+            ++kjModels;
+            const QString name = m[model.col("ModelName")], modelNo = m[model.col("ModelNo")];
+            for (auto& [step, t] : kj) {
+                const auto p = polygon(t, refNo, name);
+                EXPECT_GE(p.size(), 4u) << qPrintable(name) << " " << qPrintable(ref) << " at " << step << " %";
+                if (group != 3 && group != 33)
+                    continue;
+                for (const QStringList& r : data.rows) {
+                    if (r[data.col("Serial_Type")].toInt() == group && r[data.col("REFRI")] == ref &&
+                        r[data.col("RPM")].toInt() == step) {
+                        EXPECT_TRUE(inPolygon(p, d(r, data.col("TE")), d(r, data.col("TC"))))
+                            << qPrintable(name) << " " << qPrintable(ref) << " at " << step << " %: ("
+                            << qPrintable(r[data.col("TE")]) << ", " << qPrintable(r[data.col("TC")]) << ")";
+                    }
+                }
+            }
+            for (const QStringList& sup : power.rows) {
+                if (sup[power.col("ModelNo")] != modelNo)
+                    continue;
+                const QString hz = group == 35 ? QStringLiteral("0") : sup[power.col("Hz")];
+                int found = 0;
+                for (const QStringList& c : motor.rows)
+                    if (c[motor.col("ModelNo")] == modelNo && c[motor.col("Hz")] == hz &&
+                        c[motor.col("Volt")] == sup[power.col("Volt")]) {
+                        ++found;
+                        EXPECT_GT(d(c, motor.col("Current1")), 0);
+                    }
+                EXPECT_EQ(found, 1) << qPrintable(name) << " " << qPrintable(ref) << " at " << qPrintable(hz) << " Hz "
+                                    << qPrintable(sup[power.col("Volt")]) << " V";
+            }
+        }
+    }
+    EXPECT_GE(kjModels, 20);
 }
 
 // Rating points checked with the program's property lookups: positive
