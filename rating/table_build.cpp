@@ -312,6 +312,12 @@ void TfrmTable::BuildPolynomial(QObject* sender)
             grdCoefficients->setCells(k, row, !empty && c ? FormatFloat(QStringLiteral("0.0000000"), (*c)[k])
                                                           : QString());
         }
+    // Columns wide enough for the seven decimals (the design width at least).
+    for (int k = 1; k <= 10; ++k) {
+        grdCoefficients->resizeColumnToContents(k);
+        if (grdCoefficients->columnWidth(k) < 55)
+            grdCoefficients->setColumnWidth(k, 55);
+    }
 }
 
 void TfrmTable::FillInputGrid()
