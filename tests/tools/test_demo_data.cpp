@@ -175,7 +175,7 @@ TEST_F(DemoProgDir, RefrigerantNumbersStayOffTheSpecialLists)
         const QString no = r[rk.col("Ref_No")];
         for (const char* s : {"99", "145", "146", "220", "212", "100", "186", "139", "140", "141", "221", "63", "64",
                               "80", "81", "82", "86", "91", "92", "95", "219", "68", "69", "98", "36", "113", "114",
-                              "105", "111", "122", "188"})
+                              "105", "111", "122", "188", "106", "107", "108", "109", "115", "116", "137", "138", "150"})
             EXPECT_NE(no, QLatin1String(s));
         EXPECT_FALSE(inRange(no, "65", "69") || inRange(no, "222", "225") || inRange(no, "227", "230") ||
                      inRange(no, "139", "144"))
