@@ -569,7 +569,12 @@ void PerformanceRun::volumetric()
                                                     : std50;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the displacement") * 100.0;
     }
+    // Back to the whole model list, standing on the rated model (later steps
+    // and the next fit read its multipliers).
+    const QVariant modelNo = model.FieldByName(QStringLiteral("ModelNo")).Value();
     model.SetFiltered(false);
+    if (modelNo.isValid() && !modelNo.isNull())
+        model.Locate(QStringLiteral("ModelNo"), modelNo);
 }
 
 void PerformanceRun::isentropic()

@@ -594,6 +594,11 @@ TEST_F(Performance, VolumetricEfficiency)
     form.ComboCompType = "M2";
     ASSERT_TRUE(calculate().ok);
     EXPECT_EQ(rs.VolumetricEfficiency, 0);
+    // The model list is whole again and stands on the rated model, whose
+    // multipliers the next fit reads.
+    TSafeTable& model = DMAllData().tbModel;
+    EXPECT_FALSE(model.Filtered());
+    EXPECT_EQ(model.FieldByName(QStringLiteral("ModelName")).AsString(), QStringLiteral("M2"));
 }
 
 TEST_F(Performance, TableCellsInSIAndImperial)
