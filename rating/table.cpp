@@ -153,7 +153,10 @@ QWidget* TfrmTable::buildInputPage()
         return e;
     };
     int row = 0;
-    g->addWidget(label(page, "lbl_KJ_option", "Serial"), row, 0);
+    // The KJ option's caption (kept for the KJ family, hidden otherwise).
+    g->addWidget(label(page, "lbl_KJ_option", "Serial"), row++, 0);
+    component(QStringLiteral("lbl_KJ_option"))->hide();
+    g->addWidget(label(page, "lbl_Refrigerant", "Refrigerant"), row, 0);
     ComboRefrigerant = combo("ComboRefrigerant", {});
     g->addWidget(ComboRefrigerant, row++, 1, 1, 2);
     g->addWidget(label(page, "lbl_model", "Model"), row, 0);
@@ -510,7 +513,7 @@ void TfrmTable::FormActivate()
     EditUsefulSH2->setText(ratingText("EditUsefulSH"));
     component<QLabel>(QStringLiteral("lbl_Usefulsuperheat2"))->setText(ratingText("lbl_Usefulsuperheat"));
     for (const char* n : {"lbl_Temp_3", "lbl_Temp_4", "lbl_Temp_5", "lbl_KJ_option", "lbl_model", "lbl_Powersupply",
-                          "lblPartLoad"}) {
+                          "lblPartLoad", "lbl_Refrigerant"}) {
         const QString text = ratingText(n);
         if (!text.isEmpty())
             component<QLabel>(QString::fromLatin1(n))->setText(text);

@@ -64,6 +64,8 @@ private slots:
         // Pictures of the page and the window on request (CS_TABLE_SHOTS = a folder).
         if (const QString dir = qEnvironmentVariable("CS_TABLE_SHOTS"); !dir.isEmpty()) {
             RenderReportImage(shown, 1.5).save(dir + QStringLiteral("/table_report.png"));
+            t->component<QTabWidget>(QStringLiteral("pgeTable"))->setCurrentIndex(0);
+            t->grab().save(dir + QStringLiteral("/table_input.png"));
             t->component<QTabWidget>(QStringLiteral("pgeTable"))->setCurrentIndex(1);
             t->grab().save(dir + QStringLiteral("/table_window.png"));
             t->component<QTabWidget>(QStringLiteral("pgeTable"))->setCurrentIndex(2);
