@@ -372,6 +372,36 @@ private slots:
                  qPrintable(QStringLiteral("%1 points").arg(t->polynomials().Points)));
         delete t.data();
     }
+    // The colour grid asks its owner for each cell's brush and font (row
+    // before column) and draws the cell with them; fixed cells start from
+    // the fixed colour.
+    void colorGridDrawsWithTheOwnersBrush()
+    {
+        TColorStringGrid g;
+        g.setColCount(3);
+        g.setRowCount(2);
+        g.setFixedCols(1);
+        g.setDefaultColWidth(40);
+        g.setCells(2, 1, QStringLiteral("x"));
+        QCOMPARE(g.Cells(2, 1), QStringLiteral("x"));
+        QCOMPARE(g.Cells(1, 1), QString());
+        QList<QPair<int, int>> asked;
+        QColor fixedSeen;
+        g.OnGetCellColor = [&](QObject* sender, int row, int col, const TGridDrawState& st, QBrush& brush, QFont&) {
+            QCOMPARE(sender, &g);
+            asked << qMakePair(row, col);
+            if (st.fixed)
+                fixedSeen = brush.color();
+            if (row == 1 && col == 2)
+                brush = QBrush(Qt::red);
+        };
+        g.resize(200, 100);
+        const QImage img = g.grab().toImage();
+        QVERIFY(asked.contains(qMakePair(1, 2)));
+        QCOMPARE(fixedSeen, colorFromBgr(12117219));
+        const QRect cell = g.visualRect(g.model()->index(1, 2)).translated(g.viewport()->pos());
+        QCOMPARE(img.pixelColor(cell.left() + 2, cell.top() + 2), QColor(Qt::red));
+    }
 };
 
 QTEST_MAIN(TableForm)
