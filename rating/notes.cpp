@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QVBoxLayout>
 
 TNotesWindow::TNotesWindow(const QString& name, const QString& caption, bool verticalScrollBar, QWidget* parent)
@@ -103,6 +104,14 @@ QString TfrmPerformanceNote2::notesFileName() const
 {
     const AppState& app = appState();
     return app.AppDir + QStringLiteral("Tdata\\Performance notes2_GQ") + app.LangSuffix + QStringLiteral(".txt");
+}
+
+bool opensSecondPerformanceNotes(const QString& refNo)
+{
+    static const QStringList listed{"98", "221", "114", "137", "138", "115", "116", "100", "186", "99"};
+    if (listed.contains(refNo))
+        return true;
+    return QString::compare(refNo, QLatin1String("139")) >= 0 && QString::compare(refNo, QLatin1String("144")) <= 0;
 }
 
 QString performanceNotesSeriesPart(const QString& serialShortName)

@@ -59,6 +59,11 @@ public:
     QString notesFileName() const override;
 };
 
+// Whether the rating form opens the second performance notes for the
+// refrigerant of this Ref_No: "98", "221", "114", "137", "138", "115", "116",
+// "100", "186", "99", and "139" to "144" (compared as texts).
+bool opensSecondPerformanceNotes(const QString& refNo);
+
 // Series part of the performance notes' file name for a short series name.
 QString performanceNotesSeriesPart(const QString& serialShortName);
 

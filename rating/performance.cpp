@@ -336,8 +336,14 @@ void TfrmPerformance::FormShow()
         setComboIndex(ComboPower, 0);
         if (group == 2)
             ComboPowerChange(ComboPower);
-        // The performance notes of the first show of a run (and the second
-        // notes of some refrigerants) come with the notes windows.
+        // The performance notes once a run, at the first show; the second
+        // notes for the refrigerants they concern.
+        if (app.FirstPerformanceShow) {
+            app.FirstPerformanceShow = false;
+            showModal(new TfrmPerformanceNote(this));
+        }
+        if (opensSecondPerformanceNotes(s.CurRefNo))
+            showModal(new TfrmPerformanceNote2(this));
 
         // The Vi choice.
         {

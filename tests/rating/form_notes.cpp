@@ -33,7 +33,8 @@ struct ModalCloser {
     {
         QTimer::singleShot(0, [this] {
             QWidget* w = QApplication::activeModalWidget();
-            QVERIFY(w);
+            if (!w)
+                return;  // none opened: the title stays empty
             if (auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) {
                 text = memo->toPlainText();
                 readOnly = memo->isReadOnly();
@@ -136,6 +137,39 @@ private slots:
                                       "Tdata\\Performance notes_KJ_eng.txt) is not exist, please contact Corvane!");
         QVERIFY(w.memo()->toPlainText().isEmpty());
         w.hide();
+    }
+
+    // The performance notes open at the first show of a run only.
+    void firstShowOpensThePerformanceNotes()
+    {
+        QVERIFY(perftest::openDemoData());
+        QVERIFY(perftest::selectSeries(4));
+        appState().FirstPerformanceShow = true;
+        MessageCapture messages;
+        for (int run = 0; run < 2; ++run) {
+            // A window that should not open is closed all the same, so the
+            // test cannot hang on it.
+            ModalCloser closer;
+            closer.arm();
+            auto* f = new TfrmPerformance();
+            QPointer<TfrmPerformance> alive(f);
+            f->show();
+            Form::settle();
+            if (run == 0)
+                QCOMPARE(closer.title, QStringLiteral("Performance Notes"));
+            else
+                QCOMPARE(closer.title, QString());
+            QVERIFY(!appState().FirstPerformanceShow);
+            delete alive.data();
+        }
+    }
+
+    void secondNotesRefrigerants()
+    {
+        for (const char* no : {"98", "99", "100", "114", "186", "221", "139", "14", "1395", "144"})
+            QVERIFY2(opensSecondPerformanceNotes(QString::fromLatin1(no)), no);
+        for (const char* no : {"", "97", "138a", "1441", "145", "2", "301"})
+            QVERIFY2(!opensSecondPerformanceNotes(QString::fromLatin1(no)), no);
     }
 
     // The rating form's buttons: ReMark opens the performance notes, T. Data

@@ -59,6 +59,9 @@ inline bool openDemoData()
         return false;
     resetDMAllData();
     resetAppState();
+    // The performance notes that open at a run's first show (tests of them
+    // set this again).
+    appState().FirstPerformanceShow = false;
     resetRatingState();
     resetPropertyResults();
     resetPerformanceState();
