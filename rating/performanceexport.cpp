@@ -5,23 +5,13 @@
 #include "rating/performance.h"
 #include "rating/performancereport.h"
 #include "shell/excel.h"
-#include "shell/mainwindow.h"
+#include "shell/excelexport.h"
 #include "shell/programfiles.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QThread>
 
 namespace {
-
-bool copyTemplate(const QString& source, const QString& target)
-{
-    if (TfrmMain* main = frmMain())
-        return main->FileCopy(source, target);
-    QFile::remove(target);
-    return QFile::copy(source, target);
-}
 
 bool inList(int v, std::initializer_list<int> list)
 {
@@ -43,13 +33,6 @@ constexpr ResultMap kGroup2Map{{1, 3, 26, 4, 5, 6, 8, 9, 20, 2, 21, 24, 25},
                                {10, 11, 12, 13, 14, 15, 16, 17, 18, 7, 19, 0, 0}};
 constexpr ResultMap kKJMap{{1, 3, 26, 4, 5, 6, 8, 9, 22, 23, 0, 24, 25},
                            {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}};
-
-// Waits without blocking the event loop's timers (the copy and the opening
-// are done when the calls return; the pause keeps the order of the steps).
-void pause(int ms)
-{
-    QThread::msleep(static_cast<unsigned long>(ms));
-}
 
 } // namespace
 
@@ -80,38 +63,15 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     // Without the template there is nothing to fill: stop before the target
     // is touched, so no other workbook is opened or saved in its place.
     const QString templatePath = performanceTemplatePath();
-    if (!QFileInfo(templatePath).isFile()) {
-        showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName()
-                        + QStringLiteral(" is missing from the program directory, so the rating cannot be "
-                                         "exported. Please contact Corvane."),
-                    MsgKind::Error);
+    if (!templateExportAvailable(templatePath, QStringLiteral("the rating")))
         return false;
-    }
 
     TAdvExcel excel;
     try {
-        excel.Connect();
-        // A workbook of the target's name open in the link is closed first,
-        // without saving.
-        try {
-            excel.Exec(QStringLiteral("[Activate(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
-            if (excel.GetSelection().contains(target))
-                excel.Exec(QStringLiteral("[Close(false)]"));
-        } catch (const ExcelError&) {
-        }
-        if (!copyTemplate(templatePath, target)) {
-            showMessage(QStringLiteral("The export template cannot be copied to ") + target
-                            + QStringLiteral(". Is the file open in another program, or the folder read-only?"),
-                        MsgKind::Error);
-            excel.Disconnect();
+        if (!beginTemplateExport(excel, templatePath, target,
+                                 QStringLiteral(". Is the file open in another program, or the folder read-only?"),
+                                 500))
             return false;
-        }
-        pause(500);
-        excel.Connect();
-        excel.Exec(QStringLiteral("[OPEN(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
-        pause(500);
-
-        excel.BeginUpdate();
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
         };
@@ -184,14 +144,9 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
             put(35, 4, QString());
         }
 
-        excel.EndUpdate();
-        excel.Select(1, 1);
-        excel.Exec(QStringLiteral("[SAVE]"));
-        excel.Restore();
-        excel.Disconnect();
+        finishTemplateExport(excel);
     } catch (const ExcelError& e) {
-        showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()),
-                    MsgKind::Error);
+        showExcelExportError(e);
         return false;
     }
     return true;

@@ -6,15 +6,13 @@
 #include "rating/performance.h"
 #include "rating/table.h"
 #include "shell/excel.h"
-#include "shell/mainwindow.h"
+#include "shell/excelexport.h"
 #include "shell/programfiles.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QThread>
 
 namespace {
 
@@ -33,21 +31,6 @@ QString ratingRpmText()
     TfrmPerformance* f = frmPerformance();
     auto* e = f ? f->component<QLineEdit>(QStringLiteral("EditRPM")) : nullptr;
     return e ? e->text() : QString();
-}
-
-QString quotedArg(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
-
-bool copyTemplate(const QString& source, const QString& target)
-{
-    if (TfrmMain* main = frmMain())
-        return main->FileCopy(source, target);
-    QFile::remove(target);
-    return QFile::copy(source, target);
 }
 
 } // namespace
@@ -99,13 +82,8 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
     // The template first: without it there is nothing to fill, and the user
     // is not asked for a file name in vain.
     const QString templatePath = TableExportTemplate(fullRange);
-    if (!QFileInfo(templatePath).isFile()) {
-        showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName() +
-                        QStringLiteral(" is missing from the program directory, so the performance table cannot be "
-                                       "exported. Please contact Corvane."),
-                    MsgKind::Error);
+    if (!templateExportAvailable(templatePath, QStringLiteral("the performance table")))
         return false;
-    }
     QString target = givenTarget;
     if (target.isEmpty()) {
         target = QFileDialog::getSaveFileName(form, QString(), QString(), QStringLiteral(".xls (*.xls)"));
@@ -125,24 +103,8 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
 
     TAdvExcel excel;
     try {
-        excel.Connect();
-        // A copy of the target already open is closed first (without saving).
-        try {
-            excel.Exec(QStringLiteral("[ACTIVATE(") + quotedArg(target) + QStringLiteral(")]"));
-            if (excel.GetSelection().contains(QFileInfo(target).fileName()))
-                excel.Exec(QStringLiteral("[Close(false)]"));
-        } catch (const ExcelError&) {
-        }
-        if (!copyTemplate(templatePath, target)) {
-            showMessage(QStringLiteral("The export template cannot be copied to ") + target + QLatin1Char('.'),
-                        MsgKind::Error);
-            excel.Disconnect();
+        if (!beginTemplateExport(excel, templatePath, target, QStringLiteral("."), 200))
             return false;
-        }
-        QThread::msleep(200);
-        excel.Connect();
-        excel.Exec(QStringLiteral("[OPEN(") + quotedArg(target) + QStringLiteral(")]"));
-        excel.BeginUpdate();
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
         };
@@ -182,14 +144,9 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
                 for (int r = 0; r <= 4; ++r)
                     put(r + 54, 4 * c + 3, coeffs->Cells(c, r));
         }
-        excel.EndUpdate();
-        excel.Select(1, 1);
-        excel.Exec(QStringLiteral("[SAVE]"));
-        excel.Restore();
-        excel.Disconnect();
+        finishTemplateExport(excel);
     } catch (const ExcelError& e) {
-        showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()),
-                    MsgKind::Error);
+        showExcelExportError(e);
         return false;
     }
     return true;

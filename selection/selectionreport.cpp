@@ -5,11 +5,11 @@
 #include "selection/selectionform.h"
 #include "selection/selectionstate.h"
 #include "shell/excel.h"
+#include "shell/excelexport.h"
 #include "shell/mainwindow.h"
 #include "shell/programfiles.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -19,7 +19,6 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QThread>
 
 namespace {
 
@@ -216,25 +215,6 @@ void PreviewSelectionReport(TfrmSelection* form)
     PreviewReportPage(BuildSelectionReport(*form), form);
 }
 
-namespace {
-
-QString quotedArg(const QString& text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
-
-bool copyTemplate(const QString& source, const QString& target)
-{
-    if (TfrmMain* main = frmMain())
-        return main->FileCopy(source, target);
-    QFile::remove(target);
-    return QFile::copy(source, target);
-}
-
-} // namespace
-
 bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
 {
     const AppState& app = appState();
@@ -252,35 +232,15 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
     // The template of the language; without it there is nothing to fill.
     const QString templatePath = programFile(app.AppDir + QStringLiteral("sourceSelection") + app.LangSuffix
                                              + QStringLiteral(".xls"));
-    if (!QFileInfo(templatePath).isFile()) {
-        showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName()
-                        + QStringLiteral(" is missing from the program directory, so the selection cannot be "
-                                         "exported. Please contact Corvane."),
-                    MsgKind::Error);
+    if (!templateExportAvailable(templatePath, QStringLiteral("the selection")))
         return false;
-    }
 
     TAdvExcel excel;
     try {
-        excel.Connect();
-        // A copy of the target already open is closed first (without saving).
-        try {
-            excel.Exec(QStringLiteral("[ACTIVATE(") + quotedArg(target) + QStringLiteral(")]"));
-            if (excel.GetSelection().contains(QFileInfo(target).fileName()))
-                excel.Exec(QStringLiteral("[Close(false)]"));
-        } catch (const ExcelError&) {
-        }
-        if (!copyTemplate(templatePath, target)) {
-            showMessage(QStringLiteral("The export template cannot be copied to ") + target + QLatin1Char('.'),
-                        MsgKind::Error);
-            excel.Disconnect();
+        if (!beginTemplateExport(excel, templatePath, target))
             return false;
-        }
 
         const std::array<QString, 10> inputs = inputTexts(*form);
-        excel.Connect();
-        excel.Exec(QStringLiteral("[OPEN(") + quotedArg(target) + QStringLiteral(")]"));
-        excel.BeginUpdate();
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
         };
@@ -307,14 +267,9 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
                                    : QLatin1Char(' ') + text + QStringLiteral("  ") + units.output[r]);
             }
         }
-        excel.EndUpdate();
-        excel.Select(1, 1);
-        excel.Exec(QStringLiteral("[SAVE]"));
-        excel.Restore();
-        excel.Disconnect();
+        finishTemplateExport(excel);
     } catch (const ExcelError& e) {
-        showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()),
-                    MsgKind::Error);
+        showExcelExportError(e);
         return false;
     }
     return true;

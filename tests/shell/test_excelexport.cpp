@@ -1,0 +1,98 @@
+// The shared steps of the template exports: the missing-template message, a
+// stale copy of the target open in the link, and a copy that cannot be made.
+#include "engine/messages.h"
+#include "fixtures/xlsx.h"
+#include "shell/excel.h"
+#include "shell/excelapplication.h"
+#include "shell/excelexport.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+class TemplateExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetExcelApplication();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override { resetExcelApplication(); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    static bool writeBook(const QString& file, const QString& a1)
+    {
+        XlsxFixtureSheet sheet;
+        sheet.name = QStringLiteral("Sheet1");
+        sheet.cells.append({1, 1, a1, XlsxPlain});
+        return writeXlsxFixture(file, {sheet});
+    }
+    static QString activeA1()
+    {
+        const ExcelWorkbook* wb = excelApplication().activeWorkbook();
+        return wb ? wb->cellText(wb->activeSheet(), 1, 1) : QStringLiteral("<no workbook>");
+    }
+
+    QTemporaryDir dir;
+    MessageCapture messages;
+};
+
+} // namespace
+
+TEST_F(TemplateExport, MissingTemplateNamesWhatCannotBeExported)
+{
+    EXPECT_FALSE(templateExportAvailable(path(QStringLiteral("sourceTable_eng.xls")),
+                                         QStringLiteral("the performance table")));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last(), QStringLiteral("The export template sourceTable_eng.xls is missing from the program "
+                                              "directory, so the performance table cannot be exported. Please "
+                                              "contact Corvane."));
+    EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+
+    ASSERT_TRUE(writeBook(path(QStringLiteral("sourceTable_eng.xls")), QStringLiteral("template")));
+    EXPECT_TRUE(templateExportAvailable(path(QStringLiteral("sourceTable_eng.xls")), QStringLiteral("x")));
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST_F(TemplateExport, StaleOpenTargetIsClosedUnsavedAndReplacedByTheTemplate)
+{
+    const QString templ = path(QStringLiteral("source.xls"));
+    const QString target = path(QStringLiteral("out.xls"));
+    ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+    ASSERT_TRUE(writeBook(target, QStringLiteral("old")));
+
+    // The target is open in the link with an unsaved edit.
+    TAdvExcel stale;
+    stale.Connect();
+    stale.Exec(QStringLiteral("[OPEN(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
+    stale.PutTextAt(1, 1, QStringLiteral("edited"));
+    // The selection names the workbook by its full path: what the close step matches.
+    EXPECT_TRUE(stale.GetSelection().contains(QLatin1Char('[') + target + QLatin1Char(']')))
+        << stale.GetSelection().toStdString();
+    stale.Disconnect();
+
+    TAdvExcel excel;
+    ASSERT_TRUE(beginTemplateExport(excel, templ, target));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(excelApplication().openWorkbookPaths().size(), 1);
+    EXPECT_EQ(activeA1(), QStringLiteral("template"));
+    excel.EndUpdate();
+    excel.Disconnect();
+}
+
+TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
+{
+    const QString templ = path(QStringLiteral("source.xls"));
+    ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+    const QString target = path(QStringLiteral("no-such-folder/out.xls"));
+
+    TAdvExcel excel;
+    EXPECT_FALSE(beginTemplateExport(excel, templ, target, QStringLiteral(". Is the file open?")));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last(), QStringLiteral("The export template cannot be copied to ") + target
+                                   + QStringLiteral(". Is the file open?"));
+    EXPECT_EQ(excelApplication().connectionCount(), 0);
+    EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
+}
