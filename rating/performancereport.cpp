@@ -21,25 +21,10 @@ constexpr double kOutputTop = 534;
 constexpr double kEffValueWidth = 150;
 constexpr double kEffCaptionWidth = 184;
 
-QFont timesFont(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 ReportItem label(const QString& name, double left, double top, double width, const QString& text,
-                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont& font = timesFont(15))
+                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont& font = reportTimesFont(15))
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Label;
-    it.name = name;
-    it.rect = QRectF(left, top, width, kRowHeight);
-    it.text = text;
-    it.align = align;
-    it.font = font;
-    return it;
+    return reportLabel(name, QRectF(left, top, width, kRowHeight), text, align, font);
 }
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
@@ -228,15 +213,15 @@ void TfrmRptPerformance::FormCreate()
     logo.text = programFile(QStringLiteral("Img\\Logo.jpg"));
     page.items << logo;
 
-    page.items << label(QStringLiteral("qlblVersion"), 360, 8, 358, QString(), kRight, timesFont(13));
+    page.items << label(QStringLiteral("qlblVersion"), 360, 8, 358, QString(), kRight, reportTimesFont(13));
     ReportItem title = label(QStringLiteral("lbl_reporttitle"), 0, 60, kReportPageWidthPx,
                              QStringLiteral("CORVANE Compressor Performance Report"), Qt::AlignCenter,
-                             timesFont(30, true));
+                             reportTimesFont(30, true));
     title.rect.setHeight(40);
     page.items << title;
 
     page.items << label(QStringLiteral("lbl_input_title"), 24, 120, 300, QStringLiteral("INPUT"),
-                        Qt::AlignLeft | Qt::AlignVCenter, timesFont(19, true));
+                        Qt::AlignLeft | Qt::AlignVCenter, reportTimesFont(19, true));
     for (int i = 1; i <= 11; ++i) {
         const double top = kInputTop + kRowPitch * (i - 1);
         page.items << label(QString::fromLatin1(kInputCaptionNames[i]), 40, top, 300, QString(), kRight);
@@ -250,7 +235,7 @@ void TfrmRptPerformance::FormCreate()
     page.items << line;
 
     page.items << label(QStringLiteral("lbl_output_title"), 24, 496, 300, QStringLiteral("OUTPUT"),
-                        Qt::AlignLeft | Qt::AlignVCenter, timesFont(19, true));
+                        Qt::AlignLeft | Qt::AlignVCenter, reportTimesFont(19, true));
     for (int r = 0; r < 13; ++r) {
         const OutputRow& row = kOutputRows[r];
         const double top = kOutputTop + kRowPitch * r;

@@ -41,30 +41,15 @@ QString editText(const QWidget& form, const char* name)
     return QString();
 }
 
-QFont timesFont(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("Times New Roman"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 ReportItem label(const QString& name, double left, double top, double width, const QString& text,
-                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont& font = timesFont(16))
+                 Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, const QFont& font = reportTimesFont(16))
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Label;
-    it.name = name;
-    it.rect = QRectF(left, top, width, kLabelHeight);
-    it.text = text;
-    it.align = align;
-    it.font = font;
-    return it;
+    return reportLabel(name, QRectF(left, top, width, kLabelHeight), text, align, font);
 }
 
 ReportItem heading(const QString& name, double top, const QString& text)
 {
-    ReportItem it = label(name, 32, top, 681, text, Qt::AlignCenter, timesFont(21, true));
+    ReportItem it = label(name, 32, top, 681, text, Qt::AlignCenter, reportTimesFont(21, true));
     it.rect.setHeight(28);
     it.color = Qt::blue;
     return it;
@@ -144,7 +129,7 @@ ReportPage BuildSelectionReport(const TfrmSelection& form)
                             + labelText(form, "lbl_date") + QLatin1Char(' ') + app.BuildDate,
                         Qt::AlignRight | Qt::AlignVCenter);
     ReportItem title = label(QStringLiteral("lbl21"), 37, 72, 644, labelText(form, "lbl_reporttitle"), Qt::AlignCenter,
-                             timesFont(32));
+                             reportTimesFont(32));
     title.rect.setHeight(40);
     page.items << title;
 

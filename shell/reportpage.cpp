@@ -119,3 +119,24 @@ ReportPreviewer setReportPreviewer(ReportPreviewer p)
     previewer() = std::move(p);
     return old;
 }
+
+QFont reportTimesFont(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+ReportItem reportLabel(const QString& name, const QRectF& rect, const QString& text, Qt::Alignment align,
+                       const QFont& font)
+{
+    ReportItem it;
+    it.kind = ReportItem::Kind::Label;
+    it.name = name;
+    it.rect = rect;
+    it.text = text;
+    it.align = align;
+    it.font = font;
+    return it;
+}

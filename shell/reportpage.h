@@ -36,6 +36,13 @@ struct ReportPage {
     ReportItem* item(const QString& name);
 };
 
+// Times New Roman of `pixelSize` report pixels, the reports' face.
+QFont reportTimesFont(int pixelSize, bool bold = false);
+
+// A label item: `text` in `rect`, aligned and drawn in `font`.
+ReportItem reportLabel(const QString& name, const QRectF& rect, const QString& text, Qt::Alignment align,
+                       const QFont& font);
+
 // Width and height of the printable area of A4 with 10 mm margins, report
 // pixels.
 constexpr double kReportPageWidthPx = 190.0 / 25.4 * 96.0;
