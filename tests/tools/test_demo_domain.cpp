@@ -35,6 +35,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tools/demo_bands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,84 +80,11 @@ Csv readCsv(const QString& path)
 // Envelopes as a TC band over TE
 // ---------------------------------------------------------------------------
 
-// A set of (TE, TC) points given as a TC band [lo(TE), hi(TE)] over a TE span.
-struct Band {
-    double teMin = 1e9, teMax = -1e9;
-    std::function<std::pair<double, double>(double)> at;  // lo > hi: nothing at this TE
-    bool contains(double te, double tc) const
-    {
-        if (te < teMin - 1e-9 || te > teMax + 1e-9)
-            return false;
-        const auto [lo, hi] = at(te);
-        return tc >= lo - 1e-9 && tc <= hi + 1e-9;
-    }
-};
-
-// The engine's range polygon (vertices in order, rising TE along the top,
-// falling along the bottom, no closing edge, edges with equal TE or equal TC
-// skipped, inside the vertices' box) as a band.
-Band polygonBand(const std::vector<std::pair<double, double>>& p)
-{
-    Band b;
-    double tcMin = 1e9, tcMax = -1e9;
-    for (auto [te, tc] : p) {
-        b.teMin = std::min(b.teMin, te);
-        b.teMax = std::max(b.teMax, te);
-        tcMin = std::min(tcMin, tc);
-        tcMax = std::max(tcMax, tc);
-    }
-    b.at = [p, tcMin, tcMax](double te) {
-        double lo = tcMin, hi = tcMax;
-        for (size_t i = 1; i < p.size(); ++i) {
-            const auto [pt, pc] = p[i - 1];
-            const auto [ct, cc] = p[i];
-            if (pt == ct || pc == cc)
-                continue;
-            if (ct > pt && te >= pt && te <= ct)
-                hi = std::min(hi, pc + (cc - pc) * (te - pt) / (ct - pt));
-            if (ct < pt && te >= ct && te <= pt)
-                lo = std::max(lo, cc + (pc - cc) * (te - ct) / (pt - ct));
-        }
-        return std::make_pair(lo, hi);
-    };
-    return b;
-}
-
-Band unite(const std::vector<Band>& parts)
-{
-    Band u;
-    for (const Band& b : parts) {
-        u.teMin = std::min(u.teMin, b.teMin);
-        u.teMax = std::max(u.teMax, b.teMax);
-    }
-    u.at = [parts](double te) {
-        double lo = 1e9, hi = -1e9;
-        for (const Band& b : parts) {
-            if (te < b.teMin - 1e-9 || te > b.teMax + 1e-9)
-                continue;
-            const auto [l, h] = b.at(te);
-            if (l > h)
-                continue;
-            lo = std::min(lo, l);
-            hi = std::max(hi, h);
-        }
-        return std::make_pair(lo, hi);
-    };
-    return u;
-}
-
-Band intersect(const Band& a, const Band& b)
-{
-    Band r;
-    r.teMin = std::max(a.teMin, b.teMin);
-    r.teMax = std::min(a.teMax, b.teMax);
-    r.at = [a, b](double te) {
-        const auto [al, ah] = a.at(te);
-        const auto [bl, bh] = b.at(te);
-        return std::make_pair(std::max(al, bl), std::min(ah, bh));
-    };
-    return r;
-}
+// Bands of (TE, TC) points: the range polygons read as the engine reads them.
+using demo::Band;
+using demo::intersect;
+using demo::polygonBand;
+using demo::unite;
 
 // Grid points of a band: TE every `step` K and at both ends; at each TE the
 // band's limits and the TC steps between them.
