@@ -21,39 +21,8 @@
 
 namespace {
 
-QString builderPath()
-{
-    return QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
-}
-
-class DemoRatings : public ::testing::Test {
+class DemoRatings : public calctest::DemoDirectoryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = new QTemporaryDir;
-        QProcess p;
-        p.start(builderPath(), {"--source", sourcePath("progdir"), "--out", dir_->path()});
-        built_ = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        resetDMAllData();
-        delete dir_;
-        dir_ = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(built_) << "progdir-builder failed: " << qPrintable(builderPath());
-        resetDMAllData();
-        resetAppState();
-        resetRatingState();
-        resetPropertyResults();
-        appState().AppDir = dir_->path() + QLatin1Char('/');
-        QString error;
-        ASSERT_TRUE(DMAllData().DMAllDataCreate(nullptr, &error)) << error.toStdString();
-    }
-
     // The series of the main window: every row of the series table.
     static QList<QPair<int, QString>> seriesRows()
     {
@@ -66,12 +35,7 @@ protected:
         }
         return rows;
     }
-
-    static QTemporaryDir* dir_;
-    static bool built_;
 };
-QTemporaryDir* DemoRatings::dir_ = nullptr;
-bool DemoRatings::built_ = false;
 
 TEST_F(DemoRatings, EverySeriesRatesAtItsDefaultConditions)
 {

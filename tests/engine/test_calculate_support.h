@@ -11,6 +11,12 @@
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
 #include "fixtures/fakeratingform.h"
+#include "fixtures/testenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <QString>
 
@@ -210,5 +216,43 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
     form.lbl_Cal_Operate = {"", "With economizer", "Without economizer", "KJ", "KJ subcooler"};
     return true;
 }
+
+// A test suite on the shipped demonstration program directory: the builder
+// writes it once into a temporary directory, and each test opens the data
+// module on it with fresh program state.
+class DemoDirectoryTest : public ::testing::Test {
+protected:
+    static QString builderPath()
+    {
+        return QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
+    }
+    static void SetUpTestSuite()
+    {
+        dir_ = new QTemporaryDir;
+        QProcess p;
+        p.start(builderPath(), {"--source", sourcePath("progdir"), "--out", dir_->path()});
+        built_ = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        resetDMAllData();
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(built_) << "progdir-builder failed: " << qPrintable(builderPath());
+        resetDMAllData();
+        resetAppState();
+        resetRatingState();
+        resetPropertyResults();
+        appState().AppDir = dir_->path() + QLatin1Char('/');
+        QString error;
+        ASSERT_TRUE(DMAllData().DMAllDataCreate(nullptr, &error)) << error.toStdString();
+    }
+
+    inline static QTemporaryDir* dir_ = nullptr;
+    inline static bool built_ = false;
+};
 
 }  // namespace calctest

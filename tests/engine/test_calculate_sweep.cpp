@@ -38,11 +38,6 @@ namespace {
 
 constexpr double kBarPerKgf = 0.980662582387271;
 
-QString builderPath()
-{
-    return QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
-}
-
 // ---- The rating form's choices -------------------------------------------
 
 // Whether the rating form lets the user switch the economizer on and off
@@ -366,33 +361,8 @@ std::vector<std::pair<QString, QString>> speeds(int serialNo, int ref, int model
     return v;
 }
 
-class CalculateSweep : public ::testing::Test {
+class CalculateSweep : public calctest::DemoDirectoryTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir_ = new QTemporaryDir;
-        QProcess p;
-        p.start(builderPath(), {"--source", sourcePath("progdir"), "--out", dir_->path()});
-        built_ = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    static void TearDownTestSuite()
-    {
-        resetDMAllData();
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(built_) << "progdir-builder failed: " << qPrintable(builderPath());
-        resetDMAllData();
-        resetAppState();
-        resetRatingState();
-        resetPropertyResults();
-        appState().AppDir = dir_->path() + QLatin1Char('/');
-        QString error;
-        ASSERT_TRUE(DMAllData().DMAllDataCreate(nullptr, &error)) << error.toStdString();
-    }
-
     static QList<int> series()
     {
         QList<int> rows;
@@ -411,12 +381,7 @@ protected:
         t.SetFiltered(true);
         return t.RecordCount();
     }
-
-    static QTemporaryDir* dir_;
-    static bool built_;
 };
-QTemporaryDir* CalculateSweep::dir_ = nullptr;
-bool CalculateSweep::built_ = false;
 
 // Refrigerant and model index of a model of a series, by its name.
 bool modelOfSeries(const QString& model, int serialNo, int* refIndex, int* modelIndex)
@@ -567,5 +532,4 @@ TEST_F(CalculateSweep, EveryShownFigureIsPlausible)
 }
 
 }  // namespace
-
 
