@@ -9,7 +9,9 @@
 #include "engine/ratingfits.h"
 #include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
+#include "rating/batchruns.h"
 #include "rating/performance.h"
+#include "rating/ratingentries.h"
 #include "rating/updown.h"
 #include "shell/modalwindow.h"
 
@@ -223,11 +225,17 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
     SilentScope silent;
     const AppState& app = appState();
     QFile file;
-    if (!openOutput(QStringLiteral("output/") + app.SerialShortName + (economizer ? "-ECO.csv" : "-STD.csv"),
-                    file)) {
+    const QString path = QStringLiteral("output/") + app.SerialShortName + (economizer ? "-ECO.csv" : "-STD.csv");
+    if (!openOutput(path, file)) {
         pressed->setEnabled(true);
         return;
     }
+    // The user's entries come back after the run; the ratings' messages are
+    // kept for the summary at the end.
+    const RatingFormEntries entries(*m_performance);
+    BatchMessageLog log;
+    int written = 0;
+    auto* editPartLoad = m_performance->component<QLineEdit>(QStringLiteral("EditPartLoad"));
     auto* refCombo = m_performance->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
     auto* modelCombo = m_performance->component<QComboBox>(QStringLiteral("ComboCompType"));
     auto* power = m_performance->component<QComboBox>(QStringLiteral("ComboPower"));
@@ -254,7 +262,10 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
             const double tcLo = rs.RangeTCMin, tcHi = rs.RangeTCMax;
             for (const char* supply : kSupplies) {
                 power->setEditText(QString::fromLatin1(supply));
+                // Full load, or the model's lowest load when that is higher;
+                // the up-down shows it in its entry (whose handler runs).
                 partLoad->setPosition(std::max(100, partLoad->Min()));
+                editPartLoad->setText(IntToStr(partLoad->Position()));
                 std::vector<double> te, tc, capacity, powerW;
                 for (double x : tes)
                     for (double y : gridValues(tcLo, tcHi, 100)) {
@@ -282,15 +293,20 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
                 file.write((PolyCoeffCsvLine(QString::fromLatin1(supply), model, refrigerant, *cq, *cp) +
                             QString::fromLatin1(kCrLf))
                                .toUtf8());
+                ++written;
             }
         }
     }
     file.close();
+    entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);
+    QStringList notes;
     if (!unfitted.isEmpty())
-        showMessage(QStringLiteral("No polynomial could be fitted (too few rated points) for:\n") +
-                        unfitted.join(QLatin1Char('\n')) + QStringLiteral("\nThese lines are not in the file."),
-                    MsgKind::Warning);
+        notes << QStringLiteral("No polynomial could be fitted (too few rated points) for:") << unfitted
+              << QStringLiteral("These lines are not in the file.");
+    log.showSummary(QStringLiteral("The coefficient batch wrote ") + IntToStr(written) + QStringLiteral(" lines to ") +
+                        QDir::current().absoluteFilePath(path) + QLatin1Char('.'),
+                    notes);
 }
 
 void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
@@ -336,18 +352,26 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
     }
     const int labels[] = {1, 4, 8, 5, 9, 13};
     const int nValues = economizer ? 6 : 4;
+    // The user's entries come back after the run; the ratings' messages are
+    // kept for the summary at the end.
+    const RatingFormEntries entries(*m_performance);
+    BatchMessageLog log;
+    QStringList files;
+    int points = 0;
+    bool stopped = false;
 
-    for (int r = 0; r < nR; ++r) {
+    for (int r = 0; r < nR && !stopped; ++r) {
         // Each refrigerant's own models and data are loaded (the refrigerant
         // change runs for every run).
         chooseRefrigerant(r, pressed, true);
         QFile file;
-        if (!openOutput(QStringLiteral("output/") + app.SerialShortName + QLatin1Char('-') + refCombo->currentText() +
-                            (economizer ? "-ECO.txt" : "-STD.txt"),
-                        file)) {
-            pressed->setEnabled(true);
-            return;
+        const QString path = QStringLiteral("output/") + app.SerialShortName + QLatin1Char('-') +
+                             refCombo->currentText() + (economizer ? "-ECO.txt" : "-STD.txt");
+        if (!openOutput(path, file)) {
+            stopped = true;
+            break;
         }
+        files << QDir::current().absoluteFilePath(path);
         for (int m = 0; m < nM; ++m) {
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             if (!chooseModel(m, pressed, economizer))
@@ -385,14 +409,20 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
                                 break;
                             values.push_back(*v);
                         }
-                        if (static_cast<int>(values.size()) == nValues)
+                        if (static_cast<int>(values.size()) == nValues) {
                             file.write((PointTableLine(x, y, values) + QString::fromLatin1(kCrLf)).toUtf8());
+                            ++points;
+                        }
                     }
             }
         }
         file.close();
     }
+    entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);
+    log.showSummary((stopped ? QStringLiteral("The point tables stopped early: ") : QStringLiteral("The point tables: ")) +
+                        IntToStr(points) + QStringLiteral(" rated points written") +
+                        (files.isEmpty() ? QStringLiteral(".") : QStringLiteral(" to:\n") + files.join(QLatin1Char('\n'))));
 }
 
 // ---- Opening ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 std::optional<MultiInputLine> ParseMultiInputLine(const QString& line, int count)
 {
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
@@ -76,4 +78,57 @@ QString MultiOutputLine(const MultiOutputFields& f)
     if (f.speed)
         return p.join(QLatin1Char(' ')) + QLatin1Char(' ');
     return p.join(QLatin1Char(' '));
+}
+
+BatchMessageLog::BatchMessageLog()
+{
+    m_previous = setMessageSink([this](const QString& text, MsgKind kind, const QString&) {
+        auto it = std::find_if(m_messages.begin(), m_messages.end(), [&text](const auto& m) { return m.first == text; });
+        if (it == m_messages.end())
+            m_messages.append({text, 1});
+        else
+            ++it->second;
+        return kind == MsgKind::Confirmation ? MsgAnswer::No : MsgAnswer::Ok;
+    });
+}
+
+BatchMessageLog::~BatchMessageLog()
+{
+    stop();
+}
+
+void BatchMessageLog::stop()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    setMessageSink(m_previous);
+}
+
+int BatchMessageLog::count() const
+{
+    int n = 0;
+    for (const auto& m : m_messages)
+        n += m.second;
+    return n;
+}
+
+QStringList BatchMessageLog::lines() const
+{
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+    QStringList out;
+    for (const auto& [text, n] : m_messages)
+        out << IntToStr(n) + QStringLiteral(" x ") + QString(text).replace(breaks, QStringLiteral(" ")).trimmed();
+    return out;
+}
+
+void BatchMessageLog::showSummary(const QString& head, const QStringList& notes)
+{
+    stop();
+    QString text = head;
+    if (!notes.isEmpty())
+        text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+    if (!m_messages.isEmpty())
+        text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
+    showMessage(text, notes.isEmpty() && m_messages.isEmpty() ? MsgKind::Information : MsgKind::Warning);
 }

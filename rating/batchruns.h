@@ -1,7 +1,12 @@
 #pragma once
-// Texts of the rating form's developer batch runs (rating/performance_batch.cpp):
-// the lines of the part-load table, the reading of the test-point input and
-// the lines of the test-point output.
+// Texts of the rating form's developer batch runs (rating/performance_batch.cpp,
+// rating/allpolyoutput.cpp): the lines of the part-load table, the reading of
+// the test-point input, the lines of the test-point output, and the one
+// summary a run gives at its end.
+#include "engine/messages.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -41,3 +46,30 @@ struct MultiOutputFields {
 // fields are separated by one blank. Figures that are not numbers are
 // written as -1; a deviation against a test value of 0 as "--".
 QString MultiOutputLine(const MultiOutputFields& f);
+
+// The batch runs are silent: while a log lives, every message of the ratings
+// they drive is kept instead of shown (confirmations answer No), and the run
+// ends with one summary.
+class BatchMessageLog {
+public:
+    BatchMessageLog();
+    ~BatchMessageLog();
+    BatchMessageLog(const BatchMessageLog&) = delete;
+    BatchMessageLog& operator=(const BatchMessageLog&) = delete;
+
+    // Messages kept so far (each one counted as often as it came).
+    int count() const;
+    // The kept messages, each distinct text once in the order first seen,
+    // "<n> x <text>" (line breaks of a text become blanks).
+    QStringList lines() const;
+
+    // Shows the user one message: `head`, the `notes` (one a line), then the
+    // kept messages. The log stops keeping messages here.
+    void showSummary(const QString& head, const QStringList& notes = {});
+
+private:
+    void stop();
+    QList<QPair<QString, int>> m_messages;
+    MessageSink m_previous;
+    bool m_active = true;
+};

@@ -7,6 +7,7 @@
 #include "shell/programfiles.h"
 #include "shell/translation.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +39,10 @@ void TNotesWindow::FormShow()
     Memo1->clear();
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        showMessage(QStringLiteral("This file(") + fileName + QStringLiteral(") is not exist, please contact Corvane!"),
+        // The path as the system writes it (the name is built with the
+        // program's backslashes).
+        showMessage(QStringLiteral("This file(") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(") is not exist, please contact Corvane!"),
                     MsgKind::Information);
         return;
     }

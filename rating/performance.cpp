@@ -193,7 +193,7 @@ void TfrmPerformance::FormCreate()
         TempUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_Temp_") + IntToStr(i));
     for (int i = 1; i <= 9; ++i)
         CapacityUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_Capa_") + IntToStr(i));
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 5; ++i)
         FlowUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_Flow_") + IntToStr(i));
     for (int i = 1; i <= 2; ++i)
         EerUnitLabels[static_cast<size_t>(i)] = labelOf(QStringLiteral("lbl_EER_") + IntToStr(i));

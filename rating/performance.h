@@ -362,7 +362,9 @@ private:
     std::array<QLabel*, 27> ResultLabels{};
     std::array<QLabel*, 12> TempUnitLabels{};
     std::array<QLabel*, 10> CapacityUnitLabels{};
-    std::array<QLabel*, 5> FlowUnitLabels{};
+    // lbl_Flow_1 .. lbl_Flow_5 (the motor-injection flow's unit too, so it
+    // follows the unit system like the other flows).
+    std::array<QLabel*, 6> FlowUnitLabels{};
     std::array<QLabel*, 3> EerUnitLabels{};
 
     // Speed-row positions saved for the KJ option handler.

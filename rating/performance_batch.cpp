@@ -100,6 +100,8 @@ void TfrmPerformance::Button2Click()
     QFile file;
     if (!openFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate))
         return;
+    BatchMessageLog log;
+    int written = 0, refused = 0;
     const RatingState& rs = ratingState();
     // The envelope box as the model change left it (°C).
     const double teMin = rs.RangeTEMin, teMax = rs.RangeTEMax, tcMin = rs.RangeTCMin, tcMax = rs.RangeTCMax;
@@ -121,9 +123,14 @@ void TfrmPerformance::Button2Click()
             std::vector<std::optional<double>> values;
             for (int label : {1, 4, 8, 5})
                 values.push_back(StrToFloat(ResultLabels[static_cast<size_t>(label)]->text()));
+            refused += values.front() ? 0 : 1;
             writeLine(file, PartLoadLine(te, tc, values));
+            ++written;
         }
     }
+    file.close();
+    log.showSummary(IntToStr(written) + QStringLiteral(" points written to ") + QDir::current().absoluteFilePath(path) +
+                    QStringLiteral(" (") + IntToStr(refused) + QStringLiteral(" refused, written as -1)."));
 }
 
 namespace {
@@ -138,6 +145,8 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
     if (!openFile(out, QStringLiteral("output/multioutput.txt"), QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     writeLine(out, MultiOutputHeader(withSpeed));
+    BatchMessageLog log;
+    int written = 0;
 
     auto* models = form.component<QComboBox>(QStringLiteral("ComboCompType"));
     auto* eco = form.component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
@@ -242,11 +251,15 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         f.massFlowHP = result(9);
         f.current = result(5);
         writeLine(out, MultiOutputLine(f));
+        ++written;
     }
-    if (!skipped.isEmpty()) {
-        ratingState().SilentMode = 0;
-        showMessage(QStringLiteral("Test points not rated:\n") + skipped.join(QLatin1Char('\n')), MsgKind::Warning);
-    }
+    out.close();
+    QStringList notes;
+    if (!skipped.isEmpty())
+        notes << QStringLiteral("Test points not rated:") << skipped;
+    log.showSummary(IntToStr(written) + QStringLiteral(" test points written to ") +
+                        QDir::current().absoluteFilePath(QStringLiteral("output/multioutput.txt")) + QLatin1Char('.'),
+                    notes);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "shell/excelexport.h"
 #include "shell/programfiles.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -48,15 +47,10 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     PerformanceFormState& st = performanceState();
     auto t = [&form](const char* name) { return performanceText(form, QString::fromLatin1(name)); };
 
-    QString target = givenTarget;
-    if (target.isEmpty()) {
-        target = QFileDialog::getSaveFileName(&form, QString(), QString(), QStringLiteral(".xls (*.xls)"));
-        if (target.isEmpty())
-            return false;
-        if (QFileInfo(target).suffix().isEmpty())
-            target += QStringLiteral(".xls");
-    }
-    target = QFileInfo(target).absoluteFilePath();
+    const QString target =
+        givenTarget.isEmpty() ? askExportTarget(&form) : QFileInfo(givenTarget).absoluteFilePath();
+    if (target.isEmpty())
+        return false;
 
     form.CollectPerformanceCaptions();
 
@@ -69,8 +63,7 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     TAdvExcel excel;
     try {
         if (!beginTemplateExport(excel, templatePath, target,
-                                 QStringLiteral(". Is the file open in another program, or the folder read-only?"),
-                                 500))
+                                 QStringLiteral(". Is the file open in another program, or the folder read-only?")))
             return false;
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
@@ -149,5 +142,6 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
         showExcelExportError(e);
         return false;
     }
+    reportExportWritten(target);
     return true;
 }

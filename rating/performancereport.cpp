@@ -135,9 +135,12 @@ PerformanceSpeedRows performanceSpeedRows(const TfrmPerformance& form, bool forE
         r.value10 = t("EditRPM");
         r.unit10 = QStringLiteral("Hz");
     };
-    // Groups 8 and 13 rate at a part load, group 12 like group 10.
-    if (inList(group, {0, 8, 9, 13})) {
+    // Groups 8, 13 and 14 rate at a part load, group 12 like group 10.
+    if (inList(group, {0, 8, 9, 13, 14})) {
         partLoad();
+    } else if (group == 15) {
+        // The form of this group has neither a speed nor a part load: both
+        // rows stay empty.
     } else if (inList(group, {1, 4, 5, 34})) {
         frequency();
     } else if (group == 2) {

@@ -7,6 +7,7 @@
 #include "engine/ratingstate.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
+#include "rating/ratingentries.h"
 #include "rating/updown.h"
 #include "shell/modalwindow.h"
 #include "shell/translation.h"
@@ -388,10 +389,15 @@ void TfrmTable::writeTEColumns()
 void TfrmTable::setCoeffCaption()
 {
     const QString rpm = ratingText("EditRPM");
+    // "Coefficients ( 50 Hz ):" from the (translated) "Coefficients :".
+    QString stem = m_coeffCaption.trimmed();
+    if (stem.endsWith(u':'))
+        stem.chop(1);
+    stem = stem.trimmed();
     switch (appState().Serial_Type) {
-    case 0: case 1: case 2: case 8: case 9: lblCoeff->setText(QStringLiteral("Coefficients :")); break;
-    case 3: lblCoeff->setText(QStringLiteral("Coefficients ( ") + rpm + QStringLiteral(" % ):")); break;
-    case 4: case 5: lblCoeff->setText(QStringLiteral("Coefficients ( ") + rpm + QStringLiteral(" Hz ):")); break;
+    case 0: case 1: case 2: case 8: case 9: lblCoeff->setText(m_coeffCaption); break;
+    case 3: lblCoeff->setText(stem + QStringLiteral(" ( ") + rpm + QStringLiteral(" % ):")); break;
+    case 4: case 5: lblCoeff->setText(stem + QStringLiteral(" ( ") + rpm + QStringLiteral(" Hz ):")); break;
     default: break;
     }
 }
@@ -476,10 +482,14 @@ void TfrmTable::FormActivate()
 {
     const AppState& app = appState();
     TfrmPerformance* f = rating();
-    // The design caption, translated, then the version.
+    // The design caption, translated, then the version; the coefficients'
+    // caption likewise, then their speed.
     setWindowTitle(QStringLiteral("Performance table"));
+    lblCoeff->setText(QStringLiteral("Coefficients :"));
     TranslateActiveForm(app.Language, this);
     setWindowTitle(windowTitle() + QStringLiteral("(") + app.Version + QStringLiteral(")"));
+    m_coeffCaption = lblCoeff->text();
+    setCoeffCaption();
 
     if (!f)
         return;
@@ -642,12 +652,18 @@ void TfrmTable::bnCalculateClick(QObject* sender)
         copyEdit(EditRPM, "EditRPM");
     FillInputGrid();
 
+    // The build drives the rating form point by point; afterwards the form
+    // shows the entries it had before (those copied from this window), not
+    // the last point rated.
+    const RatingFormEntries entries(*f);
     ratingState().TableRunActive = 1;
     pgeTable->setCurrentIndex(0);
     ProgressBar_Table->setValue(0);
     ProgressBar_Poly->setValue(0);
     BuildPerformanceTable(sender);
     BuildPolynomial(sender);
+    if (TfrmPerformance* back = rating())
+        entries.restore(*back, sender);
     pgeTable->setCurrentIndex(1);
     bnPrint->setEnabled(true);
     bnExport->setEnabled(true);

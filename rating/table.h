@@ -141,6 +141,9 @@ private:
     std::array<QLineEdit*, 11> TableTEEdits{};  // [1..10]
     std::array<QLineEdit*, 12> TableTCEdits{};  // [1..11]
 
+    // lblCoeff's caption as designed or translated ("Coefficients :"); the
+    // speed of the coefficients is added to it.
+    QString m_coeffCaption = QStringLiteral("Coefficients :");
     int m_firstTE = -15;
     TablePolynomials m_polys;
     bool m_shown = false;

@@ -3,13 +3,9 @@
 #include "engine/appstate.h"
 #include "engine/numbers.h"
 #include "rating/clrgrid.h"
-#include "rating/performance.h"
 #include "rating/table.h"
 #include "rating/tablereport.h"
 #include "shell/programfiles.h"
-
-#include <QFontMetricsF>
-#include <QLabel>
 
 #include <memory>
 
@@ -21,38 +17,28 @@ std::unique_ptr<TfrmRptTable>& instance()
     return rpt;
 }
 
-QFont reportFont(int pixelSize, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
 ReportItem makeLabel(const QString& name, double left, double top, double width, double height, const QString& text,
                      const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    ReportItem it;
-    it.kind = ReportItem::Kind::Label;
-    it.name = name;
-    it.rect = QRectF(left, top, width, height);
-    it.text = text;
-    it.font = font;
-    it.align = align;
-    return it;
+    return reportLabel(name, QRectF(left, top, width, height), text, align, font);
 }
 
-QString ratingCaption(const char* name, const char* fallback)
-{
-    TfrmPerformance* f = frmPerformance();
-    if (auto* l = f ? f->component<QLabel>(QString::fromLatin1(name)) : nullptr)
-        if (!l->text().isEmpty())
-            return l->text();
-    return QString::fromUtf8(fallback);
-}
+// The table rows (title row 0 and rows 1 .. 30): pitch and top of row 0.
+constexpr double kTableTop = 321;
+constexpr double kTablePitch = 17;
 
-// Left edges of the coefficient columns.
-constexpr int kCoeffLeft[11] = {17, 75, 133, 191, 249, 307, 369, 431, 501, 571, 641};
+// The coefficients in two blocks of five columns (c1 .. c5, c6 .. c10), each
+// with the quantity captions, so that seven decimals print in a readable
+// font: caption column and the left edges and width of the value columns.
+constexpr double kCoeffCaptionLeft = 12;
+constexpr double kCoeffCaptionWidth = 100;
+constexpr double kCoeffLeft = 120;
+constexpr double kCoeffPitch = 118;
+constexpr double kCoeffWidth = 114;
+constexpr double kCoeffRowPitch = 15;
+constexpr int kCoeffFontPx = 12;
+constexpr double kCoeffTitleTop = kTableTop + 31 * kTablePitch + 8;
+constexpr double kCoeffBlockTop[2] = {kCoeffTitleTop + 23, kCoeffTitleTop + 23 + 5 * kCoeffRowPitch + 7};
 
 } // namespace
 
@@ -72,8 +58,8 @@ void TfrmRptTable::FormCreate()
 {
     QList<ReportItem>& items = QuickRep1.items;
     items.clear();
-    const QFont normal = reportFont(13);
-    const QFont bold = reportFont(14, true);
+    const QFont normal = reportTimesFont(13);
+    const QFont bold = reportTimesFont(14, true);
 
     ReportItem logo;
     logo.kind = ReportItem::Kind::Image;
@@ -83,7 +69,7 @@ void TfrmRptTable::FormCreate()
     items << logo;
     items << makeLabel(QStringLiteral("qlblVersion"), 320, 9, 385, 17, QString(), normal);
     items << makeLabel(QStringLiteral("lbl13"), 40, 42, 641, 32, QStringLiteral("CORVANE Compressor performance table"),
-                       reportFont(24, true), Qt::AlignCenter);
+                       reportTimesFont(24, true), Qt::AlignCenter);
     items << makeLabel(QStringLiteral("QRLabel20"), 24, 87, 130, 19, QStringLiteral("INPUT"), bold);
     for (int i = 1; i <= 7; ++i) {
         const double top = 87 + 21 * (i - 1);
@@ -99,28 +85,38 @@ void TfrmRptTable::FormCreate()
     items << line;
     items << makeLabel(QStringLiteral("QRLabel24"), 16, 296, 130, 19, QStringLiteral("OUTPUT"), bold);
     for (int row = 0; row <= 30; ++row) {
-        const double top = 321 + 20 * row;
+        const double top = kTableTop + kTablePitch * row;
         for (int col = 0; col <= 8; ++col) {
             if (col == 0 && row != 0 && row != 1 && row != 11 && row != 21)
                 continue;
             const QString name = QStringLiteral("lbl_Output_") + IntToStr(col) + QLatin1Char('_') + IntToStr(row);
             if (col == 0)
-                items << makeLabel(name, 12, top, 72, 17, QString(), normal, Qt::AlignRight | Qt::AlignVCenter);
+                items << makeLabel(name, 12, top, 72, 16, QString(), normal, Qt::AlignRight | Qt::AlignVCenter);
             else if (col == 1)
-                items << makeLabel(name, 95, top, 80, 17, QString(), normal);
+                items << makeLabel(name, 95, top, 80, 16, QString(), normal);
             else
-                items << makeLabel(name, 186 + 76 * (col - 2), top, 64, 17, QString(), normal, Qt::AlignCenter);
+                items << makeLabel(name, 186 + 76 * (col - 2), top, 64, 16, QString(), normal, Qt::AlignCenter);
         }
     }
-    items << makeLabel(QStringLiteral("QRLabel36"), 16, 941, 200, 19, QStringLiteral("Cofficients :"), bold);
-    const QFont small = reportFont(10);
+    items << makeLabel(QStringLiteral("QRLabel36"), 16, kCoeffTitleTop, 200, 19, QStringLiteral("Cofficients :"),
+                       bold);
+    const QFont coeff = reportTimesFont(kCoeffFontPx);
     for (int row = 0; row <= 4; ++row)
-        for (int col = 0; col <= 10; ++col) {
-            const double left = kCoeffLeft[col];
-            const double width = col < 10 ? kCoeffLeft[col + 1] - left - 2 : 68;
-            items << makeLabel(QStringLiteral("lbl_Coff_") + IntToStr(col) + QLatin1Char('_') + IntToStr(row), left,
-                               966 + 16 * row, width, 15, QString(), small,
-                               col == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+        for (int block = 0; block < 2; ++block) {
+            const double top = kCoeffBlockTop[block] + kCoeffRowPitch * row;
+            // The quantity captions: lbl_Coff_0_<row> beside c1 .. c5, a
+            // copy of them beside c6 .. c10.
+            const QString captionName = block == 0 ? QStringLiteral("lbl_Coff_0_") + IntToStr(row)
+                                                   : QStringLiteral("lbl_Coff_0_") + IntToStr(row) +
+                                                         QStringLiteral("_2");
+            items << makeLabel(captionName, kCoeffCaptionLeft, top, kCoeffCaptionWidth, 14, QString(), coeff,
+                               Qt::AlignRight | Qt::AlignVCenter);
+            for (int k = 0; k < 5; ++k) {
+                const int col = 5 * block + k + 1;
+                items << makeLabel(QStringLiteral("lbl_Coff_") + IntToStr(col) + QLatin1Char('_') + IntToStr(row),
+                                   kCoeffLeft + kCoeffPitch * k, top, kCoeffWidth, 14, QString(), coeff,
+                                   Qt::AlignCenter);
+            }
         }
 }
 
@@ -132,11 +128,11 @@ void FillPerformanceTableReport(TfrmTable& form)
             it->text = text;
     };
     set(QStringLiteral("qlblVersion"), TableVersionLine());
-    set(QStringLiteral("lbl13"), ratingCaption("lbl_reporttitle", "Performance Report"));
-    set(QStringLiteral("QRLabel20"), ratingCaption("lbl_input1", "INPUT"));
-    set(QStringLiteral("QRLabel24"), ratingCaption("lbl_output1", "OUTPUT"));
-    set(QStringLiteral("QRLabel36"), ratingCaption("lbl_Cofficients", "Cofficients :"));
-    const TableSpeedLines speed = TableSpeedLinesFor(appState().Serial_Type);
+    set(QStringLiteral("lbl13"), TableRatingCaption("lbl_reporttitle", "Performance Report"));
+    set(QStringLiteral("QRLabel20"), TableRatingCaption("lbl_input1", "INPUT"));
+    set(QStringLiteral("QRLabel24"), TableRatingCaption("lbl_output1", "OUTPUT"));
+    set(QStringLiteral("QRLabel36"), TableRatingCaption("lbl_Cofficients", "Cofficients :"));
+    const TableSpeedLines speed = TableSpeedLinesFor(form, appState().Serial_Type);
     if (speed.listed) {
         set(QStringLiteral("lblRPM"), speed.first);
         set(QStringLiteral("lblPartLoad"), speed.second);
@@ -157,23 +153,12 @@ void FillPerformanceTableReport(TfrmTable& form)
         for (int n = 1; n <= 30; ++n)
             set(prefix + IntToStr(n), table->Cells(c, n - 1));
     }
-    // The coefficients (seven decimals) in a font small enough for their
-    // column, so that neighbours do not run into each other.
     for (int c = 0; c <= 10; ++c)
-        for (int n = 0; n <= 4; ++n) {
-            const QString name = QStringLiteral("lbl_Coff_") + IntToStr(c) + QLatin1Char('_') + IntToStr(n);
-            ReportItem* it = rpt.label(name);
-            if (!it)
-                continue;
-            it->text = coeffs->Cells(c, n);
-            int size = 10;
-            it->font.setPixelSize(size);
-            while (size > 6 && QFontMetricsF(it->font).horizontalAdvance(it->text) > it->rect.width()) {
-                --size;
-                it->font.setPixelSize(size);
-            }
-        }
-    rpt.QuickRep1.title = ratingCaption("lbl_printreporttitle", "Performance table");
+        for (int n = 0; n <= 4; ++n)
+            set(QStringLiteral("lbl_Coff_") + IntToStr(c) + QLatin1Char('_') + IntToStr(n), coeffs->Cells(c, n));
+    for (int n = 0; n <= 4; ++n)
+        set(QStringLiteral("lbl_Coff_0_") + IntToStr(n) + QStringLiteral("_2"), coeffs->Cells(0, n));
+    rpt.QuickRep1.title = TableRatingCaption("lbl_printreporttitle", "Performance table");
 }
 
 void PrintPerformanceTable(TfrmTable& form)

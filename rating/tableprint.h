@@ -9,7 +9,10 @@
 //   (values), the speed lines lblRPM and lblPartLoad, QRShape1, QRLabel24
 //   "OUTPUT", the table lbl_Output_<col>_<row> (row 0 the TE titles, rows
 //   1 .. 30 the first three TC blocks; column 0 only in rows 0, 1, 11, 21),
-//   QRLabel36 and the coefficients lbl_Coff_<col>_<row> (11 x 5).
+//   QRLabel36 and the coefficients lbl_Coff_<col>_<row> (11 x 5), printed
+//   in two blocks, c1 .. c5 above c6 .. c10, each beside the quantity
+//   captions (lbl_Coff_0_<row>, and lbl_Coff_0_<row>_2 for the second
+//   block), so that seven decimals fit in a readable font.
 #include "shell/reportpage.h"
 
 #include <QString>

@@ -9,22 +9,11 @@
 #include "shell/excelexport.h"
 #include "shell/programfiles.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace {
-
-// Caption of a hidden caption label of the rating form, else `fallback`.
-QString ratingCaption(const char* name, const char* fallback)
-{
-    TfrmPerformance* f = frmPerformance();
-    if (auto* l = f ? f->component<QLabel>(QString::fromLatin1(name)) : nullptr)
-        if (!l->text().isEmpty())
-            return l->text();
-    return QString::fromUtf8(fallback);
-}
 
 QString ratingRpmText()
 {
@@ -35,30 +24,48 @@ QString ratingRpmText()
 
 } // namespace
 
+QString TableRatingCaption(const char* name, const char* fallback)
+{
+    TfrmPerformance* f = frmPerformance();
+    if (auto* l = f ? f->component<QLabel>(QString::fromLatin1(name)) : nullptr)
+        if (!l->text().isEmpty())
+            return l->text();
+    return QString::fromUtf8(fallback);
+}
+
 QString TableVersionLine()
 {
     const AppState& app = appState();
-    return ratingCaption("lbl_version", "Version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
-           ratingCaption("lbl_date", "Date") + QLatin1Char(' ') + app.BuildDate;
+    return TableRatingCaption("lbl_version", "Version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
+           TableRatingCaption("lbl_date", "Date") + QLatin1Char(' ') + app.BuildDate;
 }
 
-TableSpeedLines TableSpeedLinesFor(int serialType)
+TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
 {
     TableSpeedLines out;
-    const QString base = ratingCaption("lbl_Base", "Base");
+    const QString base = TableRatingCaption("lbl_Base", "Base");
     const QString rpm = ratingRpmText();
     switch (serialType) {
-    case 0: case 1: case 8: case 9:
-        out = {true, ratingCaption("lbl_RPM", "Speed"), QString()};
+    case 0: case 1: case 8: case 9: {
+        // A bare "Speed" tells nothing for a fixed-speed compressor: the line
+        // names the part load (or frequency) the table holds.
+        const TColorStringGrid* input = form.component<TColorStringGrid>(QStringLiteral("grdInput"));
+        const QString caption = input ? input->Cells(0, 7) : QString();
+        out = {true,
+               caption.isEmpty() ? TableRatingCaption("lbl_RPM", "Speed")
+                                 : caption + QStringLiteral(" : ") + input->Cells(1, 7),
+               QString()};
         break;
+    }
     case 2:
-        out = {true, ratingCaption("lbl_RPM", "Speed"), base + rpm + QStringLiteral(" rpm")};
+        out = {true, TableRatingCaption("lbl_RPM", "Speed"), base + rpm + QStringLiteral(" rpm")};
         break;
     case 4: case 5:
         out = {true, base + rpm + QStringLiteral(" Hz"), QString()};
         break;
     case 3: case 34: case 35:
-        out = {true, base + ratingCaption("lbl_KJ1", "IGV opening") + QLatin1Char(' ') + rpm + QLatin1Char('%'),
+        out = {true,
+               base + TableRatingCaption("lbl_KJ1", "IGV opening") + QLatin1Char(' ') + rpm + QLatin1Char('%'),
                QString()};
         break;
     default: break;
@@ -84,15 +91,10 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
     const QString templatePath = TableExportTemplate(fullRange);
     if (!templateExportAvailable(templatePath, QStringLiteral("the performance table")))
         return false;
-    QString target = givenTarget;
-    if (target.isEmpty()) {
-        target = QFileDialog::getSaveFileName(form, QString(), QString(), QStringLiteral(".xls (*.xls)"));
-        if (target.isEmpty())
-            return false;
-        if (QFileInfo(target).suffix().isEmpty())
-            target += QStringLiteral(".xls");
-    }
-    target = QFileInfo(target).absoluteFilePath();
+    const QString target =
+        givenTarget.isEmpty() ? askExportTarget(form) : QFileInfo(givenTarget).absoluteFilePath();
+    if (target.isEmpty())
+        return false;
 
     TColorStringGrid* input = form->component<TColorStringGrid>(QStringLiteral("grdInput"));
     TColorStringGrid* title = form->component<TColorStringGrid>(QStringLiteral("grdTitle"));
@@ -103,14 +105,14 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
 
     TAdvExcel excel;
     try {
-        if (!beginTemplateExport(excel, templatePath, target, QStringLiteral("."), 200))
+        if (!beginTemplateExport(excel, templatePath, target))
             return false;
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
         };
         put(2, fullRange ? 5 : 15, TableVersionLine());
         const int group = app.Serial_Type;
-        TableSpeedLines speed = TableSpeedLinesFor(group);
+        TableSpeedLines speed = TableSpeedLinesFor(*form, group);
         // The full-range export names the speed for groups 0, 1 and 8 only
         // of the fixed-speed groups.
         if (fullRange && group == 9)
@@ -149,5 +151,6 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
         showExcelExportError(e);
         return false;
     }
+    reportExportWritten(target);
     return true;
 }

@@ -16,13 +16,20 @@ class TfrmTable;
 // The version line: "<Version caption> <Version>     <Date caption> <BuildDate>".
 QString TableVersionLine();
 
+// Caption of the rating form's (hidden) caption label `name`; `fallback`
+// when the form or its caption is missing.
+QString TableRatingCaption(const char* name, const char* fallback);
+
 // The speed lines by series group; `listed` false where the group writes
-// none. The second line may be empty.
+// none. The second line may be empty. The fixed-speed groups (0, 1, 8, 9)
+// name what the table was built at, the part load (or, for the series with
+// a frequency, the frequency) of the table window's input grid:
+// "<caption> : <value>"; without one, the caption "Speed" of the rating form.
 struct TableSpeedLines {
     bool listed = false;
     QString first, second;
 };
-TableSpeedLines TableSpeedLinesFor(int serialType);
+TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType);
 
 // Exports the table window's grids. `target` empty: the save dialog asks
 // for it (cancelled: false, nothing written). False when nothing was

@@ -10,7 +10,6 @@
 #include "shell/programfiles.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -204,15 +203,10 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
 {
     const AppState& app = appState();
     const UnitCaptions units = CollectUnitCaptions(*form);
-    QString target = givenTarget;
-    if (target.isEmpty()) {
-        target = QFileDialog::getSaveFileName(form, QString(), QString(), QStringLiteral(".xls (*.xls)"));
-        if (target.isEmpty())
-            return false;
-        if (QFileInfo(target).suffix().isEmpty())
-            target += QStringLiteral(".xls");
-    }
-    target = QFileInfo(target).absoluteFilePath();
+    const QString target =
+        givenTarget.isEmpty() ? askExportTarget(form) : QFileInfo(givenTarget).absoluteFilePath();
+    if (target.isEmpty())
+        return false;
 
     // The template of the language; without it there is nothing to fill.
     const QString templatePath = programFile(app.AppDir + QStringLiteral("sourceSelection") + app.LangSuffix
@@ -257,6 +251,7 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
         showExcelExportError(e);
         return false;
     }
+    reportExportWritten(target);
     return true;
 }
 

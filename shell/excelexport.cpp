@@ -1,15 +1,28 @@
 #include "shell/excelexport.h"
 
+#include "engine/appstate.h"
 #include "engine/messages.h"
 #include "shell/excel.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QThread>
+#include <QRegularExpression>
 
 namespace {
+
+ExportTargetAsker& asker()
+{
+    static ExportTargetAsker a;
+    return a;
+}
+
+QString canonicalDir(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
 
 bool copyTemplate(const QString& source, const QString& target)
 {
@@ -19,13 +32,46 @@ bool copyTemplate(const QString& source, const QString& target)
     return QFile::copy(source, target);
 }
 
-void settle(int ms)
+} // namespace
+
+ExportTargetAsker setExportTargetAsker(ExportTargetAsker a)
 {
-    if (ms > 0)
-        QThread::msleep(static_cast<unsigned long>(ms));
+    ExportTargetAsker previous = std::move(asker());
+    asker() = std::move(a);
+    return previous;
 }
 
-} // namespace
+QString exportTargetWithSuffix(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
+        return name;
+    return name + QStringLiteral(".xlsx");
+}
+
+QString askExportTarget(QWidget* parent)
+{
+    const QString filter = QStringLiteral("Excel workbook (*.xlsx);;Excel workbook, older name (*.xls)");
+    const QString chosen = asker() ? asker()(parent, filter)
+                                   : QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+    if (chosen.isEmpty())
+        return QString();
+    return QFileInfo(exportTargetWithSuffix(chosen)).absoluteFilePath();
+}
+
+bool isExportTemplate(const QString& target, const QString& templatePath)
+{
+    const QFileInfo t(target);
+    const QFileInfo templ(templatePath);
+    if (t.exists() && templ.exists() && t.canonicalFilePath() == templ.canonicalFilePath())
+        return true;
+    // The program finds its files whatever their letter case, so any
+    // "source..." workbook of the program directory may be a template.
+    static const QRegularExpression names(QStringLiteral("^source(performance|table|selection).*\\.xls$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString dir = canonicalDir(t.absolutePath());
+    return !dir.isEmpty() && dir == canonicalDir(appState().AppDir) && names.match(t.fileName()).hasMatch();
+}
 
 bool templateExportAvailable(const QString& templatePath, const QString& what)
 {
@@ -39,8 +85,15 @@ bool templateExportAvailable(const QString& templatePath, const QString& what)
 }
 
 bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QString& target,
-                         const QString& copyFailedTail, int settleMs)
+                         const QString& copyFailedTail)
 {
+    if (isExportTemplate(target, templatePath)) {
+        showMessage(QStringLiteral("The file ") + QDir::toNativeSeparators(target)
+                        + QStringLiteral(" is an export template of the program and is not overwritten. "
+                                         "Please choose another file name."),
+                    MsgKind::Error);
+        return false;
+    }
     excel.Connect();
     // A workbook of the target open in the link is closed first, without
     // saving. The selection reads "[<full path>]<sheet>!RnCm", quoted as
@@ -59,10 +112,10 @@ bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QS
         excel.Disconnect();
         return false;
     }
-    settle(settleMs);
+    // The link works on the file itself: the copy is complete here and the
+    // opening needs no time to settle.
     excel.Connect();
     excel.Exec(QStringLiteral("[OPEN(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
-    settle(settleMs);
     excel.BeginUpdate();
     return true;
 }
@@ -80,4 +133,10 @@ void showExcelExportError(const ExcelError& e)
 {
     showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()),
                 MsgKind::Error);
+}
+
+void reportExportWritten(const QString& target)
+{
+    showMessage(QStringLiteral("The workbook was saved as ") + QDir::toNativeSeparators(target) + QLatin1Char('.'),
+                MsgKind::Information);
 }

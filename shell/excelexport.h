@@ -3,6 +3,8 @@
 // Shared steps of the workbook exports: a copy of the language's template
 // becomes the target workbook, is filled through the link, then saved.
 //
+//   const QString target = givenTarget.isEmpty() ? askExportTarget(form) : givenTarget;
+//   if (target.isEmpty()) return false;                       // cancelled
 //   if (!templateExportAvailable(templatePath, "the rating")) return false;
 //   TAdvExcel excel;
 //   try {
@@ -10,25 +12,50 @@
 //       ... PutArrayAt ...
 //       finishTemplateExport(excel);
 //   } catch (const ExcelError& e) { showExcelExportError(e); return false; }
+//   reportExportWritten(target);
+//
+// The templates keep their ".xls" names but are .xlsx workbooks, and so is
+// every workbook an export writes: the save dialog offers ".xlsx".
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
 class TAdvExcel;
 class ExcelError;
+
+// The save dialog of the exports. It offers "Excel workbook (*.xlsx)" first
+// (and "(*.xls)" names, which hold the same content); the chosen name gets
+// ".xlsx" when it ends in neither. Empty when the user cancels; otherwise
+// the absolute path.
+QString askExportTarget(QWidget* parent);
+// The dialog behind askExportTarget: (parent, filter) -> the chosen name, ""
+// when cancelled. Tests install their own; an empty function restores the
+// file dialog. Returns the previous one.
+using ExportTargetAsker = std::function<QString(QWidget* parent, const QString& filter)>;
+ExportTargetAsker setExportTargetAsker(ExportTargetAsker asker);
+// `name` with ".xlsx" appended unless it ends in ".xlsx" or ".xls" (any case).
+QString exportTargetWithSuffix(const QString& name);
 
 // True when the template exists; otherwise tells the user "The export template
 // <file> is missing from the program directory, so <what> cannot be exported.
 // Please contact Corvane." and returns false. `what` is e.g. "the rating".
 bool templateExportAvailable(const QString& templatePath, const QString& what);
 
-// Connects the link, closes a workbook of the target's full path already open
-// in it (without saving), copies the template over the target and opens the
-// copy with updates held (BeginUpdate). When the copy fails, shows "The export
-// template cannot be copied to <target>" + copyFailedTail, disconnects and
-// returns false. `settleMs` (> 0) waits after the copy and after the opening.
-// Link failures propagate as ExcelError.
+// True when `target` is the template `templatePath` itself or an export
+// template of the program directory (a "source..." workbook of AppDir, any
+// letter case): a target the export must not overwrite.
+bool isExportTemplate(const QString& target, const QString& templatePath);
+
+// Refuses a target that is an export template (isExportTemplate; told to the
+// user). Then connects the link, closes a workbook of the target's full path
+// already open in it (without saving), copies the template over the target
+// and opens the copy with updates held (BeginUpdate). When the copy fails,
+// shows "The export template cannot be copied to <target>" + copyFailedTail,
+// disconnects and returns false. Link failures propagate as ExcelError.
 bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QString& target,
-                         const QString& copyFailedTail = QStringLiteral("."), int settleMs = 0);
+                         const QString& copyFailedTail = QStringLiteral("."));
 
 // Ends the updates, selects A1, saves the workbook, restores the link's
 // window and disconnects.
@@ -36,3 +63,7 @@ void finishTemplateExport(TAdvExcel& excel);
 
 // The error box of a failed export: the link's message, then its detail.
 void showExcelExportError(const ExcelError& e);
+
+// Tells the user where the exported workbook went: "The workbook was saved
+// as <path>." (the path with the system's separators).
+void reportExportWritten(const QString& target);

@@ -96,7 +96,9 @@ private slots:
         batch.maxModels = 1;
         batch.Button1Click();
         QVERIFY(batch.button(1)->isEnabled());
-        const QString model = w.text("ComboCompType"), refrigerant = w.text("ComboRefrigerant");
+        // The run's first refrigerant and model (the form shows the user's
+        // own choice again afterwards).
+        const QString model = w.items("ComboCompType").value(0), refrigerant = w.items("ComboRefrigerant").value(0);
         const QStringList lines = fileLines("output/VD5-STD.csv");
         QCOMPARE(lines.size(), 2);
         const QRegularExpression number(QStringLiteral("^-?\\d\\.\\d{6}E[+-]\\d\\d$"));
@@ -115,7 +117,10 @@ private slots:
         }
         QVERIFY(lines[0].endsWith(QLatin1Char(',')));
 
-        // The rating at 5/40 °C, 50 Hz, against the fitted polynomial.
+        // The rating of that refrigerant and model at 5/40 °C, 50 Hz, against the fitted
+        // polynomial.
+        w.pick("ComboRefrigerant", 0);
+        w.pick("ComboCompType", 0);
         w.c<QComboBox>("ComboPower")->setEditText("380V-3-50Hz");
         w.type("EditTE", "5");
         w.type("EditTC", "40");
@@ -135,7 +140,7 @@ private slots:
         batch.maxRefrigerants = 1;
         batch.maxModels = 1;
         batch.Button3Click();
-        const QString refrigerant = w.text("ComboRefrigerant"), model = w.text("ComboCompType");
+        const QString refrigerant = w.items("ComboRefrigerant").value(0), model = w.items("ComboCompType").value(0);
         const QStringList lines = fileLines("output/VD5-AV-" + refrigerant + "-STD.txt");
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.first(), model + "-20Hz");
@@ -156,6 +161,68 @@ private slots:
         QCOMPARE(headings.size(), 7);
         QCOMPARE(headings.last(), model + "-80Hz");
         QVERIFY(points > 7);
+    }
+
+    // The runs are silent: what the ratings report (points near or beyond a
+    // limit) is kept and counted in one summary at the end; and the rating
+    // form shows the user's own entries again afterwards, not the last
+    // point of the run.
+    void runsEndWithOneSummaryAndTheUsersEntries_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("shortName");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("coefficients") << 4 << "VD5" << 1 << "VD5-STD.csv";
+        QTest::newRow("coefficients, economizer") << 4 << "VD5" << 2 << "VD5-ECO.csv";
+        QTest::newRow("per frequency") << 41 << "VD5-AV" << 3 << "VD5-AV-";
+        QTest::newRow("per frequency, economizer") << 41 << "VD5-AV" << 4 << "VD5-AV-";
+        QTest::newRow("per supply") << 81 << "WYII-PLUS" << 5 << "WYII-PLUS-";
+        QTest::newRow("per load step") << 31 << "KJ" << 7 << "KJ-";
+    }
+    void runsEndWithOneSummaryAndTheUsersEntries()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, shortName);
+        QFETCH(int, button);
+        QFETCH(QString, file);
+        Form w(serialNo);
+        appState().SerialShortName = shortName;
+        // The user's own point, rated.
+        w.pick("ComboCompType", w.items("ComboCompType").size() - 1);
+        w.messages.clear();
+        w.calculate();
+        const QStringList said = w.messages.texts();
+        const QStringList results = w.results();
+        QVERIFY(!results[1].isEmpty());
+        const char* entries[] = {"ComboRefrigerant", "ComboCompType", "ComboPower", "EditTE", "EditTC",
+                                 "EditPartLoad", "EditRPM", "EditLiquidTemp", "EditSuctionSH"};
+        QStringList before;
+        for (const char* name : entries)
+            before << w.text(name);
+        const bool eco = w.c<QCheckBox>("chkIsEconomiser")->isChecked();
+
+        TfrmAllpolyoutput batch(w.f);
+        batch.enableForSeries(serialNo);
+        batch.maxRefrigerants = 1;
+        batch.maxModels = 1;
+        w.messages.clear();
+        batch.button(button)->click();
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains("/output/" + file), qPrintable(w.messages.last()));
+        QVERIFY(batch.button(button)->isEnabled());
+
+        QStringList after;
+        for (const char* name : entries)
+            after << w.text(name);
+        QCOMPARE(after, before);
+        QCOMPARE(w.c<QCheckBox>("chkIsEconomiser")->isChecked(), eco);
+        // The next Calculate rates the user's point again: the same figures,
+        // the same words.
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(), said);
+        QCOMPARE(w.results(), results);
     }
 
     // Without the "output" directory: a message naming the file, nothing

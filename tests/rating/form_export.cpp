@@ -8,6 +8,8 @@
 #include "rating/performanceexport.h"
 #include "rating/performancereport.h"
 #include "shell/excel.h"
+#include "shell/excelapplication.h"
+#include "shell/excelexport.h"
 #include "shell/excelworkbook.h"
 
 #include <QFile>
@@ -54,7 +56,8 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("rating.xls");
         QVERIFY(ExportPerformance(*w.f, target));
-        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        // Only the word where the workbook went.
+        QCOMPARE(w.messages.texts(), QStringList{"The workbook was saved as " + QDir::toNativeSeparators(target) + "."});
 
         const Book b(target);
         QVERIFY(b.wb);
@@ -160,6 +163,55 @@ private slots:
         QCOMPARE(b.at(23, 4), " " + w.text("Edit_1") + "  " + w.text("lbl_Capa_1"));
         QCOMPARE(b.at(12, 5), QStringLiteral("0  ") + w.text("lbl_Temp_1"));
         QCOMPARE(b.at(40, 1), QString());
+    }
+
+    // "Output" asks for the file with ".xlsx" offered first; a name typed
+    // without an extension becomes an .xlsx workbook, and the user is told
+    // where it went. A cancelled dialog writes nothing and says nothing.
+    void outputAsksForAnXlsxWorkbookAndTellsWhereItWent()
+    {
+        Form w(4);
+        w.calculate();
+        QTemporaryDir dir;
+        QString offered;
+        QString answer = dir.filePath("my rating");
+        const ExportTargetAsker previous = setExportTargetAsker([&](QWidget*, const QString& filter) {
+            offered = filter;
+            return answer;
+        });
+        w.messages.clear();
+        w.button("bnExport")->click();
+        const QString written = dir.filePath("my rating.xlsx");
+        QVERIFY2(offered.startsWith("Excel workbook (*.xlsx)"), qPrintable(offered));
+        QVERIFY(QFile::exists(written));
+        QCOMPARE(w.messages.texts(), QStringList{"The workbook was saved as " + QDir::toNativeSeparators(written) + "."});
+        QCOMPARE(Book(written).at(23, 4), performanceResultText(*w.f, 1));
+
+        answer.clear();
+        w.messages.clear();
+        w.button("bnExport")->click();
+        QVERIFY(w.messages.texts().isEmpty());
+        setExportTargetAsker(previous);
+    }
+
+    // The shipped template cannot be the target: refused with a message,
+    // the template unchanged.
+    void templateIsNoTarget()
+    {
+        Form w(4);
+        w.calculate();
+        const QString templ = performanceTemplatePath();
+        QFile f(templ);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        w.messages.clear();
+        QVERIFY(!ExportPerformance(*w.f, templ));
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains("export template"), qPrintable(w.messages.last()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QVERIFY(excelApplication().openWorkbookPaths().isEmpty());
     }
 
     // Without the template nothing is copied, opened or saved.

@@ -133,8 +133,11 @@ private slots:
         QFile::rename(appState().AppDir + "Tdata/moved.txt",
                       appState().AppDir + "Tdata/Performance notes_KJ_eng.txt");
         QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last(), "This file(" + appState().AppDir +
-                                      "Tdata\\Performance notes_KJ_eng.txt) is not exist, please contact Corvane!");
+        // The full path as the system writes it, one kind of separator.
+        const QString path = QDir::toNativeSeparators(
+            QDir::cleanPath(appState().AppDir + "Tdata/Performance notes_KJ_eng.txt"));
+        QCOMPARE(messages.last(), "This file(" + path + ") is not exist, please contact Corvane!");
+        QVERIFY(!messages.last().contains(QDir::separator() == '/' ? '\\' : '/'));
         QVERIFY(w.memo()->toPlainText().isEmpty());
         w.hide();
     }

@@ -3,7 +3,9 @@
 // rows hidden by the setting, and the page drawn (image and PDF).
 #include "performanceform_fixture.h"
 
+#include "rating/performanceexport.h"
 #include "rating/performancereport.h"
+#include "shell/excelworkbook.h"
 
 #include <QFile>
 #include <QImage>
@@ -193,20 +195,77 @@ private slots:
             QCOMPARE(rec.text("lbl_Rotation1"), w.text("lbl_Frequency"));
             QCOMPARE(rec.text("lbl_Input_10"), " " + w.text("EditRPM") + "  Hz");
         }
-        {
-            // A group without speed rows keeps the rotation caption and shows
-            // no value, none left from an earlier print either.
-            Form w(141);
-            QCOMPARE(appState().Serial_Type, 14);
-            w.calculate();
-            performanceState().InputValueTexts[10] = QStringLiteral("77");
-            performanceState().InputUnitTexts[10] = QStringLiteral("Hz");
-            PrintRecorder rec;
-            w.f->bnPrintClick();
-            QCOMPARE(rec.text("lbl_Rotation1"), w.text("lbl_Rotation") + ":");
-            QCOMPARE(rec.text("lbl_Input_10"), QStringLiteral("   "));
-            QCOMPARE(rec.text("lbl_Output_1"), performanceResultText(*w.f, 1));
-        }
+    }
+
+    // The speed rows of the series whose form shows a part load only (GW) or
+    // neither a part load nor a speed (YD), beside a series with a part load
+    // (VD5): the report and the workbook show what the form shows, no bare
+    // "Rotation speed:" rows, and nothing left from an earlier print.
+    void speedRowsOfSeriesWithoutASpeed_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<bool>("partLoad");
+        QTest::newRow("VD5") << 4 << true;
+        QTest::newRow("GW") << 141 << true;
+        QTest::newRow("YD") << 151 << false;
+    }
+    void speedRowsOfSeriesWithoutASpeed()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(bool, partLoad);
+        Form w(serialNo);
+        QCOMPARE(w.shown("EditPartLoad"), partLoad);
+        QVERIFY(!w.shown("EditRPM"));
+        w.calculate();
+        performanceState().InputValueTexts[10] = QStringLiteral("77");
+        performanceState().InputUnitTexts[10] = QStringLiteral("Hz");
+        PrintRecorder rec;
+        w.f->bnPrintClick();
+        const QString caption = partLoad ? w.text("lbl_partload") : QString();
+        const QString value = partLoad ? w.text("EditPartLoad") + "  %" : QStringLiteral("  ");
+        QCOMPARE(rec.text("lbl_Rotation1"), caption);
+        QCOMPARE(rec.text("lbl_Input_10"), " " + value);
+        QCOMPARE(rec.text("lbl_Rotation2"), QString());
+        QCOMPARE(rec.text("lbl_Input_11"), QStringLiteral("   "));
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath("speed.xlsx");
+        QVERIFY(ExportPerformance(*w.f, target));
+        const auto book = ExcelWorkbook::load(target);
+        QVERIFY(book);
+        QCOMPARE(book->cellText(book->activeSheet(), 18, 4), caption);
+        QCOMPARE(book->cellText(book->activeSheet(), 18, 5), value);
+        QCOMPARE(book->cellText(book->activeSheet(), 19, 4), QString());
+    }
+
+    // Every result is printed and exported with the unit its label shows on
+    // the form, in both unit systems (the motor-injection flow included).
+    void resultUnitsFollowTheUnitSystem_data()
+    {
+        QTest::addColumn<int>("unitSystem");
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("SI") << 0 << "kg/h";
+        QTest::newRow("Imperial") << 1 << "lb/h";
+    }
+    void resultUnitsFollowTheUnitSystem()
+    {
+        QFETCH(int, unitSystem);
+        QFETCH(QString, flow);
+        Form w(4, true, unitSystem);
+        w.calculate();
+        QVERIFY(w.shown("Edit_22") && !w.text("Edit_22").isEmpty());
+        for (const char* unit : {"lbl_Flow_1", "lbl_Flow_2", "lbl_Flow_3", "lbl_Flow_4", "lbl_Flow_5"})
+            QCOMPARE(w.text(unit), flow);
+        PrintRecorder rec;
+        w.f->bnPrintClick();
+        QCOMPARE(rec.text("lbl_Output_22"), " " + w.text("Edit_22") + "  " + flow);
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath("units.xlsx");
+        QVERIFY(ExportPerformance(*w.f, target));
+        const auto book = ExcelWorkbook::load(target);
+        QVERIFY(book);
+        QCOMPARE(book->cellText(book->activeSheet(), 33, 4), " " + w.text("Edit_22") + "  " + flow);
     }
 
     // The report follows the form's language.

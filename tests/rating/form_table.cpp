@@ -247,43 +247,119 @@ private slots:
             }
         QVERIFY(compared >= 10);
     }
-    // The three-row export: a missing template is named and nothing is
-    // written; with the template, the grids land in their cells of a copy.
+    // The window's captions come from the language file where it has them;
+    // the coefficients' caption keeps the speed after its translated text.
+    void captionsFromTheLanguageFile()
+    {
+        Form w(41);
+        perftest::LanguageLines lines(QStringLiteral("English"),
+                                      {"frmTable.Caption=Tabelle", "frmTable.lblCoeff.Caption=Koeffizienten :",
+                                       "frmTable.bnCalculate.Caption=Rechnen", "frmTable.TabSheet1.Caption=Tafel",
+                                       "frmTable.Label1.Caption=Verdampfung"});
+        w.calculate();
+        w.button("bnTable")->click();
+        Form::settle();
+        QPointer<TfrmTable> t = frmTable();
+        QVERIFY(t);
+        QCOMPARE(t->windowTitle(), "Tabelle(" + appState().Version + ")");
+        QCOMPARE(t->component<QPushButton>(QStringLiteral("bnCalculate"))->text(), QStringLiteral("Rechnen"));
+        QCOMPARE(t->component<QTabWidget>(QStringLiteral("pgeTable"))->tabText(1), QStringLiteral("Tafel"));
+        QCOMPARE(t->component<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("Verdampfung (Deg. C)"));
+        const QString coeff = "Koeffizienten ( " + w.text("EditRPM") + " Hz ):";
+        QCOMPARE(t->component<QLabel>(QStringLiteral("lblCoeff"))->text(), coeff);
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+        QCOMPARE(t->component<QLabel>(QStringLiteral("lblCoeff"))->text(), coeff);
+        delete t.data();
+    }
+
+    // The exports through the templates the program directory ships: a
+    // missing template is named and nothing is written; the three-row and
+    // the full-range export put the grids into their cells of a copy, under
+    // the template's own captions.
     void exportFillsACopyOfTheTemplate()
     {
         TableWindow tw(4);
         tw.calculate();
         QTemporaryDir out;
-        const QString target = out.filePath(QStringLiteral("my table.xls"));
-        const QString templ = appState().AppDir + QStringLiteral("sourceTable_eng.xls");
-        QFile::remove(templ);
+        const QString target = out.filePath(QStringLiteral("my table.xlsx"));
+        appState().LangSuffix = QStringLiteral("_XX");
         tw.w.messages.clear();
         QVERIFY(!ExportPerformanceTable(tw.t, false, target));
-        QVERIFY(tw.w.messages.last().contains(QStringLiteral("sourceTable_eng.xls")));
+        QVERIFY(tw.w.messages.last().contains(QStringLiteral("sourceTable_XX.xls")));
         QVERIFY(!QFile::exists(target));
+        appState().LangSuffix = QStringLiteral("_eng");
 
-        XlsxFixtureSheet sheet;
-        sheet.name = QStringLiteral("Table");
-        sheet.cells = {{1, 1, QStringLiteral("Performance table")}};
-        QVERIFY(writeXlsxFixture(templ, {sheet}));
         tw.w.messages.clear();
         QVERIFY2(ExportPerformanceTable(tw.t, false, target), qPrintable(tw.w.messages.texts().join(" | ")));
+        QCOMPARE(tw.w.messages.texts(),
+                 QStringList{"The workbook was saved as " + QDir::toNativeSeparators(target) + "."});
         const auto book = ExcelWorkbook::load(target);
         QVERIFY(book);
         TColorStringGrid* g = tw.grid("grdTable");
-        QCOMPARE(book->cellText(0, 1, 1), QStringLiteral("Performance table"));
+        QCOMPARE(book->cellText(0, 4, 2), "CORVANE " + tw.w.text("lbl_reporttitle"));  // the template's title
         QCOMPARE(book->cellText(0, 20, 12), QStringLiteral("-10"));      // TE of the first table column
         QCOMPARE(book->cellText(0, 21, 13), g->Cells(2, 0));            // its capacity at the first TC
         QCOMPARE(book->cellText(0, 55, 7), tw.grid("grdCoefficients")->Cells(1, 1));  // capacity c1
         QCOMPARE(book->cellText(0, 8, 6), tw.grid("grdInput")->Cells(0, 0) + QStringLiteral(" :"));
-        QCOMPARE(book->cellText(0, 15, 6), TableSpeedLinesFor(0).first);
+        QCOMPARE(book->cellText(0, 15, 6), TableSpeedLinesFor(*tw.t, 0).first);
         QVERIFY(book->cellText(0, 2, 15).startsWith(QStringLiteral("Version ")));
 
-        // The full-range template is one file for every language.
-        QVERIFY(!ExportPerformanceTable(tw.t, true, target));
-        QVERIFY(tw.w.messages.last().contains(QStringLiteral("sourceTable1_eng_emp.xls")));
-        QFile::remove(templ);
+        // The full-range template: one file for every language.
+        const QString full = out.filePath(QStringLiteral("full range.xlsx"));
+        appState().LangSuffix = QStringLiteral("_RUS");
+        QVERIFY2(ExportPerformanceTable(tw.t, true, full), qPrintable(tw.w.messages.texts().join(" | ")));
+        appState().LangSuffix = QStringLiteral("_eng");
+        const auto fullBook = ExcelWorkbook::load(full);
+        QVERIFY(fullBook);
+        QCOMPARE(fullBook->cellText(0, 20, 5), tw.grid("grdTitle")->Cells(2, 0));
+        QCOMPARE(fullBook->cellText(0, 21, 5), g->Cells(2, 0));
+        QCOMPARE(fullBook->cellText(0, 124, 4), QStringLiteral("c1"));
+        QCOMPARE(fullBook->cellText(0, 125, 4), tw.grid("grdCoefficients")->Cells(1, 1));
+        QCOMPARE(fullBook->cellText(0, 8, 15), tw.grid("grdInput")->Cells(1, 0));
     }
+
+    // After the build the rating form holds the entries it had before (those
+    // this window copied in), not the last point the build rated, with and
+    // without the economizer.
+    void buildLeavesTheRatingFormsEntries_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<bool>("economizer");
+        QTest::newRow("VD5") << 4 << false;
+        QTest::newRow("VD5, economizer") << 4 << true;
+        QTest::newRow("ZF-A") << 91 << false;
+    }
+    void buildLeavesTheRatingFormsEntries()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(bool, economizer);
+        Form w(serialNo);
+        if (economizer)
+            w.c<QCheckBox>("chkIsEconomiser")->setChecked(true);  // the liquid entry "Auto"
+        else
+            w.type("EditLiquidTemp", "4");
+        w.calculate();
+        w.button("bnTable")->click();
+        Form::settle();
+        QPointer<TfrmTable> t = frmTable();
+        QVERIFY(t);
+        const char* names[] = {"ComboRefrigerant", "ComboCompType", "ComboPower", "EditTE",      "EditTC",
+                               "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH"};
+        QStringList before;
+        for (const char* n : names)
+            before << w.text(n);
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+        QVERIFY(!t->component<TColorStringGrid>(QStringLiteral("grdTable"))->Cells(2, 10).isEmpty());
+        QStringList after;
+        for (const char* n : names)
+            after << w.text(n);
+        QCOMPARE(after, before);
+        QCOMPARE(w.c<QCheckBox>("chkIsEconomiser")->isChecked(), economizer);
+        delete t.data();
+    }
+
     // The full-range mode: the envelope's box in steps of 5, at most ten
     // columns (those beyond the seventh kept in hidden grid columns), the
     // second export button shown.

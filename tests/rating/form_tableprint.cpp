@@ -8,6 +8,7 @@
 #include "rating/tableprint.h"
 #include "shell/reportpage.h"
 
+#include <QFontMetricsF>
 #include <QTabWidget>
 
 class TablePrint : public QObject {
@@ -56,7 +57,24 @@ private slots:
         QVERIFY(!text("lbl_Coff_1_1").isEmpty());
         QCOMPARE(text("lbl_Input_1"), grid("grdInput")->Cells(0, 0) + QStringLiteral(" :"));
         QCOMPARE(text("lbl_Input_11"), w.text("ComboCompType"));
-        QCOMPARE(text("lblRPM"), w.text("lbl_RPM"));
+        // A fixed-speed series: the part load the table holds, not a bare
+        // "Speed".
+        QCOMPARE(text("lblRPM"), grid("grdInput")->Cells(0, 7) + " : " + w.text("EditPartLoad") + " %");
+        QCOMPARE(text("lblPartLoad"), QString());
+        // The coefficients in a readable face, each one whole inside its
+        // label, the quantity captions beside both blocks.
+        for (int c = 0; c <= 10; ++c)
+            for (int r = 0; r <= 4; ++r) {
+                const ReportItem* it = shown.item(QStringLiteral("lbl_Coff_%1_%2").arg(c).arg(r));
+                QVERIFY(it);
+                QCOMPARE(it->text, grid("grdCoefficients")->Cells(c, r));
+                QVERIFY2(it->font.pixelSize() >= 12, qPrintable(it->name));
+                QVERIFY2(QFontMetricsF(it->font).horizontalAdvance(it->text) <= it->rect.width(),
+                         qPrintable(it->name + " " + it->text));
+            }
+        QCOMPARE(text("lbl_Coff_0_1_2"), grid("grdCoefficients")->Cells(0, 1));
+        QVERIFY(shown.item("lbl_Coff_6_1")->rect.top() > shown.item("lbl_Coff_1_4")->rect.bottom());
+        QCOMPARE(shown.item("lbl_Coff_6_1")->rect.left(), shown.item("lbl_Coff_1_1")->rect.left());
         QVERIFY(text("qlblVersion").contains(appState().Version));
         for (const ReportItem& it : shown.items)
             QVERIFY2(it.rect.bottom() <= kReportPageHeightPx && it.rect.right() <= kReportPageWidthPx + 1,

@@ -6,6 +6,7 @@
 
 #include "rating/changevi.h"
 
+#include <QAbstractButton>
 #include <QGroupBox>
 #include <QTimer>
 
@@ -301,6 +302,83 @@ private slots:
         QCOMPARE(w.results(), before);
         QVERIFY(w.button("bnPrint")->isEnabled());
         QCOMPARE(FormatFloat("0.0", ratingState().PowerInput), FormatFloat("0.0", num(before[4])));
+    }
+
+    // Back from the Vi window (Update or Cancel) the rating form keeps the
+    // captions its series layout gave (the frequency series' speed row reads
+    // "Frequency", not the language file's "Rotation speed").
+    void captionsStayAfterTheViWindow_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("VD5-AV, Update") << 41 << true;
+        QTest::newRow("VD5-AV, Cancel") << 41 << false;
+        QTest::newRow("VD5-AVI, Update") << 51 << true;
+        QTest::newRow("ZF-A, Cancel") << 91 << false;
+    }
+    void captionsStayAfterTheViWindow()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(bool, update);
+        Form w(serialNo);
+        w.calculate();
+        QVERIFY2(w.button("bnViSelection")->isEnabled(), qPrintable(w.messages.texts().join(" | ")));
+        auto captions = [&w] {
+            QMap<QString, QString> out;
+            for (QLabel* l : w.f->findChildren<QLabel*>())
+                if (!l->objectName().startsWith("Edit_") && l->objectName() != "edtVi_Ini")
+                    out.insert(l->objectName(), l->text());
+            for (QAbstractButton* b : w.f->findChildren<QAbstractButton*>())
+                out.insert(b->objectName(), b->text());
+            return out;
+        };
+        const QMap<QString, QString> before = captions();
+        if (serialNo == 41 || serialNo == 51)
+            QCOMPARE(w.text("lbl_Rotation"), w.text("lbl_Frequency"));
+        withViWindow(w, [&](TfrmChangeVi& vi) {
+            choose(vi, qobject_cast<QComboBox*>(vi.component("ComboSelectionVi_C"))->itemText(0));
+            if (update)
+                qobject_cast<QPushButton*>(vi.component("bnUpdate"))->click();
+            else
+                vi.bnCancelClick();
+        });
+        QVERIFY(w.f->isVisible());
+        const QMap<QString, QString> after = captions();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(),
+                     qPrintable(it.key() + ": " + it.value() + " -> " + after.value(it.key())));
+    }
+
+    // The Vi window's components carry their names and the window
+    // translates itself when shown: the language file's captions apply.
+    void viWindowIsTranslatable()
+    {
+        Form w(91);
+        w.calculate();
+        perftest::LanguageLines lines(QStringLiteral("English"),
+                                      {"frmChangeVi.Caption=Vi-Wahl", "frmChangeVi.bnUpdate.Caption=Aktualisieren",
+                                       "frmChangeVi.gb_RVi.Caption=Empfohlen", "frmChangeVi.lbl_SVi.Caption=Gewählt"});
+        QStringList missing;
+        QString title, update, group, selected;
+        withViWindow(w, [&](TfrmChangeVi& vi) {
+            title = vi.windowTitle();
+            update = qobject_cast<QPushButton*>(vi.component("bnUpdate"))->text();
+            group = qobject_cast<QGroupBox*>(vi.component("gb_RVi"))->title();
+            selected = viText(vi, "lbl_SVi");
+            for (const char* name : {"lbl_Rvi", "lbl_SVi", "lbl_vi_alert", "gb_RVi", "gb_SVi", "lbl_Powerinput",
+                                     "lbl_coolingC", "lbl_SPowerInput", "lbl_ScoolingC", "bnUpdate", "bnCancel"})
+                if (!vi.component(QString::fromLatin1(name)))
+                    missing << QString::fromLatin1(name);
+            for (QWidget* c : vi.findChildren<QWidget*>())
+                if ((qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QGroupBox*>(c)) &&
+                    c->objectName().isEmpty())
+                    missing << c->metaObject()->className();
+        });
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+        QCOMPARE(title, QStringLiteral("Vi-Wahl"));
+        QCOMPARE(update, QStringLiteral("Aktualisieren"));
+        QCOMPARE(group, QStringLiteral("Empfohlen"));
+        QCOMPARE(selected, QString::fromUtf8("Gewählt"));
     }
 
     // In Imperial units the selected Vi's capacity is in kBtu/h, its power

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -75,6 +76,32 @@ inline bool openDemoData()
     }
     return true;
 }
+
+// Lines added to a language file of the demonstration directory (its one
+// section "Translations" runs to the end of the file) for the life of the
+// object; the file is put back afterwards.
+struct LanguageLines {
+    QString path;
+    QByteArray before;
+    LanguageLines(const QString& langName, const QStringList& lines)
+        : path(appState().AppDir + langName + QStringLiteral(".lng"))
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            before = f.readAll();
+        f.close();
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(before + (before.endsWith('\n') ? "" : "\n") + lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+    }
+    ~LanguageLines()
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(before);
+    }
+    LanguageLines(const LanguageLines&) = delete;
+    LanguageLines& operator=(const LanguageLines&) = delete;
+};
 
 // What the start menu does before it opens the rating form.
 inline bool selectSeries(int serialNo)

@@ -1,13 +1,18 @@
-// The shared steps of the template exports: the missing-template message, a
-// stale copy of the target open in the link, and a copy that cannot be made.
+// The shared steps of the template exports: the save dialog's names, the
+// missing-template message, a target that is a template, a stale copy of the
+// target open in the link, and a copy that cannot be made.
+#include "engine/appstate.h"
 #include "engine/messages.h"
 #include "fixtures/xlsx.h"
 #include "shell/excel.h"
 #include "shell/excelapplication.h"
 #include "shell/excelexport.h"
+#include "shell/excelworkbook.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -95,4 +100,77 @@ TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
                                    + QStringLiteral(". Is the file open?"));
     EXPECT_EQ(excelApplication().connectionCount(), 0);
     EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
+}
+
+TEST(ExportTarget, NamesGetTheWorkbookSuffixUnlessTheyHaveOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/out/book", "/out/book.xlsx"},           {"/out/book.xlsx", "/out/book.xlsx"},
+        {"/out/book.XLSX", "/out/book.XLSX"},      {"/out/book.xls", "/out/book.xls"},
+        {"/out/my.table", "/out/my.table.xlsx"},   {"/out/v1.2/book", "/out/v1.2/book.xlsx"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(exportTargetWithSuffix(QString::fromLatin1(name)), QString::fromLatin1(expected)) << name;
+}
+
+TEST(ExportTarget, TheDialogOffersXlsxAndTheAnswerGetsItsSuffix)
+{
+    QTemporaryDir dir;
+    QString offered;
+    QString answer = dir.filePath(QStringLiteral("report"));
+    const ExportTargetAsker previous = setExportTargetAsker([&](QWidget*, const QString& filter) {
+        offered = filter;
+        return answer;
+    });
+    EXPECT_EQ(askExportTarget(nullptr), dir.filePath(QStringLiteral("report.xlsx")));
+    EXPECT_TRUE(offered.startsWith(QStringLiteral("Excel workbook (*.xlsx)"))) << offered.toStdString();
+    answer.clear();  // cancelled
+    EXPECT_EQ(askExportTarget(nullptr), QString());
+    setExportTargetAsker(previous);
+}
+
+// An export never writes over a template of the program directory, whatever
+// the letter case of the name; a workbook of a template's name elsewhere is
+// an ordinary target.
+TEST_F(TemplateExport, TargetThatIsATemplateIsRefusedAndLeftAlone)
+{
+    appState().AppDir = dir.path() + QLatin1Char('/');
+    const QString templ = path(QStringLiteral("sourceTable_eng.xls"));
+    ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+    ASSERT_TRUE(writeBook(path(QStringLiteral("sourcePerformance_GB.xls")), QStringLiteral("other template")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("mine")));
+    struct Case {
+        const char* target;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"sourceTable_eng.xls", true},           // the template in use
+        {"sourcePerformance_GB.xls", true},      // another one
+        {"SOURCETABLE1_ENG_EMP.XLS", true},      // found whatever its case
+        {"sourceSelection_RUS.xls", true},       // a template name not there yet
+        {"mine/sourceTable_eng.xls", false},     // the same name elsewhere
+        {"my table.xlsx", false},
+    };
+    for (const Case& c : cases) {
+        const QString target = path(QString::fromLatin1(c.target));
+        messages.clear();
+        TAdvExcel excel;
+        EXPECT_EQ(beginTemplateExport(excel, templ, target), !c.refused) << c.target;
+        if (c.refused) {
+            ASSERT_EQ(messages.count(), 1) << c.target;
+            EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(target))) << messages.last().toStdString();
+            EXPECT_EQ(excelApplication().connectionCount(), 0) << c.target;
+        } else {
+            EXPECT_TRUE(messages.texts().isEmpty()) << c.target;
+            excel.EndUpdate();
+            excel.Disconnect();
+        }
+    }
+    // The templates kept their own content.
+    for (const char* name : {"sourceTable_eng.xls", "sourcePerformance_GB.xls"}) {
+        const auto wb = ExcelWorkbook::load(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(wb.has_value());
+        EXPECT_TRUE(wb->cellText(wb->activeSheet(), 1, 1).contains(QStringLiteral("template"))) << name;
+    }
+    resetAppState();
 }
