@@ -199,6 +199,12 @@ void PreviewSelectionReport(TfrmSelection* form)
     PreviewReportPage(BuildSelectionReport(*form), form);
 }
 
+QString SelectionExportTemplate()
+{
+    const AppState& app = appState();
+    return programFile(app.AppDir + QStringLiteral("sourceSelection") + app.LangSuffix + QStringLiteral(".xls"));
+}
+
 bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
 {
     const AppState& app = appState();
@@ -209,8 +215,7 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
         return false;
 
     // The template of the language; without it there is nothing to fill.
-    const QString templatePath = programFile(app.AppDir + QStringLiteral("sourceSelection") + app.LangSuffix
-                                             + QStringLiteral(".xls"));
+    const QString templatePath = SelectionExportTemplate();
     if (!templateExportAvailable(templatePath, QStringLiteral("the selection")))
         return false;
 

@@ -28,6 +28,8 @@ void PreviewSelectionReport(TfrmSelection* form);
 // dialog cancelled, the template missing, the link refusing); the reason is
 // shown.
 bool ExportSelection(TfrmSelection* form, const QString& target = QString());
+// The export's template: AppDir + "sourceSelection" + LangSuffix + ".xls".
+QString SelectionExportTemplate();
 
 // The series' technical manual: AppDir + "Tdata\" + short name + "\" +
 // short name + "-Technical Manual" (+ LangSuffix for the KJ series) + ".pdf",
