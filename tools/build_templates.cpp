@@ -472,6 +472,23 @@ Sheet selectionSheet(const Captions& cap)
 const QString kPolynomial = QStringLiteral(
     "y = c1 + c2*to + c3*tc + c4*to^2 + c5*to*tc + c6*tc^2 + c7*to^3 + c8*tc*to^2 + c9*to*tc^2 + c10*tc^3");
 
+// Rows 2 to 18 of both table templates: the version line from column
+// `versionCol`, the title, the input block (captions from column 6, values
+// from column `valueCol`, the two speed lines) and the output title, all up
+// to column `last`.
+void tableHead(Sheet& s, const Captions& cap, int versionCol, int valueCol, int last)
+{
+    merged(s, 2, versionCol, last, QString(), Version);
+    merged(s, 4, 2, last, QStringLiteral("CORVANE ") + cap("frmPerformance.lbl_reporttitle"), Title);
+    bar(s, 6, 2, last, cap("frmPerformance.lbl_input1"), BlockTitle);
+    for (int row = 8; row <= 16; ++row) {
+        merged(s, row, 6, valueCol - 1, QString(), Caption);
+        if (row <= 14)
+            merged(s, row, valueCol, last, QString(), Value);
+    }
+    bar(s, 18, 2, last, cap("frmPerformance.lbl_output1"), BlockTitle);
+}
+
 // Three-row performance table (cells filled by the table window's first
 // "Output"; 46 narrow columns):
 //   row 2 col 15 version line               row 4 title, row 6 input title
@@ -490,17 +507,7 @@ Sheet tableSheet(const Captions& cap)
     s.widths.insert(1, 2.0);
     for (int c = 2; c <= last; ++c)
         s.widths.insert(c, 3.3);
-    merged(s, 2, 15, last, QString(), Version);
-    merged(s, 4, 2, last, QStringLiteral("CORVANE ") + cap("frmPerformance.lbl_reporttitle"), Title);
-    bar(s, 6, 2, last, cap("frmPerformance.lbl_input1"), BlockTitle);
-    for (int row = 8; row <= 14; ++row) {
-        merged(s, row, 6, 24, QString(), Caption);
-        merged(s, row, 25, last, QString(), Value);
-    }
-    for (int row = 15; row <= 16; ++row)
-        merged(s, row, 6, 24, QString(), Caption);
-
-    bar(s, 18, 2, last, cap("frmPerformance.lbl_output1"), BlockTitle);
+    tableHead(s, cap, 15, 25, last);
     for (int c = 0; c <= 8; ++c) {
         merged(s, 20, 5 * c + 2, 5 * c + 6, QString(), GridHead);
         for (int row = 21; row <= 50; ++row)
@@ -532,17 +539,7 @@ Sheet fullRangeTableSheet(const Captions& cap)
     s.widths = {{1, 2.0}, {2, 4.0}, {3, 11.0}, {4, 12.0}};
     for (int c = 5; c <= last; ++c)
         s.widths.insert(c, 14.0);
-    merged(s, 2, 5, last, QString(), Version);
-    merged(s, 4, 2, last, QStringLiteral("CORVANE ") + cap("frmPerformance.lbl_reporttitle"), Title);
-    bar(s, 6, 2, last, cap("frmPerformance.lbl_input1"), BlockTitle);
-    for (int row = 8; row <= 14; ++row) {
-        merged(s, row, 6, 14, QString(), Caption);
-        s.cells << Cell{row, 15, QString(), Value};
-    }
-    for (int row = 15; row <= 16; ++row)
-        merged(s, row, 6, 14, QString(), Caption);
-
-    bar(s, 18, 2, last, cap("frmPerformance.lbl_output1"), BlockTitle);
+    tableHead(s, cap, 5, 15, last);
     s.cells << Cell{20, 2, QString(), Plain};
     for (int c = 0; c <= 12; ++c) {
         s.cells << Cell{20, c + 3, QString(), GridHead};
