@@ -91,6 +91,45 @@ private slots:
         }
         delete t.data();
     }
+
+    // The speed lines of the print (and of the exports) by series group:
+    // the fixed-speed groups name the part load the table holds, group 2
+    // adds its rotation speed, the frequency series their frequency.
+    void speedLinesPerSeriesGroup_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("first");   // %1 part-load caption, %2 EditPartLoad, %3 EditRPM
+        QTest::addColumn<QString>("second");
+        QTest::newRow("VD5, group 0") << 4 << "%1 : %2 %" << "";
+        QTest::newRow("ZF-A, group 9") << 91 << "%1 : %2 %" << "";
+        QTest::newRow("JZ, group 2") << 21 << "Speed" << "Base%3 rpm";
+        QTest::newRow("VD5-AV, group 4") << 41 << "Base%3 Hz" << "";
+    }
+    void speedLinesPerSeriesGroup()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        setSystemLangIdProvider([] { return 0x0409; });
+        perftest::Form w(serialNo);
+        w.calculate();
+        w.button("bnTable")->click();
+        perftest::Form::settle();
+        QPointer<TfrmTable> t = frmTable();
+        QVERIFY(t);
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        const QString load = t->component<TColorStringGrid>(QStringLiteral("grdInput"))->Cells(0, 7);
+        auto fill = [&](QString s) {
+            return s.replace("%1", load).replace("%2", w.text("EditPartLoad")).replace("%3", w.text("EditRPM"));
+        };
+        ReportPage shown;
+        const ReportPreviewer previous = setReportPreviewer([&](const ReportPage& page) { shown = page; });
+        t->component<QPushButton>(QStringLiteral("bnPrint"))->click();
+        setReportPreviewer(previous);
+        QCOMPARE(shown.item("lblRPM")->text, fill(first));
+        QCOMPARE(shown.item("lblPartLoad")->text, fill(second));
+        delete t.data();
+    }
 };
 
 QTEST_MAIN(TablePrint)
