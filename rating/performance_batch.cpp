@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kCrLf = "\r\n";
@@ -123,7 +125,7 @@ void TfrmPerformance::Button2Click()
             std::vector<std::optional<double>> values;
             for (int label : {1, 4, 8, 5})
                 values.push_back(StrToFloat(ResultLabels[static_cast<size_t>(label)]->text()));
-            refused += values.front() ? 0 : 1;
+            refused += std::all_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }) ? 0 : 1;
             writeLine(file, PartLoadLine(te, tc, values));
             ++written;
         }

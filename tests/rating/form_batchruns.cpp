@@ -94,8 +94,13 @@ private slots:
         const QString path = "output/" + w.text("ComboPower") + "-" + w.text("ComboCompType") + "-" +
                              w.text("ComboRefrigerant") + "-" + w.text("EditPartLoad") + "pLoading-STD.txt";
         QFile::remove(path);
+        w.messages.clear();
         w.f->Button2Click();
         QCOMPARE(ratingState().SilentMode, 0);
+        // Silent while it runs, one summary at the end.
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains("points written to " + QDir::current().absoluteFilePath(path)),
+                 qPrintable(w.messages.last()));
         const QStringList lines = fileLines(path);
         QVERIFY2(lines.size() > 10, qPrintable(path));
         const QRegularExpression format(QStringLiteral("^-?\\d+\\.\\d\\d -?\\d+\\.\\d\\d( -?\\d+\\.\\d{4}){4}$"));
