@@ -256,10 +256,7 @@ private slots:
                                       {"frmTable.Caption=Tabelle", "frmTable.lblCoeff.Caption=Koeffizienten :",
                                        "frmTable.bnCalculate.Caption=Rechnen", "frmTable.TabSheet1.Caption=Tafel",
                                        "frmTable.Label1.Caption=Verdampfung"});
-        w.calculate();
-        w.button("bnTable")->click();
-        Form::settle();
-        QPointer<TfrmTable> t = frmTable();
+        QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
         QVERIFY(t);
         QCOMPARE(t->windowTitle(), "Tabelle(" + appState().Version + ")");
         QCOMPARE(t->component<QPushButton>(QStringLiteral("bnCalculate"))->text(), QStringLiteral("Rechnen"));
@@ -339,10 +336,7 @@ private slots:
             w.c<QCheckBox>("chkIsEconomiser")->setChecked(true);  // the liquid entry "Auto"
         else
             w.type("EditLiquidTemp", "4");
-        w.calculate();
-        w.button("bnTable")->click();
-        Form::settle();
-        QPointer<TfrmTable> t = frmTable();
+        QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
         QVERIFY(t);
         const char* names[] = {"ComboRefrigerant", "ComboCompType", "ComboPower", "EditTE",      "EditTC",
                                "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH"};

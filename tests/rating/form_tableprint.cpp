@@ -29,12 +29,8 @@ private slots:
     {
         setSystemLangIdProvider([] { return 0x0409; });
         perftest::Form w(4);
-        w.calculate();
-        w.button("bnTable")->click();
-        perftest::Form::settle();
-        QPointer<TfrmTable> t = frmTable();
+        QPointer<TfrmTable> t = perftest::openTableWindow(w);
         QVERIFY(t);
-        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
         ReportPage shown;
         int previews = 0;
         setReportPreviewer([&](const ReportPage& page) {
@@ -112,12 +108,8 @@ private slots:
         QFETCH(QString, second);
         setSystemLangIdProvider([] { return 0x0409; });
         perftest::Form w(serialNo);
-        w.calculate();
-        w.button("bnTable")->click();
-        perftest::Form::settle();
-        QPointer<TfrmTable> t = frmTable();
+        QPointer<TfrmTable> t = perftest::openTableWindow(w);
         QVERIFY(t);
-        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
         const QString load = t->component<TColorStringGrid>(QStringLiteral("grdInput"))->Cells(0, 7);
         auto fill = [&](QString s) {
             return s.replace("%1", load).replace("%2", w.text("EditPartLoad")).replace("%3", w.text("EditRPM"));

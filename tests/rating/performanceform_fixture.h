@@ -10,6 +10,7 @@
 #include "engine/refprops.h"
 #include "fixtures/testenv.h"
 #include "rating/performance.h"
+#include "rating/table.h"
 #include "rating/updown.h"
 #include "shell/programfiles.h"
 #include "shell/translation.h"
@@ -228,5 +229,21 @@ struct Form {
     }
     int top(const char* name) const { return c(name)->y(); }
 };
+
+// The performance table window opened from the rating form (after a rating
+// of its point, as the Tables button needs) and, with `build`, its table
+// built by its Calculate; nullptr when it did not open.
+inline QPointer<TfrmTable> openTableWindow(const Form& w, bool build = true)
+{
+    w.calculate();
+    w.button("bnTable")->click();
+    Form::settle();
+    QPointer<TfrmTable> t = frmTable();
+    if (t && build) {
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+    }
+    return t;
+}
 
 }  // namespace perftest

@@ -139,13 +139,8 @@ private slots:
     void tableExportsHoldTheWindowsFigures()
     {
         perftest::Form w(4);
-        w.calculate();
-        w.button("bnTable")->click();
-        perftest::Form::settle();
-        QPointer<TfrmTable> t = frmTable();
+        QPointer<TfrmTable> t = perftest::openTableWindow(w);
         QVERIFY(t);
-        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
-        perftest::Form::settle();
         auto grid = [&t](const char* name) { return t->component<TColorStringGrid>(QString::fromLatin1(name)); };
         QVERIFY(!grid("grdTable")->Cells(2, 10).isEmpty());
 
