@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/calccommon.h"
 #include "engine/datamodule.h"
+#include "engine/limitchecks.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
 #include "engine/ratinginputs.h"
@@ -169,25 +170,18 @@ double keepFittedModel(int i)
     return EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC);
 }
 
-// Rates the chosen models of a search by their candidate index (the lower
-// one into result column 1, the upper one into column 2): each is located,
-// its name put in SelModelName, rated by rate(index) and written into its
-// column. The first model that cannot be rated ends the search.
-template <typename Rate>
-std::optional<SelectionOutcome> rateChosenModels(const SelectionBracket& b, Rate rate)
+// Takes candidate i into the bracket by the cooling capacity it was just
+// rated at (the figure its column shows) and writes its column at once when
+// it becomes the lower or the upper model; true when the walk ends here.
+bool takeRatedModel(SelectionBracket& b, int i, const QString& name, bool withOilFigures)
 {
-    SelectionState& s = selectionState();
-    for (int column = 1; column <= 2; ++column) {
-        const int index = column == 1 ? b.lower : b.upper;
-        if (index < 0 || !locateModel(s.SelModelNoList[index]))
-            continue;
-        s.SelModelName = DMAllData().tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
-        const RunStatus rated = rate(index);
-        if (!rated)
-            return notRated(s.SelModelName, rated);
-        SelFormatResultColumn(column, s.SelModelName, false);
-    }
-    return std::nullopt;
+    const int lowerBefore = b.lower;
+    const bool stop = b.take(i, selectionState().SelCoolingCapacity);
+    if (b.lower == i && lowerBefore != i)
+        SelFormatResultColumn(1, name, withOilFigures);
+    if (b.upper == i)
+        SelFormatResultColumn(2, name, withOilFigures);
+    return stop;
 }
 
 // Switches the model table's filter off when the search ends, however it
@@ -224,6 +218,11 @@ bool SelectionBracket::take(int i, double cap)
 QString SelCheckText(const QString& english, const QString& chinese)
 {
     return textByMessageLangID(chinese, english, chinese).value_or(english);
+}
+
+QString SelCheckText(const RefusalText& text)
+{
+    return SelCheckText(text.english, text.chinese);
 }
 
 void SelClearResultColumn(int column)
@@ -284,8 +283,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     // 2, 3. The required capacity.
     const auto capacity = StrToFloat(form.EditCoolCapacText());
     if (!capacity || *capacity <= 0) {
-        showMessage(app.MessageLangID == 1033 ? QStringLiteral("Wrong or umcomplete input!")
-                                              : QStringLiteral("冷卻能力輸入錯誤!"),
+        showMessage(SelCheckText(QStringLiteral("Wrong or umcomplete input!"), QStringLiteral("冷卻能力輸入錯誤!")),
                     MsgKind::Warning);
         return std::nullopt;
     }
@@ -319,15 +317,18 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     }
     s.SelTE = te;
     s.SelTC = tc;
-    s.SelSuctionEntry = suction;
-    s.SelLiquidEntry = liquid;
+    // The differences and the liquid entry to 0.001, as the rating form
+    // takes them: a default of 0.1 K shown as 0.18 °F comes back as 0.1 K,
+    // not as a hair below the 0.1 K the checks ask for.
+    s.SelSuctionEntry = SelRoundedEntry(suction);
+    s.SelLiquidEntry = SelRoundedEntry(liquid);
     s.SelLiquidAuto = false;
-    s.SelUsefulSuperheat = useful;
+    s.SelUsefulSuperheat = SelRoundedEntry(useful);
     s.SelDischEntry = disch;
 
     // 6, 7. Subcooling, superheat, condensing state.
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelTC - s.SelLiquidEntry;
-    s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
+    s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);
     CalcGuard g;
     s.SelCondPressure = g.satByT(s.SelTC).ABSPRESS2;
     s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
@@ -355,6 +356,14 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     else if (s.SelSuperheat < 0.1)
         refused = SelCheckText(QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
                                QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
+    // The rating form's checks of the useful superheat and the expected
+    // discharge temperature.
+    else if (const auto r = UsefulSuperheatRefusal(s.SelUsefulSuperheat, s.SelSuperheat))
+        refused = SelCheckText(*r);
+    else if (const auto r = DischargeTooHighRefusal(s.SelDischEntry, app.SerialNo))
+        refused = SelCheckText(*r);
+    else if (const auto r = DischargeTooLowRefusal(s.SelDischEntry, s.SelTC))
+        refused = SelCheckText(*r);
     if (!refused.isEmpty()) {
         showMessage(refused, MsgKind::Warning);
         return std::nullopt;
@@ -373,6 +382,7 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
     SelectionBracket b;
     b.target = *target;
     ModelFilterScope restoreFilter;
+    SelFitReuse reuse;
     try {
         rs.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
         model.SetFiltered(false);
@@ -387,13 +397,7 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
             const RunStatus rated = CalcModelPerformance(form);
             if (!rated)
                 return notRated(name, rated);
-            const int lowerBefore = b.lower;
-            const bool stop = b.take(i, selectionState().SelCoolingCapacity);
-            if (b.lower == i && lowerBefore != i)
-                SelFormatResultColumn(1, name);
-            if (b.upper == i)
-                SelFormatResultColumn(2, name);
-            if (stop)
+            if (takeRatedModel(b, i, name, true))
                 break;
             model.Next();
         }
@@ -413,6 +417,7 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
     TSafeTable& model = dm.tbModel;
     SelectionBracket b;
     b.target = *target;
+    SelFitReuse reuse;
     try {
         const int n = static_cast<int>(s.SelModelNoList.size()) - 1;
         for (int i = 1; i <= n; ++i) {
@@ -421,24 +426,23 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
             if (model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger() > s.SelSpeed
                 || model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger() < s.SelSpeed)
                 continue;
-            const QString name = model.FieldByName(QStringLiteral("ModelName")).AsString();
+            s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
             const RunStatus fit = FitDataAtSpeed(form);
             if (!fit)
                 return failed(fit);
-            if (b.take(i, keepFittedModel(i)))
-                break;
-        }
-
-        // The chosen models.
-        const auto end = rateChosenModels(b, [&](int index) {
+            // The model rated as its column shows it; the bracket takes that
+            // capacity.
+            const double Q = keepFittedModel(i);
             s.SelRatingSH = dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsFloat();
             s.SelRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
-            s.SelPower = EvalPoly10(*s.SelModelPowerCoeffs[index], s.SelTE, s.SelTC) / 1000;
+            s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
             s.SelPowerFactor = StdPowerFactorPercent(appState().StdPF);
-            return fittedCapacityCycle(EvalPoly10(*s.SelModelCapacityCoeffs[index], s.SelTE, s.SelTC));
-        });
-        if (end)
-            return *end;
+            const RunStatus rated = fittedCapacityCycle(Q);
+            if (!rated)
+                return notRated(s.SelModelName, rated);
+            if (takeRatedModel(b, i, s.SelModelName, false))
+                break;
+        }
     } catch (const DatabaseError& e) {
         return tablesUnreadable(e);
     }
@@ -459,12 +463,9 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
     // other series are fitted from their rating points at the opening.
     const bool stored = app.SerialNo == 331;
     const QString opening = form.EditRPMText();
-    auto storedValue = [&](const char* code) {
-        return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), opening, PartLoadText(rs.PartLoad),
-                          rs.EcoFlag, s.SelTE, s.SelTC);
-    };
     SelectionBracket b;
     b.target = *target;
+    SelFitReuse reuse;
     try {
         rs.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
         const int n = static_cast<int>(s.SelModelNoList.size()) - 1;
@@ -473,47 +474,41 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                 continue;
             s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
             rs.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
-            double cap = 0;
+            double Q = 0;  // kW
             if (stored) {
                 bool evaluated = false;
-                cap = EvalPoly15(rs.CurRefNo, rs.CurModelNo, QStringLiteral("Q"), opening, PartLoadText(rs.PartLoad),
-                                 rs.EcoFlag, s.SelTE, s.SelTC, &evaluated)
-                      * 1000;
+                auto storedValue = [&](const char* code) {
+                    return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), opening,
+                                      PartLoadText(rs.PartLoad), rs.EcoFlag, s.SelTE, s.SelTC, &evaluated);
+                };
+                Q = storedValue("Q");
+                if (evaluated)
+                    s.SelPower = storedValue("P");
                 if (!evaluated)
-                    return failed(RunStatus::failure(QStringLiteral("There is no stored capacity polynomial of the model ")
+                    return failed(RunStatus::failure(QStringLiteral("There is no stored polynomial of the model ")
                                                      + s.SelModelName + QStringLiteral(" at the opening ") + opening
                                                      + QStringLiteral(" %.")));
             } else {
                 const RunStatus fit = FitDataAtRpm(form, s.SelSpeed);
                 if (!fit)
                     return failed(fit);
-                cap = keepFittedModel(i);
+                Q = keepFittedModel(i) / 1000;
+                s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
             }
-            if (b.take(i, cap))
-                break;
-        }
-
-        // The chosen models.
-        const auto end = rateChosenModels(b, [&](int index) {
-            rs.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
+            // The model rated through the economizer cycle, as its column
+            // shows it; the bracket takes that capacity.
             s.SelK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
             const TField vField = model.FieldByName(QStringLiteral("V_Ratio"));
             const double V = vField.IsNull() ? 1.2 : vField.AsFloat();
             s.SelRatingSH = app.ST_Superheat_Suction;
             s.SelRatingSC = app.CT_SubCooling;
             s.SelPowerFactor = StdPowerFactorPercent(app.StdPF);
-            double Q = 0;
-            if (stored) {
-                s.SelPower = storedValue("P");
-                Q = storedValue("Q");
-            } else {
-                s.SelPower = EvalPoly10(*s.SelModelPowerCoeffs[index], s.SelTE, s.SelTC) / 1000;
-                Q = EvalPoly10(*s.SelModelCapacityCoeffs[index], s.SelTE, s.SelTC) / 1000;
-            }
-            return economizerCycle(Q, V);
-        });
-        if (end)
-            return *end;
+            const RunStatus rated = economizerCycle(Q, V);
+            if (!rated)
+                return notRated(s.SelModelName, rated);
+            if (takeRatedModel(b, i, s.SelModelName, false))
+                break;
+        }
     } catch (const DatabaseError& e) {
         return tablesUnreadable(e);
     }

@@ -24,6 +24,7 @@
 //
 // Messages (refused entries, failures of the fits and the cycle) are shown
 // through showMessage; the window reads the outcome to set its buttons.
+#include "engine/limitchecks.h"
 #include "engine/ratingstate.h"
 
 #include <QString>
@@ -79,4 +80,7 @@ void SelClearResultColumn(int column);
 
 // Texts of the input checks, by MessageLangID (English when the setting
 // names no language: a refused entry always says why).
+// (MessageLangID 1028/2052 the Chinese text, 1033 English, any other
+// value the language the user chose.)
 QString SelCheckText(const QString& english, const QString& chinese);
+QString SelCheckText(const RefusalText& text);

@@ -138,7 +138,8 @@ TEST_F(SelectionFits, CapacityFollowsTheEnteredSuperheatAndSubcooling)
     s.SelLiquidIsSubcooling = false;
     form.liquid = FloatToStr(bubble - 10);
     ASSERT_TRUE(FitFromDataTable(form));
-    expectCoeffs(s.SelCapacityCoeffs, bySubcooling, 1, 1e-9);
+    // (The liquid entry is taken to 0.001 K, as the rating form takes it.)
+    expectCoeffs(s.SelCapacityCoeffs, bySubcooling, 1, 1e-5);
 
     appState().UnitSystem = 1;
     s.SelLiquidIsSubcooling = true;
@@ -210,15 +211,28 @@ TEST_F(SelectionFits, AtRpmTakesRatedPointsOrInterpolatesBetweenTwoSpeeds)
     expectCoeffs(s.SelCapacityCoeffs, kCapacity, 1000 * 1.5 * fixtureSpeedFactor(60), 1e-6);
     EXPECT_DOUBLE_EQ(s.SelRatingSH, 5);
 
-    // Between 60 and 70: linear in the opening, the capacity with the
-    // liquid-injection share of the power.
-    ASSERT_TRUE(FitDataAtRpm(form, 64));
+    // Between 60 and 70: linear in the opening and, like the rated points,
+    // at the rating conditions without a motor-cooling share, so that the
+    // capacity meets the rated one at either end (no step at 60 or 70 %),
+    // whatever superheat and subcooling are entered (the search's cycle
+    // converts once).
     const double w = 0.4;
     const double f = fixtureSpeedFactor(60) + (fixtureSpeedFactor(70) - fixtureSpeedFactor(60)) * w;
-    expectCoeffs(s.SelPowerCoeffs, kPower, 1000 * 1.5 * f, 1e-6);
-    for (auto [te, tc] : fixtureGrid()) {
-        const double want = 1.5 * 1000 * f * (fixtureCapacity(te, tc) + 0.08 * fixturePower(te, tc));
-        EXPECT_NEAR(EvalPoly10(s.SelCapacityCoeffs, te, tc), want, want * 1e-6);
+    for (const char* liquid : {"5", "10"}) {
+        form.liquid = QString::fromLatin1(liquid);
+        ASSERT_TRUE(FitDataAtRpm(form, 64));
+        expectCoeffs(s.SelPowerCoeffs, kPower, 1000 * 1.5 * f, 1e-6);
+        for (auto [te, tc] : fixtureGrid()) {
+            const double want = 1.5 * 1000 * f * fixtureCapacity(te, tc);
+            EXPECT_NEAR(EvalPoly10(s.SelCapacityCoeffs, te, tc), want, want * 1e-6) << liquid;
+        }
+    }
+    form.liquid = QStringLiteral("5");
+    for (int rpm : {60, 70}) {
+        ASSERT_TRUE(FitDataAtRpm(form, rpm));
+        const double atStep = EvalPoly10(s.SelCapacityCoeffs, 0, 40);
+        ASSERT_TRUE(FitDataAtRpm(form, rpm == 60 ? 61 : 69));
+        EXPECT_NEAR(EvalPoly10(s.SelCapacityCoeffs, 0, 40), atStep, atStep * 0.02) << rpm;
     }
 
     // Outside the rated openings, or a point without its partner at the
