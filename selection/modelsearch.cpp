@@ -515,6 +515,26 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
     return done(b);
 }
 
+bool SelectionSearchCovers(int serialType)
+{
+    switch (serialType) {
+    case 0: case 1: case 2: case 8: case 9: case 10:
+    case 4: case 5:
+    case 3: case 33: case 34: case 35:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString SelectionNotCoveredMessage()
+{
+    const AppState& app = appState();
+    return QStringLiteral("The model selection does not cover the series ")
+           + (app.SerialName.isEmpty() ? IntToStr(app.SerialNo) : app.SerialName)
+           + QStringLiteral("; please rate its models with PERFORMANCE.");
+}
+
 SelectionOutcome SelectionCalculate(SelectionFormPort& form)
 {
     SelectionState& s = selectionState();

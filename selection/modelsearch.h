@@ -46,6 +46,14 @@ struct SelectionOutcome {
     bool resultsWritten() const { return end == SelectionEnd::Done; }
 };
 
+// The series groups with a search: 0, 1, 2, 8, 9, 10 (fixed speed), 4, 5
+// (frequency), 3, 33, 34, 35 (guide vanes). The others (12 to 15, ...) are
+// rated with the rating form only.
+bool SelectionSearchCovers(int serialType);
+// "The model selection does not cover the series <name>; ..." for the
+// current series.
+QString SelectionNotCoveredMessage();
+
 // "Calculate": speed entry, ActiveP_Const, speed test, dispatch.
 SelectionOutcome SelectionCalculate(SelectionFormPort& form);
 
