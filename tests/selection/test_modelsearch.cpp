@@ -308,6 +308,30 @@ TEST_F(SelectionSearch, GuideVaneSearchFitsAtTheOpening)
     EXPECT_FALSE(text(2, 8).isEmpty());
 }
 
+TEST_F(SelectionSearch, NoRatingPointsEndTheSearchWithOneMessageAndNoResult)
+{
+    // The kernel has nothing to fit: each search says why once, shows no
+    // result and never evaluates an earlier model's polynomials.
+    // (The inverter group keeps one point at every speed, so that its speed
+    // range stands and the search runs.)
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    ASSERT_TRUE(q.exec("delete from Data where Serial_Type=0"));
+    ASSERT_TRUE(q.exec("delete from Data where Serial_Type=4 and not (TE=0 and TC=40)"));
+    TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), QStringLiteral("Data"));
+    for (int serialNo : {4, 41}) {
+        series(serialNo);
+        selectionState().SelResultTexts[1][0] = QStringLiteral("earlier");
+        MessageCapture msgs;
+        const SelectionOutcome o = SelectionCalculate(form);
+        EXPECT_EQ(o.end, SelectionEnd::Failed) << serialNo;
+        ASSERT_EQ(msgs.count(), 1) << serialNo;
+        EXPECT_TRUE(msgs.last().contains(QStringLiteral(" rating points of "))) << msgs.last().toStdString();
+        EXPECT_FALSE(o.resultsWritten());
+        EXPECT_EQ(text(1, 0), QString());
+        EXPECT_EQ(text(2, 0), QString());
+    }
+}
+
 // ---- Demonstration data ------------------------------------------------------
 
 class DemoSelection : public ::testing::Test {

@@ -40,8 +40,13 @@ TEST(SelectionFitKernel, ReproducesExactCubicsAndRefusesUndeterminedSystems)
     EXPECT_DOUBLE_EQ(EvalPoly10(kCapacity, 0, 0), 150);
     EXPECT_DOUBLE_EQ(EvalPoly10(cube, -2, 5), -8);
 
-    // No points, and fewer than ten distinct points, determine nothing.
-    EXPECT_FALSE(SelFitPoly10(0, {0}, {0}, {0}, 1e-4));
+    // No points, and fewer than ten distinct points, determine nothing: no
+    // coefficients and no box with a row and column number (the fits that
+    // call the kernel say what is missing).
+    MessageCapture msgs;
+    for (double tol : {1e-4, 1e-8})
+        EXPECT_FALSE(SelFitPoly10(0, {0}, {0}, {0}, tol));
+    EXPECT_EQ(msgs.count(), 0);
     TPointArray fx{0}, fy{0}, fz{0};
     for (int i = 0; i < 30; ++i) {
         fx.push_back(i % 3);
