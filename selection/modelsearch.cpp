@@ -59,7 +59,7 @@ ChosenCycle chosenCycle(CalcGuard& g)
     SelectionState& s = selectionState();
     ChosenCycle c;
     s.SelEvapPressure = g.satByT(s.SelTE).ABSPRESS2;
-    s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
+    s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);
     const TStateResult suction = g.vapourState(s.SelEvapPressure, s.SelTE + s.SelSuperheat);
     c.hs = suction.H;
     c.vs = suction.V;
@@ -126,12 +126,91 @@ RunStatus economizerCycle(double Q, double V)
     return g.status();
 }
 
-void emptyColumnsWithout(const SelectionBracket& b)
+// The figures a result column shows, of the model just rated.
+struct ColumnFigures {
+    QString model;
+    double coolingCapacity = 0, capacity = 0, evapCapacity = 0, power = 0;
+    int supplyVolt = 0;
+    double powerFactor = 0, massFlow = 0, massFlowHP = 0;
+    double oilFlow = 0, oilCoolerOut = 0, oilCoolerLoad = 0, dischargeTemp = 0;
+    bool withOilFigures = true;
+};
+
+ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
+{
+    const SelectionState& s = selectionState();
+    return {model,          s.SelCoolingCapacity, s.SelCapacity,  s.SelEvapCapacity,  s.SelPower,
+            s.SelSupplyVolt, s.SelPowerFactor,    s.SelMassFlow,  s.SelMassFlowHP,    s.SelOilFlow,
+            s.SelOilCoolerOut, s.SelOilCoolerLoad, s.SelDischargeTemp, withOilFigures};
+}
+
+void formatColumn(int column, const ColumnFigures& f)
+{
+    const bool imperial = appState().UnitSystem == 1;
+    auto& col = selectionState().SelResultTexts[column];
+    const double kbtu = imperial ? kKWToKBtu : 1.0;
+    const double lb = imperial ? kKgToLb : 1.0;
+    auto fmt = [](const char* mask, double v) {
+        return std::isfinite(v) ? FormatFloat(QString::fromLatin1(mask), v) : QString();
+    };
+    auto temp = [imperial](double c) { return imperial ? c * 1.8 + 32 : c; };
+
+    col[0] = f.model;
+    col[1] = fmt("0.0", f.coolingCapacity / 1000 * kbtu);
+    col[2] = fmt("0.0", f.capacity / 1000 * kbtu);
+    col[3] = fmt("0.0", f.evapCapacity / 1000 * kbtu);
+    col[4] = fmt("0.0", f.power);
+    // No current without a supply voltage and a power factor, no COP
+    // without a power input.
+    col[5] = f.supplyVolt > 0 && f.powerFactor > 0
+                 ? fmt("0.0", f.power * 1000 / f.supplyVolt / f.powerFactor * 100 / 1.732)
+                 : QString();
+    col[6] = f.power != 0 ? fmt("0.000", f.coolingCapacity / 1000 / f.power * kbtu) : QString();
+    col[7] = f.power != 0 ? fmt("0.000", f.capacity / 1000 / f.power * kbtu) : QString();
+    col[8] = fmt("0.0", f.massFlow * lb);
+    col[9] = fmt("0.0", f.massFlowHP * lb);
+    if (f.withOilFigures) {
+        col[10] = fmt("0.00", f.oilFlow * (imperial ? kGpmPerM3h : 1.0));
+        col[11] = fmt("0.0", temp(f.oilCoolerOut));
+        col[12] = fmt("0.00", f.oilCoolerLoad * kbtu);
+        col[13] = fmt("0.0", temp(f.dischargeTemp));
+    } else {
+        for (int r = 10; r <= 13; ++r)
+            col[r].clear();
+    }
+}
+
+// The bracket of a search with the figures of its lower and upper model,
+// written into the result columns when the walk is over.
+struct RatedBracket : SelectionBracket {
+    ColumnFigures lowerFigures, upperFigures;
+
+    // Takes candidate i by the cooling capacity it was just rated at (the
+    // figure its column shows); true when the walk ends here.
+    bool takeRated(int i, const QString& name, bool withOilFigures)
+    {
+        const int lowerBefore = lower;
+        const bool stop = take(i, selectionState().SelCoolingCapacity);
+        if (lower == i && lowerBefore != i)
+            lowerFigures = figuresOfRatedModel(name, withOilFigures);
+        if (upper == i)
+            upperFigures = figuresOfRatedModel(name, withOilFigures);
+        return stop;
+    }
+};
+
+// Column 1 shows the lower model, column 2 the upper one; a column without
+// a model is empty.
+void writeColumns(const RatedBracket& b)
 {
     if (b.lower < 0)
         SelClearResultColumn(1);
+    else
+        formatColumn(1, b.lowerFigures);
     if (b.upper < 0)
         SelClearResultColumn(2);
+    else
+        formatColumn(2, b.upperFigures);
 }
 
 SelectionOutcome failed(const RunStatus& status)
@@ -142,9 +221,9 @@ SelectionOutcome failed(const RunStatus& status)
     return {SelectionEnd::Failed, -1, -1};
 }
 
-SelectionOutcome done(const SelectionBracket& b)
+SelectionOutcome done(const RatedBracket& b)
 {
-    emptyColumnsWithout(b);
+    writeColumns(b);
     return {SelectionEnd::Done, b.lower, b.upper};
 }
 
@@ -168,20 +247,6 @@ double keepFittedModel(int i)
     s.SelModelCapacityCoeffs[i] = s.SelCapacityCoeffs;
     s.SelModelPowerCoeffs[i] = s.SelPowerCoeffs;
     return EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC);
-}
-
-// Takes candidate i into the bracket by the cooling capacity it was just
-// rated at (the figure its column shows) and writes its column at once when
-// it becomes the lower or the upper model; true when the walk ends here.
-bool takeRatedModel(SelectionBracket& b, int i, const QString& name, bool withOilFigures)
-{
-    const int lowerBefore = b.lower;
-    const bool stop = b.take(i, selectionState().SelCoolingCapacity);
-    if (b.lower == i && lowerBefore != i)
-        SelFormatResultColumn(1, name, withOilFigures);
-    if (b.upper == i)
-        SelFormatResultColumn(2, name, withOilFigures);
-    return stop;
 }
 
 // Switches the model table's filter off when the search ends, however it
@@ -233,39 +298,7 @@ void SelClearResultColumn(int column)
 
 void SelFormatResultColumn(int column, const QString& modelName, bool withOilFigures)
 {
-    const SelectionState& s = selectionState();
-    const bool imperial = appState().UnitSystem == 1;
-    auto& col = selectionState().SelResultTexts[column];
-    const double kbtu = imperial ? kKWToKBtu : 1.0;
-    const double lb = imperial ? kKgToLb : 1.0;
-    auto fmt = [](const char* mask, double v) {
-        return std::isfinite(v) ? FormatFloat(QString::fromLatin1(mask), v) : QString();
-    };
-    auto temp = [imperial](double c) { return imperial ? c * 1.8 + 32 : c; };
-
-    col[0] = modelName;
-    col[1] = fmt("0.0", s.SelCoolingCapacity / 1000 * kbtu);
-    col[2] = fmt("0.0", s.SelCapacity / 1000 * kbtu);
-    col[3] = fmt("0.0", s.SelEvapCapacity / 1000 * kbtu);
-    col[4] = fmt("0.0", s.SelPower);
-    // No current without a supply voltage and a power factor, no COP
-    // without a power input.
-    col[5] = s.SelSupplyVolt > 0 && s.SelPowerFactor > 0
-                 ? fmt("0.0", s.SelPower * 1000 / s.SelSupplyVolt / s.SelPowerFactor * 100 / 1.732)
-                 : QString();
-    col[6] = s.SelPower != 0 ? fmt("0.000", s.SelCoolingCapacity / 1000 / s.SelPower * kbtu) : QString();
-    col[7] = s.SelPower != 0 ? fmt("0.000", s.SelCapacity / 1000 / s.SelPower * kbtu) : QString();
-    col[8] = fmt("0.0", s.SelMassFlow * lb);
-    col[9] = fmt("0.0", s.SelMassFlowHP * lb);
-    if (withOilFigures) {
-        col[10] = fmt("0.00", s.SelOilFlow * (imperial ? kGpmPerM3h : 1.0));
-        col[11] = fmt("0.0", temp(s.SelOilCoolerOut));
-        col[12] = fmt("0.00", s.SelOilCoolerLoad * kbtu);
-        col[13] = fmt("0.0", temp(s.SelDischargeTemp));
-    } else {
-        for (int r = 10; r <= 13; ++r)
-            col[r].clear();
-    }
+    formatColumn(column, figuresOfRatedModel(modelName, withOilFigures));
 }
 
 std::optional<double> SelectionPrologue(SelectionFormPort& form)
@@ -379,7 +412,7 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
     RatingState& rs = ratingState();
     TDMAllData& dm = DMAllData();
     TSafeTable& model = dm.tbModel;
-    SelectionBracket b;
+    RatedBracket b;
     b.target = *target;
     ModelFilterScope restoreFilter;
     SelFitReuse reuse;
@@ -397,7 +430,7 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
             const RunStatus rated = CalcModelPerformance(form);
             if (!rated)
                 return notRated(name, rated);
-            if (takeRatedModel(b, i, name, true))
+            if (b.takeRated(i, name, true))
                 break;
             model.Next();
         }
@@ -415,7 +448,7 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
     SelectionState& s = selectionState();
     TDMAllData& dm = DMAllData();
     TSafeTable& model = dm.tbModel;
-    SelectionBracket b;
+    RatedBracket b;
     b.target = *target;
     SelFitReuse reuse;
     try {
@@ -440,7 +473,7 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
             const RunStatus rated = fittedCapacityCycle(Q);
             if (!rated)
                 return notRated(s.SelModelName, rated);
-            if (takeRatedModel(b, i, s.SelModelName, false))
+            if (b.takeRated(i, s.SelModelName, false))
                 break;
         }
     } catch (const DatabaseError& e) {
@@ -463,7 +496,7 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
     // other series are fitted from their rating points at the opening.
     const bool stored = app.SerialNo == 331;
     const QString opening = form.EditRPMText();
-    SelectionBracket b;
+    RatedBracket b;
     b.target = *target;
     SelFitReuse reuse;
     try {
@@ -506,7 +539,7 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
             const RunStatus rated = economizerCycle(Q, V);
             if (!rated)
                 return notRated(s.SelModelName, rated);
-            if (takeRatedModel(b, i, s.SelModelName, false))
+            if (b.takeRated(i, s.SelModelName, false))
                 break;
         }
     } catch (const DatabaseError& e) {

@@ -43,9 +43,96 @@ QString whose(const FitContext& ctx)
 
 double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
 
+struct UnitFit {
+    QString key;
+    FitPoints points;
+    RatingCoeffs power{};
+    RatingCoeffs capacity{};
+};
+
+struct ReuseScope {
+    int depth = 0;
+    std::optional<UnitFit> last;
+    // The prologue's inputs and outcome of the fit before: the same for
+    // every model of a search, so its lookups and scans run once.
+    QString prologueKey;
+    FitContext prologueContext;
+    SelectionState prologueState;  // the state as the prologue left it
+    SelectionLimits prologueLimits;
+};
+
+// The state the prologue writes, from `from` into `to` (the per-model
+// ratings in between change some of it: the rating superheat and
+// subcooling, the condensing pressure).
+void copyPrologueState(const SelectionState& from, SelectionState& to)
+{
+    to.SelSupplyVolt = from.SelSupplyVolt;
+    to.SelSupplyHz = from.SelSupplyHz;
+    to.SelSuctionEntry = from.SelSuctionEntry;
+    to.SelLiquidEntry = from.SelLiquidEntry;
+    to.SelLiquidAuto = from.SelLiquidAuto;
+    to.SelDischEntry = from.SelDischEntry;
+    to.SelSuperheat = from.SelSuperheat;
+    to.SelCondPressure = from.SelCondPressure;
+    to.SelBubbleTemp = from.SelBubbleTemp;
+    to.SelSubcooling = from.SelSubcooling;
+    to.SelRefTableNo = from.SelRefTableNo;
+    to.SelK_Value = from.SelK_Value;
+    to.SelRatingSH = from.SelRatingSH;
+    to.SelRatingSC = from.SelRatingSC;
+}
+
+ReuseScope& reuseScope()
+{
+    static ReuseScope scope;
+    return scope;
+}
+
 // ---- Common prologue ---------------------------------------------------------
 
+FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind);
+
+// What the prologue reads: the entries and the chosen refrigerant.
+QString prologueKey(const SelectionFormPort& form, FitKind kind)
+{
+    const SelectionState& s = selectionState();
+    const AppState& app = appState();
+    return QStringList{QString::number(int(kind)), form.ComboPowerText(), form.EditSuctionSHText(),
+                       form.EditLiquidTempText(), form.EditDischTempText(), form.ComboRefrigerantText(),
+                       QString::number(s.SelTE, 'g', 17), QString::number(s.SelTC, 'g', 17),
+                       QString::number(s.SelSuctionIsSuperheat), QString::number(s.SelLiquidIsSubcooling),
+                       QString::number(app.UnitSystem), QString::number(app.Serial_Type)}
+        .join(QLatin1Char('|'));
+}
+
+// The common prologue, then the model's name and multipliers from the
+// current row of tbModel. Within a SelFitReuse scope the prologue runs once
+// for the entries of a search: the models after the first take its outcome.
 FitContext prologue(const SelectionFormPort& form, FitKind kind)
+{
+    ReuseScope& scope = reuseScope();
+    FitContext ctx;
+    if (scope.depth > 0 && !scope.prologueKey.isEmpty() && scope.prologueKey == prologueKey(form, kind)) {
+        ctx = scope.prologueContext;
+        copyPrologueState(scope.prologueState, selectionState());
+        selectionLimits() = scope.prologueLimits;
+    } else {
+        ctx = entriesAndRefrigerant(form, kind);
+        if (scope.depth > 0) {
+            scope.prologueKey = prologueKey(form, kind);
+            scope.prologueContext = ctx;
+            copyPrologueState(selectionState(), scope.prologueState);
+            scope.prologueLimits = selectionLimits();
+        }
+    }
+    TDMAllData& dm = DMAllData();
+    ctx.modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
+    ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
+    ctx.qTimes = dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+    return ctx;
+}
+
+FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
 {
     TDMAllData& dm = DMAllData();
     if (!dm.IsOpen())
@@ -137,10 +224,6 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
 
     // 11. SST and SCT limits from the refrigerant's envelope.
     ScanSelectionEnvelope(dm.tbRef_Range);
-
-    ctx.modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
-    ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
-    ctx.qTimes = dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
     return ctx;
 }
 
@@ -165,24 +248,6 @@ double convertedCapacityOrFail(const FitContext& ctx, double te, double tc, doub
 // polynomials) in proportion. While a SelFitReuse scope is open, the fit of
 // the points for P_Times = Q_Times = 1 is kept and each model's polynomials
 // are that fit scaled.
-
-struct UnitFit {
-    QString key;
-    FitPoints points;
-    RatingCoeffs power{};
-    RatingCoeffs capacity{};
-};
-
-struct ReuseScope {
-    int depth = 0;
-    std::optional<UnitFit> last;
-};
-
-ReuseScope& reuseScope()
-{
-    static ReuseScope scope;
-    return scope;
-}
 
 // What the unit points of a fit depend on besides the model.
 QString unitFitKey(const FitContext& ctx, FitKind kind, int speed, double hzFactor)
@@ -423,59 +488,51 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
 {
     return runFit([&form, Rpm] {
         const FitContext ctx = prologue(form, FitKind::AtRpm);
-        TDMAllData& dm = DMAllData();
-        TQuery& q1 = dm.Query1;
-        TQuery& q2 = dm.Query2;
+        QString where;
+        auto unitPoints = [&] {
+            TDMAllData& dm = DMAllData();
+            TQuery& q1 = dm.Query1;
+            TQuery& q2 = dm.Query2;
 
-        // 1. Rpm itself, or the rated speeds around it.
-        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
-        if (speeds.empty())
-            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                    + QLatin1Char('.'));
-        const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
-        if (!bracket.exact && !bracket.inside)
-            failFit(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
-                    + IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back())
-                    + QStringLiteral(") of series group ") + IntToStr(ctx.serialType) + QLatin1Char('.'));
-        const QString key = unitFitKey(ctx, FitKind::AtRpm, Rpm, 1.0);
+            // 1. Rpm itself, or the rated speeds around it.
+            const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
+            if (speeds.empty())
+                failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                        + QLatin1Char('.'));
+            const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
+            if (!bracket.exact && !bracket.inside)
+                failFit(QStringLiteral("The speed ") + IntToStr(Rpm)
+                        + QStringLiteral(" lies outside the rated speeds (") + IntToStr(speeds.front())
+                        + QStringLiteral(" to ") + IntToStr(speeds.back()) + QStringLiteral(") of series group ")
+                        + IntToStr(ctx.serialType) + QLatin1Char('.'));
 
-        if (bracket.exact) {
-            // 2. The rated points as they stand.
-            fitAndStore(ctx, key,
-                        [&] {
-                            FitPoints pts;
-                            AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, 1.0, 1.0, pts);
-                            return pts;
-                        },
-                        1e-8, 1e-8, QStringLiteral(" at the speed ") + IntToStr(Rpm));
-            return;
-        }
+            FitPoints pts;
+            if (bracket.exact) {
+                // 2. The rated points as they stand.
+                where = QStringLiteral(" at the speed ") + IntToStr(Rpm);
+                AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, 1.0, 1.0, pts);
+                return pts;
+            }
 
-        // 3. Between the two rated speeds, interpolated linearly. The points
-        //    stay at the rating conditions as the rated ones do (the
-        //    guide-vane search's cycle converts them once), and carry no
-        //    motor-cooling share the rated ones lack: the capacity runs on
-        //    from one rated opening to the next without a step.
-        const int lower = bracket.lower, upper = bracket.upper;
-        fitAndStore(ctx, key,
-                    [&] {
-                        FitPoints pts;
-                        ForEachInterpolatedPoint(
-                            q1, q2, ctx.serialType, ctx.refKind, lower, upper, Rpm, 0.0,
-                            [&](double te, double tc) {
-                                failFit(QStringLiteral("The rating points of ") + whose(ctx)
-                                        + QStringLiteral(" have no point at ") + FitPointText(te, tc)
-                                        + QStringLiteral(" for the speed ") + IntToStr(upper)
-                                        + QStringLiteral(" (one is needed for every point at the speed ")
-                                        + IntToStr(lower) + QStringLiteral(")."));
-                            },
-                            [&](const InterpolatedPoint& ip) {
-                                pts.add(ip.te, ip.tc, 1000 * ip.power, 1000 * ip.capacity);
-                            });
-                        return pts;
-                    },
-                    1e-8, 1e-8,
-                    QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper));
+            // 3. Between the two rated speeds, interpolated linearly. The
+            //    points stay at the rating conditions as the rated ones do
+            //    (the guide-vane search's cycle converts them once), and carry
+            //    no motor-cooling share the rated ones lack: the capacity runs
+            //    on from one rated opening to the next without a step.
+            const int lower = bracket.lower, upper = bracket.upper;
+            where = QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper);
+            ForEachInterpolatedPoint(
+                q1, q2, ctx.serialType, ctx.refKind, lower, upper, Rpm, 0.0,
+                [&](double te, double tc) {
+                    failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
+                            + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
+                            + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
+                            + QStringLiteral(")."));
+                },
+                [&](const InterpolatedPoint& ip) { pts.add(ip.te, ip.tc, 1000 * ip.power, 1000 * ip.capacity); });
+            return pts;
+        };
+        fitAndStore(ctx, unitFitKey(ctx, FitKind::AtRpm, Rpm, 1.0), unitPoints, 1e-8, 1e-8, where);
     });
 }
 
@@ -486,8 +543,11 @@ SelFitReuse::SelFitReuse()
 
 SelFitReuse::~SelFitReuse()
 {
-    if (--reuseScope().depth == 0)
-        reuseScope().last.reset();
+    ReuseScope& scope = reuseScope();
+    if (--scope.depth == 0) {
+        scope.last.reset();
+        scope.prologueKey.clear();
+    }
 }
 
 double SelRoundedEntry(double value)
