@@ -278,3 +278,44 @@ TEST_F(SelectionFits, NoRatingPointsOrUnknownRefrigerantIsReportedNotFitted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SelectionFits, AFitReusedWithinASearchEqualsTheModelsOwnFit)
+{
+    // Each kind of fit, for M-300 after M-100 inside one scope (the points
+    // read once, scaled by the multipliers) and on its own.
+    struct Case {
+        int serialNo;
+        std::function<RunStatus()> fit;
+    };
+    for (const Case& c : {Case{4, [&] { return FitFromDataTable(form); }},
+                          Case{41, [&] { return FitDataAtSpeed(form); }},
+                          Case{31, [&] { return FitDataAtRpm(form, 64); }}}) {
+        prepare(c.serialNo, QStringLiteral("M-300"));
+        selectionState().SelSpeed = 45;
+        ASSERT_TRUE(c.fit());
+        const RatingCoeffs power = selectionState().SelPowerCoeffs;
+        const RatingCoeffs capacity = selectionState().SelCapacityCoeffs;
+        {
+            SelFitReuse reuse;
+            for (const char* model : {"M-100", "M-300"}) {
+                ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QString::fromLatin1(model)));
+                ASSERT_TRUE(c.fit()) << c.serialNo << model;
+            }
+        }
+        expectCoeffs(selectionState().SelPowerCoeffs, power, 1, 1e-12);
+        expectCoeffs(selectionState().SelCapacityCoeffs, capacity, 1, 1e-12);
+        // Another speed inside the same scope is fitted anew.
+        if (c.serialNo != 4) {
+            SelFitReuse reuse;
+            ASSERT_TRUE(c.fit());
+            selectionState().SelSpeed = 55;
+            const RatingCoeffs at45 = selectionState().SelCapacityCoeffs;
+            ASSERT_TRUE(c.serialNo == 41 ? FitDataAtSpeed(form) : FitDataAtRpm(form, 66));
+            EXPECT_NE(selectionState().SelCapacityCoeffs, at45) << c.serialNo;
+        }
+    }
+}
+
+} // namespace
