@@ -11,6 +11,8 @@
 #include "fixtures/refpropfixture.h"
 #include "../tests/engine/test_calculate_support.h"
 
+#include "demotables.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,11 +27,7 @@ bool openFixture()
     if (db)
         return opened;
     db = std::make_unique<FixtureDb>();
-    for (const char* t : {"Serial", "Ref_Kind", "Model", "Power", "Data", "DataNEW", "Ref_Range", "Ref_Range_2",
-                          "Ref_Range_3", "Ref_Range_7", "Ref_Range_8", "KJ_Range_00", "KJ_Range_10", "KJ_Range_20",
-                          "KJ_Range_30", "KJ_Range_40", "KJ_Range_50", "KJ_Range_60", "KJ_Range_70", "KJ_Range_80",
-                          "KJ_Range_90", "KJ_Range_100", "KJ_motor", "Param"})
-        db->addFromProgdir(QString::fromLatin1(t));
+    addDemonstrationTables(*db);
     opened = db->open();
     return opened;
 }

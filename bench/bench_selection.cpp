@@ -18,6 +18,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include "demotables.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -41,11 +43,7 @@ FixtureDb* openFixture(int models)
     if (db)
         return db.get();
     db = std::make_unique<FixtureDb>();
-    for (const char* t : {"Serial", "Ref_Kind", "Model", "Power", "Data", "DataNEW", "Ref_Range", "Ref_Range_2",
-                          "Ref_Range_3", "Ref_Range_7", "Ref_Range_8", "KJ_Range_00", "KJ_Range_10", "KJ_Range_20",
-                          "KJ_Range_30", "KJ_Range_40", "KJ_Range_50", "KJ_Range_60", "KJ_Range_70", "KJ_Range_80",
-                          "KJ_Range_90", "KJ_Range_100", "KJ_motor", "Param"})
-        db->addFromProgdir(QString::fromLatin1(t));
+    addDemonstrationTables(*db);
     if (!db->open() || !installRefpropTables(db->dir(), {1, 4}))
         return nullptr;
     if (models > 0) {
