@@ -3,6 +3,7 @@
 // of each series group, on a fixture made of the demonstration tables.
 #include "engine/appstate.h"
 #include "engine/calculate.h"
+#include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
@@ -13,6 +14,8 @@
 
 #include "demotables.h"
 
+#include <QSqlDatabase>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,6 +25,11 @@ namespace {
 // The demonstration tables, opened once for every benchmark.
 bool openFixture()
 {
+    // (The data module and Qt's connection registry first, so that they
+    // outlive the fixture, which closes the data module when destroyed at
+    // exit.)
+    [[maybe_unused]] static const QStringList connections = QSqlDatabase::connectionNames();
+    [[maybe_unused]] static TDMAllData* const module = &DMAllData();
     static std::unique_ptr<FixtureDb> db;
     static bool opened = false;
     if (db)

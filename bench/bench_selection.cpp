@@ -36,8 +36,8 @@ FixtureDb* openFixture(int models)
     // (The data module and Qt's connection registry first, so that they
     // outlive the fixtures, which close the data module when destroyed at
     // exit.)
-    static const QStringList connections = QSqlDatabase::connectionNames();
-    static TDMAllData* const module = &DMAllData();
+    [[maybe_unused]] static const QStringList connections = QSqlDatabase::connectionNames();
+    [[maybe_unused]] static TDMAllData* const module = &DMAllData();
     static std::map<int, std::unique_ptr<FixtureDb>> dbs;
     auto& db = dbs[models];
     if (db)
