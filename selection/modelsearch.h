@@ -16,11 +16,16 @@
 //
 // Every search first runs the window's refrigerant change, reads and checks
 // the entries (required capacity, temperatures, superheat and subcooling
-// limits), then walks the models in table order: a model at or below the
+// limits, and the rating form's checks of the useful superheat and the
+// expected discharge temperature; differences and the liquid entry taken
+// to 0.001 K), then walks the models in table order, rating each as its
+// column would show it: a model whose cooling capacity is at or below the
 // requirement becomes the lower one (a later equal one replaces it), the
 // first at or above it becomes the upper one and ends the walk. Column 1
 // shows the lower model, column 2 the upper; a column without a model is
-// empty. The texts go to selectionState().SelResultTexts.
+// empty. The texts go to selectionState().SelResultTexts. Within a search
+// the fits of the rating points are read once and scaled per model
+// (SelFitReuse).
 //
 // Messages (refused entries, failures of the fits and the cycle) are shown
 // through showMessage; the window reads the outcome to set its buttons.
