@@ -461,6 +461,24 @@ TEST_F(DemoSelection, GuideVaneSeriesPicksTheModelsAroundTheRequirement)
     ASSERT_EQ(caps60.size(), caps.size());
     EXPECT_LT(caps60[0], caps[0]);
     EXPECT_GT(caps60[0], caps[0] * 0.3);
+
+    // With 5 K subcooling (the data's is the settings' 1 K) each model shows
+    // more than its fitted capacity; a requirement just above a model's
+    // fitted capacity lies below what it shows, so that model is the upper
+    // one: the bracket takes the capacity the column shows.
+    form.rpm = QStringLiteral("100");
+    form.liquid = QStringLiteral("5");
+    for (int k = 1; k < caps.size(); ++k) {
+        form.coolCapac = FloatToStr(caps[k] * 1.01);
+        MessageCapture msgs;
+        const SelectionOutcome o = SelectionCalculate(form);
+        ASSERT_EQ(o.end, SelectionEnd::Done) << msgs.last().toStdString();
+        const SelectionState& s = selectionState();
+        const double wanted = caps[k] * 1.01;
+        EXPECT_EQ(o.upper, k + 1) << k;
+        EXPECT_LE(StrToFloat(s.SelResultTexts[1][1]).value_or(1e9), wanted + 0.05) << k;
+        EXPECT_GE(StrToFloat(s.SelResultTexts[2][1]).value_or(-1), wanted - 0.05) << k;
+    }
 }
 
 TEST_F(DemoSelection, HeatPumpSeriesRatesFromStoredPolynomials)
