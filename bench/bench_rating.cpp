@@ -3,6 +3,7 @@
 // of each series group, on a fixture made of the demonstration tables.
 #include "engine/appstate.h"
 #include "engine/calculate.h"
+#include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
@@ -10,6 +11,10 @@
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
 #include "../tests/engine/test_calculate_support.h"
+
+#include "demotables.h"
+
+#include <QSqlDatabase>
 
 #include <benchmark/benchmark.h>
 
@@ -20,16 +25,17 @@ namespace {
 // The demonstration tables, opened once for every benchmark.
 bool openFixture()
 {
+    // (The data module and Qt's connection registry first, so that they
+    // outlive the fixture, which closes the data module when destroyed at
+    // exit.)
+    [[maybe_unused]] static const QStringList connections = QSqlDatabase::connectionNames();
+    [[maybe_unused]] static TDMAllData* const module = &DMAllData();
     static std::unique_ptr<FixtureDb> db;
     static bool opened = false;
     if (db)
         return opened;
     db = std::make_unique<FixtureDb>();
-    for (const char* t : {"Serial", "Ref_Kind", "Model", "Power", "Data", "DataNEW", "Ref_Range", "Ref_Range_2",
-                          "Ref_Range_3", "Ref_Range_7", "Ref_Range_8", "KJ_Range_00", "KJ_Range_10", "KJ_Range_20",
-                          "KJ_Range_30", "KJ_Range_40", "KJ_Range_50", "KJ_Range_60", "KJ_Range_70", "KJ_Range_80",
-                          "KJ_Range_90", "KJ_Range_100", "KJ_motor", "Param"})
-        db->addFromProgdir(QString::fromLatin1(t));
+    addDemonstrationTables(*db);
     opened = db->open();
     return opened;
 }

@@ -155,23 +155,12 @@ bool CheckApplicationLimits()
     if (s.SuctionSuperheat < 0.0999)
         return refuseBySuffix(QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
                               QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
-    if (s.UsefulSuperheat > s.SuctionSuperheat)
-        return refuseBySuffix(QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
-                              QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"));
-    if (s.UsefulSuperheat < 0.1)
-        return refuseBySuffix(QStringLiteral("Useful superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
-                              QStringLiteral("實際使用過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
+    if (const auto r = UsefulSuperheatRefusal(s.UsefulSuperheat, s.SuctionSuperheat))
+        return refuseBySuffix(r->english, r->chinese);
 
     // 10. and 11. Upper discharge temperature.
-    const bool hotSeries = inAny(serial, {102, 9, 8});
-    if (s.DischTempEntry > 110 && !hotSeries)
-        return refuseBySuffix(QStringLiteral("Max. disch. gas temp. is too high!\r\n"
-                                             "Higher limit of Disch. Gas Temp. : 110 deg.C / 230 deg.F"),
-                              QStringLiteral("最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 110 deg.C / 230 deg.F"));
-    if (s.DischTempEntry > 140 && hotSeries)
-        return refuseBySuffix(QStringLiteral("Max. disch. gas temp. is too high!\r\n"
-                                             "Higher limit of Disch. Gas Temp. : 140 deg.C / 284 deg.F"),
-                              QStringLiteral("最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 140 deg.C / 284 deg.F"));
+    if (const auto r = DischargeTooHighRefusal(s.DischTempEntry, serial))
+        return refuseBySuffix(r->english, r->chinese);
 
     // 12. Notice at very high condensing temperatures.
     if (s.WorkTC > 125 && (ref == QLatin1String("100") || ref == QLatin1String("186")))
@@ -179,17 +168,8 @@ bool CheckApplicationLimits()
                             QStringLiteral("應用超過邊界，數據僅供參考。")));
 
     // 13. and 14. Lower discharge temperature.
-    if (s.DischTempEntry < 45) {
-        const QString tail = degreesPair(QStringLiteral("45.0"), QStringLiteral("113.0"));
-        return refuseBySuffix(QStringLiteral("Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : ") + tail,
-                              QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail);
-    }
-    if (s.DischTempEntry < s.WorkTC + 5) {
-        const double t = s.WorkTC + 5;
-        const QString tail = degreesPair(FormatFloat(QStringLiteral("0.0"), t), FormatFloat(QStringLiteral("0.0"), t * 1.8 + 32));
-        return refuseBySuffix(QStringLiteral("Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : ") + tail,
-                              QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail);
-    }
+    if (const auto r = DischargeTooLowRefusal(s.DischTempEntry, s.WorkTC))
+        return refuseBySuffix(r->english, r->chinese);
 
     // 15. and 16. Part load.
     if (s.PartLoad > 1.0) {
@@ -282,4 +262,46 @@ bool CheckEcoLiquidTempAndMotorCurrent()
                                            QStringLiteral("電流超出應用範圍 (參見電機最大運行電流)")));
     }
     return true;
+}
+
+std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction)
+{
+    if (useful > suction)
+        return RefusalText{QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
+                           QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度")};
+    if (useful < 0.1)
+        return RefusalText{QStringLiteral("Useful superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
+                           QStringLiteral("實際使用過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F")};
+    return std::nullopt;
+}
+
+std::optional<RefusalText> DischargeTooHighRefusal(double disch, int serialNo)
+{
+    const bool hotSeries = inAny(serialNo, {102, 9, 8});
+    if (disch > 110 && !hotSeries)
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too high!\r\n"
+                                          "Higher limit of Disch. Gas Temp. : 110 deg.C / 230 deg.F"),
+                           QStringLiteral("最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 110 deg.C / 230 deg.F")};
+    if (disch > 140 && hotSeries)
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too high!\r\n"
+                                          "Higher limit of Disch. Gas Temp. : 140 deg.C / 284 deg.F"),
+                           QStringLiteral("最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 140 deg.C / 284 deg.F")};
+    return std::nullopt;
+}
+
+std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc)
+{
+    if (disch < 45) {
+        const QString tail = degreesPair(QStringLiteral("45.0"), QStringLiteral("113.0"));
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : ") + tail,
+                           QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
+    }
+    if (disch < tc + 5) {
+        const double t = tc + 5;
+        const QString tail =
+            degreesPair(FormatFloat(QStringLiteral("0.0"), t), FormatFloat(QStringLiteral("0.0"), t * 1.8 + 32));
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : ") + tail,
+                           QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
+    }
+    return std::nullopt;
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <QString>
+
+#include <optional>
 // The checks that decide, after the operating point of a rating has been
 // computed, whether its results may be shown.
 //
@@ -48,3 +51,20 @@ bool CheckApplicationLimits();
 //    or power factor gives no current: a message, false.
 // True otherwise.
 bool CheckEcoLiquidTempAndMotorCurrent();
+
+// ---- Single checks, shared with the selection's entry checks --------------
+// Each gives the message of a refused entry (English and traditional
+// Chinese), or nothing when the entry passes.
+struct RefusalText {
+    QString english;
+    QString chinese;
+};
+// Steps 8 and 9: the useful superheat above the suction superheat, or
+// below 0.1 K (both K).
+std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction);
+// Steps 10 and 11: the expected discharge temperature (°C) above 110 °C, or
+// 140 °C for series 102, 9 and 8.
+std::optional<RefusalText> DischargeTooHighRefusal(double disch, int serialNo);
+// Steps 13 and 14: the expected discharge temperature (°C) below 45 °C or
+// below SCT + 5 K.
+std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc);

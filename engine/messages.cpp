@@ -93,10 +93,18 @@ std::optional<QString> textByLangName(const QString& english)
 std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
                                            const QString& simplified)
 {
-    switch (appState().MessageLangID) {
+    const AppState& app = appState();
+    switch (app.MessageLangID) {
     case 1028: return traditional;
     case 1033: return english;
     case 2052: return simplified;
-    default: return std::nullopt;
+    default: break;
     }
+    // No message language set (a new settings file holds 0): the language
+    // the user chose, so that no refused entry goes without its reason.
+    if (app.LangSuffix == QLatin1String("_TR"))
+        return traditional;
+    if (app.LangSuffix == QLatin1String("_GB"))
+        return simplified;
+    return english;
 }

@@ -67,6 +67,8 @@ std::optional<QString> textBySuffixElseChinese(const QString& english, const QSt
 // English only when LangName is "English"; nothing otherwise.
 std::optional<QString> textByLangName(const QString& english);
 // By the settings field MessageLangID: 1028 traditional Chinese, 1033
-// English, 2052 simplified Chinese, any other value nothing.
+// English, 2052 simplified Chinese; any other value follows the language
+// the user chose (LangSuffix "_TR" traditional, "_GB" simplified Chinese,
+// else English). Always gives a text.
 std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
                                            const QString& simplified);

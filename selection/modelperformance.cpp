@@ -173,7 +173,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
     const double Q = s.SelCapacity;
     const double P = s.SelPower;
     s.SelEvapPressure = g.satByT(s.SelTE).ABSPRESS2;
-    s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
+    s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);
     if (!keepsRatingConditions(refNo)) {
         s.SelRatingSH = s.SelSuperheat;
         s.SelRatingSC = s.SelSubcooling;

@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/calccommon.h"
 #include "engine/datamodule.h"
+#include "engine/limitchecks.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
 #include "engine/ratinginputs.h"
@@ -58,7 +59,7 @@ ChosenCycle chosenCycle(CalcGuard& g)
     SelectionState& s = selectionState();
     ChosenCycle c;
     s.SelEvapPressure = g.satByT(s.SelTE).ABSPRESS2;
-    s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
+    s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);
     const TStateResult suction = g.vapourState(s.SelEvapPressure, s.SelTE + s.SelSuperheat);
     c.hs = suction.H;
     c.vs = suction.V;
@@ -125,12 +126,91 @@ RunStatus economizerCycle(double Q, double V)
     return g.status();
 }
 
-void emptyColumnsWithout(const SelectionBracket& b)
+// The figures a result column shows, of the model just rated.
+struct ColumnFigures {
+    QString model;
+    double coolingCapacity = 0, capacity = 0, evapCapacity = 0, power = 0;
+    int supplyVolt = 0;
+    double powerFactor = 0, massFlow = 0, massFlowHP = 0;
+    double oilFlow = 0, oilCoolerOut = 0, oilCoolerLoad = 0, dischargeTemp = 0;
+    bool withOilFigures = true;
+};
+
+ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
+{
+    const SelectionState& s = selectionState();
+    return {model,          s.SelCoolingCapacity, s.SelCapacity,  s.SelEvapCapacity,  s.SelPower,
+            s.SelSupplyVolt, s.SelPowerFactor,    s.SelMassFlow,  s.SelMassFlowHP,    s.SelOilFlow,
+            s.SelOilCoolerOut, s.SelOilCoolerLoad, s.SelDischargeTemp, withOilFigures};
+}
+
+void formatColumn(int column, const ColumnFigures& f)
+{
+    const bool imperial = appState().UnitSystem == 1;
+    auto& col = selectionState().SelResultTexts[column];
+    const double kbtu = imperial ? kKWToKBtu : 1.0;
+    const double lb = imperial ? kKgToLb : 1.0;
+    auto fmt = [](const char* mask, double v) {
+        return std::isfinite(v) ? FormatFloat(QString::fromLatin1(mask), v) : QString();
+    };
+    auto temp = [imperial](double c) { return imperial ? c * 1.8 + 32 : c; };
+
+    col[0] = f.model;
+    col[1] = fmt("0.0", f.coolingCapacity / 1000 * kbtu);
+    col[2] = fmt("0.0", f.capacity / 1000 * kbtu);
+    col[3] = fmt("0.0", f.evapCapacity / 1000 * kbtu);
+    col[4] = fmt("0.0", f.power);
+    // No current without a supply voltage and a power factor, no COP
+    // without a power input.
+    col[5] = f.supplyVolt > 0 && f.powerFactor > 0
+                 ? fmt("0.0", f.power * 1000 / f.supplyVolt / f.powerFactor * 100 / 1.732)
+                 : QString();
+    col[6] = f.power != 0 ? fmt("0.000", f.coolingCapacity / 1000 / f.power * kbtu) : QString();
+    col[7] = f.power != 0 ? fmt("0.000", f.capacity / 1000 / f.power * kbtu) : QString();
+    col[8] = fmt("0.0", f.massFlow * lb);
+    col[9] = fmt("0.0", f.massFlowHP * lb);
+    if (f.withOilFigures) {
+        col[10] = fmt("0.00", f.oilFlow * (imperial ? kGpmPerM3h : 1.0));
+        col[11] = fmt("0.0", temp(f.oilCoolerOut));
+        col[12] = fmt("0.00", f.oilCoolerLoad * kbtu);
+        col[13] = fmt("0.0", temp(f.dischargeTemp));
+    } else {
+        for (int r = 10; r <= 13; ++r)
+            col[r].clear();
+    }
+}
+
+// The bracket of a search with the figures of its lower and upper model,
+// written into the result columns when the walk is over.
+struct RatedBracket : SelectionBracket {
+    ColumnFigures lowerFigures, upperFigures;
+
+    // Takes candidate i by the cooling capacity it was just rated at (the
+    // figure its column shows); true when the walk ends here.
+    bool takeRated(int i, const QString& name, bool withOilFigures)
+    {
+        const int lowerBefore = lower;
+        const bool stop = take(i, selectionState().SelCoolingCapacity);
+        if (lower == i && lowerBefore != i)
+            lowerFigures = figuresOfRatedModel(name, withOilFigures);
+        if (upper == i)
+            upperFigures = figuresOfRatedModel(name, withOilFigures);
+        return stop;
+    }
+};
+
+// Column 1 shows the lower model, column 2 the upper one; a column without
+// a model is empty.
+void writeColumns(const RatedBracket& b)
 {
     if (b.lower < 0)
         SelClearResultColumn(1);
+    else
+        formatColumn(1, b.lowerFigures);
     if (b.upper < 0)
         SelClearResultColumn(2);
+    else
+        formatColumn(2, b.upperFigures);
 }
 
 SelectionOutcome failed(const RunStatus& status)
@@ -141,9 +221,9 @@ SelectionOutcome failed(const RunStatus& status)
     return {SelectionEnd::Failed, -1, -1};
 }
 
-SelectionOutcome done(const SelectionBracket& b)
+SelectionOutcome done(const RatedBracket& b)
 {
-    emptyColumnsWithout(b);
+    writeColumns(b);
     return {SelectionEnd::Done, b.lower, b.upper};
 }
 
@@ -167,27 +247,6 @@ double keepFittedModel(int i)
     s.SelModelCapacityCoeffs[i] = s.SelCapacityCoeffs;
     s.SelModelPowerCoeffs[i] = s.SelPowerCoeffs;
     return EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC);
-}
-
-// Rates the chosen models of a search by their candidate index (the lower
-// one into result column 1, the upper one into column 2): each is located,
-// its name put in SelModelName, rated by rate(index) and written into its
-// column. The first model that cannot be rated ends the search.
-template <typename Rate>
-std::optional<SelectionOutcome> rateChosenModels(const SelectionBracket& b, Rate rate)
-{
-    SelectionState& s = selectionState();
-    for (int column = 1; column <= 2; ++column) {
-        const int index = column == 1 ? b.lower : b.upper;
-        if (index < 0 || !locateModel(s.SelModelNoList[index]))
-            continue;
-        s.SelModelName = DMAllData().tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
-        const RunStatus rated = rate(index);
-        if (!rated)
-            return notRated(s.SelModelName, rated);
-        SelFormatResultColumn(column, s.SelModelName, false);
-    }
-    return std::nullopt;
 }
 
 // Switches the model table's filter off when the search ends, however it
@@ -226,6 +285,11 @@ QString SelCheckText(const QString& english, const QString& chinese)
     return textByMessageLangID(chinese, english, chinese).value_or(english);
 }
 
+QString SelCheckText(const RefusalText& text)
+{
+    return SelCheckText(text.english, text.chinese);
+}
+
 void SelClearResultColumn(int column)
 {
     for (QString& t : selectionState().SelResultTexts[column])
@@ -234,39 +298,7 @@ void SelClearResultColumn(int column)
 
 void SelFormatResultColumn(int column, const QString& modelName, bool withOilFigures)
 {
-    const SelectionState& s = selectionState();
-    const bool imperial = appState().UnitSystem == 1;
-    auto& col = selectionState().SelResultTexts[column];
-    const double kbtu = imperial ? kKWToKBtu : 1.0;
-    const double lb = imperial ? kKgToLb : 1.0;
-    auto fmt = [](const char* mask, double v) {
-        return std::isfinite(v) ? FormatFloat(QString::fromLatin1(mask), v) : QString();
-    };
-    auto temp = [imperial](double c) { return imperial ? c * 1.8 + 32 : c; };
-
-    col[0] = modelName;
-    col[1] = fmt("0.0", s.SelCoolingCapacity / 1000 * kbtu);
-    col[2] = fmt("0.0", s.SelCapacity / 1000 * kbtu);
-    col[3] = fmt("0.0", s.SelEvapCapacity / 1000 * kbtu);
-    col[4] = fmt("0.0", s.SelPower);
-    // No current without a supply voltage and a power factor, no COP
-    // without a power input.
-    col[5] = s.SelSupplyVolt > 0 && s.SelPowerFactor > 0
-                 ? fmt("0.0", s.SelPower * 1000 / s.SelSupplyVolt / s.SelPowerFactor * 100 / 1.732)
-                 : QString();
-    col[6] = s.SelPower != 0 ? fmt("0.000", s.SelCoolingCapacity / 1000 / s.SelPower * kbtu) : QString();
-    col[7] = s.SelPower != 0 ? fmt("0.000", s.SelCapacity / 1000 / s.SelPower * kbtu) : QString();
-    col[8] = fmt("0.0", s.SelMassFlow * lb);
-    col[9] = fmt("0.0", s.SelMassFlowHP * lb);
-    if (withOilFigures) {
-        col[10] = fmt("0.00", s.SelOilFlow * (imperial ? kGpmPerM3h : 1.0));
-        col[11] = fmt("0.0", temp(s.SelOilCoolerOut));
-        col[12] = fmt("0.00", s.SelOilCoolerLoad * kbtu);
-        col[13] = fmt("0.0", temp(s.SelDischargeTemp));
-    } else {
-        for (int r = 10; r <= 13; ++r)
-            col[r].clear();
-    }
+    formatColumn(column, figuresOfRatedModel(modelName, withOilFigures));
 }
 
 std::optional<double> SelectionPrologue(SelectionFormPort& form)
@@ -284,8 +316,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     // 2, 3. The required capacity.
     const auto capacity = StrToFloat(form.EditCoolCapacText());
     if (!capacity || *capacity <= 0) {
-        showMessage(app.MessageLangID == 1033 ? QStringLiteral("Wrong or umcomplete input!")
-                                              : QStringLiteral("冷卻能力輸入錯誤!"),
+        showMessage(SelCheckText(QStringLiteral("Wrong or umcomplete input!"), QStringLiteral("冷卻能力輸入錯誤!")),
                     MsgKind::Warning);
         return std::nullopt;
     }
@@ -319,15 +350,18 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     }
     s.SelTE = te;
     s.SelTC = tc;
-    s.SelSuctionEntry = suction;
-    s.SelLiquidEntry = liquid;
+    // The differences and the liquid entry to 0.001, as the rating form
+    // takes them: a default of 0.1 K shown as 0.18 °F comes back as 0.1 K,
+    // not as a hair below the 0.1 K the checks ask for.
+    s.SelSuctionEntry = SelRoundedEntry(suction);
+    s.SelLiquidEntry = SelRoundedEntry(liquid);
     s.SelLiquidAuto = false;
-    s.SelUsefulSuperheat = useful;
+    s.SelUsefulSuperheat = SelRoundedEntry(useful);
     s.SelDischEntry = disch;
 
     // 6, 7. Subcooling, superheat, condensing state.
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelTC - s.SelLiquidEntry;
-    s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
+    s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);
     CalcGuard g;
     s.SelCondPressure = g.satByT(s.SelTC).ABSPRESS2;
     s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
@@ -355,6 +389,14 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     else if (s.SelSuperheat < 0.1)
         refused = SelCheckText(QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
                                QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
+    // The rating form's checks of the useful superheat and the expected
+    // discharge temperature.
+    else if (const auto r = UsefulSuperheatRefusal(s.SelUsefulSuperheat, s.SelSuperheat))
+        refused = SelCheckText(*r);
+    else if (const auto r = DischargeTooHighRefusal(s.SelDischEntry, app.SerialNo))
+        refused = SelCheckText(*r);
+    else if (const auto r = DischargeTooLowRefusal(s.SelDischEntry, s.SelTC))
+        refused = SelCheckText(*r);
     if (!refused.isEmpty()) {
         showMessage(refused, MsgKind::Warning);
         return std::nullopt;
@@ -370,9 +412,10 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
     RatingState& rs = ratingState();
     TDMAllData& dm = DMAllData();
     TSafeTable& model = dm.tbModel;
-    SelectionBracket b;
+    RatedBracket b;
     b.target = *target;
     ModelFilterScope restoreFilter;
+    SelFitReuse reuse;
     try {
         rs.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
         model.SetFiltered(false);
@@ -387,13 +430,7 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
             const RunStatus rated = CalcModelPerformance(form);
             if (!rated)
                 return notRated(name, rated);
-            const int lowerBefore = b.lower;
-            const bool stop = b.take(i, selectionState().SelCoolingCapacity);
-            if (b.lower == i && lowerBefore != i)
-                SelFormatResultColumn(1, name);
-            if (b.upper == i)
-                SelFormatResultColumn(2, name);
-            if (stop)
+            if (b.takeRated(i, name, true))
                 break;
             model.Next();
         }
@@ -411,8 +448,9 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
     SelectionState& s = selectionState();
     TDMAllData& dm = DMAllData();
     TSafeTable& model = dm.tbModel;
-    SelectionBracket b;
+    RatedBracket b;
     b.target = *target;
+    SelFitReuse reuse;
     try {
         const int n = static_cast<int>(s.SelModelNoList.size()) - 1;
         for (int i = 1; i <= n; ++i) {
@@ -421,24 +459,23 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
             if (model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger() > s.SelSpeed
                 || model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger() < s.SelSpeed)
                 continue;
-            const QString name = model.FieldByName(QStringLiteral("ModelName")).AsString();
+            s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
             const RunStatus fit = FitDataAtSpeed(form);
             if (!fit)
                 return failed(fit);
-            if (b.take(i, keepFittedModel(i)))
-                break;
-        }
-
-        // The chosen models.
-        const auto end = rateChosenModels(b, [&](int index) {
+            // The model rated as its column shows it; the bracket takes that
+            // capacity.
+            const double Q = keepFittedModel(i);
             s.SelRatingSH = dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsFloat();
             s.SelRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
-            s.SelPower = EvalPoly10(*s.SelModelPowerCoeffs[index], s.SelTE, s.SelTC) / 1000;
+            s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
             s.SelPowerFactor = StdPowerFactorPercent(appState().StdPF);
-            return fittedCapacityCycle(EvalPoly10(*s.SelModelCapacityCoeffs[index], s.SelTE, s.SelTC));
-        });
-        if (end)
-            return *end;
+            const RunStatus rated = fittedCapacityCycle(Q);
+            if (!rated)
+                return notRated(s.SelModelName, rated);
+            if (b.takeRated(i, s.SelModelName, false))
+                break;
+        }
     } catch (const DatabaseError& e) {
         return tablesUnreadable(e);
     }
@@ -459,12 +496,9 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
     // other series are fitted from their rating points at the opening.
     const bool stored = app.SerialNo == 331;
     const QString opening = form.EditRPMText();
-    auto storedValue = [&](const char* code) {
-        return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), opening, PartLoadText(rs.PartLoad),
-                          rs.EcoFlag, s.SelTE, s.SelTC);
-    };
-    SelectionBracket b;
+    RatedBracket b;
     b.target = *target;
+    SelFitReuse reuse;
     try {
         rs.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
         const int n = static_cast<int>(s.SelModelNoList.size()) - 1;
@@ -473,51 +507,65 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                 continue;
             s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
             rs.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
-            double cap = 0;
+            double Q = 0;  // kW
             if (stored) {
                 bool evaluated = false;
-                cap = EvalPoly15(rs.CurRefNo, rs.CurModelNo, QStringLiteral("Q"), opening, PartLoadText(rs.PartLoad),
-                                 rs.EcoFlag, s.SelTE, s.SelTC, &evaluated)
-                      * 1000;
+                auto storedValue = [&](const char* code) {
+                    return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), opening,
+                                      PartLoadText(rs.PartLoad), rs.EcoFlag, s.SelTE, s.SelTC, &evaluated);
+                };
+                Q = storedValue("Q");
+                if (evaluated)
+                    s.SelPower = storedValue("P");
                 if (!evaluated)
-                    return failed(RunStatus::failure(QStringLiteral("There is no stored capacity polynomial of the model ")
+                    return failed(RunStatus::failure(QStringLiteral("There is no stored polynomial of the model ")
                                                      + s.SelModelName + QStringLiteral(" at the opening ") + opening
                                                      + QStringLiteral(" %.")));
             } else {
                 const RunStatus fit = FitDataAtRpm(form, s.SelSpeed);
                 if (!fit)
                     return failed(fit);
-                cap = keepFittedModel(i);
+                Q = keepFittedModel(i) / 1000;
+                s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
             }
-            if (b.take(i, cap))
-                break;
-        }
-
-        // The chosen models.
-        const auto end = rateChosenModels(b, [&](int index) {
-            rs.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
+            // The model rated through the economizer cycle, as its column
+            // shows it; the bracket takes that capacity.
             s.SelK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
             const TField vField = model.FieldByName(QStringLiteral("V_Ratio"));
             const double V = vField.IsNull() ? 1.2 : vField.AsFloat();
             s.SelRatingSH = app.ST_Superheat_Suction;
             s.SelRatingSC = app.CT_SubCooling;
             s.SelPowerFactor = StdPowerFactorPercent(app.StdPF);
-            double Q = 0;
-            if (stored) {
-                s.SelPower = storedValue("P");
-                Q = storedValue("Q");
-            } else {
-                s.SelPower = EvalPoly10(*s.SelModelPowerCoeffs[index], s.SelTE, s.SelTC) / 1000;
-                Q = EvalPoly10(*s.SelModelCapacityCoeffs[index], s.SelTE, s.SelTC) / 1000;
-            }
-            return economizerCycle(Q, V);
-        });
-        if (end)
-            return *end;
+            const RunStatus rated = economizerCycle(Q, V);
+            if (!rated)
+                return notRated(s.SelModelName, rated);
+            if (b.takeRated(i, s.SelModelName, false))
+                break;
+        }
     } catch (const DatabaseError& e) {
         return tablesUnreadable(e);
     }
     return done(b);
+}
+
+bool SelectionSearchCovers(int serialType)
+{
+    switch (serialType) {
+    case 0: case 1: case 2: case 8: case 9: case 10:
+    case 4: case 5:
+    case 3: case 33: case 34: case 35:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString SelectionNotCoveredMessage()
+{
+    const AppState& app = appState();
+    return QStringLiteral("The model selection does not cover the series ")
+           + (app.SerialName.isEmpty() ? IntToStr(app.SerialNo) : app.SerialName)
+           + QStringLiteral("; please rate its models with PERFORMANCE.");
 }
 
 SelectionOutcome SelectionCalculate(SelectionFormPort& form)

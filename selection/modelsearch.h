@@ -16,14 +16,20 @@
 //
 // Every search first runs the window's refrigerant change, reads and checks
 // the entries (required capacity, temperatures, superheat and subcooling
-// limits), then walks the models in table order: a model at or below the
+// limits, and the rating form's checks of the useful superheat and the
+// expected discharge temperature; differences and the liquid entry taken
+// to 0.001 K), then walks the models in table order, rating each as its
+// column would show it: a model whose cooling capacity is at or below the
 // requirement becomes the lower one (a later equal one replaces it), the
 // first at or above it becomes the upper one and ends the walk. Column 1
 // shows the lower model, column 2 the upper; a column without a model is
-// empty. The texts go to selectionState().SelResultTexts.
+// empty. The texts go to selectionState().SelResultTexts. Within a search
+// the fits of the rating points are read once and scaled per model
+// (SelFitReuse).
 //
 // Messages (refused entries, failures of the fits and the cycle) are shown
 // through showMessage; the window reads the outcome to set its buttons.
+#include "engine/limitchecks.h"
 #include "engine/ratingstate.h"
 
 #include <QString>
@@ -44,6 +50,14 @@ struct SelectionOutcome {
     int upper = -1;  // of the model in column 2
     bool resultsWritten() const { return end == SelectionEnd::Done; }
 };
+
+// The series groups with a search: 0, 1, 2, 8, 9, 10 (fixed speed), 4, 5
+// (frequency), 3, 33, 34, 35 (guide vanes). The others (12 to 15, ...) are
+// rated with the rating form only.
+bool SelectionSearchCovers(int serialType);
+// "The model selection does not cover the series <name>; ..." for the
+// current series.
+QString SelectionNotCoveredMessage();
 
 // "Calculate": speed entry, ActiveP_Const, speed test, dispatch.
 SelectionOutcome SelectionCalculate(SelectionFormPort& form);
@@ -79,4 +93,7 @@ void SelClearResultColumn(int column);
 
 // Texts of the input checks, by MessageLangID (English when the setting
 // names no language: a refused entry always says why).
+// (MessageLangID 1028/2052 the Chinese text, 1033 English, any other
+// value the language the user chose.)
 QString SelCheckText(const QString& english, const QString& chinese);
+QString SelCheckText(const RefusalText& text);

@@ -13,7 +13,10 @@
 #include "selection/selectionrange.h"
 #include "selection/selectionstate.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <map>
 
@@ -40,9 +43,96 @@ QString whose(const FitContext& ctx)
 
 double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
 
+struct UnitFit {
+    QString key;
+    FitPoints points;
+    RatingCoeffs power{};
+    RatingCoeffs capacity{};
+};
+
+struct ReuseScope {
+    int depth = 0;
+    std::optional<UnitFit> last;
+    // The prologue's inputs and outcome of the fit before: the same for
+    // every model of a search, so its lookups and scans run once.
+    QString prologueKey;
+    FitContext prologueContext;
+    SelectionState prologueState;  // the state as the prologue left it
+    SelectionLimits prologueLimits;
+};
+
+// The state the prologue writes, from `from` into `to` (the per-model
+// ratings in between change some of it: the rating superheat and
+// subcooling, the condensing pressure).
+void copyPrologueState(const SelectionState& from, SelectionState& to)
+{
+    to.SelSupplyVolt = from.SelSupplyVolt;
+    to.SelSupplyHz = from.SelSupplyHz;
+    to.SelSuctionEntry = from.SelSuctionEntry;
+    to.SelLiquidEntry = from.SelLiquidEntry;
+    to.SelLiquidAuto = from.SelLiquidAuto;
+    to.SelDischEntry = from.SelDischEntry;
+    to.SelSuperheat = from.SelSuperheat;
+    to.SelCondPressure = from.SelCondPressure;
+    to.SelBubbleTemp = from.SelBubbleTemp;
+    to.SelSubcooling = from.SelSubcooling;
+    to.SelRefTableNo = from.SelRefTableNo;
+    to.SelK_Value = from.SelK_Value;
+    to.SelRatingSH = from.SelRatingSH;
+    to.SelRatingSC = from.SelRatingSC;
+}
+
+ReuseScope& reuseScope()
+{
+    static ReuseScope scope;
+    return scope;
+}
+
 // ---- Common prologue ---------------------------------------------------------
 
+FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind);
+
+// What the prologue reads: the entries and the chosen refrigerant.
+QString prologueKey(const SelectionFormPort& form, FitKind kind)
+{
+    const SelectionState& s = selectionState();
+    const AppState& app = appState();
+    return QStringList{QString::number(int(kind)), form.ComboPowerText(), form.EditSuctionSHText(),
+                       form.EditLiquidTempText(), form.EditDischTempText(), form.ComboRefrigerantText(),
+                       QString::number(s.SelTE, 'g', 17), QString::number(s.SelTC, 'g', 17),
+                       QString::number(s.SelSuctionIsSuperheat), QString::number(s.SelLiquidIsSubcooling),
+                       QString::number(app.UnitSystem), QString::number(app.Serial_Type)}
+        .join(QLatin1Char('|'));
+}
+
+// The common prologue, then the model's name and multipliers from the
+// current row of tbModel. Within a SelFitReuse scope the prologue runs once
+// for the entries of a search: the models after the first take its outcome.
 FitContext prologue(const SelectionFormPort& form, FitKind kind)
+{
+    ReuseScope& scope = reuseScope();
+    FitContext ctx;
+    if (scope.depth > 0 && !scope.prologueKey.isEmpty() && scope.prologueKey == prologueKey(form, kind)) {
+        ctx = scope.prologueContext;
+        copyPrologueState(scope.prologueState, selectionState());
+        selectionLimits() = scope.prologueLimits;
+    } else {
+        ctx = entriesAndRefrigerant(form, kind);
+        if (scope.depth > 0) {
+            scope.prologueKey = prologueKey(form, kind);
+            scope.prologueContext = ctx;
+            copyPrologueState(selectionState(), scope.prologueState);
+            scope.prologueLimits = selectionLimits();
+        }
+    }
+    TDMAllData& dm = DMAllData();
+    ctx.modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
+    ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
+    ctx.qTimes = dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+    return ctx;
+}
+
+FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
 {
     TDMAllData& dm = DMAllData();
     if (!dm.IsOpen())
@@ -80,7 +170,8 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
     if (disch)
         s.SelDischEntry = *disch;
 
-    // 5. Imperial entries: differences / 1.8, temperatures (x - 32) / 1.8.
+    // 5. Imperial entries: differences / 1.8, temperatures (x - 32) / 1.8;
+    //    the suction and liquid entries to 0.001 as the search takes them.
     if (imperial) {
         if (suction)
             s.SelSuctionEntry = s.SelSuctionIsSuperheat ? s.SelSuctionEntry / 1.8 : fromFahrenheit(s.SelSuctionEntry);
@@ -89,6 +180,8 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
         if (disch)
             s.SelDischEntry = fromFahrenheit(s.SelDischEntry);
     }
+    s.SelSuctionEntry = SelRoundedEntry(s.SelSuctionEntry);
+    s.SelLiquidEntry = SelRoundedEntry(s.SelLiquidEntry);
 
     // 9. The chosen refrigerant and its property tables (before the
     //    saturation lookups below, so that they read this refrigerant).
@@ -110,7 +203,7 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
                 + error);
 
     // 6..8. Superheat, condensing state, subcooling.
-    s.SelSuperheat = s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE;
+    s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);
     CalcGuard g;
     s.SelCondPressure = g.satByT(s.SelTC).ABSPRESS2;
     s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
@@ -131,45 +224,100 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
 
     // 11. SST and SCT limits from the refrigerant's envelope.
     ScanSelectionEnvelope(dm.tbRef_Range);
-
-    ctx.modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
-    ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
-    ctx.qTimes = dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
     return ctx;
 }
 
 // ---- Points and the fit ---------------------------------------------------------
 
+// The capacity (W) of a rating point at the entered superheat and subcooling
+// for Q_Times = 1.
 double convertedCapacityOrFail(const FitContext& ctx, double te, double tc, double qr, double f)
 {
     QString error;
-    const auto q = SelConvertedCapacity(te, tc, qr, ctx.qTimes, f, &error);
+    const auto q = SelConvertedCapacity(te, tc, qr, 1.0, f, &error);
     if (!q)
         failFit(QStringLiteral("The rating point at ") + FitPointText(te, tc) + QStringLiteral(" of ") + whose(ctx)
                 + QStringLiteral(" cannot be converted to the entered superheat and subcooling: ") + error);
     return *q;
 }
 
-void fitAndStore(const FitContext& ctx, FitPoints&& pts, double powerTol, double capacityTol, const QString& where)
+// ---- Reuse of the fit within one search ------------------------------------
+// The rating points a fit reads depend on the series group, the refrigerant,
+// the speed and the entries, not on the model: the model enters only through
+// its P_Times and Q_Times, which scale the points (and so the least-squares
+// polynomials) in proportion. While a SelFitReuse scope is open, the fit of
+// the points for P_Times = Q_Times = 1 is kept and each model's polynomials
+// are that fit scaled.
+
+// What the unit points of a fit depend on besides the model.
+QString unitFitKey(const FitContext& ctx, FitKind kind, int speed, double hzFactor)
+{
+    const SelectionState& s = selectionState();
+    QStringList parts{QString::number(int(kind)), QString::number(ctx.serialType), ctx.refKind,
+                      QString::number(speed)};
+    for (double v : {hzFactor, s.SelSuperheat, s.SelSubcooling, s.SelBubbleTemp, s.SelRatingSH, s.SelRatingSC})
+        parts << QString::number(v, 'g', 17);
+    return parts.join(QLatin1Char('|'));
+}
+
+TPointArray scaled(const TPointArray& values, double factor)
+{
+    TPointArray out(values.size());
+    for (size_t i = 0; i < values.size(); ++i)
+        out[i] = values[i] * factor;
+    return out;
+}
+
+RatingCoeffs scaled(const RatingCoeffs& c, double factor)
+{
+    RatingCoeffs out{};
+    for (size_t i = 0; i < c.size(); ++i)
+        out[i] = c[i] * factor;
+    return out;
+}
+
+// Fits the unit points (power W and capacity W for P_Times = Q_Times = 1),
+// or takes the fit kept for the same key, and stores the model's points and
+// polynomials: power × P_Times, capacity × Q_Times.
+void fitAndStore(const FitContext& ctx, const QString& key, const std::function<FitPoints()>& unitPoints,
+                 double powerTol, double capacityTol, const QString& where)
 {
     SelectionState& s = selectionState();
-    const int n = pts.count();
-    s.SelFitTE = std::move(pts.te);
-    s.SelFitTC = std::move(pts.tc);
-    s.SelFitPower = std::move(pts.power);
-    s.SelFitCapacity = std::move(pts.capacity);
-    if (n < kMinRatingPoints)
-        failFit((n == 0 ? QStringLiteral("There are no rating points of ")
-                     : QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of "))
-             + whose(ctx) + where + QStringLiteral("; the rating polynomials need at least ")
-             + IntToStr(kMinRatingPoints) + QLatin1Char('.'));
-    const auto powerFit = SelFitPoly10(n, s.SelFitTE, s.SelFitTC, s.SelFitPower, powerTol);
-    const auto capacityFit = SelFitPoly10(n, s.SelFitTE, s.SelFitTC, s.SelFitCapacity, capacityTol);
-    if (!powerFit || !capacityFit)
-        failFit(QStringLiteral("The rating points of ") + whose(ctx) + where
-                + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
-    s.SelPowerCoeffs = *powerFit;
-    s.SelCapacityCoeffs = *capacityFit;
+    ReuseScope& scope = reuseScope();
+    const UnitFit* fit = nullptr;
+    UnitFit fresh;
+    if (scope.depth > 0 && scope.last && scope.last->key == key) {
+        fit = &*scope.last;
+    } else {
+        fresh.key = key;
+        fresh.points = unitPoints();
+        const FitPoints& pts = fresh.points;
+        const int n = pts.count();
+        if (n < kMinRatingPoints)
+            failFit((n == 0 ? QStringLiteral("There are no rating points of ")
+                            : QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of "))
+                    + whose(ctx) + where + QStringLiteral("; the rating polynomials need at least ")
+                    + IntToStr(kMinRatingPoints) + QLatin1Char('.'));
+        const auto powerFit = SelFitPoly10(n, pts.te, pts.tc, pts.power, powerTol);
+        const auto capacityFit = SelFitPoly10(n, pts.te, pts.tc, pts.capacity, capacityTol);
+        if (!powerFit || !capacityFit)
+            failFit(QStringLiteral("The rating points of ") + whose(ctx) + where
+                    + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
+        fresh.power = *powerFit;
+        fresh.capacity = *capacityFit;
+        if (scope.depth > 0) {
+            scope.last = std::move(fresh);
+            fit = &*scope.last;
+        } else {
+            fit = &fresh;
+        }
+    }
+    s.SelFitTE = fit->points.te;
+    s.SelFitTC = fit->points.tc;
+    s.SelFitPower = scaled(fit->points.power, ctx.pTimes);
+    s.SelFitCapacity = scaled(fit->points.capacity, ctx.qTimes);
+    s.SelPowerCoeffs = scaled(fit->power, ctx.pTimes);
+    s.SelCapacityCoeffs = scaled(fit->capacity, ctx.qTimes);
 }
 
 template <typename Body>
@@ -228,10 +376,14 @@ std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCap
     s.SelEvapPressure = g.satByT(TE).ABSPRESS2;
     const TStateResult rated = g.vapourState(s.SelEvapPressure, TE + s.SelRatingSH);
     const TStateResult entered = g.vapourState(s.SelEvapPressure, TE + s.SelSuperheat);
-    s.SelCondPressure = g.satByT(TC).ABSPRESS1;
-    const double ratedLiquid = g.liquidH(s.SelCondPressure, TC - s.SelRatingSC);
+    // The condensing state of the point as the rating cycle takes it: the
+    // dew pressure at TC, the liquid subcooled below the bubble temperature
+    // at that pressure (for a blend with glide it lies below TC).
+    s.SelCondPressure = g.satByT(TC).ABSPRESS2;
+    const double bubble = g.satByP(s.SelCondPressure).STC;
+    const double ratedLiquid = g.liquidH(s.SelCondPressure, bubble - s.SelRatingSC);
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
-    const double enteredLiquid = g.liquidH(s.SelCondPressure, TC - s.SelSubcooling);
+    const double enteredLiquid = g.liquidH(s.SelCondPressure, bubble - s.SelSubcooling);
     const double ratedFlow = g.div(ratedCapacity * qTimes * factor * kKcalPerKW, rated.H - ratedLiquid,
                                    "the refrigerating effect of the rating data");
     s.SelMassFlow = ratedFlow * g.div(rated.V, entered.V, "the specific volume of the entered suction state");
@@ -250,13 +402,17 @@ RunStatus FitFromDataTable(const SelectionFormPort& form)
         const FitContext ctx = prologue(form, FitKind::FromDataTable);
         const SelectionState& s = selectionState();
         const double f = s.SelSupplyHz != 50 ? appState().Hz60Const : 1.0;
-        FitPoints pts;
-        ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, QString(),
-                              [&](double te, double tc, double power, double capacity) {
-                                  pts.add(te, tc, power * 1000 * ctx.pTimes * f,
-                                          convertedCapacityOrFail(ctx, te, tc, capacity, f));
-                              });
-        fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QString());
+        fitAndStore(ctx, unitFitKey(ctx, FitKind::FromDataTable, 0, f),
+                    [&] {
+                        FitPoints pts;
+                        ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, QString(),
+                                              [&](double te, double tc, double power, double capacity) {
+                                                  pts.add(te, tc, power * 1000 * f,
+                                                          convertedCapacityOrFail(ctx, te, tc, capacity, f));
+                                              });
+                        return pts;
+                    },
+                    1e-6, 1e-4, QString());
     });
 }
 
@@ -265,62 +421,66 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
     return runFit([&form] {
         const FitContext ctx = prologue(form, FitKind::AtSpeed);
         SelectionState& s = selectionState();
-        TDMAllData& dm = DMAllData();
-        TQuery& q1 = dm.Query1;
-        TQuery& q2 = dm.Query2;
+        auto unitPoints = [&] {
+            TDMAllData& dm = DMAllData();
+            TQuery& q1 = dm.Query1;
+            TQuery& q2 = dm.Query2;
 
-        // 1. The speeds of the group.
-        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
-        s.SelSpeedCount = static_cast<int>(speeds.size());
-        s.SelSpeedList.assign(1, 0);
-        s.SelSpeedList.insert(s.SelSpeedList.end(), speeds.begin(), speeds.end());
-        if (speeds.empty())
-            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                    + QLatin1Char('.'));
+            // 1. The speeds of the group.
+            const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
+            s.SelSpeedCount = static_cast<int>(speeds.size());
+            s.SelSpeedList.assign(1, 0);
+            s.SelSpeedList.insert(s.SelSpeedList.end(), speeds.begin(), speeds.end());
+            if (speeds.empty())
+                failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                        + QLatin1Char('.'));
 
-        // 2. The (TE, TC) grid: the refrigerant's points at the lowest speed.
-        OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
+            // 2. The (TE, TC) grid: the refrigerant's points at the lowest speed.
+            OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
 
-        // 3. Power and capacity at SelSpeed at each grid point, each from the
-        //    point's own rows by their speed. A point not measured up to the
-        //    entered speed cannot be rated there and is left out.
-        struct GridPoint {
-            double te, tc, capacity, power;
+            // 3. Power and capacity at SelSpeed at each grid point, each from
+            //    the point's own rows by their speed. A point not measured up
+            //    to the entered speed cannot be rated there and is left out.
+            struct GridPoint {
+                double te, tc, capacity, power;
+            };
+            std::vector<GridPoint> grid;
+            q1.First();
+            while (!q1.Eof()) {
+                const double te = q1.Fields(0).AsFloat();
+                const double tc = q1.Fields(1).AsFloat();
+                OpenRatedRowsAtPoint(q2, ctx.serialType, ctx.refKind, te, tc);
+                std::vector<TXY> powerPoints, capacityPoints;
+                q2.First();
+                while (!q2.Eof()) {
+                    const double rpm = q2.Fields(4).AsFloat();
+                    capacityPoints.push_back({rpm, q2.Fields(2).AsFloat()});
+                    powerPoints.push_back({rpm, q2.Fields(3).AsFloat()});
+                    q2.Next();
+                }
+                const bool covered = !powerPoints.empty() && powerPoints.front().x <= s.SelSpeed
+                                     && s.SelSpeed <= powerPoints.back().x;
+                if (covered) {
+                    const auto p = valueAtSpeed(powerPoints, s.SelSpeed);
+                    const auto q = valueAtSpeed(capacityPoints, s.SelSpeed);
+                    if (!p || !q)
+                        failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ")
+                                + FitPointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
+                                + IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
+                    grid.push_back({te, tc, *q, *p});
+                }
+                q1.Next();
+            }
+
+            // 4. The points in W, the capacity at the entered superheat and
+            //    subcooling.
+            FitPoints pts;
+            for (const GridPoint& gp : grid)
+                pts.add(gp.te, gp.tc, gp.power * 1000, convertedCapacityOrFail(ctx, gp.te, gp.tc, gp.capacity, 1.0));
+            return pts;
         };
-        std::vector<GridPoint> grid;
-        q1.First();
-        while (!q1.Eof()) {
-            const double te = q1.Fields(0).AsFloat();
-            const double tc = q1.Fields(1).AsFloat();
-            OpenRatedRowsAtPoint(q2, ctx.serialType, ctx.refKind, te, tc);
-            std::vector<TXY> powerPoints, capacityPoints;
-            q2.First();
-            while (!q2.Eof()) {
-                const double rpm = q2.Fields(4).AsFloat();
-                capacityPoints.push_back({rpm, q2.Fields(2).AsFloat()});
-                powerPoints.push_back({rpm, q2.Fields(3).AsFloat()});
-                q2.Next();
-            }
-            const bool covered = !powerPoints.empty() && powerPoints.front().x <= s.SelSpeed
-                                 && s.SelSpeed <= powerPoints.back().x;
-            if (covered) {
-                const auto p = valueAtSpeed(powerPoints, s.SelSpeed);
-                const auto q = valueAtSpeed(capacityPoints, s.SelSpeed);
-                if (!p || !q)
-                    failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ")
-                            + FitPointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
-                            + IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
-                grid.push_back({te, tc, *q, *p});
-            }
-            q1.Next();
-        }
-
-        // 4. The points in W, the capacity at the entered superheat and
-        //    subcooling.
-        FitPoints pts;
-        for (const GridPoint& gp : grid)
-            pts.add(gp.te, gp.tc, gp.power * 1000 * ctx.pTimes, convertedCapacityOrFail(ctx, gp.te, gp.tc, gp.capacity, 1.0));
-        fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QStringLiteral(" at ") + IntToStr(s.SelSpeed) + QStringLiteral(" Hz"));
+        fitAndStore(ctx, unitFitKey(ctx, FitKind::AtSpeed, s.SelSpeed, 1.0), unitPoints, 1e-6, 1e-4,
+                    QStringLiteral(" at ") + IntToStr(s.SelSpeed) + QStringLiteral(" Hz"));
     });
 }
 
@@ -328,45 +488,69 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
 {
     return runFit([&form, Rpm] {
         const FitContext ctx = prologue(form, FitKind::AtRpm);
-        TDMAllData& dm = DMAllData();
-        TQuery& q1 = dm.Query1;
-        TQuery& q2 = dm.Query2;
+        QString where;
+        auto unitPoints = [&] {
+            TDMAllData& dm = DMAllData();
+            TQuery& q1 = dm.Query1;
+            TQuery& q2 = dm.Query2;
 
-        // 1. Rpm itself, or the rated speeds around it.
-        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
-        if (speeds.empty())
-            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                    + QLatin1Char('.'));
-        const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
-        if (!bracket.exact && !bracket.inside)
-            failFit(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
-                    + IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back())
-                    + QStringLiteral(") of series group ") + IntToStr(ctx.serialType) + QLatin1Char('.'));
+            // 1. Rpm itself, or the rated speeds around it.
+            const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
+            if (speeds.empty())
+                failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
+                        + QLatin1Char('.'));
+            const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
+            if (!bracket.exact && !bracket.inside)
+                failFit(QStringLiteral("The speed ") + IntToStr(Rpm)
+                        + QStringLiteral(" lies outside the rated speeds (") + IntToStr(speeds.front())
+                        + QStringLiteral(" to ") + IntToStr(speeds.back()) + QStringLiteral(") of series group ")
+                        + IntToStr(ctx.serialType) + QLatin1Char('.'));
 
-        FitPoints pts;
-        if (bracket.exact) {
-            // 2. The rated points as they stand.
-            AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, pts);
-            fitAndStore(ctx, std::move(pts), 1e-8, 1e-8, QStringLiteral(" at the speed ") + IntToStr(Rpm));
-            return;
-        }
+            FitPoints pts;
+            if (bracket.exact) {
+                // 2. The rated points as they stand.
+                where = QStringLiteral(" at the speed ") + IntToStr(Rpm);
+                AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, 1.0, 1.0, pts);
+                return pts;
+            }
 
-        // 3. Between the two rated speeds; every point of the lower speed
-        //    needs its partner at the upper one.
-        const int lower = bracket.lower, upper = bracket.upper;
-        ForEachInterpolatedPoint(
-            q1, q2, ctx.serialType, ctx.refKind, lower, upper, Rpm, appState().ST_LItoMotorCapacity,
-            [&](double te, double tc) {
-                failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
-                        + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
-                        + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
-                        + QStringLiteral(")."));
-            },
-            [&](const InterpolatedPoint& ip) {
-                pts.add(ip.te, ip.tc, ctx.pTimes * 1000 * ip.power,
-                        convertedCapacityOrFail(ctx, ip.te, ip.tc, ip.capacity, 1.0));
-            });
-        fitAndStore(ctx, std::move(pts), 1e-8, 1e-8,
-                    QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper));
+            // 3. Between the two rated speeds, interpolated linearly. The
+            //    points stay at the rating conditions as the rated ones do
+            //    (the guide-vane search's cycle converts them once), and carry
+            //    no motor-cooling share the rated ones lack: the capacity runs
+            //    on from one rated opening to the next without a step.
+            const int lower = bracket.lower, upper = bracket.upper;
+            where = QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper);
+            ForEachInterpolatedPoint(
+                q1, q2, ctx.serialType, ctx.refKind, lower, upper, Rpm, 0.0,
+                [&](double te, double tc) {
+                    failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
+                            + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
+                            + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
+                            + QStringLiteral(")."));
+                },
+                [&](const InterpolatedPoint& ip) { pts.add(ip.te, ip.tc, 1000 * ip.power, 1000 * ip.capacity); });
+            return pts;
+        };
+        fitAndStore(ctx, unitFitKey(ctx, FitKind::AtRpm, Rpm, 1.0), unitPoints, 1e-8, 1e-8, where);
     });
+}
+
+SelFitReuse::SelFitReuse()
+{
+    ++reuseScope().depth;
+}
+
+SelFitReuse::~SelFitReuse()
+{
+    ReuseScope& scope = reuseScope();
+    if (--scope.depth == 0) {
+        scope.last.reset();
+        scope.prologueKey.clear();
+    }
+}
+
+double SelRoundedEntry(double value)
+{
+    return RoundTo(value, 3);
 }

@@ -17,19 +17,20 @@
 //    speed, power and capacity are fitted by a polynomial in the speed
 //    (degree 6, or one less than the number of speeds measured there) and
 //    taken at SelSpeed.
-//  - FitDataAtRpm(Rpm): speed or guide-vane opening; the points at Rpm
-//    (rated capacities as they stand), or the points of the two rated
-//    speeds around it interpolated linearly, with the liquid-injection
-//    share added to the capacity.
+//  - FitDataAtRpm(Rpm): speed or guide-vane opening; the points at Rpm,
+//    or the points of the two rated speeds around it interpolated
+//    linearly, both at the rating conditions (the guide-vane search's cycle
+//    converts them).
 //
 // Each first reads the window's supply, suction, liquid and discharge
 // entries again (an entry that does not convert keeps its value), locates
 // the chosen refrigerant, opens its property tables, sets SelK_Value,
 // SelRatingSH/SC (the refrigerant's SH and SC, or the KJ settings
 // ST_Superheat_Suction and CT_SubCooling for FitDataAtRpm) and the SST/SCT
-// limits from the refrigerant's envelope (tbRef_Range), and, except for the
-// rated points of FitDataAtRpm, converts each point's capacity from the
-// rating superheat and subcooling to the entered ones. The model's P_Times
+// limits from the refrigerant's envelope (tbRef_Range), and, except in
+// FitDataAtRpm, converts each point's capacity from the rating superheat
+// and subcooling to the entered ones (the suction and liquid entries taken
+// to 0.001 K as the search takes them). The model's P_Times
 // and Q_Times come from the current row of tbModel (the caller positions
 // it).
 //
@@ -64,8 +65,27 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm);
 // Capacity (W) of one rating point (TE, TC °C, rated capacity kW) at the
 // entered superheat and subcooling: the rated mass flow Qr·Q_Times·f·860 /
 // (h_rs - h_rl), scaled by the ratio of suction specific volumes, times the
-// entered refrigerating effect. Uses SelRatingSH/SC, SelSuperheat and the
+// entered refrigerating effect. The condensing state is the rating cycle's:
+// dew pressure at TC, liquids subcooled below the bubble temperature at
+// that pressure. Uses SelRatingSH/SC, SelSuperheat and the
 // liquid entry; writes SelEvapPressure, SelCondPressure, SelSubcooling and
 // SelMassFlow. Empty when the property tables give no state there.
+// While one is open (a search over the models of a series), a fit whose
+// rating points are those of the fit before (same kind, group,
+// refrigerant, speed and entries) reuses its polynomials, scaled by the
+// model's P_Times and Q_Times, instead of reading and fitting the points
+// again. Scopes nest; the kept fit goes with the outermost one.
+class SelFitReuse {
+public:
+    SelFitReuse();
+    ~SelFitReuse();
+    SelFitReuse(const SelFitReuse&) = delete;
+    SelFitReuse& operator=(const SelFitReuse&) = delete;
+};
+
+// An entered temperature difference (or liquid entry) in K as the search
+// takes it: rounded to 0.001, as the rating form does.
+double SelRoundedEntry(double value);
+
 std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCapacity, double qTimes,
                                            double factor, QString* error = nullptr);

@@ -284,6 +284,10 @@ void TfrmSelection::buildWindow()
     bnExport->setEnabled(false);
     bnBack = makeButton(this, "bnBack", QStringLiteral("Back"), 444, by);
     bnClose = makeButton(this, "bnClose", QStringLiteral("&Close"), 552, by);
+    // Enter calculates, wherever the focus is; no other button takes it.
+    for (QPushButton* b : {bnCalculate, bnTData, bnPrint, bnExport, bnBack, bnClose})
+        b->setAutoDefault(false);
+    bnCalculate->setDefault(true);
 
     // Hidden caption carriers.
     Panel_RPT_label = new CaptionPanel(this);
@@ -300,7 +304,9 @@ void TfrmSelection::buildWindow()
     connect(ComboTGas, &QComboBox::activated, this, [this] { ComboTGasChange(); });
     connect(ComboPower, &QComboBox::activated, this, [this] { ClearResults(); });
     connect(ComboPower->lineEdit(), &QLineEdit::textEdited, this, [this] { ClearResults(); });
-    for (QLineEdit* e : {EditCoolCapac, EditTC, EditLiquidTemp, EditDischTemp, EditUsefulSH})
+    // Every entry: a result is never shown (or printed) for entries that
+    // are not the ones on the window, the suction entry included.
+    for (QLineEdit* e : {EditCoolCapac, EditTC, EditLiquidTemp, EditSuctionSH, EditDischTemp, EditUsefulSH})
         connect(e, &QLineEdit::textChanged, this, [this] { ClearResults(); });
     for (QLineEdit* e : {EditTE, EditRPM})
         connect(e, &QLineEdit::textChanged, this, [this] { EditTEChange(); });
@@ -456,7 +462,8 @@ void TfrmSelection::FormShow()
         }
     } else if (group == 1 || group == 4 || group == 5) {
         layoutSpeedRowFrequency(QStringLiteral("Hz"));
-    } else if (group == 2 || group == 10) {
+    } else if (group == 2 || group == 10 || !SelectionSearchCovers(group)) {
+        // (A series without a search has no speed to enter either.)
         layoutSpeedRowHidden(false);
     }
 
@@ -526,6 +533,13 @@ void TfrmSelection::FormShow()
     // 9, 10. Defaults and units; the first supply.
     SetUnitLabels(app.UnitSystem);
     ComboPower->setCurrentIndex(0);
+
+    // A series the search does not cover says so now, not after the user
+    // has typed a requirement; Calculate stays disabled.
+    if (!SelectionSearchCovers(group)) {
+        bnCalculate->setEnabled(false);
+        showMessage(SelectionNotCoveredMessage(), MsgKind::Information);
+    }
 }
 
 void TfrmSelection::FormActivate()
@@ -661,7 +675,7 @@ RunStatus TfrmSelection::refrigerantChange(bool bySender, bool reportFailure)
     }
     updateRangeLabels();
     ClearResults();
-    bnCalculate->setEnabled(true);
+    bnCalculate->setEnabled(SelectionSearchCovers(appState().Serial_Type));
     return r;
 }
 
@@ -821,15 +835,17 @@ void TfrmSelection::bnCalculateClick()
 {
     const SelectionOutcome o = SelectionCalculate(*this);
     if (o.end == SelectionEnd::NoSearch)
-        showMessage(QStringLiteral("The model selection does not cover the series ")
-                        + (appState().SerialName.isEmpty() ? IntToStr(appState().SerialNo) : appState().SerialName)
-                        + QStringLiteral("; please rate its models with PERFORMANCE."),
-                    MsgKind::Information);
+        showMessage(SelectionNotCoveredMessage(), MsgKind::Information);
     if (o.end == SelectionEnd::Done || o.end == SelectionEnd::Failed)
         showResults();
     // Print and Output only for a result to print.
     bnPrint->setEnabled(o.resultsWritten());
     bnExport->setEnabled(o.resultsWritten());
+    // Calculate keeps the focus (the search's refrigerant change disables it
+    // for a moment, which would hand the focus on to Back), so that Enter or
+    // Space calculates again rather than closing the window.
+    if (bnCalculate->isEnabled())
+        bnCalculate->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmSelection::bnPrintClick()

@@ -158,9 +158,13 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
             MessageCapture messages;
             EXPECT_FALSE(CheckApplicationLimits());
             const QString sfx = suffix;
-            const QStringList expected = sfx == "_RUS" ? QStringList{}
-                                         : sfx == "_TR" ? QStringList{c.chinese}
-                                                        : QStringList{c.english};
+            QStringList expected = sfx == "_RUS" ? QStringList{}
+                                   : sfx == "_TR" ? QStringList{c.chinese}
+                                                  : QStringList{c.english};
+            // E first shows its text by MessageLangID, which (not set here)
+            // follows the language chosen: Chinese for "_TR" and "_GB".
+            if (QString::fromLatin1(c.name).startsWith("E "))
+                expected.prepend(sfx == "_TR" || sfx == "_GB" ? c.chinese : c.english);
             EXPECT_EQ(messages.texts(), expected);
         }
     }
@@ -233,9 +237,13 @@ TEST_F(LimitChecks, LowSubcoolingTwiceByMessageLangID)
         {1033, "_eng", {english, english}},
         {1028, "_eng", {chinese, english}},
         {2052, "_TR", {chinese, chinese}},
-        {0, "_eng", {english}},
         {1033, "_RUS", {english}},
-        {0, "_RUS", {}},
+        // No message language set: the language the user chose, English
+        // for the Russian files.
+        {0, "_eng", {english, english}},
+        {0, "_TR", {chinese, chinese}},
+        {0, "_GB", {chinese, english}},
+        {0, "_RUS", {english}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.suffix);

@@ -192,6 +192,139 @@ private slots:
         QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
     }
 
+    void calculateKeepsTheFocusAndEnterCalculatesAgain()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(4));
+        QApplication::setActiveWindow(f.get());
+        auto* calc = child<QPushButton>(f.get(), "bnCalculate");
+        QVERIFY(calc->isDefault());
+        for (const char* name : {"bnPrint", "bnExport", "bnBack", "bnClose"})
+            QVERIFY2(!child<QPushButton>(f.get(), name)->autoDefault(), name);
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        QTest::mouseClick(calc, Qt::LeftButton);
+        QCOMPARE(msgs.count(), 0);
+        QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(calc));
+        // Enter and Space now calculate again; the window and its entries
+        // stay.
+        for (auto [key, capacity] : {std::pair{Qt::Key_Return, "300"}, std::pair{Qt::Key_Space, "310"}}) {
+            setText(f.get(), "EditCoolCapac", QString::fromLatin1(capacity));
+            QVERIFY(f->resultLabel(1, 0)->text().isEmpty());
+            QTest::keyClick(f->focusWidget(), key);
+            QVERIFY(f->isVisible());
+            QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
+            QCOMPARE(text(f.get(), "EditCoolCapac"), QString::fromLatin1(capacity));
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(calc));
+        }
+        // Enter in an entry calculates too.
+        auto* capac = child<QLineEdit>(f.get(), "EditCoolCapac");
+        capac->setFocus();
+        setText(f.get(), "EditCoolCapac", QStringLiteral("250"));
+        QTest::keyClick(capac, Qt::Key_Return);
+        QVERIFY(f->isVisible());
+        QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
+    }
+
+    void everyEntryChangeWithdrawsTheResult_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("value");
+        for (auto [entry, value] : QList<QPair<QString, QString>>{{"EditCoolCapac", "210"},
+                                                                   {"EditTE", "4"},
+                                                                   {"EditTC", "41"},
+                                                                   {"EditLiquidTemp", "6"},
+                                                                   {"EditSuctionSH", "6"},
+                                                                   {"EditUsefulSH", "4"},
+                                                                   {"EditDischTemp", "85"},
+                                                                   {"ComboPower", "x"},
+                                                                   {"ComboTGas", "1"},
+                                                                   {"ComboTLiquid", "1"}})
+            QTest::newRow(qPrintable(entry)) << entry << value;
+    }
+    void everyEntryChangeWithdrawsTheResult()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, value);
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(4));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        f->bnCalculateClick();
+        QVERIFY(!f->resultLabel(1, 1)->text().isEmpty());
+        QVERIFY(child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+
+        if (auto* combo = f->findChild<QComboBox*>(entry); combo && !combo->isEditable()) {
+            combo->setCurrentIndex(value.toInt());
+            emit combo->activated(value.toInt());
+        } else if (combo) {
+            QTest::keyClicks(combo->lineEdit(), value);  // typed into the supply
+        } else {
+            setText(f.get(), qPrintable(entry), value);
+        }
+        QCOMPARE(msgs.count(), 0);
+        for (int m = 1; m <= 2; ++m)
+            QVERIFY2(f->resultLabel(m, 1)->text().isEmpty(), qPrintable(f->resultLabel(m, 1)->text()));
+        QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+        QVERIFY(!child<QPushButton>(f.get(), "bnExport")->isEnabled());
+    }
+
+    void seriesWithoutSearchSayItWhenOpened_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::newRow("DZ") << 131;
+        QTest::newRow("GQII") << 121;
+        QTest::newRow("GQII-V") << 122;
+        QTest::newRow("GW") << 141;
+        QTest::newRow("YD") << 151;
+    }
+    void seriesWithoutSearchSayItWhenOpened()
+    {
+        QFETCH(int, serialNo);
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(serialNo));
+        // (A blend may bring its dew-point notice first.)
+        const QString notCovered = QStringLiteral("The model selection does not cover the series ");
+        QVERIFY2(msgs.last().startsWith(notCovered), qPrintable(msgs.texts().join('|')));
+        const int shown = msgs.count();
+        // No speed row, no Calculate.
+        for (const char* name : {"lblRpm_Title", "lblRpm_Range", "EditRPM", "UpDownRPM", "lblRpm_Unit"})
+            QVERIFY2(!child<QWidget>(f.get(), name)->isVisible(), name);
+        QVERIFY(!child<QPushButton>(f.get(), "bnCalculate")->isEnabled());
+        // A later activation or refrigerant change does not enable it.
+        f->FormActivate();
+        f->ComboRefrigerantChange(false);
+        QVERIFY(!child<QPushButton>(f.get(), "bnCalculate")->isEnabled());
+        QCOMPARE(msgs.count(), shown);
+        QCOMPARE(msgs.texts().filter(notCovered).size(), 1);
+    }
+
+    void guideVaneSeriesInImperialRatesItsDefaultsAndBracketsTheShownCapacity()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(31, 1));
+        // The settings' 0.1 K superheats shown as 0.18 °F, the 1 K
+        // subcooling as 1.8 °F.
+        QCOMPARE(text(f.get(), "EditSuctionSH"), FloatToStr(1.8 * appState().ST_Superheat_Suction));
+        QCOMPARE(text(f.get(), "EditUsefulSH"), FloatToStr(1.8 * appState().ST_Superheat_Useful));
+        for (const char* subcooling : {"1.8", "9"}) {  // 1 K and 5 K
+            setText(f.get(), "EditLiquidTemp", QString::fromLatin1(subcooling));
+            for (const char* kbtu : {"1500", "2400", "3500"}) {
+                setText(f.get(), "EditCoolCapac", QString::fromLatin1(kbtu));
+                msgs.clear();
+                f->bnCalculateClick();
+                QVERIFY2(msgs.count() == 0, qPrintable(msgs.last()));
+                const double wanted = StrToFloat(QString::fromLatin1(kbtu)).value();
+                const auto below = StrToFloat(f->resultLabel(1, 1)->text());
+                const auto above = StrToFloat(f->resultLabel(2, 1)->text());
+                QVERIFY(below || above);
+                if (below)
+                    QVERIFY2(*below <= wanted, qPrintable(f->resultLabel(1, 1)->text() + " " + subcooling));
+                if (above)
+                    QVERIFY2(*above >= wanted, qPrintable(f->resultLabel(2, 1)->text() + " " + subcooling));
+            }
+        }
+    }
+
     void imperialDisplay()
     {
         MessageCapture msgs;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -104,26 +105,76 @@ TEST_F(SelectionSearch, EntryChecksRefuseWithTheirMessage)
         }
     }
 
-    // The language of the checks follows MessageLangID; with no language
-    // chosen the English text still says why. The capacity message is
-    // Chinese for every setting but 1033.
-    FakeSelectionForm f;
-    f.liquid = QStringLiteral("0.05");
-    for (auto [id, start] : QList<QPair<int, QString>>{{1028, QStringLiteral("液態過冷溫度過低!")},
-                                                       {2052, QStringLiteral("液態過冷溫度過低!")},
-                                                       {0, QStringLiteral("Liquid subcooling is too low!")}}) {
-        a.MessageLangID = id;
-        MessageCapture msgs;
-        EXPECT_FALSE(SelectionPrologue(f));
-        ASSERT_EQ(msgs.count(), 1);
-        EXPECT_TRUE(msgs.last().startsWith(start)) << id;
+    // The language of the checks (the capacity's too) follows
+    // MessageLangID; a value that names none of the three languages (a new
+    // settings file holds 0) follows the language the user chose: never a
+    // refusal without its reason, never Chinese in the English program.
+    struct LangCase {
+        int id;
+        const char* suffix;
+        bool chinese;
+    };
+    for (const LangCase& c : {LangCase{1028, "_eng", true}, LangCase{2052, "_eng", true}, LangCase{1033, "_TR", false},
+                              LangCase{0, "_eng", false}, LangCase{0, "_RUS", false}, LangCase{0, "_TR", true},
+                              LangCase{0, "_GB", true}, LangCase{7, "_eng", false}}) {
+        a.MessageLangID = c.id;
+        a.LangSuffix = QString::fromLatin1(c.suffix);
+        for (auto [field, english, chinese] :
+             QList<std::tuple<const char*, QString, QString>>{
+                 {"liquid", QStringLiteral("Liquid subcooling is too low!"), QStringLiteral("液態過冷溫度過低!")},
+                 {"coolCapac", QStringLiteral("Wrong or umcomplete input!"), QStringLiteral("冷卻能力輸入錯誤!")}}) {
+            FakeSelectionForm f;
+            if (!strcmp(field, "liquid"))
+                f.liquid = QStringLiteral("0.05");
+            else
+                f.coolCapac = QStringLiteral("x");
+            MessageCapture msgs;
+            EXPECT_FALSE(SelectionPrologue(f));
+            ASSERT_EQ(msgs.count(), 1) << c.id << c.suffix << field;
+            EXPECT_TRUE(msgs.last().startsWith(c.chinese ? chinese : english)) << c.id << c.suffix << field;
+        }
     }
-    f.liquid = QStringLiteral("5");
-    f.coolCapac = QStringLiteral("x");
-    a.MessageLangID = 0;
-    MessageCapture msgs;
-    EXPECT_FALSE(SelectionPrologue(f));
-    EXPECT_EQ(msgs.last(), QStringLiteral("冷卻能力輸入錯誤!"));
+    a.MessageLangID = 1033;
+    a.LangSuffix = QStringLiteral("_eng");
+}
+
+TEST_F(SelectionSearch, UsefulSuperheatAndDischargeEntriesHaveTheRatingFormsChecks)
+{
+    series(4);
+    appState().MessageLangID = 1033;
+    struct Case {
+        const char* suction;
+        const char* useful;
+        const char* disch;
+        const char* tc;
+        const char* message;  // start of the message; "" none
+    };
+    for (const Case& c : {
+             Case{"5", "5", "80", "40", ""},
+             Case{"5", "5.01", "80", "40", "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"},
+             Case{"5", "0.05", "80", "40", "Useful superheat is too low!"},
+             Case{"5", "5", "110", "40", ""},
+             Case{"5", "5", "110.5", "40", "Max. disch. gas temp. is too high!\r\nHigher limit of Disch. Gas Temp. : 110"},
+             Case{"5", "5", "44", "30", "Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : 45.0"},
+             Case{"5", "5", "49", "45", "Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : 50.0"},
+             Case{"5", "5", "50", "45", ""},
+         }) {
+        FakeSelectionForm f;
+        f.suction = QString::fromLatin1(c.suction);
+        f.useful = QString::fromLatin1(c.useful);
+        f.disch = QString::fromLatin1(c.disch);
+        f.tc = QString::fromLatin1(c.tc);
+        MessageCapture msgs;
+        const bool passed = SelectionPrologue(f).has_value();
+        const QString want = QString::fromLatin1(c.message);
+        EXPECT_EQ(passed, want.isEmpty()) << c.useful << " " << c.disch;
+        if (!want.isEmpty()) {
+            ASSERT_EQ(msgs.count(), 1);
+            EXPECT_TRUE(msgs.last().startsWith(want)) << msgs.last().toStdString();
+        } else {
+            EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+        }
+    }
 }
 
 TEST_F(SelectionSearch, FixedSpeedBracketsTheRequiredCapacity)
@@ -257,6 +308,30 @@ TEST_F(SelectionSearch, GuideVaneSearchFitsAtTheOpening)
     EXPECT_FALSE(text(2, 8).isEmpty());
 }
 
+TEST_F(SelectionSearch, NoRatingPointsEndTheSearchWithOneMessageAndNoResult)
+{
+    // The kernel has nothing to fit: each search says why once, shows no
+    // result and never evaluates an earlier model's polynomials.
+    // (The inverter group keeps one point at every speed, so that its speed
+    // range stands and the search runs.)
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    ASSERT_TRUE(q.exec("delete from Data where Serial_Type=0"));
+    ASSERT_TRUE(q.exec("delete from Data where Serial_Type=4 and not (TE=0 and TC=40)"));
+    TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), QStringLiteral("Data"));
+    for (int serialNo : {4, 41}) {
+        series(serialNo);
+        selectionState().SelResultTexts[1][0] = QStringLiteral("earlier");
+        MessageCapture msgs;
+        const SelectionOutcome o = SelectionCalculate(form);
+        EXPECT_EQ(o.end, SelectionEnd::Failed) << serialNo;
+        ASSERT_EQ(msgs.count(), 1) << serialNo;
+        EXPECT_TRUE(msgs.last().contains(QStringLiteral(" rating points of "))) << msgs.last().toStdString();
+        EXPECT_FALSE(o.resultsWritten());
+        EXPECT_EQ(text(1, 0), QString());
+        EXPECT_EQ(text(2, 0), QString());
+    }
+}
+
 // ---- Demonstration data ------------------------------------------------------
 
 class DemoSelection : public ::testing::Test {
@@ -386,6 +461,24 @@ TEST_F(DemoSelection, GuideVaneSeriesPicksTheModelsAroundTheRequirement)
     ASSERT_EQ(caps60.size(), caps.size());
     EXPECT_LT(caps60[0], caps[0]);
     EXPECT_GT(caps60[0], caps[0] * 0.3);
+
+    // With 5 K subcooling (the data's is the settings' 1 K) each model shows
+    // more than its fitted capacity; a requirement just above a model's
+    // fitted capacity lies below what it shows, so that model is the upper
+    // one: the bracket takes the capacity the column shows.
+    form.rpm = QStringLiteral("100");
+    form.liquid = QStringLiteral("5");
+    for (int k = 1; k < caps.size(); ++k) {
+        form.coolCapac = FloatToStr(caps[k] * 1.01);
+        MessageCapture msgs;
+        const SelectionOutcome o = SelectionCalculate(form);
+        ASSERT_EQ(o.end, SelectionEnd::Done) << msgs.last().toStdString();
+        const SelectionState& s = selectionState();
+        const double wanted = caps[k] * 1.01;
+        EXPECT_EQ(o.upper, k + 1) << k;
+        EXPECT_LE(StrToFloat(s.SelResultTexts[1][1]).value_or(1e9), wanted + 0.05) << k;
+        EXPECT_GE(StrToFloat(s.SelResultTexts[2][1]).value_or(-1), wanted - 0.05) << k;
+    }
 }
 
 TEST_F(DemoSelection, HeatPumpSeriesRatesFromStoredPolynomials)

@@ -40,8 +40,13 @@ TEST(SelectionFitKernel, ReproducesExactCubicsAndRefusesUndeterminedSystems)
     EXPECT_DOUBLE_EQ(EvalPoly10(kCapacity, 0, 0), 150);
     EXPECT_DOUBLE_EQ(EvalPoly10(cube, -2, 5), -8);
 
-    // No points, and fewer than ten distinct points, determine nothing.
-    EXPECT_FALSE(SelFitPoly10(0, {0}, {0}, {0}, 1e-4));
+    // No points, and fewer than ten distinct points, determine nothing: no
+    // coefficients and no box with a row and column number (the fits that
+    // call the kernel say what is missing).
+    MessageCapture msgs;
+    for (double tol : {1e-4, 1e-8})
+        EXPECT_FALSE(SelFitPoly10(0, {0}, {0}, {0}, tol));
+    EXPECT_EQ(msgs.count(), 0);
     TPointArray fx{0}, fy{0}, fz{0};
     for (int i = 0; i < 30; ++i) {
         fx.push_back(i % 3);
@@ -138,7 +143,8 @@ TEST_F(SelectionFits, CapacityFollowsTheEnteredSuperheatAndSubcooling)
     s.SelLiquidIsSubcooling = false;
     form.liquid = FloatToStr(bubble - 10);
     ASSERT_TRUE(FitFromDataTable(form));
-    expectCoeffs(s.SelCapacityCoeffs, bySubcooling, 1, 1e-9);
+    // (The liquid entry is taken to 0.001 K, as the rating form takes it.)
+    expectCoeffs(s.SelCapacityCoeffs, bySubcooling, 1, 1e-5);
 
     appState().UnitSystem = 1;
     s.SelLiquidIsSubcooling = true;
@@ -210,15 +216,28 @@ TEST_F(SelectionFits, AtRpmTakesRatedPointsOrInterpolatesBetweenTwoSpeeds)
     expectCoeffs(s.SelCapacityCoeffs, kCapacity, 1000 * 1.5 * fixtureSpeedFactor(60), 1e-6);
     EXPECT_DOUBLE_EQ(s.SelRatingSH, 5);
 
-    // Between 60 and 70: linear in the opening, the capacity with the
-    // liquid-injection share of the power.
-    ASSERT_TRUE(FitDataAtRpm(form, 64));
+    // Between 60 and 70: linear in the opening and, like the rated points,
+    // at the rating conditions without a motor-cooling share, so that the
+    // capacity meets the rated one at either end (no step at 60 or 70 %),
+    // whatever superheat and subcooling are entered (the search's cycle
+    // converts once).
     const double w = 0.4;
     const double f = fixtureSpeedFactor(60) + (fixtureSpeedFactor(70) - fixtureSpeedFactor(60)) * w;
-    expectCoeffs(s.SelPowerCoeffs, kPower, 1000 * 1.5 * f, 1e-6);
-    for (auto [te, tc] : fixtureGrid()) {
-        const double want = 1.5 * 1000 * f * (fixtureCapacity(te, tc) + 0.08 * fixturePower(te, tc));
-        EXPECT_NEAR(EvalPoly10(s.SelCapacityCoeffs, te, tc), want, want * 1e-6);
+    for (const char* liquid : {"5", "10"}) {
+        form.liquid = QString::fromLatin1(liquid);
+        ASSERT_TRUE(FitDataAtRpm(form, 64));
+        expectCoeffs(s.SelPowerCoeffs, kPower, 1000 * 1.5 * f, 1e-6);
+        for (auto [te, tc] : fixtureGrid()) {
+            const double want = 1.5 * 1000 * f * fixtureCapacity(te, tc);
+            EXPECT_NEAR(EvalPoly10(s.SelCapacityCoeffs, te, tc), want, want * 1e-6) << liquid;
+        }
+    }
+    form.liquid = QStringLiteral("5");
+    for (int rpm : {60, 70}) {
+        ASSERT_TRUE(FitDataAtRpm(form, rpm));
+        const double atStep = EvalPoly10(s.SelCapacityCoeffs, 0, 40);
+        ASSERT_TRUE(FitDataAtRpm(form, rpm == 60 ? 61 : 69));
+        EXPECT_NEAR(EvalPoly10(s.SelCapacityCoeffs, 0, 40), atStep, atStep * 0.02) << rpm;
     }
 
     // Outside the rated openings, or a point without its partner at the
@@ -256,6 +275,47 @@ TEST_F(SelectionFits, NoRatingPointsOrUnknownRefrigerantIsReportedNotFitted)
     r = FitFromDataTable(form);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.message.contains(QStringLiteral("\"R22\" is not a refrigerant of this series")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SelectionFits, AFitReusedWithinASearchEqualsTheModelsOwnFit)
+{
+    // Each kind of fit, for M-300 after M-100 inside one scope (the points
+    // read once, scaled by the multipliers) and on its own.
+    struct Case {
+        int serialNo;
+        std::function<RunStatus()> fit;
+    };
+    for (const Case& c : {Case{4, [&] { return FitFromDataTable(form); }},
+                          Case{41, [&] { return FitDataAtSpeed(form); }},
+                          Case{31, [&] { return FitDataAtRpm(form, 64); }}}) {
+        prepare(c.serialNo, QStringLiteral("M-300"));
+        selectionState().SelSpeed = 45;
+        ASSERT_TRUE(c.fit());
+        const RatingCoeffs power = selectionState().SelPowerCoeffs;
+        const RatingCoeffs capacity = selectionState().SelCapacityCoeffs;
+        {
+            SelFitReuse reuse;
+            for (const char* model : {"M-100", "M-300"}) {
+                ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QString::fromLatin1(model)));
+                ASSERT_TRUE(c.fit()) << c.serialNo << model;
+            }
+        }
+        expectCoeffs(selectionState().SelPowerCoeffs, power, 1, 1e-12);
+        expectCoeffs(selectionState().SelCapacityCoeffs, capacity, 1, 1e-12);
+        // Another speed inside the same scope is fitted anew.
+        if (c.serialNo != 4) {
+            SelFitReuse reuse;
+            ASSERT_TRUE(c.fit());
+            selectionState().SelSpeed = 55;
+            const RatingCoeffs at45 = selectionState().SelCapacityCoeffs;
+            ASSERT_TRUE(c.serialNo == 41 ? FitDataAtSpeed(form) : FitDataAtRpm(form, 66));
+            EXPECT_NE(selectionState().SelCapacityCoeffs, at45) << c.serialNo;
+        }
+    }
 }
 
 } // namespace

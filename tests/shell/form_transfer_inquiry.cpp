@@ -156,27 +156,36 @@ private slots:
     void subcooledAndSuperheatedStates_data()
     {
         QTest::addColumn<int>("langId");
+        QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("subGroup");
         QTest::addColumn<QString>("subLabel");
         QTest::addColumn<QString>("supGroup");
         QTest::addColumn<QString>("supLabel");
-        // MessageLangID 0 (a new settings file): the captions stay.
-        QTest::newRow("0") << 0 << " Refrigerant character " << "Subcooling" << " Refrigerant character "
-                           << "Subcooling";
-        QTest::newRow("1033") << 1033 << " Subcooling region character " << "Subcooling"
-                              << TfrmTransfer::superheatGroupCaptionEnglish()
-                              << TfrmTransfer::superheatLabelCaptionEnglish();
-        QTest::newRow("1028") << 1028 << " 過冷區特性 " << "過冷度" << " 過熱區特性 " << "過熱度";
-        QTest::newRow("2052") << 2052 << " 过冷区特性 " << "过冷度" << " 过热区特性 " << "过热度";
+        const QString english[] = {QStringLiteral(" Subcooling region character "), QStringLiteral("Subcooling"),
+                                   TfrmTransfer::superheatGroupCaptionEnglish(),
+                                   TfrmTransfer::superheatLabelCaptionEnglish()};
+        const char* traditional[] = {" 過冷區特性 ", "過冷度", " 過熱區特性 ", "過熱度"};
+        const char* simplified[] = {" 过冷区特性 ", "过冷度", " 过热区特性 ", "过热度"};
+        QTest::newRow("1033") << 1033 << "_TR" << english[0] << english[1] << english[2] << english[3];
+        QTest::newRow("1028") << 1028 << "_eng" << traditional[0] << traditional[1] << traditional[2] << traditional[3];
+        QTest::newRow("2052") << 2052 << "_eng" << simplified[0] << simplified[1] << simplified[2] << simplified[3];
+        // MessageLangID 0 (a new settings file): the language the user chose,
+        // English for the Russian files.
+        QTest::newRow("0 _eng") << 0 << "_eng" << english[0] << english[1] << english[2] << english[3];
+        QTest::newRow("0 _RUS") << 0 << "_RUS" << english[0] << english[1] << english[2] << english[3];
+        QTest::newRow("0 _TR") << 0 << "_TR" << traditional[0] << traditional[1] << traditional[2] << traditional[3];
+        QTest::newRow("0 _GB") << 0 << "_GB" << simplified[0] << simplified[1] << simplified[2] << simplified[3];
     }
     void subcooledAndSuperheatedStates()
     {
         QFETCH(int, langId);
+        QFETCH(QString, suffix);
         QFETCH(QString, subGroup);
         QFETCH(QString, subLabel);
         QFETCH(QString, supGroup);
         QFETCH(QString, supLabel);
         appState().MessageLangID = langId;
+        appState().LangSuffix = suffix;
         const double p = 10 * BarToKgf;
 
         // Superheated first, then subcooled: the superheat caption goes away.
@@ -200,8 +209,8 @@ private slots:
         CalcStatePT(p, 20);
         st = propertyResults().StatePT;
         QVERIFY(region()->isVisible());
-        QCOMPARE(region()->title(), langId == 0 ? supGroup : subGroup);
-        QCOMPARE(cap("lbl_SHSC"), langId == 0 ? supLabel : subLabel);
+        QCOMPARE(region()->title(), subGroup);
+        QCOMPARE(cap("lbl_SHSC"), subLabel);
         QCOMPARE(cap("Clbl_SHSC"), f2(st.STC - 20));
         QCOMPARE(cap("Clbl_Real_V"), d1(st.V));
         // Liquid R134a at 20 deg C: about 1225 kg/m3.
