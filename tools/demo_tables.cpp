@@ -230,12 +230,14 @@ std::vector<SeriesDef> catalogue()
         s.cent.vd = 350;
         s.sh = 0.1;
         s.sc = 1;
-        // The variable-speed models reach the design lift (6, 38) already
-        // at their lowest speed with the vanes nearly closed: every speed and
-        // opening offered rates the default point.
+        // The variable-speed models make the design lift (6, 38) near their
+        // highest speed, as a centrifugal's drive does: the head rises with
+        // the square of the speed, so the surge line at the highest speed
+        // stays in a centrifugal's range, and the lower speeds serve the
+        // smaller lifts of part load and cool condensing water.
         s.rpmLo = 30;
         s.rpmHi = 50;
-        s.nomSpeed = 28;
+        s.nomSpeed = 45;
         v.push_back(s);
         s.serialNo = 351;
         s.name = "KJM";
@@ -244,7 +246,7 @@ std::vector<SeriesDef> catalogue()
         s.env = s.env2 = s.env3 = s.env7 = s.env8 = env(2, 21, 21, 58, 99, 10);
         s.rpmLo = 130;
         s.rpmHi = 225;
-        s.nomSpeed = 120;
+        s.nomSpeed = 190;
         s.voltOnlySupply = true;
         v.push_back(s);
     }
@@ -514,6 +516,10 @@ void addData(Builder& b, int group, const QString& ref, double te, double tc, do
                                     QStringLiteral("0")});
 }
 
+// A stored 15-term row, the polynomial times `factor`. The engine multiplies
+// the "P" and "Q" rows by the model's P_Times and Q_Times, so those rows
+// hold the base machine (factor 1) whatever model they belong to; the other
+// quantities are the model's own.
 void addPoly15(Builder& b, int refNo, int modelNo, const QString& code, int rpm, int partload, int eco,
                const Poly15& p, double factor)
 {
@@ -625,15 +631,16 @@ std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double bas
                            const std::function<void(QStringList&, const ModelDef&)>& extra)
 {
     std::vector<int> nos;
-    const bool perModelRows = s.kind == Kind::Group2 || s.kind == Kind::Group2Eco || s.kind == Kind::Group10 ||
-                              s.kind == Kind::Group10Vs || s.kind == Kind::Group13 || s.kind == Kind::Group15 ||
-                              s.kind == Kind::KJ35;
     for (const ModelDef& m : s.models) {
         int no = b.nextModelNo++;
         while (isSpecialModelNo(no))
             no = b.nextModelNo++;
         nos.push_back(no);
-        const double times = perModelRows ? 1.0 : m.scale;
+        // The capacity and power multipliers are the model's size relative
+        // to the base machine on every path: the rating points of a series
+        // group are the base machine's (the fits and the selection scale
+        // them), and the stored "P" and "Q" rows are scaled by them too.
+        const double times = m.scale;
         const double rated = baseRatedKw * m.scale;
         const int group = groupOf(s.serialNo);
         const auto pf = pfCurve(rated, group == 9 || group == 10);
@@ -849,8 +856,8 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                 !fit15(b, tag + " Q", fitGrid, [&](const Conditions& c) { return point(c).q * 1000; }, &pq))
                 return false;
             for (int i = 0; i < s.models.size(); ++i) {
-                addPoly15(b, refNo, modelNos[i], "P", 50, 100, 0, pp, s.models[i].scale);
-                addPoly15(b, refNo, modelNos[i], "Q", 50, 100, 0, pq, s.models[i].scale);
+                addPoly15(b, refNo, modelNos[i], "P", 50, 100, 0, pp, 1.0);
+                addPoly15(b, refNo, modelNos[i], "Q", 50, 100, 0, pq, 1.0);
             }
         } else if (s.kind == Kind::Group2Eco || s.kind == Kind::Group13) {
             EcoSpec eco;
@@ -878,12 +885,12 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
                     const double m = s.models[i].scale;
-                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 1, p1, m);
-                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 1, q1, m);
+                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 1, p1, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 1, q1, 1.0);
                     addPoly15(b, refNo, modelNos[i], "Vc", 50, load, 1, vc, m);
                     addPoly15(b, refNo, modelNos[i], "Pm", 50, load, 1, pm, 1.0);
-                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 0, p0, m);
-                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 0, q0, m);
+                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 0, p0, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 0, q0, 1.0);
                 }
             }
         } else if (s.kind == Kind::Group10 || s.kind == Kind::Group10Vs) {
@@ -912,8 +919,8 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
                     const double m = s.models[i].scale;
-                    addPoly15(b, refNo, modelNos[i], "P", sp, 100, 1, pp, m);
-                    addPoly15(b, refNo, modelNos[i], "Q", sp, 100, 1, pq, m);
+                    addPoly15(b, refNo, modelNos[i], "P", sp, 100, 1, pp, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "Q", sp, 100, 1, pq, 1.0);
                     addPoly15(b, refNo, modelNos[i], "V", sp, 100, 1, pv, m);
                     addPoly15(b, refNo, modelNos[i], "Pm", sp, 100, 1, ppm, 1.0);
                     addPoly15(b, refNo, modelNos[i], "Vo", sp, 100, 1, pvo, m);
@@ -1163,12 +1170,14 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
             addRange(b, t, refNo, full);
 
-        // The default point lies inside the envelope at every speed and at
-        // every opening from the smallest the form offers (variable speed:
-        // 10 % for group 34, 20 % for group 35).
+        // The default point lies inside the envelope at full opening, at
+        // every speed from the nominal one up (the form starts at the
+        // highest).
         for (int k = 0; k <= (vfd ? 10 : 0); ++k)
-            for (double opening : {vfd ? (group == 34 ? 10.0 : 20.0) : 100.0, 100.0})
-                if (!range.contains(design.te, design.tc) ||
+            for (double opening : {100.0})
+                if (zAt(k, 10) < s.nomSpeed - 1e-9 && vfd)
+                    continue;
+                else if (!range.contains(design.te, design.tc) ||
                     !intersect(envelope(opening, zAt(k, 10)), range).contains(design.te, design.tc))
                     return b.fail(tag + QStringLiteral(": default point outside the envelope at %1 %, %2 Hz "
                                                        "(maximum pressure ratio %3)")
