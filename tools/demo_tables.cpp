@@ -63,6 +63,7 @@ struct SeriesDef {
     double sh = 10, sc = 5;
     int rpmLo = 2950, rpmHi = 2950;
     int nomSpeed = 50;      // speed of ratio 1 (Hz) for the speed-dependent groups
+    int startSpeed = 0;     // guide-vane drives: speed the rating form starts at (0: the highest)
     bool voltOnlySupply = false;
     double ecoGasSh = 10;   // ECO_SH or ECO_SH_GQ of the settings
 };
@@ -247,6 +248,7 @@ std::vector<SeriesDef> catalogue()
         s.rpmLo = 130;
         s.rpmHi = 225;
         s.nomSpeed = 190;
+        s.startSpeed = 200;
         s.voltOnlySupply = true;
         v.push_back(s);
     }
@@ -606,9 +608,17 @@ bool fit15(Builder& b, const QString& what, const FitGrid& g, const std::functio
 // for most groups; for groups 9 and 10 (the rating of group 9, the model
 // selection of both) the normalised x = (P - PF_m) / PF_s with PF_m =
 // P_rated and PF_s = P_rated / 2 (u = 1 + x / 2), which gives 88 + 7 x - 2 x^2.
-std::array<double, 10> pfCurve(double ratedKw, bool normalised)
+// The frequency-controlled screws (groups 4 and 5) show the current at the
+// inverter's input: the drive's rectifier draws it at a power factor of
+// about 0.90 .. 0.93 that hardly changes with the load, 90 + 2 u (%).
+std::array<double, 10> pfCurve(double ratedKw, bool normalised, bool drive = false)
 {
     std::array<double, 10> c{};
+    if (drive) {
+        c[0] = 90;
+        c[1] = 2 / ratedKw;
+        return c;
+    }
     if (normalised) {
         c[0] = 88;
         c[1] = 7;
@@ -641,12 +651,18 @@ std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double bas
         // group are the base machine's (the fits and the selection scale
         // them), and the stored "P" and "Q" rows are scaled by them too.
         const double times = m.scale;
+        const bool isKj = s.kind == Kind::KJ3 || s.kind == Kind::KJ35;
         const double rated = baseRatedKw * m.scale;
         const int group = groupOf(s.serialNo);
-        const auto pf = pfCurve(rated, group == 9 || group == 10);
-        const double vol = (s.kind == Kind::KJ3 || s.kind == Kind::KJ35) ? s.cent.vd * m.scale : s.screw.vs * m.scale;
+        const auto pf = pfCurve(rated, group == 9 || group == 10, s.kind == Kind::FitPerSpeed);
+        const double vol = isKj ? s.cent.vd * m.scale : s.screw.vs * m.scale;
         QStringList r = {QString::number(refNo), m.name, QString::number(m.modelSerial), QString::number(no),
-                         num(1.6),                 // V_Ratio: economizer port
+                         // V_Ratio: economizer port. The port pressure
+                         // (evaporating pressure times V_Ratio^k, plus a
+                         // tenth of the lift) stays below the liquid's
+                         // saturation down to lifts of about 20 K, where a
+                         // screw's economizer stops paying.
+                         num(isKj ? 1.6 : 1.35),
                          num(1.3),                 // M_Ratio: injection port
                          num(times), num(times),   // Q_Times, P_Times
                          num(std::round(rated * 1000 / 380 / 0.85 / 1.732 * 1.25)),  // Amp_Limit
@@ -822,7 +838,10 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                 if (!plausible(b, QStringLiteral("%1 %2 (%3, %4) speed %5").arg(s.name, ref).arg(te).arg(tc).arg(sp),
                                *f, c, pr, ac))
                     return false;
-                addData(b, group, ref, te, tc, sp, pr.q, pr.p);
+                // The frequency converter's loss: about 3 % at full speed,
+                // a little more at the ends of the speed range.
+                const double drive = s.kind == Kind::FitPerSpeed ? 0.97 - 0.03 * (r - 1) * (r - 1) : 1.0;
+                addData(b, group, ref, te, tc, sp, pr.q, pr.p / drive);
             }
         }
         {
@@ -1032,6 +1051,9 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         const double zLo = vfd ? s.rpmLo : s.nomSpeed, zHi = vfd ? s.rpmHi : s.nomSpeed;
         auto ratioOf = [&](double z) { return z / s.nomSpeed; };
         auto zAt = [&](int k, int n) { return zLo + (zHi - zLo) * k / n; };
+        // The application ranges are those of the speed the rating form
+        // starts at: above it the drive makes more head than the ranges use.
+        const double zStart = vfd && s.startSpeed > 0 ? s.startSpeed : zHi;
 
         // Surge pressure ratio of the model at the opening (%) and speed: the
         // lowest over the TE span, so that the envelope drawn with one
@@ -1162,7 +1184,7 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         box.teMin = s.env.teMin;
         box.teMax = s.env.teMax;
         box.at = [&](double te) { return std::make_pair(std::max(s.env.tcMin, te + s.env.minDt), s.env.tcMax); };
-        const Polygon full = polygonOf(intersect(envelope(100, zHi), box));
+        const Polygon full = polygonOf(intersect(envelope(100, zStart), box));
         const Band range = bandOf(full);
         b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k),
                                             num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
@@ -1185,8 +1207,8 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
                                             .arg(zAt(k, 10))
                                             .arg(curve(opening, zAt(k, 10))));
         // Rated at the default point and the speed the form starts from (the
-        // highest for the variable-speed models).
-        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, ratioOf(zHi));
+        // highest, or the nominal 200 Hz of group 35, for the variable-speed models).
+        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, ratioOf(zStart));
         if (!plausible(b, tag + QStringLiteral(" design"), *f, design, rated, true))
             return false;
         // The largest power in the envelope (full opening, highest speed)
@@ -1250,7 +1272,7 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
             }
         }
 
-        // Envelopes per model and guide-vane step, at the highest speed: the
+        // Envelopes per model and guide-vane step, at the speed the form starts at: the
         // surge envelope at the step's opening, as the rating data of that
         // step follow it (the heat pump's lower limit rises with the
         // opening, so a wider opening's envelope would not hold them). The
@@ -1258,7 +1280,7 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         // closed step.
         for (size_t i = 0; i < modelNos.size(); ++i)
             for (int step = 0; step <= 100; step += 10) {
-                const Polygon p = polygonOf(intersect(envelope(vfd ? std::max(step, 5) : step, zHi), range));
+                const Polygon p = polygonOf(intersect(envelope(vfd ? std::max(step, 5) : step, zStart), range));
                 if (p.pts.empty())
                     return b.fail(tag + QStringLiteral(": no envelope at %1 %").arg(step));
                 addKjRange(b, step, refNo, s.models[int(i)].name, p);
