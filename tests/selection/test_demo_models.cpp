@@ -359,6 +359,47 @@ TEST_F(DemoModels, ViOneStepOffCostsAFewPerCent)
     EXPECT_GT(checked, 8);
 }
 
+// With the economizer on and the liquid temperature "Auto", the screws rate
+// the points of their range whose lift is that of a chiller or colder (10/40
+// °C on R407C among them); only at lifts below about 20 K, where the port
+// pressure reaches the liquid's saturation and no economizer pays, is the
+// point refused.
+TEST_F(DemoModels, EconomizerRatesTheOrdinaryPointsOfTheRange)
+{
+    int rated = 0;
+    for (const int serialNo : series()) {
+        const int group = serialTypeOf(serialNo);
+        if (group != 0 && group != 4 && group != 5 && group != 9)
+            continue;
+        for (int ref = 0;; ++ref) {
+            FakeRatingForm probe;
+            QString why;
+            if (!calctest::selectSeries(probe, serialNo, ref, true, &why))
+                break;
+            if (probe.ComboRefrigerant != "R407C" && probe.ComboRefrigerant != "R22")
+                continue;
+            for (const auto& [te, tc] : {std::pair{10, 40}, {5, 40}, {0, 45}, {-10, 40}, {10, 35}, {5, 50}}) {
+                // Group 9's economizer range ends at 5 °C.
+                if (group == 9 && te > 5)
+                    continue;
+                FakeRatingForm form;
+                ASSERT_TRUE(calctest::selectSeries(form, serialNo, ref, true, &why)) << why.toStdString();
+                form.EditTE = IntToStr(te);
+                form.EditTC = IntToStr(tc);
+                form.EditLiquidTemp = "Auto";
+                SCOPED_TRACE(testing::Message() << "series " << serialNo << " " << form.ComboRefrigerant.toStdString()
+                                                << " at " << te << "/" << tc);
+                MessageCapture messages;
+                const CalculateResult r = Calculate();
+                EXPECT_TRUE(r.formatted) << r.message.toStdString() << messages.texts().join(" | ").toStdString();
+                EXPECT_LT(ratingState().SatEcoTemp, StrToFloat(form.ResultLabels[11]).value_or(-99));
+                ++rated;
+            }
+        }
+    }
+    EXPECT_GT(rated, 20);
+}
+
 TEST_F(DemoModels, GuideVaneSurgeRatioIsACentrifugals)
 {
     for (const int serialNo : series()) {
