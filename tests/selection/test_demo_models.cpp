@@ -22,7 +22,9 @@
 #include "shell/settingsfile.h"
 
 #include <cmath>
-#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,16 @@ protected:
         if (!r.formatted)
             *why = r.message + messages.texts().join(" | ");
         return r.formatted;
+    }
+
+    static int refrigerantCount(int serialNo)
+    {
+        TDMAllData& dm = DMAllData();
+        if (!dm.tbSerials.Locate("SerialNo", serialNo))
+            return 0;
+        dm.tbRef_Kind.SetFilter("SerialNo = " + IntToStr(serialNo));
+        dm.tbRef_Kind.SetFiltered(true);
+        return dm.tbRef_Kind.RecordCount();
     }
 
     static int modelCount(int serialNo, int refIndex)
@@ -209,12 +221,18 @@ void expectSameSizes(const QList<double>& a, const QList<double>& b, const std::
 
 TEST_F(DemoModels, EveryPathRatesEachModelByItsSize)
 {
-    for (const int serialNo : series()) {
+    // Every refrigerant of every series.
+    std::vector<std::pair<int, int>> cases;
+    for (const int serialNo : series())
+        for (int ref = 0; ref < refrigerantCount(serialNo); ++ref)
+            cases.push_back({serialNo, ref});
+    int paths = 0;
+    for (const auto& [serialNo, ref] : cases) {
         const int group = serialTypeOf(serialNo);
-        const int ref = calctest::defaultRefrigerantIndex(serialNo);
         const int n = modelCount(serialNo, ref);
-        SCOPED_TRACE(testing::Message() << "series " << serialNo);
+        SCOPED_TRACE(testing::Message() << "series " << serialNo << ", refrigerant " << ref);
         ASSERT_GE(n, 2);
+        ++paths;
         QList<double> rated, data;
         FakeRatingForm form;
         for (int mi = 0; mi < n; ++mi) {
@@ -242,6 +260,7 @@ TEST_F(DemoModels, EveryPathRatesEachModelByItsSize)
         expectSizeOrder(selected, "selection");
         expectSameSizes(data, selected, "rating points and selection");
     }
+    EXPECT_GT(paths, 35);
 }
 
 TEST_F(DemoModels, SelectionBracketsARequirementWithTheModelsRatedCapacities)
@@ -259,16 +278,20 @@ TEST_F(DemoModels, SelectionBracketsARequirementWithTheModelsRatedCapacities)
         selectionEntries(f, form, serialNo);
         const QList<double> caps = selectionCapacities(f, group, &why);
         ASSERT_GE(caps.size(), 2) << why.toStdString();
-        f.coolCapac = FloatToStr((caps[0] + caps[1]) / 2);
-        MessageCapture messages;
-        const SelectionOutcome o = SelectionCalculate(f);
-        ASSERT_EQ(o.end, SelectionEnd::Done) << messages.last().toStdString();
-        EXPECT_EQ(o.lower, 1);
-        EXPECT_EQ(o.upper, 2);
-        const SelectionState& s = selectionState();
-        EXPECT_NE(s.SelResultTexts[1][0], s.SelResultTexts[2][0]);
-        EXPECT_NEAR(StrToFloat(s.SelResultTexts[1][1]).value_or(0), caps[0], 0.01 * caps[0] + 0.05);
-        EXPECT_NEAR(StrToFloat(s.SelResultTexts[2][1]).value_or(0), caps[1], 0.01 * caps[1] + 0.05);
+        // A requirement between each pair of neighbouring models.
+        for (int k = 1; k < caps.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "between models " << k << " and " << k + 1);
+            f.coolCapac = FloatToStr((caps[k - 1] + caps[k]) / 2);
+            MessageCapture messages;
+            const SelectionOutcome o = SelectionCalculate(f);
+            ASSERT_EQ(o.end, SelectionEnd::Done) << messages.last().toStdString();
+            EXPECT_EQ(o.lower, k);
+            EXPECT_EQ(o.upper, k + 1);
+            const SelectionState& s = selectionState();
+            EXPECT_NE(s.SelResultTexts[1][0], s.SelResultTexts[2][0]);
+            EXPECT_NEAR(StrToFloat(s.SelResultTexts[1][1]).value_or(0), caps[k - 1], 0.01 * caps[k - 1] + 0.05);
+            EXPECT_NEAR(StrToFloat(s.SelResultTexts[2][1]).value_or(0), caps[k], 0.01 * caps[k] + 0.05);
+        }
     }
 }
 
