@@ -1192,22 +1192,22 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
             addRange(b, t, refNo, full);
 
-        // The default point lies inside the envelope at full opening, at
-        // every speed from the nominal one up (the form starts at the
-        // highest).
-        for (int k = 0; k <= (vfd ? 10 : 0); ++k)
-            for (double opening : {100.0})
-                if (zAt(k, 10) < s.nomSpeed - 1e-9 && vfd)
-                    continue;
-                else if (!range.contains(design.te, design.tc) ||
-                    !intersect(envelope(opening, zAt(k, 10)), range).contains(design.te, design.tc))
-                    return b.fail(tag + QStringLiteral(": default point outside the envelope at %1 %, %2 Hz "
-                                                       "(maximum pressure ratio %3)")
-                                            .arg(opening)
-                                            .arg(zAt(k, 10))
-                                            .arg(curve(opening, zAt(k, 10))));
-        // Rated at the default point and the speed the form starts from (the
-        // highest, or the nominal 200 Hz of group 35, for the variable-speed models).
+        // The default point lies inside the envelope fully open, at every
+        // speed from the nominal one up (the form starts at the highest, or
+        // at 200 Hz for group 35).
+        for (int k = 0; k <= (vfd ? 10 : 0); ++k) {
+            const double z = zAt(k, 10);
+            if (vfd && z < s.nomSpeed - 1e-9)
+                continue;
+            if (!range.contains(design.te, design.tc) ||
+                !intersect(envelope(100, z), range).contains(design.te, design.tc))
+                return b.fail(tag + QStringLiteral(": default point outside the envelope at 100 %, %1 Hz "
+                                                   "(maximum pressure ratio %2)")
+                                        .arg(z)
+                                        .arg(curve(100, z)));
+        }
+        // Rated at the default point and the speed the form starts from (for
+        // the variable-speed models the highest, or 200 Hz for group 35).
         const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, ratioOf(zStart));
         if (!plausible(b, tag + QStringLiteral(" design"), *f, design, rated, true))
             return false;
@@ -1272,12 +1272,12 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
             }
         }
 
-        // Envelopes per model and guide-vane step, at the speed the form starts at: the
-        // surge envelope at the step's opening, as the rating data of that
-        // step follow it (the heat pump's lower limit rises with the
-        // opening, so a wider opening's envelope would not hold them). The
-        // variable-speed curve, in 1 / opening, is taken at 5 % for the
-        // closed step.
+        // Envelopes per model and guide-vane step, at the speed the form
+        // starts at: the surge envelope at the step's opening, as the rating
+        // data of that step follow it (the heat pump's lower limit rises
+        // with the opening, so a wider opening's envelope would not hold
+        // them). The variable-speed curve, in 1 / opening, is taken at 5 %
+        // for the closed step.
         for (size_t i = 0; i < modelNos.size(); ++i)
             for (int step = 0; step <= 100; step += 10) {
                 const Polygon p = polygonOf(intersect(envelope(vfd ? std::max(step, 5) : step, zStart), range));
