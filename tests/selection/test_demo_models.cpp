@@ -5,7 +5,8 @@
 // has them; the fits from the rating points; the selection's search), the
 // selection brackets a requirement between two neighbouring models with the
 // capacities those models rate, the inverter series' input current falls
-// with the speed, a Vi one step off the recommended one costs a few per cent,
+// with the speed as the input power does (and a table cell shows the rating
+// form's current), a Vi one step off the recommended one costs a few per cent,
 // and the guide-vane series' surge lines lie in a centrifugal's range.
 #include "../engine/test_calculate_support.h"
 #include "engine/calculate.h"
@@ -22,6 +23,7 @@
 #include "shell/settingsfile.h"
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -295,23 +297,58 @@ TEST_F(DemoModels, SelectionBracketsARequirementWithTheModelsRatedCapacities)
     }
 }
 
+// The current shown for the frequency-controlled screws is the one the
+// inverter draws from the supply: at the supply's voltage and the drive's
+// input power factor, so it follows the input power down with the speed
+// (the motor side's voltage falls with the frequency, the supply's does
+// not).
 TEST_F(DemoModels, InverterInputCurrentFallsWithTheSpeed)
 {
     for (const int serialNo : {41, 51}) {
         SCOPED_TRACE(testing::Message() << "series " << serialNo);
+        std::map<int, std::pair<double, double>> at;  // speed -> power (kW), current (A)
         double lastCurrent = 0, lastPower = 0;
-        for (const char* speed : {"30", "40", "50", "60"}) {
+        for (const int speed : {30, 40, 50, 60}) {
             FakeRatingForm form;
             QString why;
-            ASSERT_TRUE(rate(form, serialNo, 1, 0, &why, QString::fromLatin1(speed))) << why.toStdString();
+            ASSERT_TRUE(rate(form, serialNo, 1, 0, &why, QString::number(speed))) << why.toStdString();
             // The current the form shows (at the inverter's input).
             const double current = StrToFloat(form.ResultLabels[5]).value_or(0), power = ratingState().PowerInput;
             SCOPED_TRACE(testing::Message() << speed << " Hz: " << power << " kW, " << current << " A");
             EXPECT_GT(power, lastPower);
             EXPECT_GT(current, lastCurrent);
+            // Three-phase at the supply voltage with the power factor of a
+            // drive's rectifier.
+            const double pf = power * 1000 / (1.732 * ratingState().SupplyVolt * current);
+            EXPECT_GT(pf, 0.88);
+            EXPECT_LT(pf, 0.96);
+            at[speed] = {power, current};
             lastCurrent = current;
             lastPower = power;
+            // The selection's current column is the input current too, at its
+            // own supply voltage.
+            if (speed > 50)
+                continue;
+            SelectionEntries f;
+            selectionEntries(f, form, serialNo);
+            f.coolCapac = FloatToStr(ratingState().CoolingCapacity / 1000 * 0.99);
+            MessageCapture messages;
+            ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.last().toStdString();
+            const SelectionState& sel = selectionState();
+            for (int column = 1; column <= 2; ++column) {
+                const auto selPower = StrToFloat(sel.SelResultTexts[column][4]);
+                const auto selCurrent = StrToFloat(sel.SelResultTexts[column][5]);
+                ASSERT_TRUE(selPower && selCurrent) << "selection column " << column;
+                const double selPf = *selPower * 1000 / (1.732 * sel.SelSupplyVolt * *selCurrent);
+                EXPECT_GT(selPf, 0.88) << "selection column " << column;
+                EXPECT_LT(selPf, 0.96) << "selection column " << column;
+            }
         }
+        // Roughly in proportion to the input power: at 30 Hz well below the
+        // current at 50 Hz.
+        const double powerRatio = at[30].first / at[50].first, currentRatio = at[30].second / at[50].second;
+        EXPECT_LT(currentRatio, 0.75);
+        EXPECT_NEAR(currentRatio, powerRatio, 0.05 * powerRatio);
     }
     // At 50 Hz the drive costs a few per cent over the fixed-speed machine of
     // the same size on the same refrigerant.
@@ -326,6 +363,44 @@ TEST_F(DemoModels, InverterInputCurrentFallsWithTheSpeed)
     ASSERT_TRUE(rate(drive, 41, 0, 0, &why, "50")) << why.toStdString();
     EXPECT_GT(ratingState().PowerInput, fixedPower * 1.015);
     EXPECT_LT(ratingState().PowerInput, fixedPower * 1.06);
+}
+
+// A table cell shows the current the rating form shows at the same point:
+// for the inverter series on every supply the model offers and at speeds
+// below, at and above the supply's frequency.
+TEST_F(DemoModels, InverterTableCellCurrentIsTheRatingFormsCurrent)
+{
+    for (const int serialNo : {41, 51}) {
+        const int n = modelCount(serialNo, 0);
+        ASSERT_GE(n, 2);
+        for (int mi = 0; mi < n; ++mi) {
+            FakeRatingForm form;
+            QString why;
+            ASSERT_TRUE(rate(form, serialNo, mi, 0, &why)) << why.toStdString();
+            QStringList supplies;
+            TSafeTable& hzVolt = DMAllData().tbHz_Volt;
+            for (hzVolt.First(); !hzVolt.Eof(); hzVolt.Next())
+                supplies << calctest::supplyText(serialNo, 4, hzVolt.FieldByName("Volt").AsString(),
+                                                 hzVolt.FieldByName("Hz").AsString());
+            ASSERT_FALSE(supplies.isEmpty());
+            for (const QString& supply : supplies)
+                for (const char* speed : {"30", "50", "60"}) {
+                    SCOPED_TRACE(testing::Message() << "series " << serialNo << ", model " << mi + 1 << ", "
+                                                    << supply.toStdString() << ", " << speed << " Hz");
+                    form.ComboPower = supply;
+                    form.EditRPM = QString::fromLatin1(speed);
+                    MessageCapture messages;
+                    const CalculateResult r = Calculate();
+                    ASSERT_TRUE(r.formatted) << (r.message + messages.texts().join(" | ")).toStdString();
+                    const RatingState& rs = ratingState();
+                    EXPECT_EQ(rs.TableCellResults[3], form.ResultLabels[5]);
+                    EXPECT_EQ(rs.TableCellResults[2], form.ResultLabels[4]);
+                    // At the supply's own voltage.
+                    EXPECT_NEAR(appState().PointCurrent,
+                                rs.PowerInput * 1000 / rs.SupplyVolt / rs.PowerFactor * 100 / 1.732, 1e-9);
+                }
+        }
+    }
 }
 
 TEST_F(DemoModels, ViOneStepOffCostsAFewPerCent)
