@@ -165,6 +165,11 @@ double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFac
     return g.div(perVolt, powerFactorPercent, "the power factor") * 100.0 / 1.732;
 }
 
+bool CurrentAtSpeedVoltage(int serialNo)
+{
+    return (serialNo >= 93 && serialNo <= 97) || (serialNo >= 105 && serialNo <= 107);
+}
+
 const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P)
 {
     RatingState& rs = ratingState();

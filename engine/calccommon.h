@@ -102,6 +102,14 @@ double StdPowerFactorPercent(double stdPF);
 // fault in `g` and gives 0.
 double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactorPercent);
 
+// Whether the current of a point is worked out with a voltage that follows
+// the running speed instead of the supply voltage: SerialNo 93 to 97 and
+// 105 to 107. The frequency-controlled screws (Serial_Type 4 and 5) are not
+// among them: their current is the one their inverter draws from the
+// supply, at the supply voltage and the drive's input power factor, and it
+// falls with the input power as the speed falls.
+bool CurrentAtSpeedVoltage(int serialNo);
+
 // ---- Steps shared by the calculation routines -------------------------------
 
 // Saturation at an intermediate (economizer or injection) pressure P:

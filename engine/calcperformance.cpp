@@ -604,10 +604,10 @@ void PerformanceRun::electrical()
 
     app.PointPower = rs.PowerInput * 1000.0;
     app.PointCapacity = rs.CoolingCapacity;
-    const bool drive = app.Serial_Type == 4 || app.Serial_Type == 5 || (app.SerialNo >= 93 && app.SerialNo <= 97) ||
-                       (app.SerialNo >= 105 && app.SerialNo <= 107);
+    // The inverter screws' current is that at the inverter's input, at the
+    // supply voltage (the table cells show it, as the rating form does).
     double volt = rs.SupplyVolt;
-    if (drive)
+    if (CurrentAtSpeedVoltage(app.SerialNo))
         volt = g.div(static_cast<double>(rs.SupplyVolt) * rs.SupplyHz, rs.RpmLimitHi, "the model's upper speed limit");
     if (!g)
         return;

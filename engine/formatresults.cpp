@@ -1,6 +1,7 @@
 #include "engine/formatresults.h"
 
 #include "engine/appstate.h"
+#include "engine/calccommon.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"
@@ -44,7 +45,6 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
     const bool kind12 = kind == 1 || kind == 2;
     const bool knownKind = kind0 || kind12;
     const int serial = app.SerialNo;
-    const int group = app.Serial_Type;
 
     const double C = s.CoolingCapacity / 1000;
     const double P = s.PowerInput;
@@ -58,8 +58,11 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
     t[3] = fmt(m1, s.UsefulCapacity / 1000 * cap);
     t[4] = fmt(m1, P);
 
+    // The frequency-controlled screws show the current at their inverter's
+    // input: at the supply voltage, with the input power factor of the
+    // model's curve.
     double volt = s.SupplyVolt;
-    if (group == 4 || group == 5 || (serial >= 93 && serial <= 97) || (serial >= 105 && serial <= 107))
+    if (CurrentAtSpeedVoltage(serial))
         volt = divide(s.SupplyVolt * static_cast<double>(s.CurRPM), form.UpDownRPMMax());
     t[5] = fmt(m1, divide(divide(divide(P * 1000, volt), s.PowerFactor) * 100, 1.732));
     t[6] = fmt(m3, divide(C, P) * cap);

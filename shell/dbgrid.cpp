@@ -4,8 +4,10 @@
 #include "engine/numbers.h"
 #include "engine/safetable.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -308,6 +310,11 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setMinimumWidth(16);
     horizontalHeader()->setHighlightSections(false);
+    // A width the user drags stays (fitColumns leaves the columns alone).
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_fitting)
+            m_userSized = true;
+    });
 }
 
 TDBGrid::~TDBGrid()
@@ -407,16 +414,67 @@ void TDBGrid::applyColumns()
     for (int col = 0; col < m_model->columnCount(); ++col)
         if (!shown.contains(col))
             setColumnHidden(col, true);
-    // Widths once per binding, so that the user's widths stay.
     if (!m_sized) {
         m_sized = true;
-        h->setSectionResizeMode(m_stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
-        if (!m_stretch)
-            for (int col : shown) {
-                const QString title = m_model->headerData(col, Qt::Horizontal).toString();
-                h->resizeSection(col, std::max(56, h->fontMetrics().horizontalAdvance(title) + 18));
-            }
+        m_userSized = false;
+        h->setSectionResizeMode(QHeaderView::Interactive);
     }
+    fitColumns();
+}
+
+int TDBGrid::contentWidth(int col) const
+{
+    // The title, and the texts of the rows read so far (the first rows of a
+    // long table are enough to know its texts' width).
+    const QString title = m_model->headerData(col, Qt::Horizontal).toString();
+    int width = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 18;
+    const QFontMetrics fm(font());
+    const int rows = std::min(m_model->rowCount(), 500);
+    for (int row = 0; row < rows; ++row)
+        width = std::max(width, fm.horizontalAdvance(m_model->data(m_model->index(row, col)).toString()) + 14);
+    return std::max(width, 40);
+}
+
+void TDBGrid::fitColumns()
+{
+    // Once the user has set a width, the widths are the user's until the
+    // grid is bound again.
+    if (!m_model || m_userSized)
+        return;
+    QHeaderView* h = horizontalHeader();
+    QList<int> cols;
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int col = h->logicalIndex(visual);
+        if (!isColumnHidden(col))
+            cols << col;
+    }
+    QList<int> widths;
+    int total = 0;
+    for (int col : cols) {
+        widths << contentWidth(col);
+        total += widths.back();
+    }
+    // Columns that leave part of a small grid empty share that part.
+    const int room = viewport()->width();
+    if (m_stretch && total > 0 && total < room) {
+        int given = 0;
+        for (int i = 0; i < widths.size(); ++i) {
+            const int extra = i + 1 == widths.size() ? room - total - given : (room - total) * widths[i] / total;
+            widths[i] += extra;
+            given += extra;
+        }
+    }
+    m_fitting = true;
+    for (int i = 0; i < cols.size(); ++i)
+        h->resizeSection(cols[i], widths[i]);
+    m_fitting = false;
+}
+
+void TDBGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableView::resizeEvent(e);
+    if (m_stretch)
+        fitColumns();
 }
 
 void TDBGrid::setStretchColumns(bool stretch)

@@ -108,8 +108,8 @@ public:
     void setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, const QStringList& masterFields = {});
     TSafeTable* dataSet() const { return m_table; }
     TDBTableModel* tableModel() const { return m_model; }
-    // Columns share the grid's width (small grids) instead of taking the
-    // width of their titles.
+    // Each column is as wide as its title and its texts; with `stretch`
+    // (small grids) the columns also share what is left of the grid's width.
     void setStretchColumns(bool stretch);
     // Model column of a field (-1 when there is none).
     int columnOf(const QString& field) const;
@@ -137,6 +137,7 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void onTableScrolled();
@@ -146,6 +147,9 @@ private:
     void moveTableTo(int row);
     void setCurrentRowQuietly(int row, int column);
     void applyColumns();
+    // Widths from the titles and the texts shown, until the user sets one.
+    void fitColumns();
+    int contentWidth(int column) const;
     bool postNow();
     void commitOpenEditor();
     void discardOpenEditor();
@@ -163,6 +167,8 @@ private:
     bool m_posting = false;
     bool m_stretch = false;
     bool m_sized = false;
+    bool m_fitting = false;
+    bool m_userSized = false;
 };
 
 // The navigator (TDBNavigator): buttons insert, delete, edit, post, cancel

@@ -11,6 +11,8 @@
 // the builder needs no font engine and the files are the same on every run.
 #include "tools/builder.h"
 
+#include "engine/informrec.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -226,10 +228,33 @@ bool buildPictures(const QString& dir)
     return true;
 }
 
+// The settings file "Inform" of the demonstration directory: the defaults of
+// a new file, with the Vi change's factors at the magnitudes of a screw (a
+// new file's 1.0 makes the capacity fall by the whole relative change of the
+// built-in pressure ratio: 40 % for one Vi off by two steps). A Vi one step
+// off the recommended one costs a few per cent of power (Vi_Power) and one
+// or two per cent of capacity (SuperComp above it, LessComp below it).
+bool writeDemoSettings(const QString& out)
+{
+    TInformRec rec = defaultInformRec();
+    rec.Vi_Power = 0.25;
+    rec.SuperComp = 0.10;
+    rec.LessComp = 0.08;
+    QFile f(out + QStringLiteral("/Inform"));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(reinterpret_cast<const char*>(&rec), sizeof rec) != qint64(sizeof rec)) {
+        std::fprintf(stderr, "progdir-builder: cannot write %s\n", qPrintable(f.fileName()));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool buildSupportFiles(const QString& source, const QString& out)
 {
+    if (!writeDemoSettings(out))
+        return false;
     if (!copyDir(source + QStringLiteral("/lang"), out, {QStringLiteral("*.lng")}))
         return false;
     if (!copyDir(source + QStringLiteral("/Tdata"), out + QStringLiteral("/Tdata"), {QStringLiteral("*")}))

@@ -63,6 +63,7 @@ struct SeriesDef {
     double sh = 10, sc = 5;
     int rpmLo = 2950, rpmHi = 2950;
     int nomSpeed = 50;      // speed of ratio 1 (Hz) for the speed-dependent groups
+    int startSpeed = 0;     // guide-vane drives: speed the rating form starts at (0: the highest)
     bool voltOnlySupply = false;
     double ecoGasSh = 10;   // ECO_SH or ECO_SH_GQ of the settings
 };
@@ -230,12 +231,14 @@ std::vector<SeriesDef> catalogue()
         s.cent.vd = 350;
         s.sh = 0.1;
         s.sc = 1;
-        // The variable-speed models reach the design lift (6, 38) already
-        // at their lowest speed with the vanes nearly closed: every speed and
-        // opening offered rates the default point.
+        // The variable-speed models make the design lift (6, 38) near their
+        // highest speed, as a centrifugal's drive does: the head rises with
+        // the square of the speed, so the surge line at the highest speed
+        // stays in a centrifugal's range, and the lower speeds serve the
+        // smaller lifts of part load and cool condensing water.
         s.rpmLo = 30;
         s.rpmHi = 50;
-        s.nomSpeed = 28;
+        s.nomSpeed = 45;
         v.push_back(s);
         s.serialNo = 351;
         s.name = "KJM";
@@ -244,7 +247,8 @@ std::vector<SeriesDef> catalogue()
         s.env = s.env2 = s.env3 = s.env7 = s.env8 = env(2, 21, 21, 58, 99, 10);
         s.rpmLo = 130;
         s.rpmHi = 225;
-        s.nomSpeed = 120;
+        s.nomSpeed = 190;
+        s.startSpeed = 200;
         s.voltOnlySupply = true;
         v.push_back(s);
     }
@@ -514,6 +518,10 @@ void addData(Builder& b, int group, const QString& ref, double te, double tc, do
                                     QStringLiteral("0")});
 }
 
+// A stored 15-term row, the polynomial times `factor`. The engine multiplies
+// the "P" and "Q" rows by the model's P_Times and Q_Times, so those rows
+// hold the base machine (factor 1) whatever model they belong to; the other
+// quantities are the model's own.
 void addPoly15(Builder& b, int refNo, int modelNo, const QString& code, int rpm, int partload, int eco,
                const Poly15& p, double factor)
 {
@@ -600,9 +608,17 @@ bool fit15(Builder& b, const QString& what, const FitGrid& g, const std::functio
 // for most groups; for groups 9 and 10 (the rating of group 9, the model
 // selection of both) the normalised x = (P - PF_m) / PF_s with PF_m =
 // P_rated and PF_s = P_rated / 2 (u = 1 + x / 2), which gives 88 + 7 x - 2 x^2.
-std::array<double, 10> pfCurve(double ratedKw, bool normalised)
+// The frequency-controlled screws (groups 4 and 5) show the current at the
+// inverter's input: the drive's rectifier draws it at a power factor of
+// about 0.90 .. 0.93 that hardly changes with the load, 90 + 2 u (%).
+std::array<double, 10> pfCurve(double ratedKw, bool normalised, bool drive = false)
 {
     std::array<double, 10> c{};
+    if (drive) {
+        c[0] = 90;
+        c[1] = 2 / ratedKw;
+        return c;
+    }
     if (normalised) {
         c[0] = 88;
         c[1] = 7;
@@ -625,21 +641,28 @@ std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double bas
                            const std::function<void(QStringList&, const ModelDef&)>& extra)
 {
     std::vector<int> nos;
-    const bool perModelRows = s.kind == Kind::Group2 || s.kind == Kind::Group2Eco || s.kind == Kind::Group10 ||
-                              s.kind == Kind::Group10Vs || s.kind == Kind::Group13 || s.kind == Kind::Group15 ||
-                              s.kind == Kind::KJ35;
     for (const ModelDef& m : s.models) {
         int no = b.nextModelNo++;
         while (isSpecialModelNo(no))
             no = b.nextModelNo++;
         nos.push_back(no);
-        const double times = perModelRows ? 1.0 : m.scale;
+        // The capacity and power multipliers are the model's size relative
+        // to the base machine on every path: the rating points of a series
+        // group are the base machine's (the fits and the selection scale
+        // them), and the stored "P" and "Q" rows are scaled by them too.
+        const double times = m.scale;
+        const bool isKj = s.kind == Kind::KJ3 || s.kind == Kind::KJ35;
         const double rated = baseRatedKw * m.scale;
         const int group = groupOf(s.serialNo);
-        const auto pf = pfCurve(rated, group == 9 || group == 10);
-        const double vol = (s.kind == Kind::KJ3 || s.kind == Kind::KJ35) ? s.cent.vd * m.scale : s.screw.vs * m.scale;
+        const auto pf = pfCurve(rated, group == 9 || group == 10, s.kind == Kind::FitPerSpeed);
+        const double vol = isKj ? s.cent.vd * m.scale : s.screw.vs * m.scale;
         QStringList r = {QString::number(refNo), m.name, QString::number(m.modelSerial), QString::number(no),
-                         num(1.6),                 // V_Ratio: economizer port
+                         // V_Ratio: economizer port. The port pressure
+                         // (evaporating pressure times V_Ratio^k, plus a
+                         // tenth of the lift) stays below the liquid's
+                         // saturation down to lifts of about 20 K, where a
+                         // screw's economizer stops paying.
+                         num(isKj ? 1.6 : 1.35),
                          num(1.3),                 // M_Ratio: injection port
                          num(times), num(times),   // Q_Times, P_Times
                          num(std::round(rated * 1000 / 380 / 0.85 / 1.732 * 1.25)),  // Amp_Limit
@@ -815,7 +838,10 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                 if (!plausible(b, QStringLiteral("%1 %2 (%3, %4) speed %5").arg(s.name, ref).arg(te).arg(tc).arg(sp),
                                *f, c, pr, ac))
                     return false;
-                addData(b, group, ref, te, tc, sp, pr.q, pr.p);
+                // The frequency converter's loss: about 3 % at full speed,
+                // a little more at the ends of the speed range.
+                const double drive = s.kind == Kind::FitPerSpeed ? 0.97 - 0.03 * (r - 1) * (r - 1) : 1.0;
+                addData(b, group, ref, te, tc, sp, pr.q, pr.p / drive);
             }
         }
         {
@@ -849,8 +875,8 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                 !fit15(b, tag + " Q", fitGrid, [&](const Conditions& c) { return point(c).q * 1000; }, &pq))
                 return false;
             for (int i = 0; i < s.models.size(); ++i) {
-                addPoly15(b, refNo, modelNos[i], "P", 50, 100, 0, pp, s.models[i].scale);
-                addPoly15(b, refNo, modelNos[i], "Q", 50, 100, 0, pq, s.models[i].scale);
+                addPoly15(b, refNo, modelNos[i], "P", 50, 100, 0, pp, 1.0);
+                addPoly15(b, refNo, modelNos[i], "Q", 50, 100, 0, pq, 1.0);
             }
         } else if (s.kind == Kind::Group2Eco || s.kind == Kind::Group13) {
             EcoSpec eco;
@@ -878,12 +904,12 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
                     const double m = s.models[i].scale;
-                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 1, p1, m);
-                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 1, q1, m);
+                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 1, p1, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 1, q1, 1.0);
                     addPoly15(b, refNo, modelNos[i], "Vc", 50, load, 1, vc, m);
                     addPoly15(b, refNo, modelNos[i], "Pm", 50, load, 1, pm, 1.0);
-                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 0, p0, m);
-                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 0, q0, m);
+                    addPoly15(b, refNo, modelNos[i], "P", 50, load, 0, p0, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "Q", 50, load, 0, q0, 1.0);
                 }
             }
         } else if (s.kind == Kind::Group10 || s.kind == Kind::Group10Vs) {
@@ -912,8 +938,8 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
                     const double m = s.models[i].scale;
-                    addPoly15(b, refNo, modelNos[i], "P", sp, 100, 1, pp, m);
-                    addPoly15(b, refNo, modelNos[i], "Q", sp, 100, 1, pq, m);
+                    addPoly15(b, refNo, modelNos[i], "P", sp, 100, 1, pp, 1.0);
+                    addPoly15(b, refNo, modelNos[i], "Q", sp, 100, 1, pq, 1.0);
                     addPoly15(b, refNo, modelNos[i], "V", sp, 100, 1, pv, m);
                     addPoly15(b, refNo, modelNos[i], "Pm", sp, 100, 1, ppm, 1.0);
                     addPoly15(b, refNo, modelNos[i], "Vo", sp, 100, 1, pvo, m);
@@ -1025,6 +1051,9 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         const double zLo = vfd ? s.rpmLo : s.nomSpeed, zHi = vfd ? s.rpmHi : s.nomSpeed;
         auto ratioOf = [&](double z) { return z / s.nomSpeed; };
         auto zAt = [&](int k, int n) { return zLo + (zHi - zLo) * k / n; };
+        // The application ranges are those of the speed the rating form
+        // starts at: above it the drive makes more head than the ranges use.
+        const double zStart = vfd && s.startSpeed > 0 ? s.startSpeed : zHi;
 
         // Surge pressure ratio of the model at the opening (%) and speed: the
         // lowest over the TE span, so that the envelope drawn with one
@@ -1155,7 +1184,7 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         box.teMin = s.env.teMin;
         box.teMax = s.env.teMax;
         box.at = [&](double te) { return std::make_pair(std::max(s.env.tcMin, te + s.env.minDt), s.env.tcMax); };
-        const Polygon full = polygonOf(intersect(envelope(100, zHi), box));
+        const Polygon full = polygonOf(intersect(envelope(100, zStart), box));
         const Band range = bandOf(full);
         b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k),
                                             num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
@@ -1163,21 +1192,23 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
             addRange(b, t, refNo, full);
 
-        // The default point lies inside the envelope at every speed and at
-        // every opening from the smallest the form offers (variable speed:
-        // 10 % for group 34, 20 % for group 35).
-        for (int k = 0; k <= (vfd ? 10 : 0); ++k)
-            for (double opening : {vfd ? (group == 34 ? 10.0 : 20.0) : 100.0, 100.0})
-                if (!range.contains(design.te, design.tc) ||
-                    !intersect(envelope(opening, zAt(k, 10)), range).contains(design.te, design.tc))
-                    return b.fail(tag + QStringLiteral(": default point outside the envelope at %1 %, %2 Hz "
-                                                       "(maximum pressure ratio %3)")
-                                            .arg(opening)
-                                            .arg(zAt(k, 10))
-                                            .arg(curve(opening, zAt(k, 10))));
-        // Rated at the default point and the speed the form starts from (the
-        // highest for the variable-speed models).
-        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, ratioOf(zHi));
+        // The default point lies inside the envelope fully open, at every
+        // speed from the nominal one up (the form starts at the highest, or
+        // at 200 Hz for group 35).
+        for (int k = 0; k <= (vfd ? 10 : 0); ++k) {
+            const double z = zAt(k, 10);
+            if (vfd && z < s.nomSpeed - 1e-9)
+                continue;
+            if (!range.contains(design.te, design.tc) ||
+                !intersect(envelope(100, z), range).contains(design.te, design.tc))
+                return b.fail(tag + QStringLiteral(": default point outside the envelope at 100 %, %1 Hz "
+                                                   "(maximum pressure ratio %2)")
+                                        .arg(z)
+                                        .arg(curve(100, z)));
+        }
+        // Rated at the default point and the speed the form starts from (for
+        // the variable-speed models the highest, or 200 Hz for group 35).
+        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, ratioOf(zStart));
         if (!plausible(b, tag + QStringLiteral(" design"), *f, design, rated, true))
             return false;
         // The largest power in the envelope (full opening, highest speed)
@@ -1241,15 +1272,15 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
             }
         }
 
-        // Envelopes per model and guide-vane step, at the highest speed: the
-        // surge envelope at the step's opening, as the rating data of that
-        // step follow it (the heat pump's lower limit rises with the
-        // opening, so a wider opening's envelope would not hold them). The
-        // variable-speed curve, in 1 / opening, is taken at 5 % for the
-        // closed step.
+        // Envelopes per model and guide-vane step, at the speed the form
+        // starts at: the surge envelope at the step's opening, as the rating
+        // data of that step follow it (the heat pump's lower limit rises
+        // with the opening, so a wider opening's envelope would not hold
+        // them). The variable-speed curve, in 1 / opening, is taken at 5 %
+        // for the closed step.
         for (size_t i = 0; i < modelNos.size(); ++i)
             for (int step = 0; step <= 100; step += 10) {
-                const Polygon p = polygonOf(intersect(envelope(vfd ? std::max(step, 5) : step, zHi), range));
+                const Polygon p = polygonOf(intersect(envelope(vfd ? std::max(step, 5) : step, zStart), range));
                 if (p.pts.empty())
                     return b.fail(tag + QStringLiteral(": no envelope at %1 %").arg(step));
                 addKjRange(b, step, refNo, s.models[int(i)].name, p);

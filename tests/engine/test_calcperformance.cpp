@@ -558,13 +558,20 @@ TEST_F(Performance, PowerFactorAndMotorCurrent)
         EXPECT_DOUBLE_EQ(a.PointMassFlow, rs.TotalMassFlow);
         EXPECT_EQ(rs.TableCellResults[3], FormatFloat("0.0", a.PointCurrent));
     }
-    // A speed-controlled drive: the voltage follows the frequency.
+    // The inverter screws: the current the inverter draws from the supply,
+    // at the supply voltage whatever the running frequency, as the rating
+    // form's result shows it.
     a.SerialNo = 41;
     a.Serial_Type = 4;
     form.ComboCompType = "M1";
     form.ComboPower = "380V-3-50Hz";
-    ASSERT_TRUE(calculate().ok);
-    EXPECT_NEAR(a.PointCurrent, rs.PowerInput * 1000 / (380.0 * 50 / 60) / rs.PowerFactor * 100 / 1.732, 1e-9);
+    for (const char* hz : {"30", "50"}) {
+        SCOPED_TRACE(hz);
+        form.EditRPM = hz;
+        ASSERT_TRUE(calculate().ok);
+        EXPECT_NEAR(a.PointCurrent, rs.PowerInput * 1000 / 380.0 / rs.PowerFactor * 100 / 1.732, 1e-9);
+        EXPECT_EQ(rs.TableCellResults[3], FormatFloat("0.0", a.PointCurrent));
+    }
 }
 
 TEST_F(Performance, VolumetricEfficiency)

@@ -166,15 +166,23 @@ TEST_F(FormatResults, CurrentAndUnworkableFigures)
     s.PowerFactor = 100;
     format();
     EXPECT_EQ(slot(5), "15.2");  // 10 kW at 380 V
-    // Groups 4 and 5 and some series: the voltage follows the frequency.
-    for (int serial : {41, 51, 93, 97, 105, 107}) {
-        appState().SerialNo = serial;
-        appState().Serial_Type = serialTypeOf(serial);
+    // Some series: the voltage follows the frequency. The inverter screws
+    // (groups 4 and 5) show the current at the inverter's input, at the
+    // supply voltage whatever the speed.
+    const struct {
+        int serial;
+        const char* current;
+    } speedCases[] = {{93, "30.4"}, {97, "30.4"}, {105, "30.4"}, {107, "30.4"}, {41, "15.2"}, {51, "15.2"}};
+    for (const auto& c : speedCases) {
+        appState().SerialNo = c.serial;
+        appState().Serial_Type = serialTypeOf(c.serial);
         s.CurRPM = 30;
         form.UpDownRPMMaxValue = 60;
         format();
-        EXPECT_EQ(slot(5), "30.4") << serial;
+        EXPECT_EQ(slot(5), c.current) << c.serial;
     }
+    appState().SerialNo = 105;
+    appState().Serial_Type = 10;
     // A zero divisor shows "--", never a meaningless figure.
     form.UpDownRPMMaxValue = 0;
     format();

@@ -25,8 +25,12 @@ struct TableWindow {
     Form w;
     QPointer<TfrmTable> t;
 
-    explicit TableWindow(int serialNo, int unitSystem = 0) : w(serialNo, true, unitSystem)
+    // `speed`: the rating form's speed entry (frequency of the inverter
+    // screws) before the first rating; empty keeps the form's own.
+    explicit TableWindow(int serialNo, int unitSystem = 0, const QString& speed = {}) : w(serialNo, true, unitSystem)
     {
+        if (!speed.isEmpty())
+            w.type("EditRPM", speed);
         // The Tables button opens once a rating was made.
         w.calculate();
         w.messages.clear();
@@ -196,6 +200,49 @@ private slots:
                 QVERIFY2(g->Cells(c, r).isEmpty() || g->Cells(c, r) == QLatin1String("- -"),
                          qPrintable(QStringLiteral("(%1,%2) = %3").arg(c).arg(r).arg(g->Cells(c, r))));
         QVERIFY(tw.grid("grdCoefficients")->Cells(1, 1).isEmpty());
+    }
+
+    // The inverter screws: a table cell shows the current the rating form
+    // shows at the same point and frequency (the inverter's input current),
+    // from the lower frequencies up to the supply's.
+    void inverterCellCurrentIsTheRatingFormsCurrent_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("speed");
+        for (int serialNo : {41, 51})
+            for (const char* speed : {"30", "40", "50"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2 Hz").arg(serialNo).arg(speed)))
+                    << serialNo << QString::fromLatin1(speed);
+    }
+    void inverterCellCurrentIsTheRatingFormsCurrent()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, speed);
+        TableWindow tw(serialNo, 0, speed);
+        QCOMPARE(tw.t->component<QLineEdit>(QStringLiteral("EditRPM"))->text(), speed);
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        TColorStringGrid* g = tw.grid("grdTable");
+        TColorStringGrid* title = tw.grid("grdTitle");
+        // Each rated cell of the middle block against a rating of its point.
+        QList<std::pair<QString, QStringList>> cells;  // TE, {power, current}
+        const QString tc = g->Cells(0, 10);
+        for (int c = 2; c <= 8; ++c)
+            if (StrToFloat(g->Cells(c, 10)))
+                cells.append({title->Cells(c, 0), {g->Cells(c, 11), g->Cells(c, 12)}});
+        QVERIFY(cells.size() >= 3);
+        tw.t->close();
+        Form::settle();
+        tw.w.type("EditRPM", speed);
+        for (const auto& [te, cell] : cells) {
+            tw.w.type("EditTE", te);
+            tw.w.type("EditTC", tc);
+            tw.w.messages.clear();
+            tw.w.calculate();
+            const QStringList r = tw.w.results();
+            QVERIFY2(StrToFloat(r[5]).has_value(), qPrintable(tw.w.messages.texts().join(" | ")));
+            QCOMPARE(cell, (QStringList{r[4], r[5]}));
+        }
     }
 
     // A TE edit that is not a number ends each row at the column before it.

@@ -195,6 +195,51 @@ private slots:
         QCOMPARE(h->visualIndex(w->grdModel->columnOf("ModelSerial")), 0);
     }
 
+    // Every column is as wide as its title and the texts it shows (a long
+    // model name, a rating point with all its digits), also after an edit;
+    // the small grids leave no part of their width empty; a width the user
+    // sets stays.
+    void gridsSizeTheirColumnsToTheirContent()
+    {
+        auto fits = [](TDBGrid* g, const char* field) {
+            const int col = g->columnOf(QString::fromLatin1(field));
+            int need = g->horizontalHeader()->fontMetrics().horizontalAdvance(
+                g->model()->headerData(col, Qt::Horizontal).toString());
+            for (int r = 0; r < g->model()->rowCount(); ++r)
+                need = std::max(need, QFontMetrics(g->font()).horizontalAdvance(g->cellText(r, QString::fromLatin1(field))));
+            const int width = g->columnWidth(col);
+            if (width <= need)
+                qWarning("%s: %s is %d wide for %d", qPrintable(g->objectName()), field, width, need);
+            return width > need;
+        };
+        typeInto(w->grdModel, 0, "ModelName", "VD5-1400AVI-HIGHLIFT");
+        QVERIFY(w->grdModel->post());
+        typeInto(w->DBGrid2, 0, "CAPACITY", "45.3787123456789");
+        QVERIFY(w->DBGrid2->post());
+        QApplication::processEvents();
+        for (const char* f : {"ModelName", "PF_X0", "Q_Times", "Std_50Hz_Volume"})
+            QVERIFY2(fits(w->grdModel, f), f);
+        for (const char* f : {"CAPACITY", "POWER", "REFRI", "TE"})
+            QVERIFY2(fits(w->DBGrid2, f), f);
+        for (const char* f : {"C0", "Performance", "Tem"})
+            QVERIFY2(fits(w->DBGrid8, f), f);
+        for (TDBGrid* g : {w->DBGrid1, w->DBGrid7, w->DBGrid3, w->DBGrid4}) {
+            int sum = 0;
+            QHeaderView* h = g->horizontalHeader();
+            for (int c = 0; c < h->count(); ++c)
+                if (!g->isColumnHidden(c))
+                    sum += h->sectionSize(c);
+            QVERIFY2(sum >= g->viewport()->width() - 2, qPrintable(g->objectName()));
+        }
+        QVERIFY(fits(w->DBGrid1, "SerialName"));
+        QVERIFY(fits(w->DBGrid7, "Ref_Kind"));
+        // The user's width.
+        const int col = w->grdModel->columnOf("ModelName");
+        w->grdModel->horizontalHeader()->resizeSection(col, 33);
+        w->grdModel->refresh();
+        QCOMPARE(w->grdModel->columnWidth(col), 33);
+    }
+
     // An edit typed into a grid is on disk once the row is posted: by the
     // navigator, by moving to another row, or by closing the window.
     void editInEachGridIsOnDisk_data()

@@ -820,13 +820,16 @@ TEST_F(DemoDomain, GuideVanePolynomialsArePhysicalOverTheirWholeDomain)
     expectEveryRowVisited(refNos, visited);
 }
 
-// The variable-speed guide-vane models rate their default point (6, 38) at
-// every speed of their range and every opening from the smallest the form
-// offers (10 % for group 34, 20 % for group 35): it lies inside their
-// envelope there, and power and capacity interpolated between the stored
-// steps as the engine does are positive with a plausible COP. Among them the
-// point that once gave negative figures: 150 Hz with the second vane at
-// 35.5 %.
+// The variable-speed guide-vane models rate their default point (6, 38)
+// fully open at their highest speed, where the form starts; at every speed
+// of their range and every opening from the smallest the form offers (10 %
+// for group 34, 20 % for group 35) where the point lies inside their
+// envelope (a centrifugal makes less head at lower speeds and with its vanes
+// closing, so the envelope judgement refuses the point elsewhere), power and
+// capacity interpolated between the stored steps as the engine does are
+// positive with a plausible COP. Among them the point that once gave
+// negative figures: 150 Hz with the second vane at 35.5 %, when it lies
+// inside the envelope.
 TEST_F(DemoDomain, VariableSpeedGuideVaneModelsRateTheDefaultPointEverywhere)
 {
     const Csv& serial = table("Serial");
@@ -870,8 +873,13 @@ TEST_F(DemoDomain, VariableSpeedGuideVaneModelsRateTheDefaultPointEverywhere)
                     for (double opening : openings) {
                         std::ostringstream key;
                         key << tag << " at " << z << " Hz, opening " << opening << " %";
-                        if (!intersect(judgeKJVfd(model.pfx, group, opening, z), range).contains(te, tc))
+                        const bool inside =
+                            intersect(judgeKJVfd(model.pfx, group, opening, z), range).contains(te, tc);
+                        const bool start = opening == 100 && z >= model.speedHi - 1e-9;
+                        if (start && !inside)
                             f.add("default point outside the envelope", key.str());
+                        if (!inside)
+                            continue;
                         const auto steps = Igv2Steps(opening);
                         ASSERT_TRUE(steps);
                         const auto pLo = value(steps->lower, 'P', z), qLo = value(steps->lower, 'Q', z);
@@ -886,7 +894,7 @@ TEST_F(DemoDomain, VariableSpeedGuideVaneModelsRateTheDefaultPointEverywhere)
                         ++rated;
                     }
                 // The reported point itself, all through the engine.
-                if (group == 35) {
+                if (group == 35 && intersect(judgeKJVfd(model.pfx, group, 35.5, 150), range).contains(te, tc)) {
                     const auto steps = Igv2Steps(35.5);
                     ASSERT_TRUE(steps);
                     auto at = [&](const char* code, int step) {

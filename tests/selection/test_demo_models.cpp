@@ -1,0 +1,531 @@
+// The demonstration models as an application engineer checks them, on the
+// shipped demonstration directory: every series' models rate differently and
+// in size order on every path the program reads their data by (the rating
+// form's calculation, which reads the stored polynomials where the series
+// has them; the fits from the rating points; the selection's search), the
+// selection brackets a requirement between two neighbouring models with the
+// capacities those models rate, the inverter series' input current falls
+// with the speed as the input power does (and a table cell shows the rating
+// form's current), a Vi one step off the recommended one costs a few per cent,
+// and the guide-vane series' surge lines lie in a centrifugal's range.
+#include "../engine/test_calculate_support.h"
+#include "engine/calculate.h"
+#include "engine/messages.h"
+#include "engine/polyfit.h"
+#include "engine/ratingfits.h"
+#include "rating/changevi.h"
+#include "selection/modelperformance.h"
+#include "selection/modelsearch.h"
+#include "selection/selectionfits.h"
+#include "selection/selectionport.h"
+#include "selection/selectionrange.h"
+#include "selection/selectionstate.h"
+#include "shell/settingsfile.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The selection window's entries, over plain members.
+class SelectionEntries : public SelectionFormPort {
+public:
+    QString refrigerant, coolCapac = QStringLiteral("1000000"), power = QStringLiteral("380V-3-50Hz");
+    QString te, tc, liquid, suction, useful, disch = QStringLiteral("80"), rpm = QStringLiteral("50");
+    QString ComboRefrigerantText() const override { return refrigerant; }
+    QString EditCoolCapacText() const override { return coolCapac; }
+    QString ComboPowerText() const override { return power; }
+    QString EditTEText() const override { return te; }
+    QString EditTCText() const override { return tc; }
+    QString EditLiquidTempText() const override { return liquid; }
+    QString EditSuctionSHText() const override { return suction; }
+    QString EditUsefulSHText() const override { return useful; }
+    QString EditDischTempText() const override { return disch; }
+    QString EditRPMText() const override { return rpm; }
+    int ComboTGasItemIndex() const override { return 0; }
+    int ComboTLiquidItemIndex() const override { return 0; }
+    void setSpeedEntry(int value) override { rpm = QString::number(value); }
+    RunStatus ComboRefrigerantChange() override { return PrepareSelectionRefrigerant(refrigerant, rpm, power); }
+};
+
+bool selectionSearches(int group)
+{
+    return group == 0 || group == 1 || group == 2 || group == 8 || group == 9 || group == 10 || group == 4
+           || group == 5 || calctest::isKJ(group);
+}
+bool fixedSpeedSelection(int group)
+{
+    return group == 0 || group == 1 || group == 2 || group == 8 || group == 9 || group == 10;
+}
+
+class DemoModels : public calctest::DemoDirectoryTest {
+protected:
+    void SetUp() override
+    {
+        calctest::DemoDirectoryTest::SetUp();
+        resetSelectionState();
+    }
+
+    static QList<int> series()
+    {
+        QList<int> rows;
+        TSafeTable& t = DMAllData().tbSerials;
+        t.First();
+        while (!t.Eof()) {
+            rows.append(t.FieldByName("SerialNo").AsInteger());
+            t.Next();
+        }
+        return rows;
+    }
+
+    // The rating form at the series' defaults with model `mi`, calculated.
+    static bool rate(FakeRatingForm& form, int serialNo, int mi, int refIndex, QString* why,
+                     const QString& speed = {})
+    {
+        const int group = serialTypeOf(serialNo);
+        if (!calctest::selectSeries(form, serialNo, refIndex, group == 10 || group == 12, why, mi))
+            return false;
+        if (!speed.isEmpty())
+            form.EditRPM = speed;
+        if (calctest::isKJ(group))
+            form.ComboCompTypeChange();
+        MessageCapture messages;
+        const CalculateResult r = Calculate();
+        if (!r.formatted)
+            *why = r.message + messages.texts().join(" | ");
+        return r.formatted;
+    }
+
+    static int refrigerantCount(int serialNo)
+    {
+        TDMAllData& dm = DMAllData();
+        if (!dm.tbSerials.Locate("SerialNo", serialNo))
+            return 0;
+        dm.tbRef_Kind.SetFilter("SerialNo = " + IntToStr(serialNo));
+        dm.tbRef_Kind.SetFiltered(true);
+        return dm.tbRef_Kind.RecordCount();
+    }
+
+    static int modelCount(int serialNo, int refIndex)
+    {
+        FakeRatingForm form;
+        QString why;
+        calctest::selectSeries(form, serialNo, refIndex, false, &why);
+        return DMAllData().tbModel.RecordCount();
+    }
+
+    // Capacity (kW) of the rating points of the series group fitted as the
+    // rating form fits them before its calculation, at the rated point.
+    static double dataCapacity(int group)
+    {
+        RunStatus fit = RunStatus::success();
+        const RatingState& s = ratingState();
+        if (group == 4 || group == 5)
+            fit = FitPolynomialsPerSpeed();
+        else if (group == 3 || group == 33)
+            fit = FitPolynomialsAtSpeed(100);
+        else if (group == 34 || group == 35)
+            fit = FitPolynomialsAtSpeed(static_cast<int>(s.CurRPM));
+        else
+            fit = FitPolynomialsFixedSpeed();
+        if (!fit)
+            return -1;
+        return Calc_Result(s.CapacityCoeffs, s.WorkTE, s.WorkTC) / 1000;
+    }
+
+    // The selection window on the series, refrigerant and speed the rating
+    // form used, with the rating superheat and subcooling.
+    static void selectionEntries(SelectionEntries& f, const FakeRatingForm& rated, int serialNo)
+    {
+        const int group = serialTypeOf(serialNo);
+        AppState& a = appState();
+        a.SerialNo = serialNo;
+        a.Serial_Type = group;
+        DMAllData().tbSerials.Locate("SerialNo", serialNo);
+        LoadSelectionSpeedLimits(group);
+        f.refrigerant = rated.ComboRefrigerant;
+        f.te = rated.EditTE;
+        f.tc = rated.EditTC;
+        f.rpm = group == 3 || group == 33 ? rated.EditRPM2.isEmpty() ? rated.EditRPM : rated.EditRPM2 : rated.EditRPM;
+        if (group == 3 || group == 33)
+            f.rpm = QStringLiteral("100");
+        f.suction = f.useful = calctest::isKJ(group) ? FloatToStr(a.ST_Superheat_Suction) : rated.EditSuctionSH;
+        f.liquid = calctest::isKJ(group) ? FloatToStr(a.CT_SubCooling)
+                                         : DMAllData().tbRef_Kind.FieldByName("SC").AsString();
+        // The selection window's own refrigerant choice: its model list
+        // (the rating may have left the model table filtered to its model).
+        DMAllData().tbModel.SetFiltered(false);
+        f.ComboRefrigerantChange();
+    }
+
+    // Capacity (kW) of every model on the selection's path; empty when the
+    // search fails.
+    static QList<double> selectionCapacities(SelectionEntries& f, int group, QString* why)
+    {
+        QList<double> caps;
+        MessageCapture messages;
+        SelectionState& s = selectionState();
+        if (fixedSpeedSelection(group)) {
+            if (!SelectionPrologue(f)) {
+                *why = messages.last();
+                return {};
+            }
+            TSafeTable& model = DMAllData().tbModel;
+            RatingState& rs = ratingState();
+            rs.CurRefNo = DMAllData().tbRef_Kind.FieldByName("Ref_No").AsString();
+            // Every model of the refrigerant (a rating may leave the table
+            // filtered to its model).
+            model.SetFiltered(false);
+            model.First();
+            while (!model.Eof()) {
+                rs.CurModelNo = model.FieldByName("ModelNo").AsString();
+                const RunStatus r = CalcModelPerformance(f);
+                if (!r) {
+                    *why = r.message;
+                    return {};
+                }
+                caps.append(s.SelCoolingCapacity / 1000);
+                model.Next();
+            }
+            return caps;
+        }
+        f.coolCapac = QStringLiteral("1000000");
+        const SelectionOutcome o = SelectionCalculate(f);
+        if (o.end != SelectionEnd::Done) {
+            *why = messages.last();
+            return {};
+        }
+        const int n = static_cast<int>(s.SelModelNoList.size()) - 1;
+        for (int i = 1; i <= n; ++i)
+            if (s.SelModelCapacityCoeffs[i])
+                caps.append(EvalPoly10(*s.SelModelCapacityCoeffs[i], s.SelTE, s.SelTC) / 1000);
+        return caps;
+    }
+};
+
+void expectSizeOrder(const QList<double>& caps, const std::string& path)
+{
+    for (int i = 1; i < caps.size(); ++i)
+        EXPECT_GT(caps[i], caps[i - 1] * 1.1) << path << ": model " << i + 1 << " " << caps[i] << " kW after "
+                                              << caps[i - 1] << " kW";
+}
+
+// The models of one path, relative to the first, as on another path.
+void expectSameSizes(const QList<double>& a, const QList<double>& b, const std::string& what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (int i = 1; i < a.size(); ++i)
+        EXPECT_NEAR(a[i] / a[0], b[i] / b[0], 0.01 * a[i] / a[0]) << what << ", model " << i + 1;
+}
+
+TEST_F(DemoModels, EveryPathRatesEachModelByItsSize)
+{
+    // Every refrigerant of every series.
+    std::vector<std::pair<int, int>> cases;
+    for (const int serialNo : series())
+        for (int ref = 0; ref < refrigerantCount(serialNo); ++ref)
+            cases.push_back({serialNo, ref});
+    int paths = 0;
+    for (const auto& [serialNo, ref] : cases) {
+        const int group = serialTypeOf(serialNo);
+        const int n = modelCount(serialNo, ref);
+        SCOPED_TRACE(testing::Message() << "series " << serialNo << ", refrigerant " << ref);
+        ASSERT_GE(n, 2);
+        ++paths;
+        QList<double> rated, data;
+        FakeRatingForm form;
+        for (int mi = 0; mi < n; ++mi) {
+            QString why;
+            ASSERT_TRUE(rate(form, serialNo, mi, ref, &why)) << why.toStdString();
+            rated.append(ratingState().CoolingCapacity / 1000);
+            data.append(dataCapacity(group));
+        }
+        expectSizeOrder(rated, "rating");
+        expectSizeOrder(data, "rating points");
+        expectSameSizes(rated, data, "rating and rating points");
+        // Where the rating reads the rating points or the plain stored
+        // polynomials of the same machine, the two agree in size too.
+        if (group == 0 || group == 4 || group == 5 || group == 8 || group == 9 || group == 14 || group == 2
+            || group == 15) {
+            EXPECT_NEAR(rated[0], data[0], 0.03 * data[0]);
+        }
+        if (!selectionSearches(group) || serialNo == 331)
+            continue;
+        SelectionEntries f;
+        selectionEntries(f, form, serialNo);
+        QString why;
+        const QList<double> selected = selectionCapacities(f, group, &why);
+        ASSERT_EQ(selected.size(), n) << why.toStdString();
+        expectSizeOrder(selected, "selection");
+        expectSameSizes(data, selected, "rating points and selection");
+    }
+    EXPECT_GT(paths, 35);
+}
+
+TEST_F(DemoModels, SelectionBracketsARequirementWithTheModelsRatedCapacities)
+{
+    for (const int serialNo : series()) {
+        const int group = serialTypeOf(serialNo);
+        if (!selectionSearches(group) || serialNo == 331)
+            continue;
+        SCOPED_TRACE(testing::Message() << "series " << serialNo);
+        const int ref = calctest::defaultRefrigerantIndex(serialNo);
+        FakeRatingForm form;
+        QString why;
+        ASSERT_TRUE(rate(form, serialNo, 0, ref, &why)) << why.toStdString();
+        SelectionEntries f;
+        selectionEntries(f, form, serialNo);
+        const QList<double> caps = selectionCapacities(f, group, &why);
+        ASSERT_GE(caps.size(), 2) << why.toStdString();
+        // A requirement between each pair of neighbouring models.
+        for (int k = 1; k < caps.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "between models " << k << " and " << k + 1);
+            f.coolCapac = FloatToStr((caps[k - 1] + caps[k]) / 2);
+            MessageCapture messages;
+            const SelectionOutcome o = SelectionCalculate(f);
+            ASSERT_EQ(o.end, SelectionEnd::Done) << messages.last().toStdString();
+            EXPECT_EQ(o.lower, k);
+            EXPECT_EQ(o.upper, k + 1);
+            const SelectionState& s = selectionState();
+            EXPECT_NE(s.SelResultTexts[1][0], s.SelResultTexts[2][0]);
+            EXPECT_NEAR(StrToFloat(s.SelResultTexts[1][1]).value_or(0), caps[k - 1], 0.01 * caps[k - 1] + 0.05);
+            EXPECT_NEAR(StrToFloat(s.SelResultTexts[2][1]).value_or(0), caps[k], 0.01 * caps[k] + 0.05);
+        }
+    }
+}
+
+// The current shown for the frequency-controlled screws is the one the
+// inverter draws from the supply: at the supply's voltage and the drive's
+// input power factor, so it follows the input power down with the speed
+// (the motor side's voltage falls with the frequency, the supply's does
+// not).
+TEST_F(DemoModels, InverterInputCurrentFallsWithTheSpeed)
+{
+    for (const int serialNo : {41, 51}) {
+        SCOPED_TRACE(testing::Message() << "series " << serialNo);
+        std::map<int, std::pair<double, double>> at;  // speed -> power (kW), current (A)
+        double lastCurrent = 0, lastPower = 0;
+        for (const int speed : {30, 40, 50, 60}) {
+            FakeRatingForm form;
+            QString why;
+            ASSERT_TRUE(rate(form, serialNo, 1, 0, &why, QString::number(speed))) << why.toStdString();
+            // The current the form shows (at the inverter's input).
+            const double current = StrToFloat(form.ResultLabels[5]).value_or(0), power = ratingState().PowerInput;
+            SCOPED_TRACE(testing::Message() << speed << " Hz: " << power << " kW, " << current << " A");
+            EXPECT_GT(power, lastPower);
+            EXPECT_GT(current, lastCurrent);
+            // Three-phase at the supply voltage with the power factor of a
+            // drive's rectifier.
+            const double pf = power * 1000 / (1.732 * ratingState().SupplyVolt * current);
+            EXPECT_GT(pf, 0.88);
+            EXPECT_LT(pf, 0.96);
+            at[speed] = {power, current};
+            lastCurrent = current;
+            lastPower = power;
+            // The selection's current column is the input current too, at its
+            // own supply voltage.
+            if (speed > 50)
+                continue;
+            SelectionEntries f;
+            selectionEntries(f, form, serialNo);
+            f.coolCapac = FloatToStr(ratingState().CoolingCapacity / 1000 * 0.99);
+            MessageCapture messages;
+            ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.last().toStdString();
+            const SelectionState& sel = selectionState();
+            for (int column = 1; column <= 2; ++column) {
+                const auto selPower = StrToFloat(sel.SelResultTexts[column][4]);
+                const auto selCurrent = StrToFloat(sel.SelResultTexts[column][5]);
+                ASSERT_TRUE(selPower && selCurrent) << "selection column " << column;
+                const double selPf = *selPower * 1000 / (1.732 * sel.SelSupplyVolt * *selCurrent);
+                EXPECT_GT(selPf, 0.88) << "selection column " << column;
+                EXPECT_LT(selPf, 0.96) << "selection column " << column;
+            }
+        }
+        // Roughly in proportion to the input power: at 30 Hz well below the
+        // current at 50 Hz.
+        const double powerRatio = at[30].first / at[50].first, currentRatio = at[30].second / at[50].second;
+        EXPECT_LT(currentRatio, 0.75);
+        EXPECT_NEAR(currentRatio, powerRatio, 0.05 * powerRatio);
+    }
+    // At 50 Hz the drive costs a few per cent over the fixed-speed machine of
+    // the same size on the same refrigerant.
+    QString why;
+    double fixedPower = 0;
+    {
+        FakeRatingForm fixed;
+        ASSERT_TRUE(rate(fixed, 4, 0, 0, &why)) << why.toStdString();
+        fixedPower = ratingState().PowerInput;
+    }
+    FakeRatingForm drive;
+    ASSERT_TRUE(rate(drive, 41, 0, 0, &why, "50")) << why.toStdString();
+    EXPECT_GT(ratingState().PowerInput, fixedPower * 1.015);
+    EXPECT_LT(ratingState().PowerInput, fixedPower * 1.06);
+}
+
+// A table cell shows the current the rating form shows at the same point:
+// for the inverter series on every supply the model offers and at speeds
+// below, at and above the supply's frequency.
+TEST_F(DemoModels, InverterTableCellCurrentIsTheRatingFormsCurrent)
+{
+    for (const int serialNo : {41, 51}) {
+        const int n = modelCount(serialNo, 0);
+        ASSERT_GE(n, 2);
+        for (int mi = 0; mi < n; ++mi) {
+            FakeRatingForm form;
+            QString why;
+            ASSERT_TRUE(rate(form, serialNo, mi, 0, &why)) << why.toStdString();
+            QStringList supplies;
+            TSafeTable& hzVolt = DMAllData().tbHz_Volt;
+            for (hzVolt.First(); !hzVolt.Eof(); hzVolt.Next())
+                supplies << calctest::supplyText(serialNo, 4, hzVolt.FieldByName("Volt").AsString(),
+                                                 hzVolt.FieldByName("Hz").AsString());
+            ASSERT_FALSE(supplies.isEmpty());
+            for (const QString& supply : supplies)
+                for (const char* speed : {"30", "50", "60"}) {
+                    SCOPED_TRACE(testing::Message() << "series " << serialNo << ", model " << mi + 1 << ", "
+                                                    << supply.toStdString() << ", " << speed << " Hz");
+                    form.ComboPower = supply;
+                    form.EditRPM = QString::fromLatin1(speed);
+                    MessageCapture messages;
+                    const CalculateResult r = Calculate();
+                    ASSERT_TRUE(r.formatted) << (r.message + messages.texts().join(" | ")).toStdString();
+                    const RatingState& rs = ratingState();
+                    EXPECT_EQ(rs.TableCellResults[3], form.ResultLabels[5]);
+                    EXPECT_EQ(rs.TableCellResults[2], form.ResultLabels[4]);
+                    // At the supply's own voltage.
+                    EXPECT_NEAR(appState().PointCurrent,
+                                rs.PowerInput * 1000 / rs.SupplyVolt / rs.PowerFactor * 100 / 1.732, 1e-9);
+                }
+        }
+    }
+}
+
+TEST_F(DemoModels, ViOneStepOffCostsAFewPerCent)
+{
+    // The settings the demonstration directory ships with.
+    ASSERT_TRUE(loadInformFile(appState().AppDir));
+    int checked = 0;
+    for (const int serialNo : series()) {
+        const int group = serialTypeOf(serialNo);
+        if (!ViRecalculatesGroup(group))
+            continue;
+        SCOPED_TRACE(testing::Message() << "series " << serialNo);
+        FakeRatingForm form;
+        QString why;
+        ASSERT_TRUE(rate(form, serialNo, 0, calctest::defaultRefrigerantIndex(serialNo), &why)) << why.toStdString();
+        const RatingState& rs = ratingState();
+        const QString recommended = FloatToStr(rs.IdealVi);
+        const QStringList list = ViValueList(group, serialNo, propertyResults().RefTableNo, recommended);
+        // The neighbours of the recommended Vi in the list.
+        std::optional<double> below, above;
+        for (const QString& t : list) {
+            const double v = StrToFloat(QString(t).replace(',', '.')).value();
+            if (v < rs.IdealVi && (!below || v > *below))
+                below = v;
+            if (v > rs.IdealVi && (!above || v < *above))
+                above = v;
+        }
+        for (const auto& selected : {below, above}) {
+            if (!selected)
+                continue;
+            ViCorrectionInput in;
+            in.condPressure = rs.CondPressure;
+            in.evapPressure = rs.EvapPressure;
+            in.k = rs.RefK_Value;
+            in.recommendedVi = rs.IdealVi;
+            in.selectedVi = *selected;
+            in.basePower = rs.PowerInput;
+            in.polyCapacity = rs.PolyCapacity;
+            in.viPower = appState().Vi_Power;
+            in.superComp = appState().SuperComp;
+            in.lessComp = appState().LessComp;
+            const auto out = ViCorrectionOf(in);
+            ASSERT_TRUE(out);
+            const double dq = 1 - out->correctedCapacity / out->baseCapacity;
+            const double dp = out->correctedPower / in.basePower - 1;
+            SCOPED_TRACE(testing::Message() << "Vi " << rs.IdealVi << " -> " << *selected);
+            EXPECT_GT(dq, 0.003);
+            EXPECT_LT(dq, 0.05);
+            EXPECT_GT(dp, 0.005);
+            EXPECT_LT(dp, 0.08);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 8);
+}
+
+// With the economizer on and the liquid temperature "Auto", the screws rate
+// the points of their range whose lift is that of a chiller or colder (10/40
+// °C on R407C among them); only at lifts below about 20 K, where the port
+// pressure reaches the liquid's saturation and no economizer pays, is the
+// point refused.
+TEST_F(DemoModels, EconomizerRatesTheOrdinaryPointsOfTheRange)
+{
+    int rated = 0;
+    for (const int serialNo : series()) {
+        const int group = serialTypeOf(serialNo);
+        if (group != 0 && group != 4 && group != 5 && group != 9)
+            continue;
+        for (int ref = 0;; ++ref) {
+            FakeRatingForm probe;
+            QString why;
+            if (!calctest::selectSeries(probe, serialNo, ref, true, &why))
+                break;
+            if (probe.ComboRefrigerant != "R407C" && probe.ComboRefrigerant != "R22")
+                continue;
+            for (const auto& [te, tc] : {std::pair{10, 40}, {5, 40}, {0, 45}, {-10, 40}, {10, 35}, {5, 50}}) {
+                // Group 9's economizer range ends at 5 °C.
+                if (group == 9 && te > 5)
+                    continue;
+                FakeRatingForm form;
+                ASSERT_TRUE(calctest::selectSeries(form, serialNo, ref, true, &why)) << why.toStdString();
+                form.EditTE = IntToStr(te);
+                form.EditTC = IntToStr(tc);
+                form.EditLiquidTemp = "Auto";
+                SCOPED_TRACE(testing::Message() << "series " << serialNo << " " << form.ComboRefrigerant.toStdString()
+                                                << " at " << te << "/" << tc);
+                MessageCapture messages;
+                const CalculateResult r = Calculate();
+                EXPECT_TRUE(r.formatted) << r.message.toStdString() << messages.texts().join(" | ").toStdString();
+                EXPECT_LT(ratingState().SatEcoTemp, StrToFloat(form.ResultLabels[11]).value_or(-99));
+                ++rated;
+            }
+        }
+    }
+    EXPECT_GT(rated, 20);
+}
+
+TEST_F(DemoModels, GuideVaneSurgeRatioIsACentrifugals)
+{
+    for (const int serialNo : series()) {
+        const int group = serialTypeOf(serialNo);
+        if (!calctest::isKJ(group))
+            continue;
+        for (int ref = 0; ref < 2; ++ref) {
+            SCOPED_TRACE(testing::Message() << "series " << serialNo << ", refrigerant " << ref);
+            FakeRatingForm form;
+            QString why;
+            ASSERT_TRUE(calctest::selectSeries(form, serialNo, ref, true, &why)) << why.toStdString();
+            const RatingState& s = ratingState();
+            // Fully open at the highest speed the model offers.
+            double ratio = 0;
+            if (group == 3 || group == 33) {
+                for (int i = 0; i <= 4; ++i)
+                    ratio += s.PF_X[static_cast<size_t>(i)] * std::pow(100.0, i);
+            } else {
+                form.EditRPM = IntToStr(s.RpmLimitHi);
+                form.EditRPM2 = "100";
+                ratio = calctest::kjMaxPressureRatio(form, group);
+            }
+            // Above the lift of the rated point (6/38 °C: about 2.7), within
+            // what the compressor's impellers make.
+            EXPECT_GT(ratio, 2.7);
+            EXPECT_LT(ratio, 4.5);
+        }
+    }
+}
+
+}  // namespace
