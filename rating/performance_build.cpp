@@ -499,6 +499,8 @@ void TfrmPerformance::buildHidden()
         {"lbl_ComboTLiquid2", "Liquid temperature"},
         {"lbl_ComboTGas1", "Suct. gas superheat"},
         {"lbl_ComboTGas2", "Suct. gas temp."},
+        {"lbl_ComboEcoMode1", "Flash tank"},
+        {"lbl_ComboEcoMode2", "Subcooler"},
         {"lbl_ComboEcoKind1", "Liquid Injection to Motor & Chamber"},
         {"lbl_ComboEcoKind2", "Liquid Injection to Motor and Oil Cooling"},
         {"lbl_ComboEcoKind3", "External Oil Cooler"},

@@ -28,8 +28,7 @@ void TfrmPerformance::showKeepingState()
     app.ViCorrectionActive = true;
     if (isHidden())
         show();
-    m_activationPending = true;
-    runActivation();
+    FormActivate();
     app.ViCorrectionActive = was;
 }
 

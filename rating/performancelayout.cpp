@@ -296,7 +296,10 @@ QList<Action> ydLayout()
             itemIndex("ComboEcoKind", 2),
             hide(PartLoad + Discharge + Vi),
             show({"lbl_application", "ComboApplication"}),
-            text("EditLiquidTemp", "0.1")};
+            call([](TfrmPerformance& f) {
+                f.component<QLineEdit>(QStringLiteral("EditLiquidTemp"))
+                    ->setText(TfrmPerformance::lowSubcoolingEntry(appState().UnitSystem));
+            })};
 }
 
 QList<Rule> buildFormShowRules()

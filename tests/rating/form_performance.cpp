@@ -334,7 +334,7 @@ private slots:
             QVERIFY2(StrToFloat(w.text(qPrintable("Edit_" + IntToStr(i)))).has_value(), qPrintable(w.results().join(";")));
         QVERIFY(w.messages.texts().isEmpty());
 
-        grabTo(w, "/tmp/rform_vd5.png");
+        perftest::saveShot(w.f, QStringLiteral("rform_vd5"));
     }
 
     void calculateRatesACentrifugal()
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(w.shown("lbl_TE_M1") != w.shown("lbl_TE_M2"));
         QVERIFY(!w.button("bnTable")->isEnabled() && !w.button("bnViSelection")->isEnabled());
         QVERIFY(w.button("bnPrint")->isEnabled());
-        grabTo(w, "/tmp/rform_kj.png");
+        perftest::saveShot(w.f, QStringLiteral("rform_kj"));
     }
 
     void calculateRatesAVariableFrequencyScrewWithinItsLimits()
@@ -373,13 +373,17 @@ private slots:
     void everySeriesRatesAtItsDefaults_data()
     {
         QTest::addColumn<int>("serialNo");
-        for (int serialNo : {4, 41, 51, 91, 92, 21, 22, 101, 105, 81, 31, 331, 341, 351, 131, 121, 122, 141, 151})
-            QTest::newRow(qPrintable(IntToStr(serialNo))) << serialNo;
+        QTest::addColumn<int>("unitSystem");
+        for (int unitSystem : {0, 1})
+            for (int serialNo : {4, 41, 51, 91, 92, 21, 22, 101, 105, 81, 31, 331, 341, 351, 131, 121, 122, 141, 151})
+                QTest::newRow(qPrintable(IntToStr(serialNo) + (unitSystem ? " Imperial" : " SI")))
+                    << serialNo << unitSystem;
     }
     void everySeriesRatesAtItsDefaults()
     {
         QFETCH(int, serialNo);
-        Form w(serialNo);
+        QFETCH(int, unitSystem);
+        Form w(serialNo, true, unitSystem);
         w.messages.clear();
         w.calculate();
         QVERIFY2(StrToFloat(w.text("Edit_1")).has_value() || StrToFloat(w.text("Edit_3")).has_value(),
@@ -389,9 +393,7 @@ private slots:
                             w.messages.texts().join(" | ")));
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
         QVERIFY(w.button("bnPrint")->isEnabled());
-        // Screenshots of every series on request (RFORM_SHOTS=directory).
-        if (const QString dir = qEnvironmentVariable("RFORM_SHOTS"); !dir.isEmpty())
-            grabTo(w, qPrintable(dir + "/rform_" + IntToStr(serialNo) + ".png"));
+        perftest::saveShot(w.f, QStringLiteral("rform_") + IntToStr(serialNo) + (unitSystem ? "_imp" : ""));
     }
 
     // ---- Refused entries -------------------------------------------------------------------
@@ -543,12 +545,6 @@ private slots:
         }
     }
 
-private:
-    static void grabTo(const Form& w, const char* path)
-    {
-        const QImage img = w.f->grab().toImage();
-        img.save(QString::fromLatin1(path));
-    }
 };
 
 QTEST_MAIN(PerformanceForm)
