@@ -34,6 +34,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -417,30 +418,145 @@ void TfrmPerformance::FormShow()
         }
     }
 
-    // Russian captions are longer: column 2 of the results gets wider
-    // captions and moves right.
-    if (app.Language == 2) {
-        for (const char* name : {"lbl_Operatingmode", "lbl_Liquidtemp", "lbl_MassflowECO", "lbl_Subcoolerload",
-                                 "lbl_satECOTemp", "lbl_ECOpressure", "lbl_Oil_volume_flow", "lbl_Oilcoolerout",
-                                 "lbl_Oil_cooler_capacity", "lbl_Oilcoolerin", "lblPm_Capa", "lbl_Motor_Load", "lbl_DT",
-                                 "lbl_Additonal_power_input"}) {
-            QWidget* w = component(QString::fromLatin1(name));
-            w->resize(221, w->height());
-        }
-        for (const char* name : {"Edit_10", "Edit_11", "Edit_12", "Edit_13", "Edit_14", "Edit_15", "Edit_16",
-                                 "Edit_17", "Edit_18", "Edit_19", "Edit_7", "Edit_21", "Edit_23"}) {
-            QWidget* w = component(QString::fromLatin1(name));
-            w->move(600, w->y());
-        }
-        for (const char* name : {"lbl_Temp_7", "lbl_Flow_3", "lbl_Capa_4", "lbl_Temp_8", "lbl_Pressure",
-                                 "lbl_OilFlow", "lbl_Temp_9", "lbl_Capa_5", "lbl_Capa_6", "lbl_Capa_7", "lbl_Capa_8",
-                                 "lbl_Temp_10"}) {
-            QWidget* w = component(QString::fromLatin1(name));
-            w->setGeometry(692, w->y(), 60, w->height());
-        }
-    }
+    if (app.Language == 2)
+        applyRussianWidths();
+    fitLayout();
     if (app.SerialNo == 15)
         setControlVisible(QStringLiteral("lblPm_Capa"), false);
+}
+
+void TfrmPerformance::applyRussianWidths()
+{
+    // Only what stands in column 2 now (a row that took the place of a row
+    // of column 1 stays there).
+    constexpr int Column2 = 360;
+    auto inColumn2 = [this](const char* name) {
+        QWidget* w = component(QString::fromLatin1(name));
+        return w && w->x() >= Column2 ? w : nullptr;
+    };
+    for (const char* name : {"lbl_Operatingmode", "lbl_Liquidtemp", "lbl_MassflowECO", "lbl_Subcoolerload",
+                             "lbl_satECOTemp", "lbl_ECOpressure", "lbl_Oil_volume_flow", "lbl_Oilcoolerout",
+                             "lbl_Oil_cooler_capacity", "lbl_Oilcoolerin", "lblPm_Capa", "lbl_Motor_Load", "lbl_DT",
+                             "lbl_Additonal_power_input"})
+        if (QWidget* w = inColumn2(name))
+            w->resize(221, w->height());
+    for (const char* name : {"Edit_10", "Edit_11", "Edit_12", "Edit_13", "Edit_14", "Edit_15", "Edit_16",
+                             "Edit_17", "Edit_18", "Edit_19", "Edit_7", "Edit_21", "Edit_23"})
+        if (QWidget* w = inColumn2(name))
+            w->move(600, w->y());
+    for (const char* name : {"lbl_Temp_7", "lbl_Flow_3", "lbl_Capa_4", "lbl_Temp_8", "lbl_Pressure",
+                             "lbl_OilFlow", "lbl_Temp_9", "lbl_Capa_5", "lbl_Capa_6", "lbl_Capa_7", "lbl_Capa_8",
+                             "lbl_Temp_10"})
+        if (QWidget* w = inColumn2(name))
+            w->setGeometry(692, w->y(), 60, w->height());
+}
+
+void TfrmPerformance::fitLayout()
+{
+    const int group = appState().Serial_Type;
+    auto shown = [this](const char* name) {
+        QWidget* w = component(QString::fromLatin1(name));
+        return w && !w->isHidden() ? w : nullptr;
+    };
+    // A caption shown in place of another covers it: the covered one goes.
+    static const std::pair<const char*, const char*> covers[] = {
+        {"lbl_Powerinput_AV", "lbl_Powerinput"},     {"lbl_Powerinput_JZII", "lbl_Powerinput"},
+        {"lbl_Current_AV", "lbl_Current2"},          {"lbl_Current_AV_2", "lbl_Current2"},
+        {"lbl_Current_AV_2", "lbl_Current_AV"},      {"lbl_Powersupply_AV", "lbl_Powersupply"},
+        {"lbl_Vi2", "lbl_Coolingcapacity"},          {"lbl_KJM_condsubcool", "lbl_Usefulsuperheat2"},
+        {"lbl_COP2", "lbl_COP"},                     {"lbl_Oilcoolerin", "lbl_Additonal_power_input"},
+        {"lbl_AVI_note2_2", "lbl_AVI_note2"},
+    };
+    for (const auto& [top, covered] : covers) {
+        QWidget* a = shown(top);
+        QWidget* b = shown(covered);
+        if (a && b && a->geometry().intersects(b->geometry()))
+            b->hide();
+    }
+    // A caption, unit or note label of the results that reaches under a
+    // neighbour of its row gives way: up to the neighbour on its right, or
+    // (a note aligned right) from the neighbour on its left.
+    {
+        QList<QLabel*> labels = Panel1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        // The notes first: they move over, the row's own labels keep their room.
+        std::stable_partition(labels.begin(), labels.end(),
+                              [](const QLabel* l) { return bool(l->alignment() & Qt::AlignRight); });
+        for (QLabel* l : labels) {
+            if (l->isHidden() || l->objectName().startsWith(QLatin1String("Edit_")))
+                continue;
+            for (QObject* o : Panel1->children()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || w == l || w->isHidden() || !w->geometry().intersects(l->geometry()))
+                    continue;
+                const QRect g = l->geometry();
+                if (w->x() > g.x())
+                    l->resize(std::max(w->x() - 2 - g.x(), 1), g.height());
+                else if (l->alignment() & Qt::AlignRight)
+                    l->setGeometry(w->geometry().right() + 3, g.y(), g.right() - w->geometry().right() - 2, g.height());
+            }
+        }
+    }
+
+    // A unit or range text runs up to the next control of its row, not
+    // under it.
+    auto fitWidth = [this](QLabel* l) {
+        if (!l || l->isHidden())
+            return;
+        const int need = l->fontMetrics().horizontalAdvance(l->text()) + 4;
+        int room = l->width();
+        if (need > room || l->width() > 200) {
+            int right = width() - 4;
+            for (QObject* o : l->parentWidget()->children()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || w == l || w->isHidden() || w->isWindow())
+                    continue;
+                const QRect g = w->geometry();
+                if (g.left() >= l->x() + 8 && g.top() < l->geometry().bottom() && g.bottom() > l->y())
+                    right = std::min(right, g.left() - 2);
+            }
+            room = right - l->x();
+            l->resize(std::max(std::min(need, room), 10), l->height());
+        }
+    };
+    for (const char* name : {"lblRpm_Unit", "lblSST_Range", "lblSCT_Range", "lblRpm_Range", "lbl_IGV2_note"})
+        fitWidth(component<QLabel>(QString::fromLatin1(name)));
+
+    // The guide-vane series with two vane entries: the "IGV1" and "IGV2"
+    // tags stand before the entries; the caption (on two lines when
+    // needed) and the range text keep to the room left of the tags.
+    if ((group == 3 || group == 33) && !lbl_IGV1->isHidden()) {
+        const int left = lbl_Rotation->x();
+        const int room = lbl_IGV1->x() - left - 2;
+        lbl_Rotation->setWordWrap(true);
+        lbl_Rotation->setGeometry(left, EditRPM->y(), room, EditRPM2->geometry().bottom() - EditRPM->y());
+        lblRpm_Range->setGeometry(left, EditRPM2->geometry().bottom() + 2, EditRPM->x() - left - 2, 16);
+    }
+
+    // The guide-vane entries of the variable-speed KJ series: each entry
+    // with its caption on the left and its range below the caption.
+    if (group == 34 || group == 35) {
+        const int left = lbl_Rotation->x();
+        const int captionWidth = EditRPM->x() - left - 4;
+        auto place = [&](QWidget* w, int top) {
+            if (w)
+                w->setGeometry(left, top, captionWidth, 16);
+        };
+        place(lbl_IGV1, EditRPM2->y() - 6);
+        place(lblIGV_Range, EditRPM2->y() + 10);
+        place(lbl_Rotation, EditRPM->y() - 6);
+        place(lblRpm_Range, EditRPM->y() + 10);
+        lbl_IGV1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The inverter note in full.
+        if (group == 34) {
+            int top = 278;
+            for (const char* name : {"lbl_AVI_note", "lbl_AVI_note2", "lbl_AVI_note3"}) {
+                QWidget* w = component(QString::fromLatin1(name));
+                w->move(w->x(), top);
+                w->show();
+                top += 16;
+            }
+        }
+    }
 }
 
 QStringList TfrmPerformance::viSelectionItems() const
@@ -526,6 +642,9 @@ void TfrmPerformance::FormActivate()
             Judge_KJ();
         else if (group == 34 || group == 35)
             Judge_KJ_VFD();
+        if (app.Language == 2)
+            applyRussianWidths();
+        fitLayout();
     }
 
     if ((app.SerialNo >= 3 && app.SerialNo <= 7) || app.SerialNo == 16) {

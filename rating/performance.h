@@ -277,6 +277,14 @@ private:
 
     // Layout helpers.
     void rememberPositions();
+    // Russian captions are longer: column 2 of the results gets wider
+    // captions and moves right.
+    void applyRussianWidths();
+    // The last touches of a layout (rating/performance.cpp): a caption that
+    // another row's caption covers is hidden, labels that carry longer texts
+    // than their design width get the room up to their neighbour, the
+    // guide-vane captions line up.
+    void fitLayout();
     void applyAction(const perflayout::Action& a);
 
     // The user's choices, entries and whether results were shown: kept

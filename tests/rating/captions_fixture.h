@@ -86,7 +86,11 @@ inline bool languageNeutral(QString text)
 inline QStringList untranslated(const QMap<QString, QString>& english, const QMap<QString, QString>& translated)
 {
     QStringList out;
+    static const QRegularExpression resultValue(QStringLiteral(R"(^Edit_\d+$)"));
     for (auto it = translated.cbegin(); it != translated.cend(); ++it) {
+        // The result values are figures and states of the rating, not captions.
+        if (resultValue.match(it.key()).hasMatch())
+            continue;
         const auto en = english.constFind(it.key());
         if (en == english.cend() || en.value() != it.value() || languageNeutral(it.value()))
             continue;

@@ -60,8 +60,8 @@ private slots:
         QVERIFY(w.shown("chkIsEconomiser"));
         QVERIFY(!w.shown("chkIsHeatPump"));
         QVERIFY(w.shown("ComboEcoKind"));
-        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"Liquid Injection to Motor & Chamber",
-                                                       "Liquid Injection to Motor and Oil Cooling",
+        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"L.I. to Motor & Chamber",
+                                                       "L.I. to Motor, Oil Cooler",
                                                        "External Oil Cooler"}));
         QCOMPARE(w.combo("ComboEcoKind")->currentIndex(), 1);
         QVERIFY(w.shown("lbl_Vi") && w.shown("Edit_20"));
@@ -131,7 +131,7 @@ private slots:
         // The chamber-capacity row takes the motor-flow row's place.
         QCOMPARE(w.top("lblPm_Capa"), w.f->designGeometry("lbl_Ps_Flow").top());
         QCOMPARE(w.c("lblPm_Capa")->x(), w.f->designGeometry("lbl_Ps_Flow").left());
-        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"Liquid Injection to Chamber", "External Oil Cooler"}));
+        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"L.I. to Chamber", "External Oil Cooler"}));
         w.pick("ComboPower", "460V-3-60Hz");
         QCOMPARE(w.text("EditRPM"), QStringLiteral("3550"));
     }
