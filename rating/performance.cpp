@@ -701,6 +701,9 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
         for (QLabel* l : EerUnitLabels)
             if (l)
                 l->setText(eer);
+        // The motor-injection flow (not among the flow labels of the unit
+        // arrays) is shown in the same unit as the other flows.
+        component<QLabel>("lbl_Flow_5")->setText(flow);
         component<QLabel>("lbl_Pressure")->setText(pressure);
         component<QLabel>("lbl_OilFlow")->setText(oil);
     };

@@ -117,7 +117,6 @@ private slots:
     void windowsOfTheRatingForm()
     {
         QFETCH(int, language);
-        const QStringList tableLists{};
         auto collect = [&](int l) {
             QMap<QString, QMap<QString, QString>> out;
             QMap<QString, QStringList> faults;
@@ -130,7 +129,8 @@ private slots:
                 Form::settle();
                 QPointer<TfrmTable> t = frmTable();
                 if (t) {
-                    out.insert(QStringLiteral("frmTable"), captiontest::visibleCaptions(t));
+                    out.insert(QStringLiteral("frmTable"),
+                               captiontest::visibleCaptions(t, {"ComboTLiquid", "ComboTGas"}));
                     faults.insert(QStringLiteral("frmTable"), captiontest::layoutFaults(t));
                     perftest::saveShot(t, QStringLiteral("table_") + QString::fromLatin1(Languages[l].name));
                     delete t.data();

@@ -196,6 +196,7 @@ private slots:
         QCOMPARE(w.text("lbl_Capa_1"), QStringLiteral("kBTU"));
         QCOMPARE(w.text("lbl_Capa_6"), QStringLiteral("kW"));
         QCOMPARE(w.text("lbl_Flow_1"), QStringLiteral("lb/h"));
+        QCOMPARE(w.text("lbl_Flow_5"), QStringLiteral("lb/h"));  // the motor-injection flow is in lb/h too
         QCOMPARE(w.text("lbl_EER_1"), QStringLiteral("kBTU/kWh"));
         QCOMPARE(w.text("lbl_Pressure"), QStringLiteral("psia"));
         // The range in deg F.
