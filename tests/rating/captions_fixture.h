@@ -126,15 +126,17 @@ inline QStringList layoutFaults(QWidget* window, const QSet<QString>& allowed = 
                     out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(name, l->text()).arg(need).arg(room.width());
             }
         }
-        if (auto* c = qobject_cast<QComboBox*>(w)) {
-            // The chosen entry of a drop-down list is readable in full.
+        if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
+            // Every entry of a drop-down list reads in full once chosen.
             const QFontMetrics fm(c->font());
-            const int need = fm.horizontalAdvance(c->currentText()) + 24;
-            if (!c->currentText().isEmpty() && need > c->width())
-                out << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
-                           .arg(name, c->currentText())
-                           .arg(need)
-                           .arg(c->width());
+            for (int i = 0; i < c->count(); ++i) {
+                const int need = fm.horizontalAdvance(c->itemText(i)) + 24;
+                if (need > c->width())
+                    out << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                               .arg(name, c->itemText(i))
+                               .arg(need)
+                               .arg(c->width());
+            }
         }
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty() && !qobject_cast<QToolButton*>(w)) {
             const QFontMetrics fm(b->font());
