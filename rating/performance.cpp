@@ -32,6 +32,11 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -227,34 +232,76 @@ void TfrmPerformance::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
-    m_activationPending = true;
-    FormShow();
-    // The activation follows the show, once the window is up.
-    QTimer::singleShot(0, this, [this] { runActivation(); });
-}
-
-void TfrmPerformance::changeEvent(QEvent* e)
-{
-    QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        runActivation();
-}
-
-void TfrmPerformance::runActivation()
-{
-    // Only after a show or after one of this form's windows closed: a message
-    // box closing leaves the layout, the choices and the results alone.
-    if (!m_activationPending)
+    // Back from the table window: the user's choices, entries and results
+    // come back; the flags of the table mode end.
+    if (m_keptForTable) {
+        const KeptEntries kept = *m_keptForTable;
+        m_keptForTable.reset();
+        restoreEntries(kept, true);
         return;
-    m_activationPending = false;
+    }
+    // Opened for a series: show and activation lay the form out before it
+    // is first drawn; their message boxes and notes windows wait until the
+    // form is on screen.
+    auto previous = std::make_shared<MessageSink>();
+    *previous = setMessageSink([this, previous](const QString& text, MsgKind kind, const QString& caption) {
+        if (kind == MsgKind::Confirmation || !m_deferOpening) {
+            const MessageSink restored = setMessageSink(*previous);
+            const MsgAnswer answer = showMessage(text, kind, caption);
+            setMessageSink(restored);
+            return answer;
+        }
+        m_openingQueue.append([text, kind, caption] { showMessage(text, kind, caption); });
+        return MsgAnswer::Ok;
+    });
+    m_deferOpening = true;
+    FormShow();
+    m_openedForSeries = !appState().ViCorrectionActive;
     FormActivate();
+    m_deferOpening = false;
+    setMessageSink(*previous);
+    if (!m_openingQueue.isEmpty())
+        QTimer::singleShot(0, this, [this] { showOpeningMessages(); });
+}
+
+void TfrmPerformance::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    if (m_waitingForExpose) {
+        m_waitingForExpose = false;
+        QTimer::singleShot(0, this, [this] { showOpeningMessages(); });
+    }
+}
+
+void TfrmPerformance::openingWindow(std::function<void()> open)
+{
+    if (m_deferOpening)
+        m_openingQueue.append(std::move(open));
+    else
+        open();
+}
+
+void TfrmPerformance::showOpeningMessages()
+{
+    if (!isVisible())
+        return;
+    // Not yet mapped: the first drawing of the form shows them.
+    if (windowHandle() && !windowHandle()->isExposed()) {
+        m_waitingForExpose = true;
+        return;
+    }
+    const QList<std::function<void()>> queue = std::exchange(m_openingQueue, {});
+    const QPointer<TfrmPerformance> guard(this);
+    for (const auto& open : queue) {
+        if (!guard)
+            return;
+        open();
+    }
 }
 
 void TfrmPerformance::showChildModal(QWidget* window)
 {
     showModal(window);
-    m_activationPending = true;
-    runActivation();
 }
 
 void TfrmPerformance::closeEvent(QCloseEvent* e)
@@ -340,10 +387,10 @@ void TfrmPerformance::FormShow()
         // notes for the refrigerants they concern.
         if (app.FirstPerformanceShow) {
             app.FirstPerformanceShow = false;
-            showModal(new TfrmPerformanceNote(this));
+            openingWindow([this] { showModal(new TfrmPerformanceNote(this)); });
         }
         if (opensSecondPerformanceNotes(s.CurRefNo))
-            showModal(new TfrmPerformanceNote2(this));
+            openingWindow([this] { showModal(new TfrmPerformanceNote2(this)); });
 
         // The Vi choice.
         {
@@ -371,30 +418,145 @@ void TfrmPerformance::FormShow()
         }
     }
 
-    // Russian captions are longer: column 2 of the results gets wider
-    // captions and moves right.
-    if (app.Language == 2) {
-        for (const char* name : {"lbl_Operatingmode", "lbl_Liquidtemp", "lbl_MassflowECO", "lbl_Subcoolerload",
-                                 "lbl_satECOTemp", "lbl_ECOpressure", "lbl_Oil_volume_flow", "lbl_Oilcoolerout",
-                                 "lbl_Oil_cooler_capacity", "lbl_Oilcoolerin", "lblPm_Capa", "lbl_Motor_Load", "lbl_DT",
-                                 "lbl_Additonal_power_input"}) {
-            QWidget* w = component(QString::fromLatin1(name));
-            w->resize(221, w->height());
-        }
-        for (const char* name : {"Edit_10", "Edit_11", "Edit_12", "Edit_13", "Edit_14", "Edit_15", "Edit_16",
-                                 "Edit_17", "Edit_18", "Edit_19", "Edit_7", "Edit_21", "Edit_23"}) {
-            QWidget* w = component(QString::fromLatin1(name));
-            w->move(600, w->y());
-        }
-        for (const char* name : {"lbl_Temp_7", "lbl_Flow_3", "lbl_Capa_4", "lbl_Temp_8", "lbl_Pressure",
-                                 "lbl_OilFlow", "lbl_Temp_9", "lbl_Capa_5", "lbl_Capa_6", "lbl_Capa_7", "lbl_Capa_8",
-                                 "lbl_Temp_10"}) {
-            QWidget* w = component(QString::fromLatin1(name));
-            w->setGeometry(692, w->y(), 60, w->height());
-        }
-    }
+    if (app.Language == 2)
+        applyRussianWidths();
+    fitLayout();
     if (app.SerialNo == 15)
         setControlVisible(QStringLiteral("lblPm_Capa"), false);
+}
+
+void TfrmPerformance::applyRussianWidths()
+{
+    // Only what stands in column 2 now (a row that took the place of a row
+    // of column 1 stays there).
+    constexpr int Column2 = 360;
+    auto inColumn2 = [this](const char* name) {
+        QWidget* w = component(QString::fromLatin1(name));
+        return w && w->x() >= Column2 ? w : nullptr;
+    };
+    for (const char* name : {"lbl_Operatingmode", "lbl_Liquidtemp", "lbl_MassflowECO", "lbl_Subcoolerload",
+                             "lbl_satECOTemp", "lbl_ECOpressure", "lbl_Oil_volume_flow", "lbl_Oilcoolerout",
+                             "lbl_Oil_cooler_capacity", "lbl_Oilcoolerin", "lblPm_Capa", "lbl_Motor_Load", "lbl_DT",
+                             "lbl_Additonal_power_input"})
+        if (QWidget* w = inColumn2(name))
+            w->resize(221, w->height());
+    for (const char* name : {"Edit_10", "Edit_11", "Edit_12", "Edit_13", "Edit_14", "Edit_15", "Edit_16",
+                             "Edit_17", "Edit_18", "Edit_19", "Edit_7", "Edit_21", "Edit_23"})
+        if (QWidget* w = inColumn2(name))
+            w->move(600, w->y());
+    for (const char* name : {"lbl_Temp_7", "lbl_Flow_3", "lbl_Capa_4", "lbl_Temp_8", "lbl_Pressure",
+                             "lbl_OilFlow", "lbl_Temp_9", "lbl_Capa_5", "lbl_Capa_6", "lbl_Capa_7", "lbl_Capa_8",
+                             "lbl_Temp_10"})
+        if (QWidget* w = inColumn2(name))
+            w->setGeometry(692, w->y(), 60, w->height());
+}
+
+void TfrmPerformance::fitLayout()
+{
+    const int group = appState().Serial_Type;
+    auto shown = [this](const char* name) {
+        QWidget* w = component(QString::fromLatin1(name));
+        return w && !w->isHidden() ? w : nullptr;
+    };
+    // A caption shown in place of another covers it: the covered one goes.
+    static const std::pair<const char*, const char*> covers[] = {
+        {"lbl_Powerinput_AV", "lbl_Powerinput"},     {"lbl_Powerinput_JZII", "lbl_Powerinput"},
+        {"lbl_Current_AV", "lbl_Current2"},          {"lbl_Current_AV_2", "lbl_Current2"},
+        {"lbl_Current_AV_2", "lbl_Current_AV"},      {"lbl_Powersupply_AV", "lbl_Powersupply"},
+        {"lbl_Vi2", "lbl_Coolingcapacity"},          {"lbl_KJM_condsubcool", "lbl_Usefulsuperheat2"},
+        {"lbl_COP2", "lbl_COP"},                     {"lbl_Oilcoolerin", "lbl_Additonal_power_input"},
+        {"lbl_AVI_note2_2", "lbl_AVI_note2"},
+    };
+    for (const auto& [top, covered] : covers) {
+        QWidget* a = shown(top);
+        QWidget* b = shown(covered);
+        if (a && b && a->geometry().intersects(b->geometry()))
+            b->hide();
+    }
+    // A caption, unit or note label of the results that reaches under a
+    // neighbour of its row gives way: up to the neighbour on its right, or
+    // (a note aligned right) from the neighbour on its left.
+    {
+        QList<QLabel*> labels = Panel1->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        // The notes first: they move over, the row's own labels keep their room.
+        std::stable_partition(labels.begin(), labels.end(),
+                              [](const QLabel* l) { return bool(l->alignment() & Qt::AlignRight); });
+        for (QLabel* l : labels) {
+            if (l->isHidden() || l->objectName().startsWith(QLatin1String("Edit_")))
+                continue;
+            for (QObject* o : Panel1->children()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || w == l || w->isHidden() || !w->geometry().intersects(l->geometry()))
+                    continue;
+                const QRect g = l->geometry();
+                if (w->x() > g.x())
+                    l->resize(std::max(w->x() - 2 - g.x(), 1), g.height());
+                else if (l->alignment() & Qt::AlignRight)
+                    l->setGeometry(w->geometry().right() + 3, g.y(), g.right() - w->geometry().right() - 2, g.height());
+            }
+        }
+    }
+
+    // A unit or range text runs up to the next control of its row, not
+    // under it.
+    auto fitWidth = [this](QLabel* l) {
+        if (!l || l->isHidden())
+            return;
+        const int need = l->fontMetrics().horizontalAdvance(l->text()) + 4;
+        int room = l->width();
+        if (need > room || l->width() > 200) {
+            int right = width() - 4;
+            for (QObject* o : l->parentWidget()->children()) {
+                auto* w = qobject_cast<QWidget*>(o);
+                if (!w || w == l || w->isHidden() || w->isWindow())
+                    continue;
+                const QRect g = w->geometry();
+                if (g.left() >= l->x() + 8 && g.top() < l->geometry().bottom() && g.bottom() > l->y())
+                    right = std::min(right, g.left() - 2);
+            }
+            room = right - l->x();
+            l->resize(std::max(std::min(need, room), 10), l->height());
+        }
+    };
+    for (const char* name : {"lblRpm_Unit", "lblSST_Range", "lblSCT_Range", "lblRpm_Range", "lbl_IGV2_note"})
+        fitWidth(component<QLabel>(QString::fromLatin1(name)));
+
+    // The guide-vane series with two vane entries: the "IGV1" and "IGV2"
+    // tags stand before the entries; the caption (on two lines when
+    // needed) and the range text keep to the room left of the tags.
+    if ((group == 3 || group == 33) && !lbl_IGV1->isHidden()) {
+        const int left = lbl_Rotation->x();
+        const int room = lbl_IGV1->x() - left - 2;
+        lbl_Rotation->setWordWrap(true);
+        lbl_Rotation->setGeometry(left, EditRPM->y(), room, EditRPM2->geometry().bottom() - EditRPM->y());
+        lblRpm_Range->setGeometry(left, EditRPM2->geometry().bottom() + 2, EditRPM->x() - left - 2, 16);
+    }
+
+    // The guide-vane entries of the variable-speed KJ series: each entry
+    // with its caption on the left and its range below the caption.
+    if (group == 34 || group == 35) {
+        const int left = lbl_Rotation->x();
+        const int captionWidth = EditRPM->x() - left - 4;
+        auto place = [&](QWidget* w, int top) {
+            if (w)
+                w->setGeometry(left, top, captionWidth, 16);
+        };
+        place(lbl_IGV1, EditRPM2->y() - 6);
+        place(lblIGV_Range, EditRPM2->y() + 10);
+        place(lbl_Rotation, EditRPM->y() - 6);
+        place(lblRpm_Range, EditRPM->y() + 10);
+        lbl_IGV1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The inverter note in full.
+        if (group == 34) {
+            int top = 278;
+            for (const char* name : {"lbl_AVI_note", "lbl_AVI_note2", "lbl_AVI_note3"}) {
+                QWidget* w = component(QString::fromLatin1(name));
+                w->move(w->x(), top);
+                w->show();
+                top += 16;
+            }
+        }
+    }
 }
 
 QStringList TfrmPerformance::viSelectionItems() const
@@ -431,11 +593,21 @@ void TfrmPerformance::FormActivate()
     const AppState& app = appState();
     const int group = app.Serial_Type;
 
+    // Once after the form was opened for a series the layout and choices
+    // are set up again; a later activation (after a window of this form)
+    // keeps what the user chose, entered and rated.
+    const bool openedForSeries = std::exchange(m_openedForSeries, false);
+
     // The translated caption (from the design caption, so the version is not
-    // appended twice when the language file has no caption).
-    setWindowTitle(DesignCaption);
-    TranslateActiveForm(app.Language, this);
-    setWindowTitle(windowTitle() + QLatin1Char('(') + app.Version + QLatin1Char(')'));
+    // appended twice when the language file has no caption). Translating
+    // again in the same language would only put back captions that the
+    // layout has replaced.
+    if (openedForSeries || m_translatedLanguage != app.Language) {
+        m_translatedLanguage = app.Language;
+        setWindowTitle(DesignCaption);
+        TranslateActiveForm(app.Language, this);
+        setWindowTitle(windowTitle() + QLatin1Char('(') + app.Version + QLatin1Char(')'));
+    }
 
     // The two entry-mode lists get their translated texts. The chosen entry
     // stays: the entry beside it keeps its meaning.
@@ -449,17 +621,30 @@ void TfrmPerformance::FormActivate()
     };
     refill(ComboTLiquid, "lbl_ComboTLiquid1", "lbl_ComboTLiquid2");
     refill(ComboTGas, "lbl_ComboTGas1", "lbl_ComboTGas2");
+    // The economizer kinds of the guide-vane series read in the language
+    // too (their own caption carriers).
+    refill(ComboEcoMode, "lbl_ComboEcoMode1", "lbl_ComboEcoMode2");
+    refill(ComboEcoMode2, "lbl_ComboEcoMode1", "lbl_ComboEcoMode2");
 
     if (isKJ(group))
         bnViSelection->setEnabled(false);
 
-    if (!app.ViCorrectionActive) {
+    if (!app.ViCorrectionActive && openedForSeries) {
         rememberPositions();
         lbl_Liquidtemp->setText(component<QLabel>("lbl_Liquidtemp1")->text());
         const bool unitStep = inList(group, {3, 4, 5, 33, 34, 35}) || (app.SerialNo >= 93 && app.SerialNo <= 97) ||
                               (app.SerialNo >= 105 && app.SerialNo <= 107);
         UpDownRPM->setIncrement(unitStep ? 1 : 10);
         applyLayoutRules(perflayout::formActivateLayoutRules(), true);
+        // The guide-vane verdict again, so the chart title comes from the
+        // translated caption.
+        if (group == 3 || group == 33)
+            Judge_KJ();
+        else if (group == 34 || group == 35)
+            Judge_KJ_VFD();
+        if (app.Language == 2)
+            applyRussianWidths();
+        fitLayout();
     }
 
     if ((app.SerialNo >= 3 && app.SerialNo <= 7) || app.SerialNo == 16) {
@@ -483,6 +668,13 @@ bool lowTemperatureRecord(const QString& refNo)
 }
 
 }  // namespace
+
+QString TfrmPerformance::lowSubcoolingEntry(int unitSystem)
+{
+    // 0.1 deg F would be 0.056 K, and 0.18 deg F converts back to just
+    // under 0.1 K: both are refused by the rating's own subcooling check.
+    return unitSystem == 1 ? QStringLiteral("0.2") : QStringLiteral("0.1");
+}
 
 void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
 {
@@ -509,6 +701,9 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
         for (QLabel* l : EerUnitLabels)
             if (l)
                 l->setText(eer);
+        // The motor-injection flow (not among the flow labels of the unit
+        // arrays) is shown in the same unit as the other flows.
+        component<QLabel>("lbl_Flow_5")->setText(flow);
         component<QLabel>("lbl_Pressure")->setText(pressure);
         component<QLabel>("lbl_OilFlow")->setText(oil);
     };
@@ -531,7 +726,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
                 EditTE->setText(QStringLiteral("5"));
             }
             const bool lowSubcooling = inList(group, {8, 10, 12, 13, 14, 15});
-            EditLiquidTemp->setText(lowSubcooling ? QStringLiteral("0.1") : QStringLiteral("5"));
+            EditLiquidTemp->setText(lowSubcooling ? lowSubcoolingEntry(0) : QStringLiteral("5"));
             EditSuctionSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
             EditUsefulSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
         }
@@ -577,7 +772,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
             else
                 EditTE->setText(QStringLiteral("41"));
             if (group == 8) {
-                EditLiquidTemp->setText(QStringLiteral("0.1"));
+                EditLiquidTemp->setText(lowSubcoolingEntry(1));
                 EditSuctionSH->setText(QStringLiteral("18"));
                 EditUsefulSH->setText(QStringLiteral("18"));
             } else {
@@ -914,6 +1109,77 @@ bool TfrmPerformance::KJcheckMotor(int modelNo, int hz, int volt, double current
     }
 }
 
+// ---- Keeping the user's entries ----------------------------------------------------------
+
+TfrmPerformance::KeptEntries TfrmPerformance::keepEntries() const
+{
+    KeptEntries k;
+    const AppState& app = appState();
+    const RatingState& s = ratingState();
+    k.serialNo = app.SerialNo;
+    k.serialType = app.Serial_Type;
+    for (QComboBox* c : {ComboRefrigerant, ComboCompType, ComboPower, ComboTLiquid, ComboTGas, ComboEcoKind,
+                         ComboEcoMode, ComboEcoMode2, ComboApplication, ComboSelectionVi, ComboKJ_option})
+        k.comboIndex.insert(c->objectName(), c->currentIndex());
+    k.powerText = ComboPower->currentText();
+    // The speed and load first: their handlers rewrite the ranges.
+    for (QLineEdit* e : {EditRPM, EditRPM2, EditPartLoad, EditTE, EditTC, EditLiquidTemp, EditSuctionSH,
+                         EditUsefulSH, EditUsefulSH2, EditSuctionSH2_KJM, EditDischTemp})
+        k.edits.append({e->objectName(), e->text()});
+    k.economiser = chkIsEconomiser->isChecked();
+    k.vfd = chkIsVFD->isChecked();
+    k.subcoolingMode = s.SubcoolingMode;
+    k.superheatMode = s.SuperheatMode;
+    k.rated = !ResultLabels[1]->text().isEmpty() || !ResultLabels[3]->text().isEmpty();
+    return k;
+}
+
+void TfrmPerformance::restoreEntries(const KeptEntries& k, bool reapplyChoices)
+{
+    ChainScope chain(m_chainDepth);
+    AppState& app = appState();
+    RatingState& s = ratingState();
+    // The series variant of the KJ family stays as it was chosen.
+    if (app.SerialNo != k.serialNo)
+        return;
+    auto index = [&k](QComboBox* c) { return k.comboIndex.value(c->objectName(), c->currentIndex()); };
+    s.SilentMode = 1;
+    if (reapplyChoices) {
+        setComboIndex(ComboRefrigerant, index(ComboRefrigerant));
+        ComboRefrigerantChange(nullptr);
+        setComboIndex(ComboCompType, index(ComboCompType));
+        ComboCompTypeChange(nullptr);
+        setComboIndex(ComboPower, index(ComboPower));
+        if (ComboPower->isEditable())
+            ComboPower->setEditText(k.powerText);
+        ComboPowerChange(nullptr);
+    }
+    if (chkIsEconomiser->isChecked() != k.economiser)
+        chkIsEconomiser->setChecked(k.economiser);
+    if (chkIsVFD->isChecked() != k.vfd) {
+        const QSignalBlocker block(chkIsVFD);
+        chkIsVFD->setChecked(k.vfd);
+    }
+    for (QComboBox* c : {ComboTLiquid, ComboTGas, ComboEcoKind, ComboEcoMode, ComboEcoMode2, ComboApplication,
+                         ComboSelectionVi})
+        setComboIndex(c, index(c));
+    s.SubcoolingMode = k.subcoolingMode;
+    s.SuperheatMode = k.superheatMode;
+    for (const auto& [name, text] : k.edits)
+        if (auto* e = component<QLineEdit>(name); e && e->text() != text)
+            e->setText(text);
+    s.TableMode = false;
+    s.SilentMode = 0;
+    if (k.serialType == 3 || k.serialType == 33)
+        Judge_KJ();
+    else if (k.serialType == 34 || k.serialType == 35)
+        Judge_KJ_VFD();
+    else
+        PlotApplication(this);
+    if (k.rated && bnCalculate->isEnabled())
+        bnCalculateClick(nullptr);
+}
+
 // ---- Buttons -------------------------------------------------------------------------------
 
 void TfrmPerformance::bnCloseClick()
@@ -935,6 +1201,7 @@ void TfrmPerformance::bnTableClick()
     // The table window drives this form: no checks, formatting or message
     // boxes until this form is shown again (its FormShow clears both).
     RatingState& s = ratingState();
+    m_keptForTable = keepEntries();
     s.TableMode = true;
     s.SilentMode = 1;
     auto* table = new TfrmTable();
@@ -947,11 +1214,19 @@ void TfrmPerformance::bnTableClick()
 
 void TfrmPerformance::bnTDataClick()
 {
-    // The current refrigerant and model applied again first.
-    setComboIndex(ComboRefrigerant, ComboRefrigerant->currentIndex());
-    setComboIndex(ComboCompType, ComboCompType->currentIndex());
-    ComboRefrigerantChange(nullptr);
-    ComboCompTypeChange(nullptr);
+    // The current refrigerant and model applied again first (quietly: it is
+    // no new choice of the user's); the entries and results stay.
+    const KeptEntries kept = keepEntries();
+    {
+        RatingState& s = ratingState();
+        const int silent = std::exchange(s.SilentMode, 1);
+        setComboIndex(ComboRefrigerant, ComboRefrigerant->currentIndex());
+        setComboIndex(ComboCompType, ComboCompType->currentIndex());
+        ComboRefrigerantChange(nullptr);
+        ComboCompTypeChange(nullptr);
+        restoreEntries(kept, false);
+        s.SilentMode = silent;
+    }
     showChildModal(new TfrmTDataNote(this));
     openUrl(QUrl(technicalDataUrl(ComboCompType->currentText())));
 }

@@ -32,6 +32,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class CaptionPanel;
 class PictureBox;
@@ -86,8 +88,14 @@ public:
     void FormActivate();
     // Unit captions and default entries for the unit system (from FormShow).
     void SetPerformanceUnitLabels(int unitSystem);
-    // Shows a window of this form modally and, when it closes, runs the
-    // activation as the form becomes active again (notes, Vi change, ...).
+    // The smallest default liquid subcooling entry (0.1 K) in the entry's
+    // unit: "0.1" in SI; in Imperial the least tenth of a degree F that
+    // the subcooling check (at least 0.1 K) accepts, "0.2".
+    static QString lowSubcoolingEntry(int unitSystem);
+    // Shows a window of this form modally. When it closes the form comes
+    // back as the user left it: choices, entries and results stay (the
+    // re-initialisation of the activation runs only when the form is opened
+    // for a series).
     void showChildModal(QWidget* window);
 
     // ---- Choices ---------------------------------------------------------------
@@ -247,7 +255,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -269,8 +277,46 @@ private:
 
     // Layout helpers.
     void rememberPositions();
-    void runActivation();
+    // Russian captions are longer: column 2 of the results gets wider
+    // captions and moves right.
+    void applyRussianWidths();
+    // The last touches of a layout (rating/performance.cpp): a caption that
+    // another row's caption covers is hidden, labels that carry longer texts
+    // than their design width get the room up to their neighbour, the
+    // guide-vane captions line up.
+    void fitLayout();
     void applyAction(const perflayout::Action& a);
+
+    // The user's choices, entries and whether results were shown: kept
+    // while the table window or the technical-data notes re-apply the
+    // choices, and put back afterwards (rating/performance.cpp).
+    struct KeptEntries {
+        int serialNo = 0;
+        int serialType = 0;
+        QHash<QString, int> comboIndex;
+        QString powerText;
+        QList<QPair<QString, QString>> edits;
+        bool economiser = false;
+        bool vfd = false;
+        bool subcoolingMode = true;
+        bool superheatMode = true;
+        bool rated = false;
+    };
+    KeptEntries keepEntries() const;
+    // Puts the kept entries back; `reapplyChoices` runs the refrigerant,
+    // model and supply changes for the kept choices first. A point that was
+    // rated is rated again, so the results and what print and export use
+    // agree.
+    void restoreEntries(const KeptEntries& kept, bool reapplyChoices);
+    std::optional<KeptEntries> m_keptForTable;
+
+    // Message boxes and notes windows that opening the form asks for wait
+    // until the form is on screen (showOpeningMessages).
+    void openingWindow(std::function<void()> open);
+    void showOpeningMessages();
+    bool m_deferOpening = false;
+    bool m_waitingForExpose = false;
+    QList<std::function<void()>> m_openingQueue;
 
     // Shared steps of the handlers.
     void withdraw();
@@ -371,9 +417,11 @@ private:
     QRect m_savedRotation;
     QRect m_savedRpmRange;
 
-    // The activation runs after FormShow and after a window of this form
-    // closes, not after a message box.
-    bool m_activationPending = false;
+    // The activation re-initialises the layout and the choices once after
+    // the form was opened for a series; it translates again only when the
+    // language changed since the last translation.
+    bool m_openedForSeries = false;
+    int m_translatedLanguage = -1;
     // Depth of the chains (show, activation, refrigerant and model changes)
     // during which a tick set by code does not start a rating.
     int m_chainDepth = 0;

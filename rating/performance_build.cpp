@@ -43,7 +43,7 @@ constexpr int ResultPitch = 24;
 constexpr int R1Caption = 8, R1CaptionWidth = 150, R1Value = 160, R1Unit = 244;
 constexpr int R2Caption = 376, R2CaptionWidth = 170, R2Value = 548, R2Unit = 632;
 constexpr int ValueWidth = 80;
-constexpr int UnitWidth = 56;
+constexpr int UnitWidth = 64;
 
 int resultTop(int row)
 {
@@ -163,6 +163,14 @@ void TfrmPerformance::buildInputs()
     addLabel(this, "lbl_Temp_2", "Deg. C", QRect(160, row(4), 38, 20));
     lblSCT_Range = addLabel(this, "lblSCT_Range", "( -20 ~ 50 Deg. C )", QRect(202, row(4), 108, 20));
     lblSCT_Range->setFont(small);
+    // The range texts are the longest of their rows (up to "( 104.0 ~ 185.0
+    // Deg. F )" in Imperial units): a point smaller, so they end before the
+    // second column.
+    for (QLabel* l : {lblSST_Range, lblSCT_Range}) {
+        QFont f = l->font();
+        f.setPointSize(7);
+        l->setFont(f);
+    }
 
     addLabel(this, "lbl_selectvi", "Vi Selection", c1caption(5))->hide();
     ComboSelectionVi = addCombo(this, "ComboSelectionVi", {"Auto"}, c1field(5, 70));
@@ -499,6 +507,8 @@ void TfrmPerformance::buildHidden()
         {"lbl_ComboTLiquid2", "Liquid temperature"},
         {"lbl_ComboTGas1", "Suct. gas superheat"},
         {"lbl_ComboTGas2", "Suct. gas temp."},
+        {"lbl_ComboEcoMode1", "Flash tank"},
+        {"lbl_ComboEcoMode2", "Subcooler"},
         {"lbl_ComboEcoKind1", "Liquid Injection to Motor & Chamber"},
         {"lbl_ComboEcoKind2", "Liquid Injection to Motor and Oil Cooling"},
         {"lbl_ComboEcoKind3", "External Oil Cooler"},

@@ -565,7 +565,7 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
         if (auto* igv2 = component<QLabel>(QStringLiteral("lbl_IGV2")))
             igv2->setText(QStringLiteral("IGV2"));
         if (index == 4) {
-            lbl_Rotation->setText(QStringLiteral("Frequency"));
+            lbl_Rotation->setText(component<QLabel>(QStringLiteral("lbl_Frequency"))->text());
             lblRpm_Unit->setText(QStringLiteral("Hz"));
         }
     }

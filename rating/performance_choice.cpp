@@ -152,9 +152,9 @@ void TfrmPerformance::refreshRangeLabels(bool sstOnly)
 {
     const RatingState& s = ratingState();
     const bool imperial = appState().UnitSystem == 1;
+    // An envelope without points leaves the reset box, and the texts show
+    // it as it stands ("( 9999.0 ~ -9999.0 Deg. C )"): no range.
     auto text = [&](double lo, double hi) {
-        if (s.RangeTEMax == -9999)
-            return QString();
         if (imperial)
             return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), lo * 1.8 + 32) + QStringLiteral(" ~ ") +
                    FormatFloat(QStringLiteral("0.0"), hi * 1.8 + 32) + QStringLiteral(" Deg. F )");

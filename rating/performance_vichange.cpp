@@ -28,28 +28,9 @@ void TfrmPerformance::showKeepingState()
     AppState& app = appState();
     const bool was = app.ViCorrectionActive;
     app.ViCorrectionActive = true;
-    // The layout stays as the series set it, and so must the captions it
-    // gave: the activation's translation would otherwise put the language
-    // file's captions back in their place (the speed row of the frequency
-    // series reading "Rotation speed" instead of "Frequency"). The language
-    // cannot change while the form is hidden, so the captions shown before
-    // are the right ones.
-    QList<QPair<QPointer<QLabel>, QString>> captions;
-    for (QLabel* l : findChildren<QLabel*>())
-        captions.append({l, l->text()});
-    QList<QPair<QPointer<QAbstractButton>, QString>> buttons;
-    for (QAbstractButton* b : findChildren<QAbstractButton*>())
-        buttons.append({b, b->text()});
     if (isHidden())
         show();
-    m_activationPending = true;
-    runActivation();
-    for (const auto& [l, text] : captions)
-        if (l && l->text() != text)
-            l->setText(text);
-    for (const auto& [b, text] : buttons)
-        if (b && b->text() != text)
-            b->setText(text);
+    FormActivate();
     app.ViCorrectionActive = was;
 }
 

@@ -180,7 +180,7 @@ QList<Rule> series93to97Speed(const Condition& base, bool activation)
 {
     QList<Rule> r;
     r.append({"f: speed", base && serialRange(93, 97),
-              frequencyStyle(QString(), QStringLiteral("Frequency")) + QList<Action>{caption("lblRpm_Unit", "Hz")}});
+              frequencyStyle(QStringLiteral("lbl_Frequency")) + QList<Action>{caption("lblRpm_Unit", "Hz")}});
     r.append({"f: rpm unit", base && serials({96, 97}), {caption("lblRpm_Unit", "rpm")}});
     if (activation)
         r.append({"f: rpm caption", base && serials({96, 97}), {captionOf("lbl_Rotation", "lbl_Frequency2")}});
@@ -296,7 +296,10 @@ QList<Action> ydLayout()
             itemIndex("ComboEcoKind", 2),
             hide(PartLoad + Discharge + Vi),
             show({"lbl_application", "ComboApplication"}),
-            text("EditLiquidTemp", "0.1")};
+            call([](TfrmPerformance& f) {
+                f.component<QLineEdit>(QStringLiteral("EditLiquidTemp"))
+                    ->setText(TfrmPerformance::lowSubcoolingEntry(appState().UnitSystem));
+            })};
 }
 
 QList<Rule> buildFormShowRules()
@@ -374,7 +377,7 @@ QList<Rule> buildFormShowRules()
 
     // ---- Groups 4 and 5 ----
     r.append({"4, 5", types({4, 5}),
-              frequencyStyle(QString(), QStringLiteral("Frequency")) +
+              frequencyStyle(QStringLiteral("lbl_Frequency")) +
                   QList<Action>{caption("lblRpm_Unit", "Hz"), hide(PartLoad), hide({"chkIsHeatPump"}),
                                 show(CoolingMethod), items("ComboEcoKind", {"lbl_ComboEcoKind1", "lbl_ComboEcoKind2"}),
                                 itemIndex("ComboEcoKind", 1)} +
@@ -417,7 +420,7 @@ QList<Rule> buildFormShowRules()
     r.append({"KJ 5", KJ, kjRowsOfStep5()});
     r.append({"KJ 6", KJM,
               {show({"lbl_Capa_4", "EditRPM2", "UpDownRPM2", "lbl_IGV2"}), caption("lbl_IGV2", "IGV"),
-               caption("lbl_Rotation", "Frequency"), rememberedTop("lbl_Rotation"), caption("lblRpm_Unit", "Hz"),
+               captionOf("lbl_Rotation", "lbl_Frequency"), rememberedTop("lbl_Rotation"), caption("lblRpm_Unit", "Hz"),
                caption("lbl_IGV2_note", "%"), show({"lbl_IGV1"}),
                hide(OilVolumeFlowRow + OilCoolerOutRow + OilCoolerCapacityRow + ChamberFlow + MotorFlow)}});
     r.append({"KJ 6: group 34", types({34}), {caption("lblIGV_Range", "( 10 ~ 100 % )")}});
@@ -553,7 +556,7 @@ QList<Rule> buildFormActivateRules()
 
     // ---- Groups 4 and 5 ----
     r.append({"4, 5", types({4, 5}),
-              frequencyStyle(QString(), QStringLiteral("Frequency")) +
+              frequencyStyle(QStringLiteral("lbl_Frequency")) +
                   QList<Action>{caption("lblRpm_Unit", "Hz"), hide(PartLoad), hide({"chkIsHeatPump"}),
                                 show(CoolingMethod), items("ComboEcoKind", {"lbl_ComboEcoKind1", "lbl_ComboEcoKind2"}),
                                 itemIndex("ComboEcoKind", 1)} +

@@ -497,8 +497,10 @@ void TfrmTable::FormActivate()
     // and model (read from the same tables; copying them leaves the data
     // module's cursors, and with them the rating form's choices, where they
     // are).
+    // The entry-mode lists take the rating form's (translated) items too.
     for (auto [mine, name] : {std::pair{ComboPower, "ComboPower"}, std::pair{ComboCompType, "ComboCompType"},
-                              std::pair{ComboRefrigerant, "ComboRefrigerant"}}) {
+                              std::pair{ComboRefrigerant, "ComboRefrigerant"}, std::pair{ComboTLiquid, "ComboTLiquid"},
+                              std::pair{ComboTGas, "ComboTGas"}}) {
         const QSignalBlocker block(mine);
         mine->clear();
         if (auto* theirs = f->component<QComboBox>(QString::fromLatin1(name)))

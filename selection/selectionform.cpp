@@ -545,7 +545,10 @@ void TfrmSelection::FormShow()
 void TfrmSelection::FormActivate()
 {
     AppState& app = appState();
+    // The design caption translated, then the version.
+    setWindowTitle(QStringLiteral("Compressor Selection"));
     TranslateActiveForm(app.Language, this);
+    setWindowTitle(windowTitle() + QLatin1Char('(') + app.Version + QLatin1Char(')'));
     rebuildEntryLists();
     const bool first = !m_activatedOnce;
     m_activatedOnce = true;

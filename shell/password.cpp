@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
 #include "engine/messages.h"
+#include "shell/translation.h"
 
 #include <QCryptographicHash>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -279,4 +281,18 @@ void destroyPasswordWindows()
 {
     delete inputInstance().data();
     delete changeInstance().data();
+}
+
+void TfrmPasswordInput::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        TranslateActiveForm(appState().Language, this);
+}
+
+void TfrmPasswordChange::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        TranslateActiveForm(appState().Language, this);
 }

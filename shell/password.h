@@ -47,6 +47,10 @@ public:
     QLineEdit* edtPassword_1 = nullptr;
 
     void reject() override;
+
+protected:
+    // Translated into the user's language when shown.
+    void showEvent(QShowEvent* e) override;
 };
 
 // "密碼變更": the new password twice. Both empty or different texts are
@@ -61,6 +65,10 @@ public:
     void bnCancelClick();
     QLineEdit* edtPassword_1 = nullptr;
     QLineEdit* edtPassword_2 = nullptr;
+
+protected:
+    // Translated into the user's language when shown.
+    void showEvent(QShowEvent* e) override;
 };
 
 // The instances that live for the whole run (created on first use).

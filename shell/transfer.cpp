@@ -371,7 +371,10 @@ void TfrmTransfer::FormShow()
 
 void TfrmTransfer::FormActivate()
 {
+    // The design caption translated, then the version.
+    setWindowTitle(QStringLiteral("Extra"));
     TranslateActiveForm(appState().Language, this);
+    setWindowTitle(windowTitle() + QStringLiteral("(") + appState().Version + QStringLiteral(")"));
     // Translated unit captions may have moved their marks' gaps.
     relayoutUnitCaptions();
 }

@@ -373,17 +373,17 @@ private slots:
     {
         {
             Form w(4);
-            w.f->grab().save("/tmp/rchart_form_screw.png");
+            perftest::saveShot(w.f, QStringLiteral("rchart_form_screw"));
         }
         {
             Form w(31);
             enterPoint(w, "15", "53");
             QVERIFY(outsideShown(w));
             Form::settle();  // the chart lays its new title out
-            w.f->grab().save("/tmp/rchart_form_kj_outside.png");
+            perftest::saveShot(w.f, QStringLiteral("rchart_form_kj_outside"));
             enterPoint(w, "6", "38");
             Form::settle();
-            w.c<QChartView>("Chart_Application")->grab().save("/tmp/rchart_chart_kj.png");
+            perftest::saveShot(w.c<QChartView>("Chart_Application"), QStringLiteral("rchart_chart_kj"));
         }
     }
 };

@@ -29,12 +29,18 @@ struct ModalCloser {
     QString title;
     QString text;
     bool readOnly = false;
-    void arm()
+    // Looks for the window on each of the next `tries` turns of the event
+    // loop (a window that opens once its parent is on screen comes a few
+    // turns later).
+    void arm(int tries = 1)
     {
-        QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, [this, tries] {
             QWidget* w = QApplication::activeModalWidget();
-            if (!w)
+            if (!w) {
+                if (tries > 1)
+                    arm(tries - 1);
                 return;  // none opened: the title stays empty
+            }
             if (auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))) {
                 text = memo->toPlainText();
                 readOnly = memo->isReadOnly();
@@ -153,11 +159,15 @@ private slots:
             // A window that should not open is closed all the same, so the
             // test cannot hang on it.
             ModalCloser closer;
-            closer.arm();
             auto* f = new TfrmPerformance();
             QPointer<TfrmPerformance> alive(f);
             f->show();
-            Form::settle();
+            // The notes wait until the form is on screen: they open after
+            // the show, and the closer comes after them.
+            QVERIFY(!QApplication::activeModalWidget());
+            closer.arm(50);
+            for (int i = 0; i < 60; ++i)
+                QCoreApplication::processEvents();
             if (run == 0)
                 QCOMPARE(closer.title, QStringLiteral("Performance Notes"));
             else

@@ -4,9 +4,15 @@
 #include "performanceform_fixture.h"
 
 #include "rating/performancelayout.h"
+#include "rating/table.h"
+#include "shell/documents.h"
+#include "shell/reportpage.h"
 #include "shell/startmenu.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QWindow>
 #include <QTimer>
 
 using perftest::Form;
@@ -60,8 +66,8 @@ private slots:
         QVERIFY(w.shown("chkIsEconomiser"));
         QVERIFY(!w.shown("chkIsHeatPump"));
         QVERIFY(w.shown("ComboEcoKind"));
-        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"Liquid Injection to Motor & Chamber",
-                                                       "Liquid Injection to Motor and Oil Cooling",
+        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"L.I. to Motor & Chamber",
+                                                       "L.I. to Motor, Oil Cooler",
                                                        "External Oil Cooler"}));
         QCOMPARE(w.combo("ComboEcoKind")->currentIndex(), 1);
         QVERIFY(w.shown("lbl_Vi") && w.shown("Edit_20"));
@@ -131,7 +137,7 @@ private slots:
         // The chamber-capacity row takes the motor-flow row's place.
         QCOMPARE(w.top("lblPm_Capa"), w.f->designGeometry("lbl_Ps_Flow").top());
         QCOMPARE(w.c("lblPm_Capa")->x(), w.f->designGeometry("lbl_Ps_Flow").left());
-        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"Liquid Injection to Chamber", "External Oil Cooler"}));
+        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"L.I. to Chamber", "External Oil Cooler"}));
         w.pick("ComboPower", "460V-3-60Hz");
         QCOMPARE(w.text("EditRPM"), QStringLiteral("3550"));
     }
@@ -190,6 +196,7 @@ private slots:
         QCOMPARE(w.text("lbl_Capa_1"), QStringLiteral("kBTU"));
         QCOMPARE(w.text("lbl_Capa_6"), QStringLiteral("kW"));
         QCOMPARE(w.text("lbl_Flow_1"), QStringLiteral("lb/h"));
+        QCOMPARE(w.text("lbl_Flow_5"), QStringLiteral("lb/h"));  // the motor-injection flow is in lb/h too
         QCOMPARE(w.text("lbl_EER_1"), QStringLiteral("kBTU/kWh"));
         QCOMPARE(w.text("lbl_Pressure"), QStringLiteral("psia"));
         // The range in deg F.
@@ -334,7 +341,7 @@ private slots:
             QVERIFY2(StrToFloat(w.text(qPrintable("Edit_" + IntToStr(i)))).has_value(), qPrintable(w.results().join(";")));
         QVERIFY(w.messages.texts().isEmpty());
 
-        grabTo(w, "/tmp/rform_vd5.png");
+        perftest::saveShot(w.f, QStringLiteral("rform_vd5"));
     }
 
     void calculateRatesACentrifugal()
@@ -351,7 +358,7 @@ private slots:
         QVERIFY(w.shown("lbl_TE_M1") != w.shown("lbl_TE_M2"));
         QVERIFY(!w.button("bnTable")->isEnabled() && !w.button("bnViSelection")->isEnabled());
         QVERIFY(w.button("bnPrint")->isEnabled());
-        grabTo(w, "/tmp/rform_kj.png");
+        perftest::saveShot(w.f, QStringLiteral("rform_kj"));
     }
 
     void calculateRatesAVariableFrequencyScrewWithinItsLimits()
@@ -373,13 +380,17 @@ private slots:
     void everySeriesRatesAtItsDefaults_data()
     {
         QTest::addColumn<int>("serialNo");
-        for (int serialNo : {4, 41, 51, 91, 92, 21, 22, 101, 105, 81, 31, 331, 341, 351, 131, 121, 122, 141, 151})
-            QTest::newRow(qPrintable(IntToStr(serialNo))) << serialNo;
+        QTest::addColumn<int>("unitSystem");
+        for (int unitSystem : {0, 1})
+            for (int serialNo : {4, 41, 51, 91, 92, 21, 22, 101, 105, 81, 31, 331, 341, 351, 131, 121, 122, 141, 151})
+                QTest::newRow(qPrintable(IntToStr(serialNo) + (unitSystem ? " Imperial" : " SI")))
+                    << serialNo << unitSystem;
     }
     void everySeriesRatesAtItsDefaults()
     {
         QFETCH(int, serialNo);
-        Form w(serialNo);
+        QFETCH(int, unitSystem);
+        Form w(serialNo, true, unitSystem);
         w.messages.clear();
         w.calculate();
         QVERIFY2(StrToFloat(w.text("Edit_1")).has_value() || StrToFloat(w.text("Edit_3")).has_value(),
@@ -389,9 +400,216 @@ private slots:
                             w.messages.texts().join(" | ")));
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
         QVERIFY(w.button("bnPrint")->isEnabled());
-        // Screenshots of every series on request (RFORM_SHOTS=directory).
-        if (const QString dir = qEnvironmentVariable("RFORM_SHOTS"); !dir.isEmpty())
-            grabTo(w, qPrintable(dir + "/rform_" + IntToStr(serialNo) + ".png"));
+        perftest::saveShot(w.f, QStringLiteral("rform_") + IntToStr(serialNo) + (unitSystem ? "_imp" : ""));
+    }
+
+    // ---- The user's entries after the form's own windows -------------------------------
+
+    // Back from ReMark, T. Data, the table window, the print preview and
+    // the save dialog the form shows what the user chose, entered and rated.
+    void entriesAndResultsStayAfterItsWindows_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* w : {"ReMark", "T. Data", "Tables", "Print", "Output", "message box"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void entriesAndResultsStayAfterItsWindows()
+    {
+        QFETCH(QString, window);
+        Form w(4, false);
+        w.pick("ComboRefrigerant", "R407C");
+        w.type("EditTC", "45");
+        w.c<QCheckBox>("chkIsEconomiser")->setChecked(true);  // rates at once
+        Form::settle();
+        w.calculate();
+        const QStringList rated = w.results();
+        QVERIFY2(StrToFloat(rated[1]).has_value(), qPrintable(w.messages.texts().join(" | ")));
+        w.messages.clear();
+
+        const UrlOpener urls = setUrlOpener([](const QUrl&) { return true; });
+        const ReportPreviewer preview = setReportPreviewer([](const ReportPage&) {
+            // A modal window of the form's in place of the preview.
+            QDialog d;
+            QTimer::singleShot(0, &d, &QDialog::reject);
+            d.exec();
+        });
+        if (window == "Tables") {
+            w.button("bnTable")->click();
+            Form::settle();
+            QPointer<TfrmTable> t = frmTable();
+            QVERIFY(t);
+            // The table window builds a table: it drives the form's entries.
+            t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+            Form::settle();
+            t->close();
+            Form::settle();
+        } else if (window == "message box") {
+            showMessage(QStringLiteral("a message of the form's"));
+            Form::settle();
+        } else {
+            closeNextModal(window == "Output" ? 20 : 50);
+            if (window == "ReMark")
+                w.f->bnPerformanceNoteClick();
+            else if (window == "T. Data")
+                w.f->bnTDataClick();
+            else if (window == "Print")
+                w.f->bnPrintClick();
+            else
+                w.f->bnExportClick();
+            for (int i = 0; i < 60; ++i)
+                QCoreApplication::processEvents();
+        }
+        setUrlOpener(urls);
+        setReportPreviewer(preview);
+
+        QVERIFY(w.f->isVisible());
+        QCOMPARE(w.text("ComboRefrigerant"), QStringLiteral("R407C"));
+        QCOMPARE(w.text("EditTC"), QStringLiteral("45"));
+        QVERIFY(w.c<QCheckBox>("chkIsEconomiser")->isChecked());
+        QCOMPARE(w.results(), rated);
+        QVERIFY(w.button("bnPrint")->isEnabled());
+        QVERIFY2(!w.messages.texts().join("").contains("Dew Point"), qPrintable(w.messages.texts().join(" | ")));
+        QCOMPARE(ratingState().SilentMode, 0);
+        QVERIFY(!ratingState().TableMode);
+    }
+
+    // Messages and notes that opening the form asks for come once the form
+    // is on screen, in the order asked.
+    void openingMessagesWaitForTheForm()
+    {
+        if (!perftest::openDemoData() || !perftest::selectSeries(101))
+            QFAIL("no demonstration data");
+        appState().FirstRefrigerantChange = false;  // the dew-point notice of R404A
+        QList<bool> onScreen;
+        const MessageSink previous = setMessageSink([&onScreen](const QString& text, MsgKind, const QString&) {
+            TfrmPerformance* f = frmPerformance();
+            if (text.contains(QLatin1String("Dew Point")))
+                onScreen << (f && f->isVisible() && f->windowHandle() && f->windowHandle()->isExposed());
+            return MsgAnswer::Ok;
+        });
+        QPointer<TfrmPerformance> f = new TfrmPerformance();
+        f->show();
+        QVERIFY(onScreen.isEmpty());  // not while the form is being shown
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        setMessageSink(previous);
+        QCOMPARE(onScreen, QList<bool>{true});
+        delete f.data();
+    }
+
+    // ---- Ranges ------------------------------------------------------------------------
+
+    // An envelope without points: the range texts show the empty box as the
+    // refrigerant change computes it.
+    void emptyApplicationRange()
+    {
+        Form w(4);
+        TDMAllData& dm = DMAllData();
+        const QString refNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
+        // The refrigerant's envelope points set aside for the test (and put
+        // back however it ends).
+        struct SetAside {
+            TDMAllData& dm;
+            QString refNo;
+            ~SetAside()
+            {
+                dm.Query1.ExecSQL(QStringLiteral("update Ref_Range set Ref_No = Ref_No - 100000 where Ref_No = ?"),
+                                  {StrToInt(refNo).value_or(0) + 100000});
+            }
+        } aside{dm, refNo};
+        QVERIFY(dm.Query1.ExecSQL(QStringLiteral("update Ref_Range set Ref_No = Ref_No + 100000 where Ref_No = ?"),
+                                  {refNo}) > 0);
+        w.pick("ComboRefrigerant", w.combo("ComboRefrigerant")->currentIndex());
+        QCOMPARE(w.text("lblSST_Range"), QStringLiteral("( 9999.0 ~ -9999.0 Deg. C )"));
+        QCOMPARE(w.text("lblSCT_Range"), QStringLiteral("( 9999.0 ~ -9999.0 Deg. C )"));
+        // No point lies in an empty envelope.
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(), QStringList{"Refer to suggestion in Application Limits !"});
+    }
+
+    // The envelope table chosen for the entered speed or load.
+    void speedAndLoadBands_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("before");  // key before the change
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("table");
+        // Group 4, frequency bands (Hz).
+        QTest::newRow("41 20 Hz") << 41 << "EditRPM" << "20" << 1 << 4 << "Ref_Range_2";
+        QTest::newRow("41 21 Hz") << 41 << "EditRPM" << "21" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("41 30.9 Hz") << 41 << "EditRPM" << "30.9" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("41 31 Hz") << 41 << "EditRPM" << "31" << 2 << 1 << "Ref_Range";
+        QTest::newRow("41 60 Hz") << 41 << "EditRPM" << "60" << 2 << 1 << "Ref_Range";
+        QTest::newRow("41 61 Hz") << 41 << "EditRPM" << "61" << 1 << 2 << "Ref_Range_7";
+        QTest::newRow("41 80 Hz") << 41 << "EditRPM" << "80" << 1 << 3 << "Ref_Range_8";
+        QTest::newRow("41 81 Hz keeps") << 41 << "EditRPM" << "81" << 2 << 2 << "Ref_Range_7";
+        // Group 10, part load (%).
+        QTest::newRow("101 50 %") << 101 << "EditPartLoad" << "50" << 1 << 2 << "Ref_Range_7";
+        QTest::newRow("101 51 %") << 101 << "EditPartLoad" << "51" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("101 99 %") << 101 << "EditPartLoad" << "99" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("101 100 %") << 101 << "EditPartLoad" << "100" << 2 << 1 << "Ref_Range";
+        // Group 33, guide-vane opening (%).
+        QTest::newRow("331 0 %") << 331 << "EditRPM" << "0" << 20 << 10 << "KJ_Range_00";
+        QTest::newRow("331 5 % keeps") << 331 << "EditRPM" << "5" << 13 << 13 << "KJ_Range_30";
+        QTest::newRow("331 45.7 %") << 331 << "EditRPM" << "45.7" << 20 << 14 << "KJ_Range_40";
+        QTest::newRow("331 100 %") << 331 << "EditRPM" << "100" << 10 << 20 << "KJ_Range_100";
+        QTest::newRow("331 1800") << 331 << "EditRPM" << "1800" << 10 << 20 << "KJ_Range_100";
+        // Group 35, load (%).
+        QTest::newRow("351 15 % keeps") << 351 << "EditRPM2" << "15" << 16 << 16 << "KJ_Range_60";
+        QTest::newRow("351 20 %") << 351 << "EditRPM2" << "20" << 20 << 12 << "KJ_Range_20";
+        QTest::newRow("351 100 %") << 351 << "EditRPM2" << "100" << 12 << 20 << "KJ_Range_100";
+    }
+    void speedAndLoadBands()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        QFETCH(int, before);
+        QFETCH(int, key);
+        QFETCH(QString, table);
+        Form w(serialNo);
+        appState().VD5V_Type = before;
+        {
+            const QSignalBlocker block(w.edit(qPrintable(entry)));
+            w.edit(qPrintable(entry))->setText(text);
+        }
+        w.f->UpdatePerformanceRanges();
+        QCOMPARE(appState().VD5V_Type, key);
+        TSafeTable* chosen = performanceState().ActiveRangeTable;
+        QVERIFY(chosen);
+        QCOMPARE(chosen->TableName().section(QLatin1Char('.'), 0, 0), table);
+    }
+
+    // The load that belongs to a guide-vane opening, by the model's serial.
+    void loadPercentOfTheVaneOpening_data()
+    {
+        QTest::addColumn<QString>("opening");
+        for (const char* x : {"10", "30", "50", "69", "70", "100"})
+            QTest::newRow(x) << QString::fromLatin1(x);
+    }
+    void loadPercentOfTheVaneOpening()
+    {
+        QFETCH(QString, opening);
+        Form w(31);
+        const int m = DMAllData().tbModel.FieldByName(QStringLiteral("ModelSerial")).AsInteger();
+        const double x = *StrToFloat(opening);
+        double load = m <= 140 ? (x >= 70 ? 100 : 2.32 * x + 7.849 - 0.0144 * x * x)
+                      : m == 221 ? 1.969 * x + 5.5 - 0.0102 * x * x
+                                 : 3.317 * x + 5.464 - 0.05588 * x * x + 0.0005023 * x * x * x - 1.808e-06 * x * x * x * x;
+        load = std::min(load, 100.0);
+        {
+            const QSignalBlocker block(w.edit("EditRPM"));
+            w.edit("EditRPM")->setText(opening);
+        }
+        w.f->UpdateLoadPercent();
+        QCOMPARE(w.text("EditRPM2"), FormatFloat(QStringLiteral("0"), load));
+        if (m <= 140 && opening == "10")
+            QCOMPARE(w.text("EditRPM2"), QStringLiteral("30"));
+        if (m <= 140 && opening == "70")
+            QCOMPARE(w.text("EditRPM2"), QStringLiteral("100"));
     }
 
     // ---- Refused entries -------------------------------------------------------------------
@@ -544,10 +762,20 @@ private slots:
     }
 
 private:
-    static void grabTo(const Form& w, const char* path)
+    // Closes the modal window that opens within the next `tries` turns of
+    // the event loop (dialogs, notes, the save dialog).
+    static void closeNextModal(int tries)
     {
-        const QImage img = w.f->grab().toImage();
-        img.save(QString::fromLatin1(path));
+        QTimer::singleShot(0, [tries] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                if (auto* d = qobject_cast<QDialog*>(m))
+                    d->reject();
+                else
+                    m->close();
+            } else if (tries > 1) {
+                closeNextModal(tries - 1);
+            }
+        });
     }
 };
 

@@ -123,6 +123,30 @@ inline bool selectSeries(int serialNo)
     return true;
 }
 
+// Screenshots of the forms, only when asked: with RFORM_SHOTS set, the
+// pictures go into that directory when it exists, otherwise into a
+// temporary directory of this test program that is kept (its path is
+// printed once). Without it nothing is written.
+inline void saveShot(QWidget* w, const QString& name)
+{
+    const QString asked = qEnvironmentVariable("RFORM_SHOTS");
+    if (asked.isEmpty() || !w)
+        return;
+    static QString dir;
+    if (dir.isEmpty()) {
+        if (QDir(asked).exists()) {
+            dir = asked;
+        } else {
+            static QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/") +
+                                     QCoreApplication::applicationName() + QStringLiteral("-shots-XXXXXX"));
+            tmp.setAutoRemove(false);
+            dir = tmp.path();
+            qInfo("screenshots in %s", qPrintable(dir));
+        }
+    }
+    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 // A rating form shown for a series, its show and activation run.
 struct Form {
     MessageCapture messages;
