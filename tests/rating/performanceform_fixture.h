@@ -91,8 +91,17 @@ struct LanguageLines {
         if (f.open(QIODevice::ReadOnly))
             before = f.readAll();
         f.close();
+        // The first key of a name wins: the lines go right after the section
+        // header, ahead of the file's own captions.
+        const QByteArray added = lines.join(QLatin1Char('\n')).toUtf8() + "\n";
+        const qsizetype header = before.indexOf("\n[");
+        const qsizetype at = before.startsWith('[') ? before.indexOf('\n')
+                             : header < 0          ? -1
+                                                   : before.indexOf('\n', header + 1);
+        QByteArray text = at < 0 ? before + (before.endsWith('\n') || before.isEmpty() ? "" : "\n") + added
+                                 : before.left(at + 1) + added + before.mid(at + 1);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(before + (before.endsWith('\n') ? "" : "\n") + lines.join(QLatin1Char('\n')).toUtf8() + "\n");
+            f.write(text);
     }
     ~LanguageLines()
     {
