@@ -370,7 +370,80 @@ QList<TSafeTable*>& allTables()
     return *list;
 }
 
+// Every TQuery alive (never destroyed, as allTables).
+QList<TQuery*>& allQueries()
+{
+    static auto* list = new QList<TQuery*>;
+    return *list;
+}
+
+quint64 g_tablesGeneration = 1;
+
+// Statements and scopes a data set keeps.
+constexpr size_t kKeptStatements = 8;
+constexpr size_t kKeptScopes = 8;
+
+// Exactly the same bound values (type and value).
+bool sameBinds(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).metaType() != b.at(i).metaType() || a.at(i) != b.at(i))
+            return false;
+    return true;
+}
+
+// The statement of that text among `kept` (moved to the front), prepared and
+// added at the front when missing (the oldest dropped beyond the limit).
+QSqlQuery& preparedStatement(std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>>& kept,
+                             const QString& connection, const QString& sql)
+{
+    const QString key = connection + QLatin1Char('\n') + sql;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].first != key)
+            continue;
+        if (i != 0)
+            std::rotate(kept.begin(), kept.begin() + static_cast<long>(i), kept.begin() + static_cast<long>(i) + 1);
+        return *kept.front().second;
+    }
+    QSqlDatabase db = openDatabase(connection);
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw DatabaseError(sql + QStringLiteral(": ") + q->lastError().text());
+    if (kept.size() >= kKeptStatements)
+        kept.pop_back();
+    kept.insert(kept.begin(), {key, std::move(q)});
+    return *kept.front().second;
+}
+
+// Forgets the statement of that text (after it failed).
+void dropStatement(std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>>& kept, const QString& connection,
+                   const QString& sql)
+{
+    const QString key = connection + QLatin1Char('\n') + sql;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == key; }), kept.end());
+}
+
 }  // namespace
+
+quint64 TablesGeneration() { return g_tablesGeneration; }
+
+void AdvanceTablesGeneration() { ++g_tablesGeneration; }
+
+void ReleaseDataSetStatements(const QString& connectionName)
+{
+    AdvanceTablesGeneration();
+    for (TSafeTable* t : allTables())
+        if (t->m_connection == connectionName) {
+            t->m_selects.clear();
+            t->m_kept.clear();
+        }
+    for (TQuery* q : allQueries())
+        if (q->m_connection == connectionName)
+            q->m_prepared.clear();
+}
 
 // ---------------------------------------------------------------------------
 // TField
@@ -783,7 +856,7 @@ TSafeTable::TSafeTable(QObject* parent) : TDataSet(parent)
 
 TSafeTable::~TSafeTable()
 {
-    m_select.reset();
+    m_selects.clear();
     allTables().removeAll(this);
     if (m_master)
         m_master->m_details.removeAll(this);
@@ -957,13 +1030,15 @@ void TSafeTable::Close()
         } catch (const DatabaseError&) {
             Cancel();
             TDataSet::Close();
-            m_select.reset();
+            m_selects.clear();
+            m_kept.clear();
             currentRowChanged();
             throw;
         }
     }
     TDataSet::Close();
-    m_select.reset();
+    m_selects.clear();
+    m_kept.clear();
     currentRowChanged();
 }
 
@@ -972,6 +1047,7 @@ void TSafeTable::Refresh()
     checkActive();
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
+    m_kept.clear();
     m_stale = true;
     m_toFirst = false;
     ensureLoaded();
@@ -1091,36 +1167,31 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                                 .arg(cols.join(QLatin1Char(',')), quoteId(m_tableName), where,
                                      order.join(QLatin1Char(',')));
-        // The statement stays prepared while its shape is the same (the
-        // values change, the text does not).
-        if (!m_select || m_selectSql != sql) {
-            m_select.reset();
-            QSqlDatabase db = openDatabase(m_connection);
-            auto q = std::make_unique<QSqlQuery>(db);
-            q->setForwardOnly(true);
-            if (!q->prepare(sql))
-                throw DatabaseError(sql + QStringLiteral(": ") + q->lastError().text());
-            m_select = std::move(q);
-            m_selectSql = sql;
+        if (const std::vector<Row>* kept = keptScope(sql, binds)) {
+            rows = *kept;
+        } else {
+            // One prepared statement per shape (the values change, the
+            // text does not).
+            QSqlQuery& q = preparedStatement(m_selects, m_connection, sql);
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds.at(i));
+            if (!q.exec()) {
+                const QString why = q.lastError().text();
+                dropStatement(m_selects, m_connection, sql);
+                throw DatabaseError(sql + QStringLiteral(": ") + why);
+            }
+            const int n = m_fields.size();
+            while (q.next()) {
+                Row r;
+                r.rowid = q.value(0).toLongLong();
+                r.values.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    r.values << normalise(q.value(i + 1), m_fields.at(i).type);
+                rows.push_back(std::move(r));
+            }
+            q.finish();
+            keepScope(sql, binds, rows);
         }
-        QSqlQuery& q = *m_select;
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        if (!q.exec()) {
-            const QString why = q.lastError().text();
-            m_select.reset();
-            throw DatabaseError(sql + QStringLiteral(": ") + why);
-        }
-        const int n = m_fields.size();
-        while (q.next()) {
-            Row r;
-            r.rowid = q.value(0).toLongLong();
-            r.values.reserve(n);
-            for (int i = 0; i < n; ++i)
-                r.values << normalise(q.value(i + 1), m_fields.at(i).type);
-            rows.push_back(std::move(r));
-        }
-        q.finish();
     }
     m_rows = std::move(rows);
     const int count = static_cast<int>(m_rows.size());
@@ -1143,6 +1214,33 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
         }
     m_cur = found >= 0 ? found : std::min(keepIndex, count - 1);
     m_eof = m_bof = false;
+}
+
+const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& sql, const QVariantList& binds) const
+{
+    const quint64 generation = TablesGeneration();
+    for (size_t i = 0; i < m_kept.size(); ++i) {
+        const KeptScope& k = m_kept[i];
+        if (k.generation != generation || k.sql != sql || !sameBinds(k.binds, binds))
+            continue;
+        if (i != 0)
+            std::rotate(m_kept.begin(), m_kept.begin() + static_cast<long>(i),
+                        m_kept.begin() + static_cast<long>(i) + 1);
+        return &m_kept.front().rows;
+    }
+    return nullptr;
+}
+
+void TSafeTable::keepScope(const QString& sql, const QVariantList& binds, const std::vector<Row>& rows) const
+{
+    const quint64 generation = TablesGeneration();
+    // Scopes read before the last write are of no further use.
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(),
+                                [&](const KeptScope& k) { return k.generation != generation; }),
+                 m_kept.end());
+    if (m_kept.size() >= kKeptScopes)
+        m_kept.pop_back();
+    m_kept.insert(m_kept.begin(), KeptScope{sql, binds, generation, rows});
 }
 
 void TSafeTable::beforeMove()
@@ -1307,6 +1405,7 @@ void TSafeTable::Post()
         q.bindValue(i, binds.at(i));
     if (!q.exec())
         throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, q.lastError().text()));
+    AdvanceTablesGeneration();
     if (rowid < 0)
         rowid = q.lastInsertId().toLongLong();
     m_state = DataSetState::Browse;
@@ -1342,6 +1441,7 @@ void TSafeTable::Delete()
     q.addBindValue(rowid);
     if (!q.exec())
         throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, q.lastError().text()));
+    AdvanceTablesGeneration();
     // Stay at the same position: the row after the deleted one.
     m_toFirst = false;
     reload(-1, index);
@@ -1383,6 +1483,7 @@ QString TSafeTable::ScopeSqlCondition() const
 
 void TSafeTable::NotifyTableChanged(const QString& connectionName, const QString& tableName)
 {
+    AdvanceTablesGeneration();
     for (TSafeTable* t : allTables()) {
         if (!t->Active() || t->m_connection != connectionName ||
             t->m_tableName.compare(tableName, Qt::CaseInsensitive) != 0)
@@ -1397,8 +1498,13 @@ void TSafeTable::NotifyTableChanged(const QString& connectionName, const QString
 // ---------------------------------------------------------------------------
 // TQuery
 
-TQuery::TQuery(QObject* parent) : TDataSet(parent) {}
-TQuery::~TQuery() = default;
+TQuery::TQuery(QObject* parent) : TDataSet(parent) { allQueries().append(this); }
+
+TQuery::~TQuery()
+{
+    m_prepared.clear();
+    allQueries().removeAll(this);
+}
 
 void TQuery::Open()
 {
@@ -1440,18 +1546,27 @@ void TQuery::run(bool select, int* affected)
     const QString sql = SQLText().trimmed();
     if (sql.isEmpty())
         throw DatabaseError(QStringLiteral("No SQL statement (%1)").arg(objectName()));
-    QSqlDatabase db = openDatabase(m_connection);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    // A statement run before is not prepared again; one that was run with
+    // more values than given now is (no value of the earlier run may stand
+    // in for a missing one).
+    QSqlQuery* kept = &preparedStatement(m_prepared, m_connection, sql);
+    if (kept->boundValues().size() > m_params.size()) {
+        dropStatement(m_prepared, m_connection, sql);
+        kept = &preparedStatement(m_prepared, m_connection, sql);
+    }
+    QSqlQuery& q = *kept;
     for (int i = 0; i < m_params.size(); ++i)
         q.bindValue(i, m_params.at(i));
-    if (!q.exec())
-        throw DatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    if (!q.exec()) {
+        const QString why = q.lastError().text();
+        dropStatement(m_prepared, m_connection, sql);
+        throw DatabaseError(sql + QStringLiteral(": ") + why);
+    }
     if (!select || !q.isSelect()) {
         if (affected)
             *affected = q.numRowsAffected();
+        q.finish();
+        AdvanceTablesGeneration();
         // Tables of this connection re-read what the statement changed.
         for (TSafeTable* t : allTables())
             if (t->ConnectionName() == m_connection && t->Active())
@@ -1491,6 +1606,7 @@ void TQuery::run(bool select, int* affected)
         }
         rows.push_back(std::move(r));
     }
+    q.finish();
     // Field types from the values (SQLite types values, not columns).
     QList<FieldDef> fields;
     for (int i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/calccommon.h"
 #include "engine/datamodule.h"
+#include "engine/fitcache.h"
 #include "engine/fitpoints.h"
 #include "engine/numbers.h"
 #include "engine/rangetest.h"
@@ -172,6 +173,97 @@ void fitAndStore(const FitContext& ctx, FitPoints&& pts, double powerTol, double
     s.SelCapacityCoeffs = *capacityFit;
 }
 
+// ---- Kept fits -----------------------------------------------------------------
+
+// What a fit leaves in the selection state and the property states: the
+// points and coefficients, the speeds (per-speed fit) and what the last
+// point's conversion worked out.
+struct KeptFit {
+    RatingCoeffs power{};
+    RatingCoeffs capacity{};
+    TPointArray te, tc, powers, capacities;
+    int speedCount = 0;
+    std::vector<int> speedList;
+    bool cycles = true;  // the points were converted through the property tables
+    double evapPressure = 0, condPressure = 0, subcooling = 0, massFlow = 0;
+    TSatByTResult satByT{};
+    TStateResult statePT{};
+};
+
+FitCache<KeptFit>& keptFits()
+{
+    static FitCache<KeptFit> cache;
+    return cache;
+}
+
+// Everything a fit reads besides the rating points (the model's name only
+// goes into messages).
+FitKey fitKey(FitKind kind, const FitContext& ctx)
+{
+    const SelectionState& s = selectionState();
+    FitKey key;
+    key.add(static_cast<int>(kind)).add(ctx.serialType).add(ctx.refKind).add(ctx.pTimes).add(ctx.qTimes);
+    key.add(s.SelSupplyHz != 50).add(appState().Hz60Const);
+    key.add(s.SelRatingSH).add(s.SelRatingSC).add(s.SelSuperheat).add(s.SelLiquidIsSubcooling);
+    key.add(s.SelLiquidEntry).add(s.SelBubbleTemp);
+    key.addPropertyTables(propertyResults());
+    return key;
+}
+
+void keepFit(const FitKey& key, bool cycles = true)
+{
+    const SelectionState& s = selectionState();
+    const PropertyResults& props = propertyResults();
+    KeptFit k;
+    k.power = s.SelPowerCoeffs;
+    k.capacity = s.SelCapacityCoeffs;
+    k.te = s.SelFitTE;
+    k.tc = s.SelFitTC;
+    k.powers = s.SelFitPower;
+    k.capacities = s.SelFitCapacity;
+    k.speedCount = s.SelSpeedCount;
+    k.speedList = s.SelSpeedList;
+    k.cycles = cycles;
+    k.evapPressure = s.SelEvapPressure;
+    k.condPressure = s.SelCondPressure;
+    k.subcooling = s.SelSubcooling;
+    k.massFlow = s.SelMassFlow;
+    k.satByT = props.SatByT;
+    k.statePT = props.StatePT;
+    keptFits().store(key, k);
+}
+
+// True when the fit was found (and is now in place).
+bool applyKeptFit(const FitKey& key, bool speeds)
+{
+    const KeptFit* k = keptFits().find(key);
+    if (!k)
+        return false;
+    SelectionState& s = selectionState();
+    PropertyResults& props = propertyResults();
+    s.SelPowerCoeffs = k->power;
+    s.SelCapacityCoeffs = k->capacity;
+    s.SelFitTE = k->te;
+    s.SelFitTC = k->tc;
+    s.SelFitPower = k->powers;
+    s.SelFitCapacity = k->capacities;
+    if (speeds) {
+        s.SelSpeedCount = k->speedCount;
+        s.SelSpeedList = k->speedList;
+    }
+    // What the last point's conversion left (nothing when the points are
+    // taken as they stand).
+    if (k->cycles) {
+        s.SelEvapPressure = k->evapPressure;
+        s.SelCondPressure = k->condPressure;
+        s.SelSubcooling = k->subcooling;
+        s.SelMassFlow = k->massFlow;
+        props.SatByT = k->satByT;
+        props.StatePT = k->statePT;
+    }
+    return true;
+}
+
 template <typename Body>
 RunStatus runFit(Body body)
 {
@@ -250,6 +342,16 @@ RunStatus FitFromDataTable(const SelectionFormPort& form)
         const FitContext ctx = prologue(form, FitKind::FromDataTable);
         const SelectionState& s = selectionState();
         const double f = s.SelSupplyHz != 50 ? appState().Hz60Const : 1.0;
+        const FitKey key = fitKey(FitKind::FromDataTable, ctx);
+        if (applyKeptFit(key, false)) {
+            // The rating data table left as the fit leaves it: filtered,
+            // after its last row.
+            TSafeTable& data = DMAllData().tbData;
+            SetDataTableFilter(data, ctx.serialType, ctx.refKind, QString());
+            data.Last();
+            data.Next();
+            return;
+        }
         FitPoints pts;
         ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, QString(),
                               [&](double te, double tc, double power, double capacity) {
@@ -257,6 +359,7 @@ RunStatus FitFromDataTable(const SelectionFormPort& form)
                                           convertedCapacityOrFail(ctx, te, tc, capacity, f));
                               });
         fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QString());
+        keepFit(key);
     });
 }
 
@@ -268,6 +371,10 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
         TDMAllData& dm = DMAllData();
         TQuery& q1 = dm.Query1;
         TQuery& q2 = dm.Query2;
+        FitKey key = fitKey(FitKind::AtSpeed, ctx);
+        key.add(s.SelSpeed);
+        if (applyKeptFit(key, true))
+            return;
 
         // 1. The speeds of the group.
         const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
@@ -280,6 +387,8 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
 
         // 2. The (TE, TC) grid: the refrigerant's points at the lowest speed.
         OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
+        // Every point of the refrigerant, read at once and found by (TE, TC).
+        const RatedRowsByPoint byPoint = ReadRatedRowsByPoint(q2, ctx.serialType, ctx.refKind);
 
         // 3. Power and capacity at SelSpeed at each grid point, each from the
         //    point's own rows by their speed. A point not measured up to the
@@ -292,14 +401,10 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
         while (!q1.Eof()) {
             const double te = q1.Fields(0).AsFloat();
             const double tc = q1.Fields(1).AsFloat();
-            OpenRatedRowsAtPoint(q2, ctx.serialType, ctx.refKind, te, tc);
             std::vector<TXY> powerPoints, capacityPoints;
-            q2.First();
-            while (!q2.Eof()) {
-                const double rpm = q2.Fields(4).AsFloat();
-                capacityPoints.push_back({rpm, q2.Fields(2).AsFloat()});
-                powerPoints.push_back({rpm, q2.Fields(3).AsFloat()});
-                q2.Next();
+            for (const RatedRow& row : byPoint.at(te, tc)) {
+                capacityPoints.push_back({row.rpmValue, row.capacity});
+                powerPoints.push_back({row.rpmValue, row.power});
             }
             const bool covered = !powerPoints.empty() && powerPoints.front().x <= s.SelSpeed
                                  && s.SelSpeed <= powerPoints.back().x;
@@ -321,6 +426,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
         for (const GridPoint& gp : grid)
             pts.add(gp.te, gp.tc, gp.power * 1000 * ctx.pTimes, convertedCapacityOrFail(ctx, gp.te, gp.tc, gp.capacity, 1.0));
         fitAndStore(ctx, std::move(pts), 1e-6, 1e-4, QStringLiteral(" at ") + IntToStr(s.SelSpeed) + QStringLiteral(" Hz"));
+        keepFit(key);
     });
 }
 
@@ -331,6 +437,10 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
         TDMAllData& dm = DMAllData();
         TQuery& q1 = dm.Query1;
         TQuery& q2 = dm.Query2;
+        FitKey key = fitKey(FitKind::AtRpm, ctx);
+        key.add(Rpm).add(appState().ST_LItoMotorCapacity);
+        if (applyKeptFit(key, false))
+            return;
 
         // 1. Rpm itself, or the rated speeds around it.
         const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
@@ -348,6 +458,7 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
             // 2. The rated points as they stand.
             AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, pts);
             fitAndStore(ctx, std::move(pts), 1e-8, 1e-8, QStringLiteral(" at the speed ") + IntToStr(Rpm));
+            keepFit(key, false);
             return;
         }
 
@@ -368,5 +479,6 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
             });
         fitAndStore(ctx, std::move(pts), 1e-8, 1e-8,
                     QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper));
+        keepFit(key);
     });
 }
