@@ -880,6 +880,8 @@ void TSafeTable::SetTableName(const QString& name)
 void TSafeTable::SetIndexFieldNames(const QString& fields)
 {
     m_indexFieldNames = fields;
+    m_selectHead.clear();
+    m_quotedFields.clear();
     if (Active()) {
         resolveIndex();
         m_stale = true;
@@ -938,7 +940,13 @@ void TSafeTable::applyScopeChange()
         Post();
     QString sql;
     QVariantList binds;
-    if (m_filtered) {
+    // A filter parsed before is not parsed again.
+    auto parsed = std::find_if(m_parsedFilters.begin(), m_parsedFilters.end(),
+                               [&](const ParsedFilter& p) { return p.filter == m_filter; });
+    if (m_filtered && parsed != m_parsedFilters.end()) {
+        sql = parsed->sql;
+        binds = parsed->binds;
+    } else if (m_filtered) {
         try {
             sql = FilterParser(m_filter, m_fields).parse(binds);
         } catch (const DatabaseError&) {
@@ -950,6 +958,9 @@ void TSafeTable::applyScopeChange()
             changed();
             throw;
         }
+        if (m_parsedFilters.size() >= kKeptScopes * 2)
+            m_parsedFilters.pop_back();
+        m_parsedFilters.insert(m_parsedFilters.begin(), ParsedFilter{m_filter, sql, binds});
     }
     m_activeFilterSql = sql;
     m_activeFilterBinds = binds;
@@ -985,6 +996,9 @@ void TSafeTable::Open()
     if (nq.exec() && nq.next())
         m_tableName = nq.value(0).toString();
     setFields(fields);
+    m_selectHead.clear();
+    m_quotedFields.clear();
+    m_parsedFilters.clear();
     resolveIndex();
     for (TSafeTable* d : m_details)
         d->m_masterCols.clear();
@@ -1065,18 +1079,39 @@ QVariantList TSafeTable::masterKey() const
     const QVariantList* row = m_master->currentValues();
     if (!row)
         return key;
-    if (m_masterCols.isEmpty()) {
-        for (const QString& f : splitFieldList(m_masterFieldNames)) {
-            const int c = m_master->FieldIndex(f);
-            if (c < 0)
-                throw DatabaseError(
-                    QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
-            m_masterCols << c;
-        }
-    }
+    resolveMasterCols();
     for (int c : m_masterCols)
         key << row->at(c);
     return key;
+}
+
+void TSafeTable::resolveMasterCols() const
+{
+    if (!m_masterCols.isEmpty())
+        return;
+    for (const QString& f : splitFieldList(m_masterFieldNames)) {
+        const int c = m_master->FieldIndex(f);
+        if (c < 0)
+            throw DatabaseError(QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
+        m_masterCols << c;
+    }
+}
+
+bool TSafeTable::masterMoved() const
+{
+    if (!m_master)
+        return false;
+    const QVariantList* row = m_master->Active() ? m_master->currentValues() : nullptr;
+    if (row)
+        resolveMasterCols();
+    if (!row || m_masterCols.isEmpty())
+        return m_loadedWithMaster || !m_loadedMasterKey.isEmpty();
+    if (!m_loadedWithMaster || m_masterCols.size() != m_loadedMasterKey.size())
+        return true;
+    for (int i = 0; i < m_masterCols.size(); ++i)
+        if (!sameValue(row->at(m_masterCols.at(i)), m_loadedMasterKey.at(i)))
+            return true;
+    return false;
 }
 
 QString TSafeTable::buildWhere(QVariantList& binds, bool* empty) const
@@ -1091,8 +1126,11 @@ QString TSafeTable::buildWhere(QVariantList& binds, bool* empty) const
         }
         if (key.size() > m_indexCols.size())
             throw DatabaseError(QStringLiteral("Table %1: more master fields than index fields").arg(m_tableName));
+        if (m_quotedFields.isEmpty())
+            for (const FieldDef& f : m_fields)
+                m_quotedFields << quoteId(f.name);
         for (int i = 0; i < key.size(); ++i) {
-            const QString col = quoteId(m_fields.at(m_indexCols.at(i)).name);
+            const QString& col = m_quotedFields.at(m_indexCols.at(i));
             const QVariant& v = key.at(i);
             if (!v.isValid() || v.isNull()) {
                 conds << col + QStringLiteral(" IS NULL");
@@ -1127,7 +1165,7 @@ void TSafeTable::ensureLoaded() const
     if (!Active())
         return;
     // Follow the master: re-scope when its key moved.
-    if (!m_stale && m_master && masterKeyChanged(masterKey())) {
+    if (!m_stale && m_master && masterMoved()) {
         m_stale = true;
         m_toFirst = true;
     }
@@ -1157,16 +1195,18 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
 
     std::vector<Row> rows;
     if (!empty) {
-        QStringList cols{QStringLiteral("rowid")};
-        for (const FieldDef& f : m_fields)
-            cols << quoteId(f.name);
-        QStringList order;
-        for (int c : m_indexCols)
-            order << quoteId(m_fields.at(c).name);
-        order << QStringLiteral("rowid");
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                .arg(cols.join(QLatin1Char(',')), quoteId(m_tableName), where,
-                                     order.join(QLatin1Char(',')));
+        if (m_selectHead.isEmpty()) {
+            QStringList cols{QStringLiteral("rowid")};
+            for (const FieldDef& f : m_fields)
+                cols << quoteId(f.name);
+            QStringList order;
+            for (int c : m_indexCols)
+                order << quoteId(m_fields.at(c).name);
+            order << QStringLiteral("rowid");
+            m_selectHead = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
+            m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+        }
+        const QString sql = m_selectHead + where + m_selectTail;
         if (const std::vector<Row>* kept = keptScope(sql, binds)) {
             rows = *kept;
         } else {

@@ -309,6 +309,9 @@ private:
     const std::vector<Row>* keptScope(const QString& sql, const QVariantList& binds) const;
     void keepScope(const QString& sql, const QVariantList& binds, const std::vector<Row>& rows) const;
     bool masterKeyChanged(const QVariantList& key) const;
+    // masterKeyChanged(masterKey()) without building the key.
+    bool masterMoved() const;
+    void resolveMasterCols() const;
     void resolveIndex();
     QString buildWhere(QVariantList& binds, bool* empty) const;
     void applyScopeChange();
@@ -344,6 +347,18 @@ private:
         std::vector<Row> rows;
     };
     mutable std::vector<KeptScope> m_kept;
+    // The select of the scope before and after its WHERE condition, and the
+    // quoted field names (made on first use after Open or an index change).
+    mutable QString m_selectHead, m_selectTail;
+    mutable QStringList m_quotedFields;
+    // Filters parsed before on this table (most recent first): the WHERE
+    // condition and its values.
+    struct ParsedFilter {
+        QString filter;
+        QString sql;
+        QVariantList binds;
+    };
+    std::vector<ParsedFilter> m_parsedFilters;
     mutable std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_selects;
 };
 

@@ -90,7 +90,7 @@ struct WriteCase {
 TEST_F(RatingAfterWrites, EveryWriteReachesTheNextRating)
 {
     const QList<WriteCase> cases{
-        {"rating points of a fixed-speed series imported from their workbook", 4,
+        {"rating points of an inverter series imported from their workbook", 41,
          [](RatingAfterWrites&, const QString& dir) {
              // The group's points again, with 25 % more capacity.
              XlsxFixtureSheet sheet{QStringLiteral("Sheet1"), {}, {}, {}, {}, {}};
@@ -98,7 +98,7 @@ TEST_F(RatingAfterWrites, EveryWriteReachesTheNextRating)
              for (int c = 0; c < header.size(); ++c)
                  sheet.cells.append({1, c + 1, header.at(c)});
              QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
-             ASSERT_TRUE(q.exec("select REFRI,TE,TC,RPM,CAPACITY,POWER from Data where Serial_Type=0 order by rowid"));
+             ASSERT_TRUE(q.exec("select REFRI,TE,TC,RPM,CAPACITY,POWER from Data where Serial_Type=4 order by rowid"));
              int row = 2;
              while (q.next()) {
                  for (int c = 0; c < 6; ++c)
@@ -106,10 +106,10 @@ TEST_F(RatingAfterWrites, EveryWriteReachesTheNextRating)
                  ++row;
              }
              ASSERT_GT(row, 12);
-             ASSERT_TRUE(writeXlsxFixture(dir + "Data_CST.xls", {sheet}));
+             ASSERT_TRUE(writeXlsxFixture(dir + "Data_5AV.xls", {sheet}));
              TAdvExcel excel;
              MessageCapture messages;
-             ASSERT_EQ(LoadPerformanceData(dir, 0, excel), ImportOutcome::Done) << messages.last().toStdString();
+             ASSERT_EQ(LoadPerformanceData(dir, 4, excel), ImportOutcome::Done) << messages.last().toStdString();
          }},
         {"rating points of an inverter series changed by a statement", 41,
          [](RatingAfterWrites&, const QString&) {
