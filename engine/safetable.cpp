@@ -143,6 +143,17 @@ bool sameValue(const QVariant& rowValue, const QVariant& key)
     const bool kn = !key.isValid() || key.isNull();
     if (rn || kn)
         return rn && kn;
+    // Values of one type compare directly.
+    const int id = rowValue.metaType().id();
+    if (id == key.metaType().id()) {
+        switch (id) {
+        case QMetaType::QString: return *static_cast<const QString*>(rowValue.constData())
+                                        == *static_cast<const QString*>(key.constData());
+        case QMetaType::LongLong: return rowValue.toLongLong() == key.toLongLong();
+        case QMetaType::Double: return rowValue.toDouble() == key.toDouble();
+        default: break;
+        }
+    }
     return compareValues(rowValue, key) == 0;
 }
 
@@ -758,6 +769,11 @@ QStringList TDataSet::FieldNames() const
 
 int TDataSet::FieldIndex(const QString& name) const
 {
+    // The name as the table spells it is found first (field names differ
+    // in more than case).
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name == name)
+            return i;
     const QString n = name.trimmed();
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields.at(i).name.compare(n, Qt::CaseInsensitive) == 0)
