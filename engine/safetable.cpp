@@ -429,6 +429,36 @@ QSqlQuery& preparedStatement(std::vector<std::pair<QString, std::unique_ptr<QSql
     return *kept.front().second;
 }
 
+// Results of recent read-only statements (TQuery), most recent first: a
+// select run again with the same values while the tables are unchanged
+// (TablesGeneration) gives the rows it gave.
+struct KeptResult {
+    QString connection;
+    QString sql;
+    QVariantList params;
+    quint64 generation = 0;
+    QList<FieldDef> fields;
+    std::vector<TDataSet::Row> rows;
+};
+constexpr size_t kKeptResults = 32;
+
+std::vector<KeptResult>& keptResults()
+{
+    static auto* kept = new std::vector<KeptResult>;  // never destroyed, as allTables
+    return *kept;
+}
+
+// A plain select: its rows depend on the tables and the values only.
+bool repeatableSelect(const QString& sql)
+{
+    static const QRegularExpression selectRe(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression volatileRe(
+        QStringLiteral("\\b(random|randomblob|changes|total_changes|last_insert_rowid|date|time|datetime|julianday|"
+                       "unixepoch|strftime|current_date|current_time|current_timestamp)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return selectRe.match(sql).hasMatch() && !volatileRe.match(sql).hasMatch();
+}
+
 // Forgets the statement of that text (after it failed).
 void dropStatement(std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>>& kept, const QString& connection,
                    const QString& sql)
@@ -446,6 +476,7 @@ void AdvanceTablesGeneration() { ++g_tablesGeneration; }
 void ReleaseDataSetStatements(const QString& connectionName)
 {
     AdvanceTablesGeneration();
+    keptResults().clear();
     for (TSafeTable* t : allTables())
         if (t->m_connection == connectionName) {
             t->m_selects.clear();
@@ -898,6 +929,7 @@ void TSafeTable::SetIndexFieldNames(const QString& fields)
     m_indexFieldNames = fields;
     m_selectHead.clear();
     m_quotedFields.clear();
+    m_kept.clear();
     if (Active()) {
         resolveIndex();
         m_stale = true;
@@ -1015,6 +1047,7 @@ void TSafeTable::Open()
     m_selectHead.clear();
     m_quotedFields.clear();
     m_parsedFilters.clear();
+    m_kept.clear();
     resolveIndex();
     for (TSafeTable* d : m_details)
         d->m_masterCols.clear();
@@ -1222,10 +1255,12 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
             m_selectHead = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
             m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
         }
-        const QString sql = m_selectHead + where + m_selectTail;
-        if (const std::vector<Row>* kept = keptScope(sql, binds)) {
+        // The rest of the select is the same for every scope of the open
+        // table: the condition and its values tell the scopes apart.
+        if (const std::vector<Row>* kept = keptScope(where, binds)) {
             rows = *kept;
         } else {
+            const QString sql = m_selectHead + where + m_selectTail;
             // One prepared statement per shape (the values change, the
             // text does not).
             QSqlQuery& q = preparedStatement(m_selects, m_connection, sql);
@@ -1246,7 +1281,7 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
                 rows.push_back(std::move(r));
             }
             q.finish();
-            keepScope(sql, binds, rows);
+            keepScope(where, binds, rows);
         }
     }
     m_rows = std::move(rows);
@@ -1272,12 +1307,12 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     m_eof = m_bof = false;
 }
 
-const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& sql, const QVariantList& binds) const
+const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& where, const QVariantList& binds) const
 {
     const quint64 generation = TablesGeneration();
     for (size_t i = 0; i < m_kept.size(); ++i) {
         const KeptScope& k = m_kept[i];
-        if (k.generation != generation || k.sql != sql || !sameBinds(k.binds, binds))
+        if (k.generation != generation || k.where != where || !sameBinds(k.binds, binds))
             continue;
         if (i != 0)
             std::rotate(m_kept.begin(), m_kept.begin() + static_cast<long>(i),
@@ -1287,7 +1322,7 @@ const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& sql, cons
     return nullptr;
 }
 
-void TSafeTable::keepScope(const QString& sql, const QVariantList& binds, const std::vector<Row>& rows) const
+void TSafeTable::keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const
 {
     const quint64 generation = TablesGeneration();
     // Scopes read before the last write are of no further use.
@@ -1296,7 +1331,7 @@ void TSafeTable::keepScope(const QString& sql, const QVariantList& binds, const 
                  m_kept.end());
     if (m_kept.size() >= kKeptScopes)
         m_kept.pop_back();
-    m_kept.insert(m_kept.begin(), KeptScope{sql, binds, generation, rows});
+    m_kept.insert(m_kept.begin(), KeptScope{where, binds, generation, rows});
 }
 
 void TSafeTable::beforeMove()
@@ -1602,6 +1637,30 @@ void TQuery::run(bool select, int* affected)
     const QString sql = SQLText().trimmed();
     if (sql.isEmpty())
         throw DatabaseError(QStringLiteral("No SQL statement (%1)").arg(objectName()));
+    // A select run before with the same values on unchanged tables.
+    const bool repeatable = select && repeatableSelect(sql);
+    if (repeatable) {
+        std::vector<KeptResult>& kept = keptResults();
+        const quint64 generation = TablesGeneration();
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const KeptResult& k = kept[i];
+            if (k.generation != generation || k.connection != m_connection || k.sql != sql
+                || !sameBinds(k.params, m_params))
+                continue;
+            setFields(k.fields);
+            m_rows = k.rows;
+            m_state = DataSetState::Browse;
+            m_cur = m_rows.empty() ? -1 : 0;
+            m_bof = true;
+            m_eof = m_rows.empty();
+            if (i != 0)
+                std::rotate(kept.begin(), kept.begin() + static_cast<long>(i), kept.begin() + static_cast<long>(i) + 1);
+            emit afterOpen();
+            changed();
+            scrolled();
+            return;
+        }
+    }
     // A statement run before is not prepared again; one that was run with
     // more values than given now is (no value of the earlier run may stand
     // in for a missing one).
@@ -1693,6 +1752,16 @@ void TQuery::run(bool select, int* affected)
             }
             return false;
         });
+    if (repeatable) {
+        std::vector<KeptResult>& kept = keptResults();
+        const quint64 generation = TablesGeneration();
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const KeptResult& k) { return k.generation != generation; }),
+                   kept.end());
+        if (kept.size() >= kKeptResults)
+            kept.pop_back();
+        kept.insert(kept.begin(), KeptResult{m_connection, sql, m_params, generation, fields, rows});
+    }
     setFields(fields);
     m_rows = std::move(rows);
     m_state = DataSetState::Browse;

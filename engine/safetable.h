@@ -169,11 +169,14 @@ signals:
     void afterPost();
     void afterDelete();
 
-protected:
+public:
+    // One row of the scope: its rowid (tables) and its values.
     struct Row {
         qint64 rowid = 0;
         QVariantList values;
     };
+
+protected:
     friend class TField;
 
     // Rows of the scope, loaded on demand (subclasses fill them).
@@ -306,8 +309,8 @@ private:
     void reload(qint64 keepRowid, int keepIndex) const;
     // The rows of a scope read before, when no write came since; nullptr
     // otherwise.
-    const std::vector<Row>* keptScope(const QString& sql, const QVariantList& binds) const;
-    void keepScope(const QString& sql, const QVariantList& binds, const std::vector<Row>& rows) const;
+    const std::vector<Row>* keptScope(const QString& where, const QVariantList& binds) const;
+    void keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const;
     bool masterKeyChanged(const QVariantList& key) const;
     // masterKeyChanged(masterKey()) without building the key.
     bool masterMoved() const;
@@ -341,7 +344,7 @@ private:
     // (a filter switched back, the master back on an earlier row) reads no
     // rows again while the tables are unchanged (TablesGeneration).
     struct KeptScope {
-        QString sql;
+        QString where;
         QVariantList binds;
         quint64 generation = 0;
         std::vector<Row> rows;
