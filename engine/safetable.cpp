@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -907,7 +908,7 @@ TSafeTable::~TSafeTable()
     allTables().removeAll(this);
     if (m_master)
         m_master->m_details.removeAll(this);
-    for (TSafeTable* d : m_details)
+    for (TSafeTable* d : std::as_const(m_details))
         d->m_master = nullptr;
 }
 
@@ -1049,7 +1050,7 @@ void TSafeTable::Open()
     m_parsedFilters.clear();
     m_kept.clear();
     resolveIndex();
-    for (TSafeTable* d : m_details)
+    for (TSafeTable* d : std::as_const(m_details))
         d->m_masterCols.clear();
     QString sql;
     QVariantList binds;
@@ -1343,7 +1344,7 @@ void TSafeTable::beforeMove()
 void TSafeTable::currentRowChanged()
 {
     // Details re-scope lazily (on their next use); tell their views now.
-    for (TSafeTable* d : m_details) {
+    for (TSafeTable* d : std::as_const(m_details)) {
         if (!d->Active())
             continue;
         d->changed();
