@@ -460,6 +460,19 @@ bool repeatableSelect(const QString& sql)
     return selectRe.match(sql).hasMatch() && !volatileRe.match(sql).hasMatch();
 }
 
+// The same rows read once: the same rowids, each with the very same values
+// (shared, not copies).
+bool sameRows(const std::vector<TDataSet::Row>& a, const std::vector<TDataSet::Row>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].rowid != b[i].rowid || a[i].values.size() != b[i].values.size()
+            || a[i].values.constData() != b[i].values.constData())
+            return false;
+    return true;
+}
+
 // Forgets the statement of that text (after it failed).
 void dropStatement(std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>>& kept, const QString& connection,
                    const QString& sql)
@@ -1244,6 +1257,7 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     m_loadedWithMaster = !key.isEmpty();
 
     std::vector<Row> rows;
+    bool reuse = false;
     if (!empty) {
         if (m_selectHead.isEmpty()) {
             QStringList cols{QStringLiteral("rowid")};
@@ -1259,7 +1273,12 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
         // The rest of the select is the same for every scope of the open
         // table: the condition and its values tell the scopes apart.
         if (const std::vector<Row>* kept = keptScope(where, binds)) {
-            rows = *kept;
+            // The rows shown may be those very rows (a filter switched off
+            // and on again): then nothing is copied.
+            if (sameRows(m_rows, *kept))
+                reuse = true;
+            else
+                rows = *kept;
         } else {
             const QString sql = m_selectHead + where + m_selectTail;
             // One prepared statement per shape (the values change, the
@@ -1285,7 +1304,8 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
             keepScope(where, binds, rows);
         }
     }
-    m_rows = std::move(rows);
+    if (!reuse)
+        m_rows = std::move(rows);
     const int count = static_cast<int>(m_rows.size());
     if (count == 0) {
         m_cur = -1;
