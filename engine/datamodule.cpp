@@ -174,6 +174,7 @@ bool TDMAllData::DMAllDataCreate(MainWindowHooks* hooks, QString* error)
     }
     m_path = path;
     m_open = true;
+    AdvanceTablesGeneration();
 
     try {
         for (TSafeTable* t : OpenedTables()) {
@@ -240,6 +241,7 @@ void TDMAllData::CloseAll()
         q->Close();
     for (TPropertyTableRef* p : {&tbSatur, &tbSpftr, &tbSuphr})
         p->Close();
+    ReleaseDataSetStatements(ConnectionName());
     if (QSqlDatabase::contains(ConnectionName())) {
         {
             QSqlDatabase db = QSqlDatabase::database(ConnectionName(), false);

@@ -3,6 +3,8 @@
 #include "engine/numbers.h"
 #include "engine/safetable.h"
 
+#include <algorithm>
+
 std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const TPointArray& Y,
                                             const TPointArray& Z, double Tol)
 {
@@ -18,8 +20,7 @@ QString FitPointText(double te, double tc)
            + QStringLiteral(" °C");
 }
 
-void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refKind, const QString& flag,
-                           const std::function<void(double te, double tc, double power, double capacity)>& take)
+void SetDataTableFilter(TSafeTable& data, int serialType, const QString& refKind, const QString& flag)
 {
     QString filter = QStringLiteral("Serial_Type=") + IntToStr(serialType);
     if (!flag.isEmpty())
@@ -28,6 +29,12 @@ void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refK
     data.SetFiltered(false);
     data.SetFilter(filter);
     data.SetFiltered(true);
+}
+
+void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refKind, const QString& flag,
+                           const std::function<void(double te, double tc, double power, double capacity)>& take)
+{
+    SetDataTableFilter(data, serialType, refKind, flag);
 
     const int n = data.RecordCount();
     data.First();
@@ -70,6 +77,46 @@ void OpenRatedRowsAtPoint(TQuery& q, int serialType, const QString& refKind, dou
     q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=? and TE=? "
                           "and TC=? order by RPM"),
            {serialType, refKind, te, tc});
+}
+
+const std::vector<RatedRow>& RatedRowsByPoint::at(double te, double tc) const
+{
+    static const std::vector<RatedRow> none;
+    const auto it = m_rows.find({te, tc});
+    return it == m_rows.end() ? none : it->second;
+}
+
+RatedRowsByPoint ReadRatedRowsByPoint(TQuery& q, int serialType, const QString& refKind)
+{
+    // Served by the (Serial_Type, REFRI) index of Data.
+    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=?"),
+           {serialType, refKind});
+    RatedRowsByPoint out;
+    // Only numbers equal a bound TE or TC (an empty or text field matches
+    // no number).
+    auto number = [](const TField& f, double& v) {
+        const QVariant x = f.Value();
+        const int id = x.metaType().id();
+        if (id != QMetaType::Double && id != QMetaType::LongLong)
+            return false;
+        v = x.toDouble();
+        return true;
+    };
+    for (q.First(); !q.Eof(); q.Next()) {
+        double te = 0, tc = 0;
+        if (!number(q.Fields(0), te) || !number(q.Fields(1), tc))
+            continue;
+        const TField rpm = q.Fields(4);
+        out.m_rows[{te, tc}].push_back(
+            {q.Fields(2).AsFloat(), q.Fields(3).AsFloat(), rpm.AsInteger(), rpm.AsFloat(), rpm.IsNull()});
+    }
+    for (auto& [point, rows] : out.m_rows)
+        std::stable_sort(rows.begin(), rows.end(), [](const RatedRow& a, const RatedRow& b) {
+            if (a.rpmNull != b.rpmNull)
+                return a.rpmNull;
+            return a.rpmValue < b.rpmValue;
+        });
+    return out;
 }
 
 SpeedBracket BracketRatedSpeed(const std::vector<int>& speeds, int rpm)

@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 
@@ -71,6 +73,9 @@ std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const T
 void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refKind, const QString& flag,
                            const std::function<void(double te, double tc, double power, double capacity)>& take);
 
+// Sets the filter ForEachDataTablePoint puts on the rating data table.
+void SetDataTableFilter(TSafeTable& data, int serialType, const QString& refKind, const QString& flag);
+
 // "TE x °C, TC y °C", for the fits' messages.
 QString FitPointText(double te, double tc);
 
@@ -87,6 +92,27 @@ void OpenRatedGridAtSpeed(TQuery& q, int serialType, const QString& refKind, int
 // Opens on q every row of the refrigerant at one (TE, TC): TE, TC, CAPACITY,
 // POWER, RPM, by ascending RPM.
 void OpenRatedRowsAtPoint(TQuery& q, int serialType, const QString& refKind, double te, double tc);
+
+// Every row of the refrigerant's points (all speeds), read in one query on q
+// and found by their (TE, TC): at(te, tc) gives the rows whose TE and TC
+// equal those numbers (as "TE=? and TC=?" would find them), by ascending
+// RPM (an empty RPM first), rows of the same RPM in table order.
+struct RatedRow {
+    double capacity = 0;
+    double power = 0;
+    int rpm = 0;          // as AsInteger reads it
+    double rpmValue = 0;  // as AsFloat reads it
+    bool rpmNull = false;
+};
+class RatedRowsByPoint {
+public:
+    const std::vector<RatedRow>& at(double te, double tc) const;
+
+private:
+    friend RatedRowsByPoint ReadRatedRowsByPoint(TQuery& q, int serialType, const QString& refKind);
+    std::map<std::pair<double, double>, std::vector<RatedRow>> m_rows;
+};
+RatedRowsByPoint ReadRatedRowsByPoint(TQuery& q, int serialType, const QString& refKind);
 
 // Where a speed stands among the rated speeds (as RatedSpeeds gives them):
 // one of them (exact), or strictly between a lower rated speed and the first

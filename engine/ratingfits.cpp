@@ -2,6 +2,7 @@
 
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
+#include "engine/fitcache.h"
 #include "engine/fitpoints.h"
 #include "engine/numbers.h"
 #include "engine/polyfit.h"
@@ -259,6 +260,69 @@ void fitAndStore(const FitContext& ctx, const FitPoints& pts, double powerTol, d
     s.CapacityCoeffs = *capacityFit;
 }
 
+// ---- Kept fits -----------------------------------------------------------------
+
+// What a fit leaves: its coefficients, the property states its last point
+// worked out, and for the per-speed fit what it showed on the form.
+struct KeptFit {
+    RatingCoeffs power{};
+    RatingCoeffs capacity{};
+    bool cycles = true;  // the points went through the property tables
+    TSatByTResult satByT{};
+    TStateResult statePT{};
+    int rpmCount = 0;
+    bool pointShown = false;  // the per-speed fit showed its last point
+    QString edit1;
+    int showRows = 0;
+};
+
+FitCache<KeptFit>& keptFits()
+{
+    static FitCache<KeptFit> cache;
+    return cache;
+}
+
+// Everything a fit reads besides the rating points: the kind of fit, the
+// group and refrigerant, the model's factors, the cycle inputs of pointCycle
+// and the open property tables.
+FitKey fitKey(FitKind kind, const FitContext& ctx)
+{
+    const RatingState& s = ratingState();
+    FitKey key;
+    key.add(static_cast<int>(kind)).add(ctx.serialType).add(ctx.refKind).add(ctx.pTimes).add(ctx.qTimes);
+    key.add(s.RefRatingSH).add(s.RefRatingSC).add(s.SuctionSuperheat).add(s.SubcoolingMode).add(s.LiquidEntry);
+    key.add(s.CondBubbleTemp);
+    key.addPropertyTables(propertyResults());
+    return key;
+}
+
+KeptFit keptFitNow(bool cycles = true)
+{
+    const RatingState& s = ratingState();
+    const PropertyResults& props = propertyResults();
+    KeptFit k;
+    k.power = s.PowerCoeffs;
+    k.capacity = s.CapacityCoeffs;
+    k.cycles = cycles;
+    k.satByT = props.SatByT;
+    k.statePT = props.StatePT;
+    return k;
+}
+
+void applyKeptFit(const KeptFit& k)
+{
+    RatingState& s = ratingState();
+    PropertyResults& props = propertyResults();
+    s.PowerCoeffs = k.power;
+    s.CapacityCoeffs = k.capacity;
+    // The property states the fit's last point left (none when the points
+    // are taken as they stand).
+    if (k.cycles) {
+        props.SatByT = k.satByT;
+        props.StatePT = k.statePT;
+    }
+}
+
 // Runs one fit: failures end it with both coefficient sets cleared.
 template <typename Body>
 RunStatus runFit(Body body)
@@ -292,6 +356,18 @@ RunStatus FitPolynomialsFixedSpeed()
         const QString flag = flagG ? QStringLiteral("G") : QStringLiteral("0");
 
         const double hzFactor = s.SupplyHz != 50 ? app.Hz60Const : 1.0;
+        FitKey key = fitKey(FitKind::FixedSpeed, ctx);
+        key.add(flag).add(s.SupplyHz != 50).add(app.Hz60Const);
+        if (const KeptFit* kept = keptFits().find(key)) {
+            // The rating data table left as the fit leaves it: filtered,
+            // after its last row.
+            TSafeTable& data = DMAllData().tbData;
+            SetDataTableFilter(data, ctx.serialType, ctx.refKind, flag);
+            data.Last();
+            data.Next();
+            applyKeptFit(*kept);
+            return;
+        }
         FitPoints pts;
         ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, flag,
                               [&](double te, double tc, double power, double capacity) {
@@ -309,6 +385,7 @@ RunStatus FitPolynomialsFixedSpeed()
                                   pts.add(te, tc, p, q);
                               });
         fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" (Flag ") + flag + QLatin1Char(')'));
+        keptFits().store(key, keptFitNow());
     });
 }
 
@@ -321,6 +398,24 @@ RunStatus FitPolynomialsPerSpeed()
         TDMAllData& dm = DMAllData();
         TQuery& q1 = dm.Query1;
         TQuery& q2 = dm.Query2;
+
+        FitKey key = fitKey(FitKind::PerSpeed, ctx);
+        key.add(s.CurRPM);
+        if (const KeptFit* kept = keptFits().find(key)) {
+            s.RPMCount = kept->rpmCount;
+            form->setGrdPowerRowCount(s.RPMCount + 1);
+            form->setGrdPowerCell(0, 0, QStringLiteral("Hz"));
+            form->setGrdPowerCell(1, 0, QStringLiteral("Power"));
+            form->setGrdCapacRowCount(s.RPMCount + 1);
+            form->setGrdCapacCell(0, 0, QStringLiteral("Hz"));
+            form->setGrdCapacCell(1, 0, QStringLiteral("Capac"));
+            if (kept->pointShown) {
+                form->setEdit1Text(kept->edit1);
+                form->setGrdShowRowCount(kept->showRows);
+            }
+            applyKeptFit(*kept);
+            return;
+        }
 
         // 1. Speeds of the group.
         const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
@@ -360,33 +455,37 @@ RunStatus FitPolynomialsPerSpeed()
         // 3. The (TE, TC) grid: the refrigerant's points at the lowest speed.
         OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
         const int np = q1.RecordCount();
+        // Every point of the refrigerant, read at once and found by (TE, TC).
+        const RatedRowsByPoint byPoint = ReadRatedRowsByPoint(q2, ctx.serialType, ctx.refKind);
 
         // 4. Power and capacity at CurRPM at every grid point, in kW.
         struct GridPoint {
             double te, tc, capacity, power;
         };
         std::vector<GridPoint> grid;
+        KeptFit shown;
         q1.First();
         for (int i = 1; i <= np; ++i) {
             const double te = q1.Fields(0).AsFloat();
             const double tc = q1.Fields(1).AsFloat();
-            OpenRatedRowsAtPoint(q2, ctx.serialType, ctx.refKind, te, tc);
-            const int rows = q2.RecordCount();
-            form->setEdit1Text(IntToStr(rows) + QStringLiteral(" ; ") + q1.Fields(0).AsString()
-                               + QStringLiteral(" ; ") + q1.Fields(1).AsString());
+            const std::vector<RatedRow>& atPoint = byPoint.at(te, tc);
+            const int rows = static_cast<int>(atPoint.size());
+            shown.pointShown = true;
+            shown.edit1 = IntToStr(rows) + QStringLiteral(" ; ") + q1.Fields(0).AsString() + QStringLiteral(" ; ")
+                          + q1.Fields(1).AsString();
+            shown.showRows = rows;
+            form->setEdit1Text(shown.edit1);
             form->setGrdShowRowCount(rows);
 
             // The rows at the two speeds, found by their speed: one each.
             auto rowAt = [&](int speed, double& power, double& capacity) {
                 int found = 0;
-                q2.First();
-                while (!q2.Eof()) {
-                    if (q2.Fields(4).AsInteger() == speed) {
-                        power = q2.Fields(3).AsFloat();
-                        capacity = q2.Fields(2).AsFloat();
+                for (const RatedRow& row : atPoint) {
+                    if (row.rpm == speed) {
+                        power = row.power;
+                        capacity = row.capacity;
                         ++found;
                     }
-                    q2.Next();
                 }
                 if (found != 1)
                     failFit(QStringLiteral("The rating points of refrigerant ") + ctx.refKind + QStringLiteral(" at ")
@@ -417,6 +516,12 @@ RunStatus FitPolynomialsPerSpeed()
             pts.add(g.te, g.tc, p, c.ratingDh * m / 0.86);
         }
         fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" at the speed ") + IntToStr(speeds.front()));
+        KeptFit kept = keptFitNow();
+        kept.rpmCount = s.RPMCount;
+        kept.pointShown = shown.pointShown;
+        kept.edit1 = shown.edit1;
+        kept.showRows = shown.showRows;
+        keptFits().store(key, kept);
     });
 }
 
@@ -428,6 +533,13 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
         TDMAllData& dm = DMAllData();
         TQuery& q1 = dm.Query1;
         TQuery& q2 = dm.Query2;
+
+        FitKey key = fitKey(FitKind::AtSpeed, ctx);
+        key.add(Rpm).add(app.ST_LItoMotorCapacity);
+        if (const KeptFit* kept = keptFits().find(key)) {
+            applyKeptFit(*kept);
+            return;
+        }
 
         // 1. Rpm itself, or the neighbouring rated speeds.
         const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
@@ -444,6 +556,7 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
             // 2. The points at that speed as they stand.
             AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, pts);
             fitAndStore(ctx, pts, 1e-08, 1e-08, QStringLiteral(" at the speed ") + IntToStr(Rpm));
+            keptFits().store(key, keptFitNow(false));
             return;
         }
 
@@ -470,5 +583,6 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
             });
         fitAndStore(ctx, pts, 1e-08, 1e-08,
                     QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(hi));
+        keptFits().store(key, keptFitNow());
     });
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <shapefil.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,19 @@ int SelectRefTableNo(const QString& refName)
 // ---- Reading the files ----------------------------------------------------
 
 namespace {
+
+// Size and modification time of a regular file, as text; false when `path`
+// is no regular file.
+bool fileStamp(const QString& path, QString* stamp)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *stamp = QString::number(static_cast<qlonglong>(st.st_size)) + QLatin1Char(':')
+             + QString::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) + QLatin1Char('.')
+             + QString::number(static_cast<qlonglong>(st.st_mtim.tv_nsec));
+    return true;
+}
 
 // `name` in `dir`, matched without regard to case when the exact name is
 // missing; empty when there is no such file.
@@ -418,21 +432,25 @@ bool OpenPropertyTables(int n, QString* error)
         dirPath = appState().AppDir;
     const QDir dir(dirPath.isEmpty() ? QDir::currentPath() : dirPath);
 
+    // The files and what tells a changed file (its size and modification
+    // time, one stat each).
     QStringList paths;
+    QStringList identity;
     for (auto kind : {PropertyTableKind::Satur, PropertyTableKind::Spftr, PropertyTableKind::Suphr}) {
         const QString name = propertyTableFileName(kind, n);
-        const QString path = findFile(dir, name);
-        if (path.isEmpty()) {
-            err = QStringLiteral("The property table %1 is missing in %2.").arg(name, QDir::toNativeSeparators(dir.absolutePath()));
-            return false;
+        QString path = dir.absoluteFilePath(name);
+        QString stamp;
+        if (!fileStamp(path, &stamp)) {
+            path = findFile(dir, name);
+            if (!path.isEmpty())
+                path = QFileInfo(path).absoluteFilePath();
+            if (path.isEmpty() || !fileStamp(path, &stamp)) {
+                err = QStringLiteral("The property table %1 is missing in %2.").arg(name, QDir::toNativeSeparators(dir.absolutePath()));
+                return false;
+            }
         }
         paths << path;
-    }
-    QStringList identity;
-    for (const QString& p : paths) {
-        const QFileInfo fi(p);
-        identity << fi.absoluteFilePath() << QString::number(fi.size())
-                 << QString::number(fi.lastModified().toMSecsSinceEpoch());
+        identity << path << stamp;
     }
 
     auto& cache = tableCache();

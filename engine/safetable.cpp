@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -143,6 +144,17 @@ bool sameValue(const QVariant& rowValue, const QVariant& key)
     const bool kn = !key.isValid() || key.isNull();
     if (rn || kn)
         return rn && kn;
+    // Values of one type compare directly.
+    const int id = rowValue.metaType().id();
+    if (id == key.metaType().id()) {
+        switch (id) {
+        case QMetaType::QString: return *static_cast<const QString*>(rowValue.constData())
+                                        == *static_cast<const QString*>(key.constData());
+        case QMetaType::LongLong: return rowValue.toLongLong() == key.toLongLong();
+        case QMetaType::Double: return rowValue.toDouble() == key.toDouble();
+        default: break;
+        }
+    }
     return compareValues(rowValue, key) == 0;
 }
 
@@ -370,7 +382,124 @@ QList<TSafeTable*>& allTables()
     return *list;
 }
 
+// Every TQuery alive (never destroyed, as allTables).
+QList<TQuery*>& allQueries()
+{
+    static auto* list = new QList<TQuery*>;
+    return *list;
+}
+
+quint64 g_tablesGeneration = 1;
+
+// Statements and scopes a data set keeps.
+constexpr size_t kKeptStatements = 8;
+constexpr size_t kKeptScopes = 8;
+
+// Exactly the same bound values (type and value).
+bool sameBinds(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).metaType() != b.at(i).metaType() || a.at(i) != b.at(i))
+            return false;
+    return true;
+}
+
+// The statement of that text among `kept` (moved to the front), prepared and
+// added at the front when missing (the oldest dropped beyond the limit).
+QSqlQuery& preparedStatement(std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>>& kept,
+                             const QString& connection, const QString& sql)
+{
+    const QString key = connection + QLatin1Char('\n') + sql;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].first != key)
+            continue;
+        if (i != 0)
+            std::rotate(kept.begin(), kept.begin() + static_cast<long>(i), kept.begin() + static_cast<long>(i) + 1);
+        return *kept.front().second;
+    }
+    QSqlDatabase db = openDatabase(connection);
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw DatabaseError(sql + QStringLiteral(": ") + q->lastError().text());
+    if (kept.size() >= kKeptStatements)
+        kept.pop_back();
+    kept.insert(kept.begin(), {key, std::move(q)});
+    return *kept.front().second;
+}
+
+// Results of recent read-only statements (TQuery), most recent first: a
+// select run again with the same values while the tables are unchanged
+// (TablesGeneration) gives the rows it gave.
+struct KeptResult {
+    QString connection;
+    QString sql;
+    QVariantList params;
+    quint64 generation = 0;
+    QList<FieldDef> fields;
+    std::vector<TDataSet::Row> rows;
+};
+constexpr size_t kKeptResults = 32;
+
+std::vector<KeptResult>& keptResults()
+{
+    static auto* kept = new std::vector<KeptResult>;  // never destroyed, as allTables
+    return *kept;
+}
+
+// A plain select: its rows depend on the tables and the values only.
+bool repeatableSelect(const QString& sql)
+{
+    static const QRegularExpression selectRe(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression volatileRe(
+        QStringLiteral("\\b(random|randomblob|changes|total_changes|last_insert_rowid|date|time|datetime|julianday|"
+                       "unixepoch|strftime|current_date|current_time|current_timestamp)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return selectRe.match(sql).hasMatch() && !volatileRe.match(sql).hasMatch();
+}
+
+// The same rows read once: the same rowids, each with the very same values
+// (shared, not copies).
+bool sameRows(const std::vector<TDataSet::Row>& a, const std::vector<TDataSet::Row>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].rowid != b[i].rowid || a[i].values.size() != b[i].values.size()
+            || a[i].values.constData() != b[i].values.constData())
+            return false;
+    return true;
+}
+
+// Forgets the statement of that text (after it failed).
+void dropStatement(std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>>& kept, const QString& connection,
+                   const QString& sql)
+{
+    const QString key = connection + QLatin1Char('\n') + sql;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == key; }), kept.end());
+}
+
 }  // namespace
+
+quint64 TablesGeneration() { return g_tablesGeneration; }
+
+void AdvanceTablesGeneration() { ++g_tablesGeneration; }
+
+void ReleaseDataSetStatements(const QString& connectionName)
+{
+    AdvanceTablesGeneration();
+    keptResults().clear();
+    for (TSafeTable* t : allTables())
+        if (t->m_connection == connectionName) {
+            t->m_selects.clear();
+            t->m_kept.clear();
+        }
+    for (TQuery* q : allQueries())
+        if (q->m_connection == connectionName)
+            q->m_prepared.clear();
+}
 
 // ---------------------------------------------------------------------------
 // TField
@@ -685,6 +814,11 @@ QStringList TDataSet::FieldNames() const
 
 int TDataSet::FieldIndex(const QString& name) const
 {
+    // The name as the table spells it is found first (field names differ
+    // in more than case).
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name == name)
+            return i;
     const QString n = name.trimmed();
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields.at(i).name.compare(n, Qt::CaseInsensitive) == 0)
@@ -783,11 +917,11 @@ TSafeTable::TSafeTable(QObject* parent) : TDataSet(parent)
 
 TSafeTable::~TSafeTable()
 {
-    m_select.reset();
+    m_selects.clear();
     allTables().removeAll(this);
     if (m_master)
         m_master->m_details.removeAll(this);
-    for (TSafeTable* d : m_details)
+    for (TSafeTable* d : std::as_const(m_details))
         d->m_master = nullptr;
 }
 
@@ -807,6 +941,9 @@ void TSafeTable::SetTableName(const QString& name)
 void TSafeTable::SetIndexFieldNames(const QString& fields)
 {
     m_indexFieldNames = fields;
+    m_selectHead.clear();
+    m_quotedFields.clear();
+    m_kept.clear();
     if (Active()) {
         resolveIndex();
         m_stale = true;
@@ -865,7 +1002,13 @@ void TSafeTable::applyScopeChange()
         Post();
     QString sql;
     QVariantList binds;
-    if (m_filtered) {
+    // A filter parsed before is not parsed again.
+    auto parsed = std::find_if(m_parsedFilters.begin(), m_parsedFilters.end(),
+                               [&](const ParsedFilter& p) { return p.filter == m_filter; });
+    if (m_filtered && parsed != m_parsedFilters.end()) {
+        sql = parsed->sql;
+        binds = parsed->binds;
+    } else if (m_filtered) {
         try {
             sql = FilterParser(m_filter, m_fields).parse(binds);
         } catch (const DatabaseError&) {
@@ -877,6 +1020,9 @@ void TSafeTable::applyScopeChange()
             changed();
             throw;
         }
+        if (m_parsedFilters.size() >= kKeptScopes * 2)
+            m_parsedFilters.pop_back();
+        m_parsedFilters.insert(m_parsedFilters.begin(), ParsedFilter{m_filter, sql, binds});
     }
     m_activeFilterSql = sql;
     m_activeFilterBinds = binds;
@@ -912,8 +1058,12 @@ void TSafeTable::Open()
     if (nq.exec() && nq.next())
         m_tableName = nq.value(0).toString();
     setFields(fields);
+    m_selectHead.clear();
+    m_quotedFields.clear();
+    m_parsedFilters.clear();
+    m_kept.clear();
     resolveIndex();
-    for (TSafeTable* d : m_details)
+    for (TSafeTable* d : std::as_const(m_details))
         d->m_masterCols.clear();
     QString sql;
     QVariantList binds;
@@ -957,13 +1107,15 @@ void TSafeTable::Close()
         } catch (const DatabaseError&) {
             Cancel();
             TDataSet::Close();
-            m_select.reset();
+            m_selects.clear();
+            m_kept.clear();
             currentRowChanged();
             throw;
         }
     }
     TDataSet::Close();
-    m_select.reset();
+    m_selects.clear();
+    m_kept.clear();
     currentRowChanged();
 }
 
@@ -972,6 +1124,7 @@ void TSafeTable::Refresh()
     checkActive();
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
+    m_kept.clear();
     m_stale = true;
     m_toFirst = false;
     ensureLoaded();
@@ -989,18 +1142,39 @@ QVariantList TSafeTable::masterKey() const
     const QVariantList* row = m_master->currentValues();
     if (!row)
         return key;
-    if (m_masterCols.isEmpty()) {
-        for (const QString& f : splitFieldList(m_masterFieldNames)) {
-            const int c = m_master->FieldIndex(f);
-            if (c < 0)
-                throw DatabaseError(
-                    QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
-            m_masterCols << c;
-        }
-    }
+    resolveMasterCols();
     for (int c : m_masterCols)
         key << row->at(c);
     return key;
+}
+
+void TSafeTable::resolveMasterCols() const
+{
+    if (!m_masterCols.isEmpty())
+        return;
+    for (const QString& f : splitFieldList(m_masterFieldNames)) {
+        const int c = m_master->FieldIndex(f);
+        if (c < 0)
+            throw DatabaseError(QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
+        m_masterCols << c;
+    }
+}
+
+bool TSafeTable::masterMoved() const
+{
+    if (!m_master)
+        return false;
+    const QVariantList* row = m_master->Active() ? m_master->currentValues() : nullptr;
+    if (row)
+        resolveMasterCols();
+    if (!row || m_masterCols.isEmpty())
+        return m_loadedWithMaster || !m_loadedMasterKey.isEmpty();
+    if (!m_loadedWithMaster || m_masterCols.size() != m_loadedMasterKey.size())
+        return true;
+    for (int i = 0; i < m_masterCols.size(); ++i)
+        if (!sameValue(row->at(m_masterCols.at(i)), m_loadedMasterKey.at(i)))
+            return true;
+    return false;
 }
 
 QString TSafeTable::buildWhere(QVariantList& binds, bool* empty) const
@@ -1015,8 +1189,11 @@ QString TSafeTable::buildWhere(QVariantList& binds, bool* empty) const
         }
         if (key.size() > m_indexCols.size())
             throw DatabaseError(QStringLiteral("Table %1: more master fields than index fields").arg(m_tableName));
+        if (m_quotedFields.isEmpty())
+            for (const FieldDef& f : m_fields)
+                m_quotedFields << quoteId(f.name);
         for (int i = 0; i < key.size(); ++i) {
-            const QString col = quoteId(m_fields.at(m_indexCols.at(i)).name);
+            const QString& col = m_quotedFields.at(m_indexCols.at(i));
             const QVariant& v = key.at(i);
             if (!v.isValid() || v.isNull()) {
                 conds << col + QStringLiteral(" IS NULL");
@@ -1051,7 +1228,7 @@ void TSafeTable::ensureLoaded() const
     if (!Active())
         return;
     // Follow the master: re-scope when its key moved.
-    if (!m_stale && m_master && masterKeyChanged(masterKey())) {
+    if (!m_stale && m_master && masterMoved()) {
         m_stale = true;
         m_toFirst = true;
     }
@@ -1080,49 +1257,55 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     m_loadedWithMaster = !key.isEmpty();
 
     std::vector<Row> rows;
+    bool reuse = false;
     if (!empty) {
-        QStringList cols{QStringLiteral("rowid")};
-        for (const FieldDef& f : m_fields)
-            cols << quoteId(f.name);
-        QStringList order;
-        for (int c : m_indexCols)
-            order << quoteId(m_fields.at(c).name);
-        order << QStringLiteral("rowid");
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                .arg(cols.join(QLatin1Char(',')), quoteId(m_tableName), where,
-                                     order.join(QLatin1Char(',')));
-        // The statement stays prepared while its shape is the same (the
-        // values change, the text does not).
-        if (!m_select || m_selectSql != sql) {
-            m_select.reset();
-            QSqlDatabase db = openDatabase(m_connection);
-            auto q = std::make_unique<QSqlQuery>(db);
-            q->setForwardOnly(true);
-            if (!q->prepare(sql))
-                throw DatabaseError(sql + QStringLiteral(": ") + q->lastError().text());
-            m_select = std::move(q);
-            m_selectSql = sql;
+        if (m_selectHead.isEmpty()) {
+            QStringList cols{QStringLiteral("rowid")};
+            for (const FieldDef& f : m_fields)
+                cols << quoteId(f.name);
+            QStringList order;
+            for (int c : m_indexCols)
+                order << quoteId(m_fields.at(c).name);
+            order << QStringLiteral("rowid");
+            m_selectHead = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
+            m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
         }
-        QSqlQuery& q = *m_select;
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds.at(i));
-        if (!q.exec()) {
-            const QString why = q.lastError().text();
-            m_select.reset();
-            throw DatabaseError(sql + QStringLiteral(": ") + why);
+        // The rest of the select is the same for every scope of the open
+        // table: the condition and its values tell the scopes apart.
+        if (const std::vector<Row>* kept = keptScope(where, binds)) {
+            // The rows shown may be those very rows (a filter switched off
+            // and on again): then nothing is copied.
+            if (sameRows(m_rows, *kept))
+                reuse = true;
+            else
+                rows = *kept;
+        } else {
+            const QString sql = m_selectHead + where + m_selectTail;
+            // One prepared statement per shape (the values change, the
+            // text does not).
+            QSqlQuery& q = preparedStatement(m_selects, m_connection, sql);
+            for (int i = 0; i < binds.size(); ++i)
+                q.bindValue(i, binds.at(i));
+            if (!q.exec()) {
+                const QString why = q.lastError().text();
+                dropStatement(m_selects, m_connection, sql);
+                throw DatabaseError(sql + QStringLiteral(": ") + why);
+            }
+            const int n = m_fields.size();
+            while (q.next()) {
+                Row r;
+                r.rowid = q.value(0).toLongLong();
+                r.values.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    r.values << normalise(q.value(i + 1), m_fields.at(i).type);
+                rows.push_back(std::move(r));
+            }
+            q.finish();
+            keepScope(where, binds, rows);
         }
-        const int n = m_fields.size();
-        while (q.next()) {
-            Row r;
-            r.rowid = q.value(0).toLongLong();
-            r.values.reserve(n);
-            for (int i = 0; i < n; ++i)
-                r.values << normalise(q.value(i + 1), m_fields.at(i).type);
-            rows.push_back(std::move(r));
-        }
-        q.finish();
     }
-    m_rows = std::move(rows);
+    if (!reuse)
+        m_rows = std::move(rows);
     const int count = static_cast<int>(m_rows.size());
     if (count == 0) {
         m_cur = -1;
@@ -1145,6 +1328,33 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     m_eof = m_bof = false;
 }
 
+const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& where, const QVariantList& binds) const
+{
+    const quint64 generation = TablesGeneration();
+    for (size_t i = 0; i < m_kept.size(); ++i) {
+        const KeptScope& k = m_kept[i];
+        if (k.generation != generation || k.where != where || !sameBinds(k.binds, binds))
+            continue;
+        if (i != 0)
+            std::rotate(m_kept.begin(), m_kept.begin() + static_cast<long>(i),
+                        m_kept.begin() + static_cast<long>(i) + 1);
+        return &m_kept.front().rows;
+    }
+    return nullptr;
+}
+
+void TSafeTable::keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const
+{
+    const quint64 generation = TablesGeneration();
+    // Scopes read before the last write are of no further use.
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(),
+                                [&](const KeptScope& k) { return k.generation != generation; }),
+                 m_kept.end());
+    if (m_kept.size() >= kKeptScopes)
+        m_kept.pop_back();
+    m_kept.insert(m_kept.begin(), KeptScope{where, binds, generation, rows});
+}
+
 void TSafeTable::beforeMove()
 {
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
@@ -1154,7 +1364,7 @@ void TSafeTable::beforeMove()
 void TSafeTable::currentRowChanged()
 {
     // Details re-scope lazily (on their next use); tell their views now.
-    for (TSafeTable* d : m_details) {
+    for (TSafeTable* d : std::as_const(m_details)) {
         if (!d->Active())
             continue;
         d->changed();
@@ -1307,6 +1517,7 @@ void TSafeTable::Post()
         q.bindValue(i, binds.at(i));
     if (!q.exec())
         throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, q.lastError().text()));
+    AdvanceTablesGeneration();
     if (rowid < 0)
         rowid = q.lastInsertId().toLongLong();
     m_state = DataSetState::Browse;
@@ -1342,6 +1553,7 @@ void TSafeTable::Delete()
     q.addBindValue(rowid);
     if (!q.exec())
         throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, q.lastError().text()));
+    AdvanceTablesGeneration();
     // Stay at the same position: the row after the deleted one.
     m_toFirst = false;
     reload(-1, index);
@@ -1383,6 +1595,7 @@ QString TSafeTable::ScopeSqlCondition() const
 
 void TSafeTable::NotifyTableChanged(const QString& connectionName, const QString& tableName)
 {
+    AdvanceTablesGeneration();
     for (TSafeTable* t : allTables()) {
         if (!t->Active() || t->m_connection != connectionName ||
             t->m_tableName.compare(tableName, Qt::CaseInsensitive) != 0)
@@ -1397,8 +1610,13 @@ void TSafeTable::NotifyTableChanged(const QString& connectionName, const QString
 // ---------------------------------------------------------------------------
 // TQuery
 
-TQuery::TQuery(QObject* parent) : TDataSet(parent) {}
-TQuery::~TQuery() = default;
+TQuery::TQuery(QObject* parent) : TDataSet(parent) { allQueries().append(this); }
+
+TQuery::~TQuery()
+{
+    m_prepared.clear();
+    allQueries().removeAll(this);
+}
 
 void TQuery::Open()
 {
@@ -1440,18 +1658,51 @@ void TQuery::run(bool select, int* affected)
     const QString sql = SQLText().trimmed();
     if (sql.isEmpty())
         throw DatabaseError(QStringLiteral("No SQL statement (%1)").arg(objectName()));
-    QSqlDatabase db = openDatabase(m_connection);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    // A select run before with the same values on unchanged tables.
+    const bool repeatable = select && repeatableSelect(sql);
+    if (repeatable) {
+        std::vector<KeptResult>& kept = keptResults();
+        const quint64 generation = TablesGeneration();
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const KeptResult& k = kept[i];
+            if (k.generation != generation || k.connection != m_connection || k.sql != sql
+                || !sameBinds(k.params, m_params))
+                continue;
+            setFields(k.fields);
+            m_rows = k.rows;
+            m_state = DataSetState::Browse;
+            m_cur = m_rows.empty() ? -1 : 0;
+            m_bof = true;
+            m_eof = m_rows.empty();
+            if (i != 0)
+                std::rotate(kept.begin(), kept.begin() + static_cast<long>(i), kept.begin() + static_cast<long>(i) + 1);
+            emit afterOpen();
+            changed();
+            scrolled();
+            return;
+        }
+    }
+    // A statement run before is not prepared again; one that was run with
+    // more values than given now is (no value of the earlier run may stand
+    // in for a missing one).
+    QSqlQuery* kept = &preparedStatement(m_prepared, m_connection, sql);
+    if (kept->boundValues().size() > m_params.size()) {
+        dropStatement(m_prepared, m_connection, sql);
+        kept = &preparedStatement(m_prepared, m_connection, sql);
+    }
+    QSqlQuery& q = *kept;
     for (int i = 0; i < m_params.size(); ++i)
         q.bindValue(i, m_params.at(i));
-    if (!q.exec())
-        throw DatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    if (!q.exec()) {
+        const QString why = q.lastError().text();
+        dropStatement(m_prepared, m_connection, sql);
+        throw DatabaseError(sql + QStringLiteral(": ") + why);
+    }
     if (!select || !q.isSelect()) {
         if (affected)
             *affected = q.numRowsAffected();
+        q.finish();
+        AdvanceTablesGeneration();
         // Tables of this connection re-read what the statement changed.
         for (TSafeTable* t : allTables())
             if (t->ConnectionName() == m_connection && t->Active())
@@ -1491,6 +1742,7 @@ void TQuery::run(bool select, int* affected)
         }
         rows.push_back(std::move(r));
     }
+    q.finish();
     // Field types from the values (SQLite types values, not columns).
     QList<FieldDef> fields;
     for (int i = 0; i < n; ++i) {
@@ -1521,6 +1773,16 @@ void TQuery::run(bool select, int* affected)
             }
             return false;
         });
+    if (repeatable) {
+        std::vector<KeptResult>& kept = keptResults();
+        const quint64 generation = TablesGeneration();
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const KeptResult& k) { return k.generation != generation; }),
+                   kept.end());
+        if (kept.size() >= kKeptResults)
+            kept.pop_back();
+        kept.insert(kept.begin(), KeptResult{m_connection, sql, m_params, generation, fields, rows});
+    }
     setFields(fields);
     m_rows = std::move(rows);
     m_state = DataSetState::Browse;

@@ -54,6 +54,19 @@ private:
 //     tbData.SetFilter("Serial_Type=" + IntToStr(t) + " and Refri=" + QuotedStr(name));
 QString QuotedStr(const QString& text);
 
+// The count of writes to the tables: advanced by every write the data sets
+// make (Post, Delete, a statement that is not a select), by
+// TSafeTable::NotifyTableChanged (the notice after a write through another
+// channel: data-maintenance grids, imports) and when the tables database is
+// opened or closed. What is worked out from the tables' contents (the rows of
+// recent scopes, fitted polynomials) is kept only while it stays the same.
+quint64 TablesGeneration();
+void AdvanceTablesGeneration();
+
+// Drops the prepared statements and kept rows of every data set on that
+// connection (before the connection is closed and removed).
+void ReleaseDataSetStatements(const QString& connectionName);
+
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 // One field of the current row of a data set (a light handle: it reads the
@@ -156,11 +169,14 @@ signals:
     void afterPost();
     void afterDelete();
 
-protected:
+public:
+    // One row of the scope: its rowid (tables) and its values.
     struct Row {
         qint64 rowid = 0;
         QVariantList values;
     };
+
+protected:
     friend class TField;
 
     // Rows of the scope, loaded on demand (subclasses fill them).
@@ -289,8 +305,16 @@ protected:
     void currentRowChanged() override;
 
 private:
+    friend void ReleaseDataSetStatements(const QString& connectionName);
     void reload(qint64 keepRowid, int keepIndex) const;
+    // The rows of a scope read before, when no write came since; nullptr
+    // otherwise.
+    const std::vector<Row>* keptScope(const QString& where, const QVariantList& binds) const;
+    void keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const;
     bool masterKeyChanged(const QVariantList& key) const;
+    // masterKeyChanged(masterKey()) without building the key.
+    bool masterMoved() const;
+    void resolveMasterCols() const;
     void resolveIndex();
     QString buildWhere(QVariantList& binds, bool* empty) const;
     void applyScopeChange();
@@ -315,8 +339,30 @@ private:
     mutable bool m_toFirst = true;
     mutable QVariantList m_loadedMasterKey;
     mutable bool m_loadedWithMaster = false;
-    mutable std::unique_ptr<QSqlQuery> m_select;  // prepared select of the scope
-    mutable QString m_selectSql;
+    // Rows of the scopes read last (most recent first) and the statements
+    // that read them, one per SQL shape: going back to a scope read before
+    // (a filter switched back, the master back on an earlier row) reads no
+    // rows again while the tables are unchanged (TablesGeneration).
+    struct KeptScope {
+        QString where;
+        QVariantList binds;
+        quint64 generation = 0;
+        std::vector<Row> rows;
+    };
+    mutable std::vector<KeptScope> m_kept;
+    // The select of the scope before and after its WHERE condition, and the
+    // quoted field names (made on first use after Open or an index change).
+    mutable QString m_selectHead, m_selectTail;
+    mutable QStringList m_quotedFields;
+    // Filters parsed before on this table (most recent first): the WHERE
+    // condition and its values.
+    struct ParsedFilter {
+        QString filter;
+        QString sql;
+        QVariantList binds;
+    };
+    std::vector<ParsedFilter> m_parsedFilters;
+    mutable std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_selects;
 };
 
 // A cursor over the result of one SQL statement, run with bound values.
@@ -360,8 +406,12 @@ protected:
     void setFieldValue(int index, const QVariant& value) override;
 
 private:
+    friend void ReleaseDataSetStatements(const QString& connectionName);
     void run(bool select, int* affected);
 
     QStringList m_sql;
     QVariantList m_params;
+    // Statements prepared before, by their text (most recent first), kept
+    // across Close so that a statement run again is not prepared again.
+    std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_prepared;
 };

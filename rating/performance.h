@@ -115,6 +115,13 @@ public:
     // not; OnRangeBorder for a point on a line).
     void Judge_KJ();
     void Judge_KJ_VFD();
+    // While the table window rates a grid through this form, the envelope
+    // chart is drawn into a pair of series kept off the chart (the drawing
+    // and its state work as ever, the chart is not laid out again for every
+    // point); the end of the batch shows the last drawing once. Nested
+    // batches end with the outermost.
+    void beginChartBatch();
+    void endChartBatch();
     // The KJ series variants: heat-pump box and series-variant combo switch
     // the series and rebuild the form.
     void chkIsHeatPumpClick(QObject* sender);
@@ -399,6 +406,11 @@ private:
     QChartView* Chart_Application = nullptr;
     QLineSeries* Series1 = nullptr;
     QScatterSeries* Series2 = nullptr;
+    // The chart's own series while a chart batch is open (Series1 and
+    // Series2 then stand off the chart); nesting depth of the batches.
+    QLineSeries* m_chartSeries1 = nullptr;
+    QScatterSeries* m_chartSeries2 = nullptr;
+    int m_chartBatch = 0;
     QTableWidget* grdCapac = nullptr;
     QTableWidget* grdPower = nullptr;
     QTableWidget* grdShow = nullptr;

@@ -240,6 +240,56 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     EditTEExit(nullptr);
 }
 
+// ---- Chart batches -----------------------------------------------------------------------------
+
+namespace {
+
+// Points and looks of one series onto another.
+void copySeries(const QLineSeries* from, QLineSeries* to)
+{
+    to->replace(from->points());
+    to->setPen(from->pen());
+}
+
+void copySeries(const QScatterSeries* from, QScatterSeries* to)
+{
+    to->replace(from->points());
+    to->setColor(from->color());
+    to->setBorderColor(from->borderColor());
+    to->setMarkerShape(from->markerShape());
+    to->setMarkerSize(from->markerSize());
+}
+
+}  // namespace
+
+void TfrmPerformance::beginChartBatch()
+{
+    if (m_chartBatch++ > 0)
+        return;
+    m_chartSeries1 = Series1;
+    m_chartSeries2 = Series2;
+    Series1 = new QLineSeries(this);
+    Series2 = new QScatterSeries(this);
+    copySeries(m_chartSeries1, Series1);
+    copySeries(m_chartSeries2, Series2);
+}
+
+void TfrmPerformance::endChartBatch()
+{
+    if (m_chartBatch == 0 || --m_chartBatch > 0)
+        return;
+    QLineSeries* drawn1 = Series1;
+    QScatterSeries* drawn2 = Series2;
+    Series1 = m_chartSeries1;
+    Series2 = m_chartSeries2;
+    m_chartSeries1 = nullptr;
+    m_chartSeries2 = nullptr;
+    copySeries(drawn1, Series1);
+    copySeries(drawn2, Series2);
+    delete drawn1;
+    delete drawn2;
+}
+
 // ---- Envelope judgement of the KJ family --------------------------------------------------------
 
 namespace {

@@ -662,8 +662,16 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     pgeTable->setCurrentIndex(0);
     ProgressBar_Table->setValue(0);
     ProgressBar_Poly->setValue(0);
-    BuildPerformanceTable(sender);
-    BuildPolynomial(sender);
+    {
+        // The rating form's chart shows the last point once, at the end.
+        struct ChartBatch {
+            TfrmPerformance* form;
+            explicit ChartBatch(TfrmPerformance* f) : form(f) { form->beginChartBatch(); }
+            ~ChartBatch() { form->endChartBatch(); }
+        } batch(f);
+        BuildPerformanceTable(sender);
+        BuildPolynomial(sender);
+    }
     if (TfrmPerformance* back = rating())
         entries.restore(*back, sender);
     pgeTable->setCurrentIndex(1);

@@ -66,6 +66,21 @@ std::vector<double> rangeSteps(double lo, double hi)
     return out;
 }
 
+// Moves a progress bar on. QProgressBar::setValue paints the bar there and
+// then; the bar is painted so only every twentieth of its range (and at its
+// end), otherwise with the next round of the event loop.
+void advance(QProgressBar* bar, int value)
+{
+    const int step = qMax(1, (bar->maximum() - bar->minimum()) / 20);
+    if (value % step == 0 || value >= bar->maximum()) {
+        bar->setValue(value);
+        return;
+    }
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
 } // namespace
 
 bool TfrmTable::economiserWithFixedLiquid() const
@@ -168,7 +183,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     const int group = app.Serial_Type;
     for (int r = 0; r < rows; ++r) {
         for (int c = 1; c <= cols; ++c) {
-            ProgressBar_Table->setValue(cols * r + c);
+            advance(ProgressBar_Table, cols * r + c);
             const auto te = StrToFloat(TableTEEdits[c]->text().trimmed());
             const auto tc = StrToFloat(TableTCEdits[r + 1]->text().trimmed());
             if (!te || !tc)
@@ -269,7 +284,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     TPointArray X{0}, Y{0}, capacity{0}, power{0}, current{0}, massFlow{0};
     const bool kj = inList(group, {3, 33, 34, 35});
     for (int i = 0; i < n; ++i) {
-        ProgressBar_Poly->setValue(i + 1);
+        advance(ProgressBar_Poly, i + 1);
         double te = pte[i], tc = ptc[i];
         editTE->setText(FloatToStr(te));
         editTC->setText(FloatToStr(tc));
