@@ -2,7 +2,6 @@
 
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
-#include "engine/dischargesearch.h"
 #include "engine/numbers.h"
 
 #include <cmath>
@@ -238,20 +237,6 @@ double TwoStageEfficiency(CalcGuard& g, double powerKW, const char* powerName)
                                powerKW, powerName) /
                          kKcalPerKW;
     return g ? first.H : 0.0;
-}
-
-RunStatus PlainCycleAndDischarge(CalcGuard& g)
-{
-    RatingState& rs = ratingState();
-    rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
-    rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
-    rs.TotalMassFlow = rs.MainMassFlow;
-    SetSingleStageEfficiency(g, 1.0, rs.PowerInput, "the power input");
-    const double target =
-        g.div(rs.PowerInput * kKcalPerKW, rs.TotalMassFlow, "the suction mass flow") + rs.SuctionEnthalpy;
-    if (!g)
-        return g.status();
-    return CalcDischargeTemperature(target);
 }
 
 double SetDischargeHeat(CalcGuard& g, double powerKW)

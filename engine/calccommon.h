@@ -146,12 +146,6 @@ void SetSingleStageEfficiency(CalcGuard& g, double entropyFactor, double powerKW
 // enthalpy (0 after a fault).
 double TwoStageEfficiency(CalcGuard& g, double powerKW, const char* powerName);
 
-// The plain cycle of the rated flow MainMassFlow, and its discharge:
-// CoolingCapacity and UsefulCapacity (W) from LiquidEnthalpy, TotalMassFlow
-// := MainMassFlow, the single-stage efficiency over PowerInput, then the
-// discharge search for SuctionEnthalpy + PowerInput x 860 / TotalMassFlow.
-RunStatus PlainCycleAndDischarge(CalcGuard& g);
-
 // Heat of the discharge gas above the expected discharge temperature, the
 // compressor taking up powerKW: CalcDischEnthalpy := h just below
 // CalcDischTemp, ExpectedDischEnthalpy := h at DischTempEntry, and

@@ -4,6 +4,7 @@
 #include "engine/calccommon.h"
 #include "engine/calcgroupshared.h"
 #include "engine/datamodule.h"
+#include "engine/dischargesearch.h"
 #include "engine/ecopoint.h"
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"

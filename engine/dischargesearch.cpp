@@ -72,3 +72,17 @@ RunStatus CalcDischargeTemperature(double targetEnthalpy)
     rs.DischEnthalpy = r.enthalpy;
     return st;
 }
+
+RunStatus PlainCycleAndDischarge(CalcGuard& g)
+{
+    RatingState& rs = ratingState();
+    rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
+    rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
+    rs.TotalMassFlow = rs.MainMassFlow;
+    SetSingleStageEfficiency(g, 1.0, rs.PowerInput, "the power input");
+    const double target =
+        g.div(rs.PowerInput * kKcalPerKW, rs.TotalMassFlow, "the suction mass flow") + rs.SuctionEnthalpy;
+    if (!g)
+        return g.status();
+    return CalcDischargeTemperature(target);
+}

@@ -16,6 +16,7 @@
 // number of steps; a target that is not finite, a state the property tables
 // do not give, or a stage that reaches its bound stops the search with a
 // failure whose message the caller shows.
+#include "engine/calccommon.h"
 #include "engine/ratingstate.h"
 
 struct DischargeSearchResult {
@@ -40,3 +41,9 @@ RunStatus SearchDischargeTemperature(double P, double startTemp, double targetEn
 // On success sets CalcDischTemp and DischEnthalpy; on failure leaves both as
 // they were.
 RunStatus CalcDischargeTemperature(double targetEnthalpy);
+
+// The plain cycle of the rated flow MainMassFlow, and its discharge:
+// CoolingCapacity and UsefulCapacity (W) from LiquidEnthalpy, TotalMassFlow
+// := MainMassFlow, the single-stage efficiency over PowerInput, then the
+// discharge search for SuctionEnthalpy + PowerInput x 860 / TotalMassFlow.
+RunStatus PlainCycleAndDischarge(CalcGuard& g);
