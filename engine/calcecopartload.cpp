@@ -9,6 +9,7 @@
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -468,8 +469,10 @@ RunStatus CalcPerformanceEcoPartLoad()
     RatingFormPort* form = ratingForm();
     if (!form)
         return RunStatus::failure(noRatingFormMessage());
-    EcoPartLoadRun run(*form);
-    return run.run();
+    return GuardTableErrors([form] {
+        EcoPartLoadRun run(*form);
+        return run.run();
+    });
 }
 
 bool EcoPressureFromVolumeRatio(const QString& modelNo)

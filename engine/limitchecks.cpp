@@ -1,6 +1,8 @@
 #include "engine/limitchecks.h"
 
 #include "engine/appstate.h"
+#include "engine/calccommon.h"
+#include "engine/calculate.h"
 #include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
@@ -8,6 +10,7 @@
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 
@@ -94,7 +97,8 @@ std::optional<int> rangeKey(RatingFormPort& form)
 
 } // namespace
 
-bool CheckApplicationLimits()
+// CheckApplicationLimits without the guard against table errors.
+static bool checkApplicationLimits()
 {
     RatingFormPort* form = ratingForm();
     if (!form) {
@@ -122,18 +126,22 @@ bool CheckApplicationLimits()
         return refuseBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
                               QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!"));
 
-    // 3. and 4. Liquid subcooling.
+    // 3. and 4. Liquid subcooling: the one entered. (The economizer and
+    // part-load road keeps the rating data's subcooling in Subcooling for
+    // its cycle and works with the entry apart.)
+    const double subcooling =
+        UsesEcoPartLoadCalculation(serial, group, ref) ? EnteredSubcooling() : s.Subcooling;
     if (!s.AutoLiquidFlag) {
-        if (s.CondBubbleTemp - s.WorkTE < s.Subcooling) {
+        if (s.CondBubbleTemp - s.WorkTE < subcooling) {
             const double d = s.WorkTC - s.WorkTE;
             const QString tail = degreesPair(FormatFloat(QStringLiteral("0"), d), FormatFloat(QStringLiteral("0"), d * 1.8));
             return refuseBySuffix(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + tail,
                                   QStringLiteral("液態過冷溫度過高!\r\n最大過冷溫度 : ") + tail);
         }
-        if (!inAny(group, {3, 10, 12, 34, 35}) && eco && s.Subcooling < 5.0)
+        if (!inAny(group, {3, 10, 12, 34, 35}) && eco && subcooling < 5.0)
             return refuseBySuffix(QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F"),
                                   QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"));
-        if (!eco && s.Subcooling < 0.1) {
+        if (!eco && subcooling < 0.1) {
             const QString english = QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
             const QString chinese = QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
             showMessageIf(textByMessageLangID(chinese, english, chinese), MsgKind::Warning);
@@ -142,8 +150,8 @@ bool CheckApplicationLimits()
     }
 
     // 5. The superheats once more to 0.001.
-    s.UsefulSuperheat = static_cast<double>(Round(s.UsefulSuperheat * 1000)) / 1000;
-    s.SuctionSuperheat = static_cast<double>(Round(s.SuctionSuperheat * 1000)) / 1000;
+    s.UsefulSuperheat = RoundTo(s.UsefulSuperheat, 3);
+    s.SuctionSuperheat = RoundTo(s.SuctionSuperheat, 3);
 
     // 6. to 9. Superheats.
     if (s.SuctionSuperheat > app.SH_Hi) {
@@ -230,7 +238,8 @@ bool CheckApplicationLimits()
     return true;
 }
 
-bool CheckEcoLiquidTempAndMotorCurrent()
+// CheckEcoLiquidTempAndMotorCurrent without the guard against table errors.
+static bool checkEcoLiquidTempAndMotorCurrent()
 {
     const AppState& app = appState();
     const int group = app.Serial_Type;
@@ -282,4 +291,14 @@ bool CheckEcoLiquidTempAndMotorCurrent()
                                            QStringLiteral("電流超出應用範圍 (參見電機最大運行電流)")));
     }
     return true;
+}
+
+bool CheckApplicationLimits()
+{
+    return GuardTableErrorsShown(checkApplicationLimits);
+}
+
+bool CheckEcoLiquidTempAndMotorCurrent()
+{
+    return GuardTableErrorsShown(checkEcoLiquidTempAndMotorCurrent);
 }

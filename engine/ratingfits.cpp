@@ -263,7 +263,7 @@ void fitAndStore(const FitContext& ctx, const FitPoints& pts, double powerTol, d
 template <typename Body>
 RunStatus runFit(Body body)
 {
-    return RunFit(body, QString(), [] {
+    return RunFit(body, [] {
         RatingState& s = ratingState();
         s.PowerCoeffs = RatingCoeffs{};
         s.CapacityCoeffs = RatingCoeffs{};

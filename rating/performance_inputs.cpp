@@ -174,7 +174,7 @@ void TfrmPerformance::UpdateLoadPercent()
 double TfrmPerformance::RoundF(int digits, double x)
 {
     const double p = std::pow(10.0, digits);
-    return x > 0 ? static_cast<double>(Trunc(x * p + 0.5)) / p : static_cast<double>(Trunc(x * p - 0.5)) / p;
+    return x > 0 ? std::trunc(x * p + 0.5) / p : std::trunc(x * p - 0.5) / p;
 }
 
 // ---- Entry modes -----------------------------------------------------------------------------

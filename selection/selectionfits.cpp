@@ -175,7 +175,7 @@ void fitAndStore(const FitContext& ctx, FitPoints&& pts, double powerTol, double
 template <typename Body>
 RunStatus runFit(Body body)
 {
-    return RunFit(body, QStringLiteral("The tables cannot be read: "), [] {
+    return RunFit(body, [] {
         SelectionState& s = selectionState();
         s.SelPowerCoeffs = RatingCoeffs{};
         s.SelCapacityCoeffs = RatingCoeffs{};
