@@ -1,7 +1,9 @@
 #include "rating/batchruns.h"
 
+#include "engine/messages.h"
 #include "engine/numbers.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 std::optional<MultiInputLine> ParseMultiInputLine(const QString& line, int count)
@@ -76,4 +78,11 @@ QString MultiOutputLine(const MultiOutputFields& f)
     if (f.speed)
         return p.join(QLatin1Char(' ')) + QLatin1Char(' ');
     return p.join(QLatin1Char(' '));
+}
+
+void AbandonBatchOutput(QFileDevice& file, const QString& message)
+{
+    file.close();
+    QFile::remove(file.fileName());
+    showMessage(message, MsgKind::Error);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
+
 #include <optional>
 #include <vector>
 
@@ -41,3 +43,8 @@ struct MultiOutputFields {
 // fields are separated by one blank. Figures that are not numbers are
 // written as -1; a deviation against a test value of 0 as "--".
 QString MultiOutputLine(const MultiOutputFields& f);
+
+// A batch run that meets a table error stops: the unfinished output file is
+// closed and removed (no half of a table is left to pass for the whole),
+// and the error's message is shown.
+void AbandonBatchOutput(QFileDevice& file, const QString& message);

@@ -15,6 +15,7 @@
 #include "engine/numbers.h"
 #include "engine/rangetest.h"
 #include "engine/ratingstate.h"
+#include "engine/tableerrors.h"
 #include "rating/allpolyoutput.h"
 #include "rating/batchruns.h"
 #include "rating/changevi.h"
@@ -103,26 +104,33 @@ void TfrmPerformance::Button2Click()
     const RatingState& rs = ratingState();
     // The envelope box as the model change left it (°C).
     const double teMin = rs.RangeTEMin, teMax = rs.RangeTEMax, tcMin = rs.RangeTCMin, tcMax = rs.RangeTCMax;
-    for (int i = 1; i <= 21; ++i) {
-        const double te = teMin + 5.0 * (i - 1);
-        if (te > teMax)
-            break;
-        for (int j = 1; j <= 100; ++j) {
-            const double tc = tcMin + 5.0 * (j - 1);
-            if (tc > tcMax)
+    try {
+        for (int i = 1; i <= 21; ++i) {
+            const double te = teMin + 5.0 * (i - 1);
+            if (te > teMax)
                 break;
-            EditTE->setText(temperatureEntry(te));
-            EditTC->setText(temperatureEntry(tc));
-            if (!InApplicationRange(1, te, tc) || tc - te < 5)
-                continue;
-            // A refused rating leaves no earlier point's figures behind.
-            ::ClearPerformanceResults();
-            bnCalculateClick(button);
-            std::vector<std::optional<double>> values;
-            for (int label : {1, 4, 8, 5})
-                values.push_back(StrToFloat(ResultLabels[static_cast<size_t>(label)]->text()));
-            writeLine(file, PartLoadLine(te, tc, values));
+            for (int j = 1; j <= 100; ++j) {
+                const double tc = tcMin + 5.0 * (j - 1);
+                if (tc > tcMax)
+                    break;
+                EditTE->setText(temperatureEntry(te));
+                EditTC->setText(temperatureEntry(tc));
+                if (!InApplicationRange(1, te, tc) || tc - te < 5)
+                    continue;
+                // A refused rating leaves no earlier point's figures behind.
+                ::ClearPerformanceResults();
+                clearLastCalculate();
+                bnCalculateClick(button);
+                if (lastCalculate().tableError)
+                    return AbandonBatchOutput(file, lastCalculate().message);
+                std::vector<std::optional<double>> values;
+                for (int label : {1, 4, 8, 5})
+                    values.push_back(StrToFloat(ResultLabels[static_cast<size_t>(label)]->text()));
+                writeLine(file, PartLoadLine(te, tc, values));
+            }
         }
+    } catch (const DatabaseError& e) {
+        AbandonBatchOutput(file, TableErrorMessage(e));
     }
 }
 
@@ -197,6 +205,7 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
                                                                      : temperatureEntry(liquid));
 
         ::ClearPerformanceResults();
+        form.clearLastCalculate();
         if (withEconomizer) {
             if (eco->isChecked())
                 form.chkIsEconomiserClick(button);
@@ -209,6 +218,8 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
             }
             form.bnCalculateClick(button);
         }
+        if (form.lastCalculate().tableError)
+            return AbandonBatchOutput(out, form.lastCalculate().message);
 
         // The test point's Vi through the Vi window.
         const QString viText = BatchViText(vi);

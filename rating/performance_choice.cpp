@@ -354,6 +354,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             s.SpecialModel = true;
     }
 
+    m_modelProblem.clear();
+    m_modelProblemIsTableError = false;
     try {
         TSafeTable& rk = dm.tbRef_Kind;
         TSafeTable& model = dm.tbModel;
@@ -386,6 +388,10 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         // The model and its constants.
         model.SetFiltered(false);
         model.Locate(QStringLiteral("ModelName"), modelText);
+        if (model.IsEmpty())
+            m_modelProblem = QStringLiteral("The model table lists no model of %1 for series %2: no rating can be "
+                                            "made.")
+                                 .arg(ComboRefrigerant->currentText(), IntToStr(serial));
         auto orDefault = [&](const char* field, double fallback) {
             const TField f = model.FieldByName(QString::fromLatin1(field));
             return f.IsNull() ? fallback : f.AsFloat();
@@ -584,7 +590,9 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             PlotApplication(sender);
         }
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The model cannot be read from the tables: ") + e.message(), MsgKind::Error);
+        m_modelProblem = QStringLiteral("The model cannot be read from the tables: ") + e.message();
+        m_modelProblemIsTableError = true;
+        showMessage(m_modelProblem, MsgKind::Error);
     }
 }
 

@@ -641,6 +641,11 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     if (!EditRPM->isHidden())
         copyEdit(EditRPM, "EditRPM");
     FillInputGrid();
+    // A model that cannot be rated gives no table.
+    if (!f->modelProblem().isEmpty()) {
+        showMessage(f->modelProblem(), MsgKind::Error);
+        return;
+    }
 
     ratingState().TableRunActive = 1;
     pgeTable->setCurrentIndex(0);
