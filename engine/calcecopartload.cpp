@@ -208,6 +208,12 @@ RunStatus EcoPartLoadRun::run()
     if (!g)
         return g.status();
 
+    // The limit check after this run looks at Subcooling: the point was
+    // rated for the subcooling entered (the rating data's served the cycle
+    // above), so that is the one the check must see.
+    if (!rs.AutoLiquidFlag)
+        rs.Subcooling = D;
+
     // 17. Table cell.
     FillPerformanceTableCells(economizer, true);
     return RunStatus::success();

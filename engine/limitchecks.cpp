@@ -1,8 +1,6 @@
 #include "engine/limitchecks.h"
 
 #include "engine/appstate.h"
-#include "engine/calccommon.h"
-#include "engine/calculate.h"
 #include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
@@ -126,22 +124,18 @@ static bool checkApplicationLimits()
         return refuseBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
                               QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!"));
 
-    // 3. and 4. Liquid subcooling: the one entered. (The economizer and
-    // part-load road keeps the rating data's subcooling in Subcooling for
-    // its cycle and works with the entry apart.)
-    const double subcooling =
-        UsesEcoPartLoadCalculation(serial, group, ref) ? EnteredSubcooling() : s.Subcooling;
+    // 3. and 4. Liquid subcooling.
     if (!s.AutoLiquidFlag) {
-        if (s.CondBubbleTemp - s.WorkTE < subcooling) {
+        if (s.CondBubbleTemp - s.WorkTE < s.Subcooling) {
             const double d = s.WorkTC - s.WorkTE;
             const QString tail = degreesPair(FormatFloat(QStringLiteral("0"), d), FormatFloat(QStringLiteral("0"), d * 1.8));
             return refuseBySuffix(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + tail,
                                   QStringLiteral("液態過冷溫度過高!\r\n最大過冷溫度 : ") + tail);
         }
-        if (!inAny(group, {3, 10, 12, 34, 35}) && eco && subcooling < 5.0)
+        if (!inAny(group, {3, 10, 12, 34, 35}) && eco && s.Subcooling < 5.0)
             return refuseBySuffix(QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F"),
                                   QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"));
-        if (!eco && subcooling < 0.1) {
+        if (!eco && s.Subcooling < 0.1) {
             const QString english = QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
             const QString chinese = QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
             showMessageIf(textByMessageLangID(chinese, english, chinese), MsgKind::Warning);
