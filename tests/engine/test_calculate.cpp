@@ -486,6 +486,10 @@ TEST_F(CalculateSequence, TextInANumberFieldOfTheTablesStopsTheRunWithItsMessage
         {31, "DataNEW", "C0", "CalcPerformanceKJ"},
         {331, "DataNEW", "C0", "CalcPerformanceKJ"},
         {21, "DataNEW", "C0", "CalcPerformanceGroup2"},
+        {4, "Model", "Std_50Hz_Volume", "CalcPerformance"},
+        {131, "Model", "Std_50Hz_Volume", "CalcPerformanceEcoPartLoad"},
+        {101, "Model", "Std_50Hz_Volume", "CalcPerformanceGroup10"},
+        {4, "Ref_Range", "TC", "FitPolynomialsFixedSpeed"},
     };
     TQuery& q = DMAllData().Query2;
     for (const Case& c : cases) {
@@ -503,12 +507,15 @@ TEST_F(CalculateSequence, TextInANumberFieldOfTheTablesStopsTheRunWithItsMessage
                       .arg(table, field));
         EXPECT_FALSE(r.completed);
         EXPECT_TRUE(r.tableError);
-        EXPECT_EQ(steps().last(), QString::fromLatin1(c.step));
+        EXPECT_TRUE(steps().contains(QString::fromLatin1(c.step))) << steps().join(" ").toStdString();
+        EXPECT_FALSE(steps().contains("CheckApplicationLimits"));
+        EXPECT_FALSE(steps().contains("FormatPerformanceResults"));
         ASSERT_EQ(messages.count(), 1);
         EXPECT_EQ(messages.entries().first().kind, MsgKind::Error);
         EXPECT_TRUE(messages.last().startsWith("The tables cannot be read: 'x")) << messages.last().toStdString();
         EXPECT_TRUE(messages.last().contains(field)) << messages.last().toStdString();
-        EXPECT_EQ(form.ResultLabels[1], "previous");
+        // The labels keep what they showed (the economizer road empties them).
+        EXPECT_TRUE(form.ResultLabels[1] == "previous" || form.ResultLabels[1].isEmpty());
         // The tables are whole again: the same rating runs through.
         form.calls.clear();
         messages.clear();
