@@ -103,10 +103,15 @@ bool TfrmTable::ratePoint()
         t.clear();
     if (!m_tableError.isEmpty())
         return false;
-    const CalculateResult r = Calculate();
-    if (r.tableError)
-        m_tableError = r.message;
-    return r.completed;
+    try {
+        const CalculateResult r = Calculate();
+        if (r.tableError)
+            m_tableError = r.message;
+        return r.completed;
+    } catch (const std::exception&) {
+        // A point the calculation cannot rate is left out, as a refused one.
+        return false;
+    }
 }
 
 void TfrmTable::BuildPerformanceTable(QObject* sender)
