@@ -6,9 +6,12 @@
 // test.
 #include "performanceform_fixture.h"
 
+#include "rating/changevi.h"
 #include "rating/table.h"
 
+#include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 
 using perftest::Form;
 
@@ -157,6 +160,42 @@ private slots:
         w.calculate();
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
         QVERIFY(!resultsEmpty(w));
+    }
+
+    // The Vi window recalculates the point for another Vi: a table error
+    // met there is its message, and the window still closes.
+    void viRecalculationStopsOnATableError()
+    {
+        Form w(91);
+        w.type("EditTE", "5");
+        w.type("EditTC", "40");
+        w.calculate();
+        QVERIFY2(w.button("bnViSelection")->isEnabled(), qPrintable(w.messages.texts().join(" | ")));
+        w.messages.clear();
+        DMAllData().Query1.ExecSQL(Damage::textIn("Model", "Std_50Hz_Volume"));
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            TfrmChangeVi* vi = frmChangeVi();
+            opened = vi != nullptr;
+            if (!vi)
+                return;
+            auto* combo = qobject_cast<QComboBox*>(vi->component("ComboSelectionVi_C"));
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+                Form::settle();
+            }
+            if (frmChangeVi() && frmChangeVi()->isVisible())
+                frmChangeVi()->bnCancelClick();
+        });
+        w.button("bnViSelection")->click();
+        Form::settle();
+        DMAllData().Query1.ExecSQL(Damage::numberBack("Model", "Std_50Hz_Volume"));
+        QVERIFY(opened);
+        QVERIFY(w.messages.count() > 0);
+        for (const QString& m : w.messages.texts())
+            QVERIFY2(m.startsWith("The tables cannot be read: 'x") && m.contains("Std_50Hz_Volume"), qPrintable(m));
+        QVERIFY(w.f->isVisible());
     }
 
     // The table window meets a table error in its build: one message when
