@@ -44,6 +44,9 @@ using RatingCoeffs = std::array<double, 11>;
 struct RunStatus {
     bool ok = true;
     QString message;
+    // The step failed because the tables hold something it cannot read
+    // (engine/tableerrors.h): the same failure would stop every other point.
+    bool tableError = false;
 
     static RunStatus success() { return {}; }
     static RunStatus failure(const QString& text) { return {false, text}; }

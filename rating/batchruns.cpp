@@ -1,7 +1,9 @@
 #include "rating/batchruns.h"
 
+#include "engine/messages.h"
 #include "engine/numbers.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -131,4 +133,15 @@ void BatchMessageLog::showSummary(const QString& head, const QStringList& notes)
     if (!m_messages.isEmpty())
         text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
     showMessage(text, notes.isEmpty() && m_messages.isEmpty() ? MsgKind::Information : MsgKind::Warning);
+}
+
+void BatchMessageLog::abandon(QFileDevice& file, const QString& message)
+{
+    file.close();
+    QFile::remove(file.fileName());
+    stop();
+    QString text = message;
+    if (!m_messages.isEmpty())
+        text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
+    showMessage(text, MsgKind::Error);
 }

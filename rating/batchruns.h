@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDevice;
+
 #include <optional>
 #include <vector>
 
@@ -67,9 +69,15 @@ public:
     // kept messages. The log stops keeping messages here.
     void showSummary(const QString& head, const QStringList& notes = {});
 
+    // A run that meets a table error stops: the unfinished output file is
+    // closed and removed (no half of a table is left to pass for the whole),
+    // and the error's message is shown with the messages kept so far.
+    void abandon(QFileDevice& file, const QString& message);
+
 private:
     void stop();
     QList<QPair<QString, int>> m_messages;
     MessageSink m_previous;
     bool m_active = true;
 };
+

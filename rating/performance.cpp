@@ -1032,7 +1032,16 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
     }
     edtVi_Ini->clear();
 
+    if (!m_modelProblem.isEmpty()) {
+        m_lastCalculate = CalculateResult{};
+        m_lastCalculate.message = m_modelProblem;
+        m_lastCalculate.tableError = m_modelProblemIsTableError;
+        if (s.SilentMode != 1)
+            showMessage(m_modelProblem, MsgKind::Error);
+        return;
+    }
     const CalculateResult result = Calculate();
+    m_lastCalculate = result;
     if (!result.completed)
         return;
 

@@ -478,8 +478,8 @@ void TfrmSelection::FormShow()
             const QString mask = QStringLiteral("0");
             if (s.SelSpeedMin == 0 && s.SelSpeedMax == 0) {
                 // No rating points: the model's own speed range.
-                UpDownRPM->setMin(static_cast<int>(Trunc(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsFloat())));
-                UpDownRPM->setMax(static_cast<int>(Trunc(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsFloat())));
+                UpDownRPM->setMin(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger());
+                UpDownRPM->setMax(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger());
             }
             if (group == 1) {
                 lblRpm_Range->setText(QStringLiteral("( ") + FormatFloat(mask, s.SelSpeedMin) + QStringLiteral(" ~ ")
