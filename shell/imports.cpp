@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -356,10 +357,33 @@ void inTransaction(const QStringList& tables, const std::function<void(QSqlDatab
 
 // ---- Rating points and polynomial sets --------------------------------------
 
+// The values a number column accepts: anything outside cannot be a
+// physical value of the field (a typing slip, a damaged cell).
+struct ValueRange {
+    double low;
+    double high;
+};
+
 struct ColumnRule {
     FieldDef field;
     bool required = false;
+    std::optional<ValueRange> range;
 };
+
+// A number cell's value inside its column's range, else a failure naming
+// the cell, the field and the range.
+void checkRange(const ColumnRule& rule, const QVariant& value, const QString& text, const CellPlace& at)
+{
+    if (!rule.range || value.isNull())
+        return;
+    const double v = value.toDouble();
+    if (v >= rule.range->low && v <= rule.range->high)
+        return;
+    const QString low = FloatToStr(rule.range->low), high = FloatToStr(rule.range->high);
+    throw ImportFailure{at.zh() + QStringLiteral("的內容「%1」超出可接受的範圍（%2 到 %3）。").arg(text.trimmed(), low, high),
+                        at.en() + QStringLiteral(": %1 is outside the accepted range %2 to %3.")
+                                      .arg(text.trimmed(), low, high)};
+}
 
 struct TableImport {
     QString fileName;
@@ -394,13 +418,23 @@ QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
         for (int c = 0; c < imp.columns.size(); ++c) {
             const ColumnRule& rule = imp.columns.at(c);
             const QString text = c == 0 ? first : readCell(xl, row, c + 1);
-            values << cellValue(rule.field, text, rule.required, {imp.fileName, sheet, row, c + 1, rule.field.name});
+            const CellPlace at{imp.fileName, sheet, row, c + 1, rule.field.name};
+            values << cellValue(rule.field, text, rule.required, at);
+            checkRange(rule, values.last(), text, at);
         }
         if (imp.checkRow)
             imp.checkRow(values, row, sheet);
         rows << values;
         if (row % 250 == 0)
             letMessagesRun();
+    }
+    // A workbook without rows would remove every stored row and put none
+    // in their place: a sheet that is empty (or read as empty from a
+    // damaged file) is refused.
+    if (rows.isEmpty()) {
+        const CellPlace at{imp.fileName, sheet, 2, 1, imp.columns.value(0).field.name};
+        throw ImportFailure{at.zh() + QStringLiteral("是空的：活頁簿中沒有可載入的資料列。"),
+                            at.en() + QStringLiteral(" is empty: the workbook holds no rows to import.")};
     }
     return rows;
 }
@@ -510,16 +544,27 @@ ImportOutcome runTableImport(const QString& appDir, TAdvExcel& xl, DataInputImpo
     return ImportOutcome::Done;
 }
 
-QList<ColumnRule> columnsOf(const QString& table, int from, int to, const QSet<QString>& required)
+QList<ColumnRule> columnsOf(const QString& table, int from, int to, const QSet<QString>& required,
+                            const QMap<QString, ValueRange>& ranges = {})
 {
     const TableDef* def = findTableDef(table);
     QList<ColumnRule> cols;
     for (int i = from; i <= to; ++i) {
         const FieldDef& f = def->fields.at(i);
-        cols << ColumnRule{f, required.contains(f.name)};
+        std::optional<ValueRange> range;
+        if (ranges.contains(f.name))
+            range = ranges.value(f.name);
+        cols << ColumnRule{f, required.contains(f.name), range};
     }
     return cols;
 }
+
+// What a rating point can be: temperatures of a refrigerant cycle (deg C),
+// a speed in rpm or Hz or a guide-vane opening in degrees, and a capacity
+// and power input in kW that are not negative.
+constexpr ValueRange kTemperatureRange{-100.0, 200.0};
+constexpr ValueRange kSpeedRange{0.0, 100000.0};
+constexpr ValueRange kKilowattRange{0.0, 1.0e7};
 
 // ---- Power factors -----------------------------------------------------------
 
@@ -559,19 +604,24 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
         PointRow p{row, readCell(xl, row, 2), readCell(xl, row, 3)};
         const QString d = readCell(xl, row, 4);
         if (!d.isEmpty()) {
-            // A text that is not a whole number leaves the degree as it is.
-            if (const auto v = StrToInt(d)) {
-                if (*v < 0 || *v > kMaxDegree) {
-                    CellPlace at = place;
-                    at.row = row;
-                    at.col = 4;
-                    at.what = QStringLiteral("%1").arg(modelName);
-                    throw ImportFailure{
-                        at.zh() + QStringLiteral("的多項式次數 %1 超出範圍（0 到 %2）。").arg(*v).arg(kMaxDegree),
-                        at.en() + QStringLiteral(": the polynomial degree %1 is outside 0 to %2.").arg(*v).arg(kMaxDegree)};
-                }
-                degree = static_cast<int>(*v);
-            }
+            CellPlace at = place;
+            at.row = row;
+            at.col = 4;
+            at.what = QStringLiteral("%1").arg(modelName);
+            // A degree is a whole number: "2.5" or a word is refused rather
+            // than fitted with some other degree.
+            const auto v = StrToInt(d.trimmed());
+            if (!v)
+                throw ImportFailure{
+                    at.zh() + QStringLiteral("的多項式次數「%1」不是整數（0 到 %2）。").arg(d).arg(kMaxDegree),
+                    at.en() + QStringLiteral(": the polynomial degree \"%1\" is not a whole number from 0 to %2.")
+                                  .arg(d)
+                                  .arg(kMaxDegree)};
+            if (*v < 0 || *v > kMaxDegree)
+                throw ImportFailure{
+                    at.zh() + QStringLiteral("的多項式次數 %1 超出範圍（0 到 %2）。").arg(*v).arg(kMaxDegree),
+                    at.en() + QStringLiteral(": the polynomial degree %1 is outside 0 to %2.").arg(*v).arg(kMaxDegree)};
+            degree = static_cast<int>(*v);
         }
         points << p;
     }
@@ -892,11 +942,16 @@ ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvEx
     imp.fileName = ratingPointWorkbookName(seriesGroup);
     imp.table = QStringLiteral("Data");
     imp.dataSet = &DMAllData().tbData;
-    // REFRI may be blank (a row whose first cell holds only blanks); the
-    // figures of a rating point may not.
+    // Every field of a rating point is needed: a REFRI of blanks (not the
+    // end of the data) is refused as empty.
     imp.columns = columnsOf(imp.table, 1, 6,
-                            {QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM"),
-                             QStringLiteral("CAPACITY"), QStringLiteral("POWER")});
+                            {QStringLiteral("REFRI"), QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM"),
+                             QStringLiteral("CAPACITY"), QStringLiteral("POWER")},
+                            {{QStringLiteral("TE"), kTemperatureRange},
+                             {QStringLiteral("TC"), kTemperatureRange},
+                             {QStringLiteral("RPM"), kSpeedRange},
+                             {QStringLiteral("CAPACITY"), kKilowattRange},
+                             {QStringLiteral("POWER"), kKilowattRange}});
     imp.fixedField = QStringLiteral("Serial_Type");
     imp.fixedValue = seriesGroup;
     imp.deleteSql = QStringLiteral("Delete from Data where Serial_Type=?");
@@ -911,7 +966,7 @@ ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImp
     imp.table = QStringLiteral("DataNEW");
     imp.dataSet = &DMAllData().tbDataNEW;
     // Ref_No, ModelNo, Performance, RPMIGV, C0 .. C14.
-    imp.columns = columnsOf(imp.table, 0, 18, {QStringLiteral("Ref_No")});
+    imp.columns = columnsOf(imp.table, 0, 18, {QStringLiteral("Ref_No")}, {{QStringLiteral("RPMIGV"), kSpeedRange}});
     imp.deleteSql = QStringLiteral("Delete from DataNEW where SerialNo=?");
     imp.deleteParams = {kPolySetSerialNo};
     // The refrigerants of the heat-pump series: rows of any other would stay
