@@ -210,6 +210,12 @@ bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int
             showMessage(why, MsgKind::Error);
             return false;
         }
+        // A number no such field can physically hold is refused as the
+        // imports refuse it.
+        if (const auto outside = checkPhysicalRange(tableName(), f->name, converted, text)) {
+            showMessage(*outside, MsgKind::Error);
+            return false;
+        }
     }
     return QSqlTableModel::setData(index, converted, role);
 }

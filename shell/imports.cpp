@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMap>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -357,17 +356,10 @@ void inTransaction(const QStringList& tables, const std::function<void(QSqlDatab
 
 // ---- Rating points and polynomial sets --------------------------------------
 
-// The values a number column accepts: anything outside cannot be a
-// physical value of the field (a typing slip, a damaged cell).
-struct ValueRange {
-    double low;
-    double high;
-};
-
 struct ColumnRule {
     FieldDef field;
     bool required = false;
-    std::optional<ValueRange> range;
+    std::optional<FieldRange> range;  // the field's physical range
 };
 
 // A number cell's value inside its column's range, else a failure naming
@@ -544,27 +536,16 @@ ImportOutcome runTableImport(const QString& appDir, TAdvExcel& xl, DataInputImpo
     return ImportOutcome::Done;
 }
 
-QList<ColumnRule> columnsOf(const QString& table, int from, int to, const QSet<QString>& required,
-                            const QMap<QString, ValueRange>& ranges = {})
+QList<ColumnRule> columnsOf(const QString& table, int from, int to, const QSet<QString>& required)
 {
     const TableDef* def = findTableDef(table);
     QList<ColumnRule> cols;
     for (int i = from; i <= to; ++i) {
         const FieldDef& f = def->fields.at(i);
-        std::optional<ValueRange> range;
-        if (ranges.contains(f.name))
-            range = ranges.value(f.name);
-        cols << ColumnRule{f, required.contains(f.name), range};
+        cols << ColumnRule{f, required.contains(f.name), physicalFieldRange(table, f.name)};
     }
     return cols;
 }
-
-// What a rating point can be: temperatures of a refrigerant cycle (deg C),
-// a speed in rpm or Hz or a guide-vane opening in degrees, and a capacity
-// and power input in kW that are not negative.
-constexpr ValueRange kTemperatureRange{-100.0, 200.0};
-constexpr ValueRange kSpeedRange{0.0, 100000.0};
-constexpr ValueRange kKilowattRange{0.0, 1.0e7};
 
 // ---- Power factors -----------------------------------------------------------
 
@@ -946,12 +927,7 @@ ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvEx
     // end of the data) is refused as empty.
     imp.columns = columnsOf(imp.table, 1, 6,
                             {QStringLiteral("REFRI"), QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM"),
-                             QStringLiteral("CAPACITY"), QStringLiteral("POWER")},
-                            {{QStringLiteral("TE"), kTemperatureRange},
-                             {QStringLiteral("TC"), kTemperatureRange},
-                             {QStringLiteral("RPM"), kSpeedRange},
-                             {QStringLiteral("CAPACITY"), kKilowattRange},
-                             {QStringLiteral("POWER"), kKilowattRange}});
+                             QStringLiteral("CAPACITY"), QStringLiteral("POWER")});
     imp.fixedField = QStringLiteral("Serial_Type");
     imp.fixedValue = seriesGroup;
     imp.deleteSql = QStringLiteral("Delete from Data where Serial_Type=?");
@@ -966,7 +942,7 @@ ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImp
     imp.table = QStringLiteral("DataNEW");
     imp.dataSet = &DMAllData().tbDataNEW;
     // Ref_No, ModelNo, Performance, RPMIGV, C0 .. C14.
-    imp.columns = columnsOf(imp.table, 0, 18, {QStringLiteral("Ref_No")}, {{QStringLiteral("RPMIGV"), kSpeedRange}});
+    imp.columns = columnsOf(imp.table, 0, 18, {QStringLiteral("Ref_No")});
     imp.deleteSql = QStringLiteral("Delete from DataNEW where SerialNo=?");
     imp.deleteParams = {kPolySetSerialNo};
     // The refrigerants of the heat-pump series: rows of any other would stay

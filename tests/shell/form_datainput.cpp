@@ -288,22 +288,39 @@ private slots:
 
     void refusedTextKeepsTheCell_data()
     {
+        QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("comma") << "Hz" << "5,0";
-        QTest::newRow("smallint range") << "Volt" << "40000";
-        QTest::newRow("not a number") << "Hz" << "fifty";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("comma") << "DBGrid3" << "Hz" << "5,0" << "is not a valid";
+        QTest::newRow("smallint range") << "DBGrid3" << "Volt" << "40000" << "out of the range";
+        QTest::newRow("not a number") << "DBGrid3" << "Hz" << "fifty" << "is not a valid";
+        QTest::newRow("huge integer") << "DBGrid3" << "Volt" << "99999999999999999999" << "not a valid integer";
+        QTest::newRow("overflow") << "DBGrid2" << "TE" << "1e400" << "not a valid floating point value";
+        QTest::newRow("infinity") << "DBGrid2" << "TC" << "inf" << "not a valid floating point value";
+        QTest::newRow("nan") << "DBGrid2" << "TC" << "nan" << "not a valid floating point value";
+        // Rating points and polynomial sets take what the imports take.
+        QTest::newRow("TE 1e308") << "DBGrid2" << "TE" << "1e308" << "outside the accepted range -100 to 200 of field 'TE'";
+        QTest::newRow("RPM 1e300") << "DBGrid2" << "RPM" << "1E300" << "outside the accepted range 0 to 100000";
+        QTest::newRow("negative capacity") << "DBGrid2" << "CAPACITY" << "-1" << "outside the accepted range 0 to";
+        QTest::newRow("negative power") << "DBGrid2" << "POWER" << "-0.5" << "outside the accepted range 0 to";
+        QTest::newRow("negative speed of a set") << "DBGrid8" << "RPMIGV" << "-90" << "outside the accepted range 0 to";
     }
     void refusedTextKeepsTheCell()
     {
+        QFETCH(QString, grid);
         QFETCH(QString, field);
         QFETCH(QString, text);
-        const QString before = w->DBGrid3->cellText(0, field);
-        typeInto(w->DBGrid3, 0, field, text);
+        QFETCH(QString, reason);
+        auto* g = w->findChild<TDBGrid*>(grid);
+        QVERIFY(g);
+        const QString before = g->cellText(0, field);
+        typeInto(g, 0, field, text);
         QCOMPARE(messages->count(), 1);
         QCOMPARE(messages->entries().first().kind, MsgKind::Error);
-        QCOMPARE(w->DBGrid3->cellText(0, field), before);
-        QVERIFY(!w->DBGrid3->tableModel()->isDirty());
+        QVERIFY2(messages->last().contains(reason), qPrintable(messages->last()));
+        QCOMPARE(g->cellText(0, field), before);
+        QVERIFY(!g->tableModel()->isDirty());
     }
 
     // Two equal rows stay two rows: changing or deleting one leaves the other.
