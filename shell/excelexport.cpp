@@ -2,6 +2,7 @@
 
 #include "engine/messages.h"
 #include "shell/excel.h"
+#include "shell/excelworkbook.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>
@@ -41,6 +42,16 @@ bool templateExportAvailable(const QString& templatePath, const QString& what)
 bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QString& target,
                          const QString& copyFailedTail, int settleMs)
 {
+    // A damaged template is found before its copy replaces the target (an
+    // earlier export the user keeps there).
+    QString why;
+    if (!ExcelWorkbook::load(templatePath, &why)) {
+        showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName()
+                        + QStringLiteral(" in the program directory is damaged and cannot be read (") + why
+                        + QStringLiteral("), so nothing was exported. Please contact Corvane."),
+                    MsgKind::Error);
+        return false;
+    }
     excel.Connect();
     // A workbook of the target open in the link is closed first, without
     // saving. The selection reads "[<full path>]<sheet>!RnCm", quoted as

@@ -21,7 +21,11 @@ class ExcelError;
 // Please contact Corvane." and returns false. `what` is e.g. "the rating".
 bool templateExportAvailable(const QString& templatePath, const QString& what);
 
-// Connects the link, closes a workbook of the target's full path already open
+// Refuses a template that cannot be read as a workbook (damaged, or no
+// workbook at all) with "The export template <file> in the program directory
+// is damaged and cannot be read (<why>), so nothing was exported. Please
+// contact Corvane." before anything else, so the target stays as it was.
+// Otherwise connects the link, closes a workbook of the target's full path already open
 // in it (without saving), copies the template over the target and opens the
 // copy with updates held (BeginUpdate). When the copy fails, shows "The export
 // template cannot be copied to <target>" + copyFailedTail, disconnects and
