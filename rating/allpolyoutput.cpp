@@ -9,6 +9,7 @@
 #include "engine/ratingfits.h"
 #include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
+#include "rating/batchruns.h"
 #include "rating/performance.h"
 #include "rating/updown.h"
 #include "shell/modalwindow.h"
@@ -285,8 +286,9 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
             }
         }
     }
-    file.close();
     pressed->setEnabled(true);
+    if (!FinishBatchOutput(file))
+        return;
     if (!unfitted.isEmpty())
         showMessage(QStringLiteral("No polynomial could be fitted (too few rated points) for:\n") +
                         unfitted.join(QLatin1Char('\n')) + QStringLiteral("\nThese lines are not in the file."),
@@ -390,7 +392,8 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
                     }
             }
         }
-        file.close();
+        if (!FinishBatchOutput(file))
+            break;
     }
     pressed->setEnabled(true);
 }

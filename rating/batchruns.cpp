@@ -1,6 +1,10 @@
 #include "rating/batchruns.h"
 
+#include "engine/messages.h"
 #include "engine/numbers.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QRegularExpression>
 
@@ -76,4 +80,18 @@ QString MultiOutputLine(const MultiOutputFields& f)
     if (f.speed)
         return p.join(QLatin1Char(' ')) + QLatin1Char(' ');
     return p.join(QLatin1Char(' '));
+}
+
+bool FinishBatchOutput(QFile& file)
+{
+    const bool written = file.flush() && file.error() == QFileDevice::NoError;
+    const QString why = file.errorString();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(file.fileName()) +
+                    QStringLiteral("\" could not be written completely (") + why +
+                    QStringLiteral("); what it holds is incomplete."),
+                MsgKind::Error);
+    return false;
 }

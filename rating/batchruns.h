@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 #include <optional>
 #include <vector>
 
@@ -41,3 +43,8 @@ struct MultiOutputFields {
 // fields are separated by one blank. Figures that are not numbers are
 // written as -1; a deviation against a test value of 0 as "--".
 QString MultiOutputLine(const MultiOutputFields& f);
+
+// Ends a batch output file under "output/": flushes and closes it. A write
+// that failed on the way (a full disk, a file that cannot take more) is told
+// with the file's full path; false when the file is incomplete.
+bool FinishBatchOutput(QFile& file);

@@ -124,6 +124,7 @@ void TfrmPerformance::Button2Click()
             writeLine(file, PartLoadLine(te, tc, values));
         }
     }
+    FinishBatchOutput(file);
 }
 
 namespace {
@@ -243,6 +244,8 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         f.current = result(5);
         writeLine(out, MultiOutputLine(f));
     }
+    if (!FinishBatchOutput(out))
+        return;
     if (!skipped.isEmpty()) {
         ratingState().SilentMode = 0;
         showMessage(QStringLiteral("Test points not rated:\n") + skipped.join(QLatin1Char('\n')), MsgKind::Warning);
