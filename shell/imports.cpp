@@ -200,8 +200,10 @@ void disconnectQuietly(TAdvExcel& xl)
 
 ImportFailure cannotOpen(const QString& fileName, const ExcelError& e)
 {
-    return {QStringLiteral("無法開啟活頁簿 %1：%2").arg(fileName, excelErrorText(e)),
-            QStringLiteral("The workbook %1 cannot be opened: %2").arg(fileName, excelErrorText(e))};
+    // The refused command says nothing to the user; the reason does.
+    const QString why = e.detail().isEmpty() ? excelErrorText(e) : e.detail();
+    return {QStringLiteral("無法開啟活頁簿 %1：%2").arg(fileName, why),
+            QStringLiteral("The workbook %1 cannot be opened: %2").arg(fileName, why)};
 }
 
 ImportFailure linkFailed(const QString& fileName, const ExcelError& e)

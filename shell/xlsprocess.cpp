@@ -112,7 +112,8 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
     };
     if (output.startsWith("FAIL ")) {
         const QList<QByteArray> parts = output.trimmed().split(' ');
-        return fail(QStringLiteral("cannot read the .xls workbook (freexl error %1)")
+        return fail(QStringLiteral("the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser "
+                                   "refused it: freexl error %1)")
                         .arg(QString::fromLatin1(parts.value(1))));
     }
     const QString incomplete = QStringLiteral("the .xls reader's output is incomplete");
@@ -236,7 +237,7 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
             why = QStringLiteral("the .xls reader ended with exit code %1").arg(reader.exitCode());
         else if (reader.exitCode() != 0 && reader.exitCode() != 3)
             why += QStringLiteral("; the .xls reader ended with exit code %1").arg(reader.exitCode());
-        return fail(QStringLiteral("%1 cannot be read whole: %2").arg(file, why));
+        return fail(QStringLiteral("%1 cannot be read: %2").arg(file, why));
     }
     return content;
 }

@@ -113,7 +113,7 @@ TEST_F(XlsReader, AReaderThatFailsIsOneErrorNamingTheWorkbook)
         // Everything printed, then a failure at exit (a leak report).
         {"printf 'CSXLS 1\\nSHEET S\\nEND\\n'; exit 23", "the .xls reader ended with exit code 23"},
         {"printf 'CSXLS 1\\nSHEET S\\nN 0 1 1 5\\n'", "the .xls reader's output is incomplete"},
-        {"printf 'FAIL -3 open\\n'; exit 3", "cannot read the .xls workbook (freexl error -3)"},
+        {"printf 'FAIL -3 open\\n'; exit 3", "the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser refused it: freexl error -3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.toStdString());
