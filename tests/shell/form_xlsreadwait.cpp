@@ -1,6 +1,7 @@
 // While the .xls reader runs, the window shows the wait cursor and keeps
 // painting (timers and paint events run; user input waits), and the cursor
 // is back when the read ends, whether it succeeded or not.
+#include "fixtures/xlsx.h"
 #include "shell/excelworkbook.h"
 #include "shell/xlsprocess.h"
 
@@ -15,19 +16,6 @@ class XlsReadWait : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir;
-
-    QString reader(const QByteArray& script)
-    {
-        const QString path = dir.filePath(QStringLiteral("reader.sh"));
-        QFile f(path);
-        f.remove();
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write("#!/bin/sh\n" + script + "\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        return path;
-    }
 
 private slots:
     void cleanup()
@@ -53,7 +41,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
         f.close();
-        setXlsReaderProgram(reader(script));
+        setXlsReaderProgram(writeFakeXlsReader(dir.filePath(QStringLiteral("reader.sh")), script));
         setXlsReaderTimeoutMs(2000);
 
         QWidget window;

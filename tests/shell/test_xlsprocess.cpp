@@ -33,13 +33,7 @@ protected:
     // A reader made of a shell script.
     QString fakeReader(const QByteArray& script)
     {
-        const QString path = dir.filePath(QStringLiteral("reader%1.sh").arg(++m_readers));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\n" + script + "\n");
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        return path;
+        return writeFakeXlsReader(dir.filePath(QStringLiteral("reader%1.sh").arg(++m_readers)), script);
     }
 
     QTemporaryDir dir;
