@@ -560,16 +560,22 @@ private slots:
     {
         QTest::addColumn<QString>("badEdit");  // "" when every text is a number
         QTest::addColumn<QString>("badText");
-        QTest::newRow("all numbers") << "" << "";
-        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc";
-        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5";
-        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "";
-        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O";
+        QTest::addColumn<int>("told");  // messages: a number out of range is told
+        QTest::newRow("all numbers") << "" << "" << 0;
+        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc" << 0;
+        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5" << 0;
+        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "" << 0;
+        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O" << 0;
+        // Numbers the settings file would reset at the next start.
+        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B" << "1e308" << 1;
+        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart" << "-5" << 1;
+        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A" << "1e400" << 0;  // not a number
     }
     void partLoadEditsStoreUpToTheFirstNonNumber()
     {
         QFETCH(QString, badEdit);
         QFETCH(QString, badText);
+        QFETCH(int, told);
         AppState& s = appState();
         const TInformRec before = s.InformRec;
         const AppState workingBefore = s;
@@ -591,7 +597,10 @@ private slots:
             QCOMPARE(s.InformRec.*p.field, expected);
             QCOMPARE(s.*p.working, p.workingAtOnce ? expected : workingBefore.*p.working);
         }
-        QCOMPARE(messages->count(), 0);
+        QCOMPARE(messages->count(), told);
+        if (told > 0)
+            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText + " is outside the accepted range"),
+                     qPrintable(messages->last()));
         // Activation shows the record again.
         w->FormActivate();
         for (const PartLoadEdit& p : partLoadEdits())
