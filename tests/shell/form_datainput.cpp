@@ -305,6 +305,8 @@ private slots:
         QTest::newRow("negative capacity") << "DBGrid2" << "CAPACITY" << "-1" << "outside the accepted range 0 to";
         QTest::newRow("negative power") << "DBGrid2" << "POWER" << "-0.5" << "outside the accepted range 0 to";
         QTest::newRow("negative speed of a set") << "DBGrid8" << "RPMIGV" << "-90" << "outside the accepted range 0 to";
+        QTest::newRow("empty TE") << "DBGrid2" << "TE" << "" << "Field 'TE' cannot be empty";
+        QTest::newRow("blank POWER") << "DBGrid2" << "POWER" << "   " << "Field 'POWER' cannot be empty";
     }
     void refusedTextKeepsTheCell()
     {
