@@ -129,3 +129,8 @@ bool informFieldRange(const QString& name, double* low, double* high)
 #undef X
     return false;
 }
+
+bool informValueAccepted(const QString& name, double value, double* low, double* high)
+{
+    return !informFieldRange(name, low, high) || inRange(value, *low, *high);
+}

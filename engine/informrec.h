@@ -177,3 +177,6 @@ QStringList repairInformRec(TInformRec& rec);
 // The range a field of the record accepts, by name; false for a name that is
 // no field.
 bool informFieldRange(const QString& name, double* low, double* high);
+// True when the field `name` would keep `value` (finite and inside its
+// range; any value of a name that is no field); its range in *low, *high.
+bool informValueAccepted(const QString& name, double value, double* low, double* high);

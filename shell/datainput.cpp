@@ -35,8 +35,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 QString S(const char* utf8)
@@ -882,7 +880,7 @@ void TfrmDataInput::FormDeactivate()
         // be reset to its default at the next start); that one is told.
         const QString field = p.edit.mid(3);  // "edt" + field name
         double low = 0, high = 0;
-        if (informFieldRange(field, &low, &high) && !(std::isfinite(*v) && *v >= low && *v <= high)) {
+        if (!informValueAccepted(field, *v, &low, &high)) {
             showMessage(QStringLiteral("%1：「%2」超出可接受的範圍（%3 到 %4），此欄及其後的欄位未儲存。\n"
                                        "%1: %2 is outside the accepted range %3 to %4; it and the fields after it "
                                        "were not stored.")

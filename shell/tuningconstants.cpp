@@ -7,8 +7,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
 
 #define TC_FIELD(name) &TInformRec::name, &InformWorking::name, QStringLiteral(#name)
@@ -160,8 +158,7 @@ QString editTuningConstant(const TuningConstant& c)
     if (const std::optional<QString> text = InputQuery(c.title, c.prompt, defaultText)) {
         if (const std::optional<double> value = parseConstantText(*text)) {
             double low = 0, high = 0;
-            if (informFieldRange(c.fieldName, &low, &high) &&
-                !(std::isfinite(*value) && *value >= low && *value <= high)) {
+            if (!informValueAccepted(c.fieldName, *value, &low, &high)) {
                 const QString t = text->trimmed();
                 showMessage(QStringLiteral("「%1」超出此設定可接受的範圍（%2 到 %3），設定值未變更。\n"
                                            "%1 is outside the range %2 to %3 this setting accepts; it keeps its value.")
