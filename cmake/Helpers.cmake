@@ -16,6 +16,14 @@ function(cs_folder_library name)
   endif()
 endfunction()
 
+# A test program reads .xls workbooks with the reader program of this build
+# (the program itself finds it beside its own binary).
+function(cs_use_built_xlsreader target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/xlsreaderenv.cpp)
+  target_compile_definitions(${target} PRIVATE CS_XLSREADER_PATH="$<TARGET_FILE:xlsreader>")
+  add_dependencies(${target} xlsreader)
+endfunction()
+
 # Test programs of one test folder; support_*.cpp files of the folder are
 # linked into each of them.
 #   test_*.cpp: GoogleTest programs (engine and other non-visual code)
@@ -29,6 +37,7 @@ function(cs_test_folder)
     get_filename_component(_n ${_t} NAME_WE)
     set(_target ${_folder}_${_n})
     add_executable(${_target} ${_t} ${_support})
+    cs_use_built_xlsreader(${_target})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${_target}
       DISCOVERY_TIMEOUT 60
@@ -39,6 +48,7 @@ function(cs_test_folder)
     get_filename_component(_n ${_t} NAME_WE)
     set(_target ${_folder}_${_n})
     add_executable(${_target} ${_t} ${_support})
+    cs_use_built_xlsreader(${_target})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES

@@ -308,7 +308,7 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
             }
         }
     }
-    file.close();
+    log.finishOutput(file);
     entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);
     QStringList notes;
@@ -439,7 +439,8 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
                     }
             }
         }
-        file.close();
+        if (!log.finishOutput(file))
+            break;
     }
     entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "engine/messages.h"
 #include "engine/numbers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -144,4 +145,28 @@ void BatchMessageLog::abandon(QFileDevice& file, const QString& message)
     if (!m_messages.isEmpty())
         text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
     showMessage(text, MsgKind::Error);
+}
+
+bool FinishBatchOutput(QFile& file)
+{
+    const bool written = file.flush() && file.error() == QFileDevice::NoError;
+    const QString why = file.errorString();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(file.fileName()) +
+                    QStringLiteral("\" could not be written completely (") + why +
+                    QStringLiteral("); what it holds is incomplete."),
+                MsgKind::Error);
+    return false;
+}
+
+bool BatchMessageLog::finishOutput(QFile& file)
+{
+    if (!m_active)
+        return FinishBatchOutput(file);
+    const MessageSink keeping = setMessageSink(m_previous);
+    const bool complete = FinishBatchOutput(file);
+    setMessageSink(keeping);
+    return complete;
 }

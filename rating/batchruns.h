@@ -10,10 +10,11 @@
 #include <QString>
 #include <QStringList>
 
-class QFileDevice;
-
 #include <optional>
 #include <vector>
+
+class QFile;
+class QFileDevice;
 
 // One line of "output/multiinput.txt": `count` numbers separated by blanks,
 // then the model name as the rest of the line (tabs and blanks removed).
@@ -74,6 +75,9 @@ public:
     // and the error's message is shown with the messages kept so far.
     void abandon(QFileDevice& file, const QString& message);
 
+    // FinishBatchOutput with its message shown at once, not kept.
+    bool finishOutput(QFile& file);
+
 private:
     void stop();
     QList<QPair<QString, int>> m_messages;
@@ -81,3 +85,7 @@ private:
     bool m_active = true;
 };
 
+// Ends a batch output file under "output/": flushes and closes it. A write
+// that failed on the way (a full disk, a file that cannot take more) is told
+// with the file's full path; false when the file is incomplete.
+bool FinishBatchOutput(QFile& file);

@@ -138,7 +138,7 @@ void TfrmPerformance::Button2Click()
     } catch (const DatabaseError& e) {
         return log.abandon(file, TableErrorMessage(e));
     }
-    file.close();
+    log.finishOutput(file);
     log.showSummary(IntToStr(written) + QStringLiteral(" points written to ") + QDir::current().absoluteFilePath(path) +
                     QStringLiteral(" (") + IntToStr(refused) + QStringLiteral(" refused, written as -1)."));
 }
@@ -266,7 +266,7 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         writeLine(out, MultiOutputLine(f));
         ++written;
     }
-    out.close();
+    log.finishOutput(out);
     QStringList notes;
     if (!skipped.isEmpty())
         notes << QStringLiteral("Test points not rated:") << skipped;

@@ -3,7 +3,8 @@
 //
 // Two file formats are understood, told apart by the file's content (not its
 // name):
-//  - .xls (Excel 97-2003, BIFF8), read with freexl; such a workbook can be
+//  - .xls (Excel 97-2003, BIFF8), read by the reader program in a child
+//    process (shell/xlsprocess.h); such a workbook can be
 //    read and changed in memory but not saved. Its active sheet is the one
 //    that was active when it was saved (the first when that cannot be told).
 //  - .xlsx (Office Open XML). Every part of the package is kept as it was;
