@@ -116,7 +116,10 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     auto* editTC = f->component<QLineEdit>(QStringLiteral("EditTC"));
     if (!editTE || !editTC)
         return;
-    ReadPerformanceInputs();
+    // Entries the rating cannot read rate no point; nor is any point marked
+    // outside the envelope, whose test would read the speed of an earlier
+    // run. A table build shows no message boxes: the table stays empty.
+    const bool inputsRead = static_cast<bool>(ReadPerformanceInputs());
 
     for (int r = 0; r < grdTable->RowCount(); ++r)
         for (int c = 2; c < grdTable->ColCount(); ++c)
@@ -158,7 +161,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             grdTable->setCells(0, 10 * (j - 1), TableTCEdits[j]->text());
     }
 
-    if (economiserWithFixedLiquid())
+    if (economiserWithFixedLiquid() || !inputsRead)
         return;
 
     f->setGrdShowRowCount(22);
