@@ -373,8 +373,7 @@ private slots:
         QFETCH(int, serialNo);
         Form w(serialNo);
         w.calculate();
-        if (!w.button("bnTable")->isEnabled())
-            QSKIP("the rating form offers no table for this series");
+        QVERIFY2(w.button("bnTable")->isEnabled(), "the rating form offers no table for this series");
         w.messages.clear();
         w.button("bnTable")->click();
         Form::settle();
