@@ -227,10 +227,10 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
     try {
         if (inList(group, {0, 1, 2, 8, 9})) {
-            TSafeTable& data = dm.tbData;
-            for (data.First(); !data.Eof(); data.Next()) {
-                pte.push_back(data.FieldByName(QStringLiteral("TE")).AsFloat());
-                ptc.push_back(data.FieldByName(QStringLiteral("TC")).AsFloat());
+            TSafeTable& points = dm.tbData;
+            for (points.First(); !points.Eof(); points.Next()) {
+                pte.push_back(points.FieldByName(QStringLiteral("TE")).AsFloat());
+                ptc.push_back(points.FieldByName(QStringLiteral("TC")).AsFloat());
             }
         } else if (inList(group, {10, 4, 5, 3, 33, 34, 35})) {
             TQuery& q = dm.Query1;
