@@ -25,6 +25,11 @@ QString builderPath()
     return progdirBuilderPath();
 }
 
+// How long a builder run may take before the test gives it up: a guard
+// against a hang, well above the builder's time in a sanitizer build and
+// below ctest's own timeout.
+constexpr int kBuilderWaitMs = 500000;
+
 struct Csv {
     QStringList fields;
     std::vector<QStringList> rows;
@@ -135,7 +140,7 @@ TEST_F(DemoProgDir, PicturesOfTheSourcesReplaceTheDrawnOnes)
     f.close();
     QProcess p;
     p.start(builderPath(), {QStringLiteral("--source"), source.path(), QStringLiteral("--out"), out.path()});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(kBuilderWaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QFile built(out.filePath(QStringLiteral("Img/Logo.jpg")));
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
@@ -149,7 +154,7 @@ TEST_F(DemoProgDir, CommittedTablesAreWhatTheGeneratorWrites)
     QProcess p;
     p.start(builderPath(), {QStringLiteral("--demo-tables"), gen.path(), QStringLiteral("--refprops"),
                             refpropsSourceDir()});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(kBuilderWaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList names = QDir(gen.path()).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     EXPECT_EQ(names, QDir(tables_).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name));
