@@ -40,7 +40,7 @@ QString stopped(const QString& reason)
 
 class EcoPartLoadRun {
 public:
-    EcoPartLoadRun(RatingFormPort& form) : form(form), rs(ratingState()), app(appState()) {}
+    EcoPartLoadRun(RatingFormPort& port) : form(port), rs(ratingState()), app(appState()) {}
     RunStatus run();
 
 private:

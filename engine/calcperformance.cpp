@@ -56,7 +56,7 @@ double refField(const char* name)
 // Everything one run of CalcPerformance works with.
 class PerformanceRun {
 public:
-    PerformanceRun(RatingFormPort& form) : form(form), rs(ratingState()), app(appState()) {}
+    PerformanceRun(RatingFormPort& port) : form(port), rs(ratingState()), app(appState()) {}
 
     RunStatus run();
 

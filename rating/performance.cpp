@@ -1013,12 +1013,6 @@ void TfrmPerformance::withdraw()
     ::ClearPerformanceResults();
 }
 
-void TfrmPerformance::notAvailable(const QString& what)
-{
-    showMessage(what + QStringLiteral(" is not available in this version of the program yet."),
-                MsgKind::Information);
-}
-
 // ---- The rating run -------------------------------------------------------------------
 
 void TfrmPerformance::bnCalculateClick(QObject* sender)

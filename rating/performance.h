@@ -343,7 +343,6 @@ private:
     void replaceRange(const QString& sql, const QVariantList& params);
     QString supplyEntryText(const QString& volt, const QString& hz) const;
     bool convertsTEandTC() const;
-    void notAvailable(const QString& what);
     void runButtonTail(QObject* sender);
     // Re-runs a check when focus leaves an edit (not when a message box or
     // another window takes it).

@@ -140,7 +140,10 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     auto* editTC = f->component<QLineEdit>(QStringLiteral("EditTC"));
     if (!editTE || !editTC)
         return;
-    ReadPerformanceInputs();
+    // Entries the rating cannot read rate no point; nor is any point marked
+    // outside the envelope, whose test would read the speed of an earlier
+    // run. A table build shows no message boxes: the table stays empty.
+    const bool inputsRead = static_cast<bool>(ReadPerformanceInputs());
 
     for (int r = 0; r < grdTable->RowCount(); ++r)
         for (int c = 2; c < grdTable->ColCount(); ++c)
@@ -182,7 +185,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             grdTable->setCells(0, 10 * (j - 1), TableTCEdits[j]->text());
     }
 
-    if (economiserWithFixedLiquid())
+    if (economiserWithFixedLiquid() || !inputsRead)
         return;
 
     f->setGrdShowRowCount(22);
@@ -249,10 +252,10 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
     try {
         if (inList(group, {0, 1, 2, 8, 9})) {
-            TSafeTable& data = dm.tbData;
-            for (data.First(); !data.Eof(); data.Next()) {
-                pte.push_back(data.FieldByName(QStringLiteral("TE")).AsFloat());
-                ptc.push_back(data.FieldByName(QStringLiteral("TC")).AsFloat());
+            TSafeTable& points = dm.tbData;
+            for (points.First(); !points.Eof(); points.Next()) {
+                pte.push_back(points.FieldByName(QStringLiteral("TE")).AsFloat());
+                ptc.push_back(points.FieldByName(QStringLiteral("TC")).AsFloat());
             }
         } else if (inList(group, {10, 4, 5, 3, 33, 34, 35})) {
             TQuery& q = dm.Query1;

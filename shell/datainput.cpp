@@ -923,13 +923,13 @@ void TfrmDataInput::applyDataFilter()
     TDMAllData& dm = DMAllData();
     if (!dm.IsOpen())
         return;
-    TSafeTable& data = dm.tbData;
+    TSafeTable& points = dm.tbData;
     const QString filter = serialTypeFilter(rdoSerial_TypeItemIndex());
     try {
-        data.SetFiltered(false);
+        points.SetFiltered(false);
         if (!filter.isEmpty()) {
-            data.SetFilter(filter);
-            data.SetFiltered(true);
+            points.SetFilter(filter);
+            points.SetFiltered(true);
         }
     } catch (const DatabaseError& e) {
         showMessage(e.message(), MsgKind::Error);

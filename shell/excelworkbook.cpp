@@ -1206,16 +1206,6 @@ void ExcelWorkbook::setCell(int sheet, int row, int col, const ExcelCell& value)
     d->modified = true;
 }
 
-QList<QPair<int, int>> ExcelWorkbook::usedCells(int sheet) const
-{
-    QList<QPair<int, int>> out;
-    if (sheet < 0 || sheet >= sheetCount())
-        return out;
-    for (auto it = d->sheets[sheet].cells.cbegin(); it != d->sheets[sheet].cells.cend(); ++it)
-        out.append({int(it.key() / 65536u), int(it.key() % 65536u)});
-    return out;
-}
-
 bool ExcelWorkbook::isModified() const { return d->modified; }
 bool ExcelWorkbook::canSave() const { return d->format != Format::Xls; }
 

@@ -94,8 +94,6 @@ public:
     // Changes a cell; the last write to a cell wins. Rows and columns out of
     // range are ignored (callers check them).
     void setCell(int sheet, int row, int col, const ExcelCell& value);
-    // Cells holding something, by (row, col), in row then column order.
-    QList<QPair<int, int>> usedCells(int sheet) const;
 
     // True when cells were written since the workbook was read or saved.
     bool isModified() const;

@@ -90,11 +90,6 @@ void reportUnwritable(const QString& path)
 
 } // namespace
 
-QString informFilePath()
-{
-    return storedPath();
-}
-
 bool loadInformFile(const QString& appDir)
 {
     AppState& s = appState();

@@ -24,5 +24,3 @@ constexpr int InformRecSize = 488;
 bool loadInformFile(const QString& appDir);
 // Writes appState().InformRec back to the file the load used.
 bool saveInformFile();
-// Path of the settings file in use (empty before the load).
-QString informFilePath();

@@ -74,8 +74,9 @@ TEST(Numbers, StrToFloatIsStrict)
     for (const auto& [text, expected] : cases) {
         const auto got = StrToFloat(QString::fromLatin1(text));
         EXPECT_EQ(got.has_value(), expected.has_value()) << text;
-        if (got && expected)
+        if (got && expected) {
             EXPECT_DOUBLE_EQ(*got, *expected) << text;
+        }
     }
     EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("x"), 7.0), 7.0);
 }
