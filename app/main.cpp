@@ -7,6 +7,7 @@
 #include "rating/performance.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
+#include "shell/guardedapplication.h"
 #include "shell/guimessages.h"
 #include "shell/imports.h"
 #include "shell/mainwindow.h"
@@ -51,7 +52,9 @@ void registerStartMenuWindows()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Any exception that escapes an event handler becomes one message; the
+    // program runs on.
+    TGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Selection"));
     QApplication::setApplicationDisplayName(QStringLiteral("Selection"));
     // The program ends when the main window closes, not when the last visible
@@ -67,6 +70,7 @@ int main(int argc, char** argv)
 
     // 1. The main window: program directory, "Temp", the settings file "Inform".
     auto* main = new TfrmMain(appDir);
+    setMessageBoxMainWindow(main);
     QObject::connect(main, &TfrmMain::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     // 2. The data module: opens the tables and hands the main window the unit

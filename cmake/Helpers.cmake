@@ -22,6 +22,28 @@ function(cs_folder_library name)
   endif()
 endfunction()
 
+# A test program reads .xls workbooks with the reader program of this build
+# (the program itself finds it beside its own binary).
+function(cs_use_built_xlsreader target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/xlsreaderenv.cpp)
+  target_compile_definitions(${target} PRIVATE CS_XLSREADER_PATH="$<TARGET_FILE:xlsreader>")
+  add_dependencies(${target} xlsreader)
+endfunction()
+
+# The test properties and build dependencies of a test program that uses the
+# demonstration program directory (its source matches CS_DEMO_DIR_USERS, set
+# in tests/CMakeLists.txt): the setup test that builds the directory, and the
+# builder that test runs.
+function(cs_demo_dir_user target source out_properties)
+  file(READ ${source} _text)
+  if(_text MATCHES "${CS_DEMO_DIR_USERS}")
+    add_dependencies(${target} progdir-builder)
+    set(${out_properties} FIXTURES_REQUIRED demo_progdir PARENT_SCOPE)
+  else()
+    set(${out_properties} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Test programs of one test folder; support_*.cpp files of the folder are
 # linked into each of them.
 #   test_*.cpp: GoogleTest programs (engine and other non-visual code)
@@ -35,19 +57,23 @@ function(cs_test_folder)
     get_filename_component(_n ${_t} NAME_WE)
     set(_target ${_folder}_${_n})
     add_executable(${_target} ${_t} ${_support})
+    cs_use_built_xlsreader(${_target})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport GTest::gtest GTest::gtest_main)
+    cs_demo_dir_user(${_target} ${_t} _demo)
     gtest_discover_tests(${_target}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder})
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder} ${_demo})
   endforeach()
   file(GLOB _qtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/form_*.cpp)
   foreach(_t ${_qtests})
     get_filename_component(_n ${_t} NAME_WE)
     set(_target ${_folder}_${_n})
     add_executable(${_target} ${_t} ${_support})
+    cs_use_built_xlsreader(${_target})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
+    cs_demo_dir_user(${_target} ${_t} _demo)
     set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder} TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder} TIMEOUT 300 ${_demo})
   endforeach()
 endfunction()

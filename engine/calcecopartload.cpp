@@ -9,6 +9,7 @@
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -39,7 +40,7 @@ QString stopped(const QString& reason)
 
 class EcoPartLoadRun {
 public:
-    EcoPartLoadRun(RatingFormPort& form) : form(form), rs(ratingState()), app(appState()) {}
+    EcoPartLoadRun(RatingFormPort& port) : form(port), rs(ratingState()), app(appState()) {}
     RunStatus run();
 
 private:
@@ -206,6 +207,12 @@ RunStatus EcoPartLoadRun::run()
     efficiencies();
     if (!g)
         return g.status();
+
+    // The limit check after this run looks at Subcooling: the point was
+    // rated for the subcooling entered (the rating data's served the cycle
+    // above), so that is the one the check must see.
+    if (!rs.AutoLiquidFlag)
+        rs.Subcooling = D;
 
     // 17. Table cell.
     FillPerformanceTableCells(economizer, true);
@@ -468,8 +475,10 @@ RunStatus CalcPerformanceEcoPartLoad()
     RatingFormPort* form = ratingForm();
     if (!form)
         return RunStatus::failure(noRatingFormMessage());
-    EcoPartLoadRun run(*form);
-    return run.run();
+    return GuardTableErrors([form] {
+        EcoPartLoadRun run(*form);
+        return run.run();
+    });
 }
 
 bool EcoPressureFromVolumeRatio(const QString& modelNo)

@@ -12,7 +12,9 @@
 // (economizer side, liquid outlet temperature, capacities and mass flows),
 // searches the discharge temperature (CalcDischargeTemperature), applies
 // the liquid-injection and oil-cooling models, sets the last point's figures
-// (appState().Point*) and fills the ten TableCellResults.
+// (appState().Point*) and fills the ten TableCellResults. The cycle works
+// with the rating data's subcooling; a rated point leaves the entered one
+// in Subcooling (unless the liquid is "Auto"), which the limit check reads.
 //
 // Result: success when the point was rated; otherwise a failure with the
 // message the caller shows (no rating form, a series without stored sets,

@@ -9,6 +9,7 @@
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 
@@ -75,7 +76,8 @@ double Group10OilOutletFloor(int serialNo)
     return serialNo == 102 || serialNo == 103 ? 65.0 : 40.0;
 }
 
-RunStatus CalcPerformanceGroup10()
+// CalcPerformanceGroup10 without the guard against table errors.
+static RunStatus calcPerformanceGroup10()
 {
     RatingState& rs = ratingState();
     AppState& app = appState();
@@ -297,4 +299,9 @@ RunStatus CalcPerformanceGroup10()
 
     FillStoredPolyTableCells(economizer, true);
     return RunStatus::success();
+}
+
+RunStatus CalcPerformanceGroup10()
+{
+    return GuardTableErrors(calcPerformanceGroup10);
 }

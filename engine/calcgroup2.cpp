@@ -9,6 +9,7 @@
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 
@@ -324,7 +325,7 @@ RunStatus calcGroup2Or15(bool group15)
 
 double Group2BuiltInVi(double idealVi, std::optional<double> viLo, std::optional<double> viHi)
 {
-    double vi = double(Round(idealVi * 10.0)) / 10.0;
+    double vi = RoundTo(idealVi, 1);
     if (viLo && vi < *viLo)
         vi = *viLo;
     if (viHi && vi > *viHi)
@@ -334,10 +335,10 @@ double Group2BuiltInVi(double idealVi, std::optional<double> viLo, std::optional
 
 RunStatus CalcPerformanceGroup2()
 {
-    return calcGroup2Or15(false);
+    return GuardTableErrors([] { return calcGroup2Or15(false); });
 }
 
 RunStatus CalcPerformanceGroup15()
 {
-    return calcGroup2Or15(true);
+    return GuardTableErrors([] { return calcGroup2Or15(true); });
 }

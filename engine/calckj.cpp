@@ -9,6 +9,7 @@
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 
@@ -163,7 +164,8 @@ QString kjLiquidTooHighMessage(double limit)
         QStringLiteral("液管溫度過高!\r\n液管溫度上限:") + FloatToStr(limit));
 }
 
-RunStatus CalcPerformanceKJ()
+// CalcPerformanceKJ without the guard against table errors.
+static RunStatus calcPerformanceKJ()
 {
     RatingState& rs = ratingState();
     AppState& app = appState();
@@ -371,4 +373,9 @@ RunStatus CalcPerformanceKJ()
     cells.cell10Imperial = QStringLiteral("52.5~65.5");
     FillTableCellResults(form->chkIsEconomiserChecked(), cells);
     return RunStatus::success();
+}
+
+RunStatus CalcPerformanceKJ()
+{
+    return GuardTableErrors(calcPerformanceKJ);
 }

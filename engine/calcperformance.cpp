@@ -10,6 +10,7 @@
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 
 #include <climits>
 #include <cmath>
@@ -55,7 +56,7 @@ double refField(const char* name)
 // Everything one run of CalcPerformance works with.
 class PerformanceRun {
 public:
-    PerformanceRun(RatingFormPort& form) : form(form), rs(ratingState()), app(appState()) {}
+    PerformanceRun(RatingFormPort& port) : form(port), rs(ratingState()), app(appState()) {}
 
     RunStatus run();
 
@@ -623,8 +624,10 @@ RunStatus CalcPerformance()
     RatingFormPort* form = ratingForm();
     if (!form)
         return RunStatus::failure(noRatingFormMessage());
-    PerformanceRun run(*form);
-    return run.run();
+    return GuardTableErrors([form] {
+        PerformanceRun run(*form);
+        return run.run();
+    });
 }
 
 // ---- Rules ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
+#include "engine/tableerrors.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ public:
         const RunStatus st = f();
         if (st.ok)
             return true;
+        m_result.tableError = st.tableError;
         stop(st.message);
         return false;
     }
@@ -310,18 +312,26 @@ CalculateResult Calculate(const CalculateTrace& trace)
 
     setActivePConst();
 
+    // The steps turn their own table errors into their failures; what the
+    // sequence reads between them (the model number, the motor current
+    // table) is guarded here, so that no table error leaves the run.
     const int group = appState().Serial_Type;
-    if (inAny(group, {0, 1, 8, 9, 13, 14}))
-        fixedSpeedGroups(r);
-    else if (group == 2)
-        group2(r);
-    else if (inAny(group, {3, 33, 34, 35}))
-        kjGroups(r);
-    else if (group == 4 || group == 5)
-        variableFrequencyGroups(r);
-    else if (group == 10 || group == 12)
-        group10(r);
-    else if (group == 15)
-        group15(r);
+    try {
+        if (inAny(group, {0, 1, 8, 9, 13, 14}))
+            fixedSpeedGroups(r);
+        else if (group == 2)
+            group2(r);
+        else if (inAny(group, {3, 33, 34, 35}))
+            kjGroups(r);
+        else if (group == 4 || group == 5)
+            variableFrequencyGroups(r);
+        else if (group == 10 || group == 12)
+            group10(r);
+        else if (group == 15)
+            group15(r);
+    } catch (const DatabaseError& e) {
+        r.result().tableError = true;
+        r.stop(TableErrorMessage(e));
+    }
     return r.result();
 }

@@ -38,6 +38,9 @@
 // 1 the run shows no message box for a failed step (the calculations keep
 // their own SilentMode rules); the failure is returned instead.
 //
+// A table error (engine/tableerrors.h) is the failure of the step that met
+// it: its message, the run stopped, tableError set.
+//
 // A step that fails stops the run: nothing after it runs, so a refused
 // calculation is never followed by the checks or by formatting of the
 // figures of an earlier run. On the economizer and part-load path and for
@@ -64,6 +67,9 @@ struct CalculateResult {
     // Text of the failed step ("" when the step showed its own message or
     // none was due).
     QString message;
+    // The run stopped on a table error (a value of the tables that cannot be
+    // read): every other point of a table would stop on it too.
+    bool tableError = false;
 };
 
 // Receives the name of each engine step as it starts ("ReadPerformanceInputs",

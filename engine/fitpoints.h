@@ -7,6 +7,7 @@
 #include "engine/polyfit.h"
 #include "engine/ratingstate.h"
 #include "engine/safetable.h"
+#include "engine/tableerrors.h"
 
 #include <QString>
 
@@ -39,26 +40,29 @@ struct FitFailure {
     throw FitFailure{message};
 }
 
-// Runs one fit. A FitFailure, a database error (its text after
-// databaseText) or any other exception ends it: clear() then drops the
-// fit's coefficient sets, so that no earlier fit is used by mistake, and
-// the failure is returned.
+// Runs one fit. A FitFailure, a database error (TableErrorMessage) or any
+// other exception ends it: clear() then drops the fit's coefficient sets, so
+// that no earlier fit is used by mistake, and the failure is returned.
 template <typename Body, typename Clear>
-RunStatus RunFit(Body body, const QString& databaseText, Clear clear)
+RunStatus RunFit(Body body, Clear clear)
 {
     QString message;
+    bool tableError = false;
     try {
         body();
         return RunStatus::success();
     } catch (const FitFailure& f) {
         message = f.message;
     } catch (const DatabaseError& e) {
-        message = databaseText + e.message();
+        message = TableErrorMessage(e);
+        tableError = true;
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     }
     clear();
-    return RunStatus::failure(message);
+    RunStatus st = RunStatus::failure(message);
+    st.tableError = tableError;
+    return st;
 }
 
 // Least-squares fit of the ten-term polynomial to points 1..N (index 0

@@ -6,6 +6,7 @@
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 
@@ -199,7 +200,8 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
 
 } // namespace
 
-RunStatus FormatPerformanceResults()
+// FormatPerformanceResults without the guard against table errors.
+static RunStatus formatPerformanceResults()
 {
     RatingFormPort* form = ratingForm();
     if (!form)
@@ -253,4 +255,9 @@ void ClearPerformanceResults()
         s.ResultTexts[static_cast<size_t>(i)].clear();
     if (RatingFormPort* form = ratingForm())
         form->ClearPerformanceResults();
+}
+
+RunStatus FormatPerformanceResults()
+{
+    return GuardTableErrors(formatPerformanceResults);
 }

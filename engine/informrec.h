@@ -2,6 +2,8 @@
 // The settings record kept alone in the file "Inform": 488 bytes,
 // little-endian, natural alignment. Padding is spelled out as data so that
 // whatever an older file holds there is written back unchanged.
+#include <QStringList>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -165,3 +167,16 @@ struct InformWorking {
     // Copies every field that has a working variable from the record.
     void loadFrom(const TInformRec& rec);
 };
+
+// A record read from a file is untrusted: every field must be finite and lie
+// inside the range that its meaning allows (wide enough for any value the
+// editors store). Sets each field that does not to its default and returns
+// the names of those fields (empty when the record is sound). Padding is
+// not looked at.
+QStringList repairInformRec(TInformRec& rec);
+// The range a field of the record accepts, by name; false for a name that is
+// no field.
+bool informFieldRange(const QString& name, double* low, double* high);
+// True when the field `name` would keep `value` (finite and inside its
+// range; any value of a name that is no field); its range in *low, *high.
+bool informValueAccepted(const QString& name, double value, double* low, double* high);

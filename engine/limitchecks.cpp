@@ -8,6 +8,7 @@
 #include "engine/ratingformport.h"
 #include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
+#include "engine/tableerrors.h"
 
 #include <cmath>
 
@@ -94,7 +95,8 @@ std::optional<int> rangeKey(RatingFormPort& form)
 
 } // namespace
 
-bool CheckApplicationLimits()
+// CheckApplicationLimits without the guard against table errors.
+static bool checkApplicationLimits()
 {
     RatingFormPort* form = ratingForm();
     if (!form) {
@@ -142,8 +144,8 @@ bool CheckApplicationLimits()
     }
 
     // 5. The superheats once more to 0.001.
-    s.UsefulSuperheat = static_cast<double>(Round(s.UsefulSuperheat * 1000)) / 1000;
-    s.SuctionSuperheat = static_cast<double>(Round(s.SuctionSuperheat * 1000)) / 1000;
+    s.UsefulSuperheat = RoundTo(s.UsefulSuperheat, 3);
+    s.SuctionSuperheat = RoundTo(s.SuctionSuperheat, 3);
 
     // 6. to 9. Superheats.
     if (s.SuctionSuperheat > app.SH_Hi) {
@@ -210,7 +212,8 @@ bool CheckApplicationLimits()
     return true;
 }
 
-bool CheckEcoLiquidTempAndMotorCurrent()
+// CheckEcoLiquidTempAndMotorCurrent without the guard against table errors.
+static bool checkEcoLiquidTempAndMotorCurrent()
 {
     const AppState& app = appState();
     const int group = app.Serial_Type;
@@ -304,4 +307,14 @@ std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc)
                            QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
     }
     return std::nullopt;
+}
+
+bool CheckApplicationLimits()
+{
+    return GuardTableErrorsShown(checkApplicationLimits);
+}
+
+bool CheckEcoLiquidTempAndMotorCurrent()
+{
+    return GuardTableErrorsShown(checkEcoLiquidTempAndMotorCurrent);
 }

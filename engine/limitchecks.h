@@ -38,7 +38,8 @@
 //     records "139", "141" (above 85 °C), "140", "221" (above 90 °C).
 // Entries the check must read from the rating form but cannot convert (the
 // speed entry of series 105 and 106, the part-load entry of group 10) refuse
-// the rating with the conversion message.
+// the rating with the conversion message. A table error (a range table that
+// cannot be read) shows its message and refuses too (engine/tableerrors.h).
 bool CheckApplicationLimits();
 
 // After the KJ family's calculation; acts only for groups 34 and 35:
@@ -49,7 +50,7 @@ bool CheckApplicationLimits();
 //    a notice when it reaches the model's maximum continuous current
 //    (KJcheckMotor of the rating form, frequency 0). A zero supply voltage
 //    or power factor gives no current: a message, false.
-// True otherwise.
+// True otherwise; a table error shows its message and gives false.
 bool CheckEcoLiquidTempAndMotorCurrent();
 
 // ---- Single checks, shared with the selection's entry checks --------------

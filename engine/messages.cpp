@@ -83,13 +83,6 @@ std::optional<QString> textBySuffixElseChinese(const QString& english, const QSt
     return traditional;
 }
 
-std::optional<QString> textByLangName(const QString& english)
-{
-    if (appState().LangName == QLatin1String("English"))
-        return english;
-    return std::nullopt;
-}
-
 std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
                                            const QString& simplified)
 {

@@ -64,8 +64,6 @@ std::optional<QString> textBySuffix(const QString& english, const QString& tradi
 // English for "_eng" and "_GB", the traditional-Chinese text for every other
 // suffix.
 std::optional<QString> textBySuffixElseChinese(const QString& english, const QString& traditional);
-// English only when LangName is "English"; nothing otherwise.
-std::optional<QString> textByLangName(const QString& english);
 // By the settings field MessageLangID: 1028 traditional Chinese, 1033
 // English, 2052 simplified Chinese; any other value follows the language
 // the user chose (LangSuffix "_TR" traditional, "_GB" simplified Chinese,

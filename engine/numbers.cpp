@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 
@@ -269,9 +270,57 @@ long long StrToIntDef(const QString& text, long long fallback)
     return StrToInt(text).value_or(fallback);
 }
 
+namespace {
+
+// A whole-numbered double as long long when it lies in the range: -2^63 is
+// exact as a double, 2^63 is the first value above the range.
+std::optional<long long> wholeToLongLong(double whole)
+{
+    constexpr double lo = -9223372036854775808.0;
+    constexpr double hi = 9223372036854775808.0;
+    if (!(whole >= lo && whole < hi))
+        return std::nullopt;
+    return static_cast<long long>(whole);
+}
+
+long long saturated(double whole)
+{
+    if (const auto v = wholeToLongLong(whole))
+        return *v;
+    if (std::isnan(whole))
+        return 0;
+    return whole < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+}
+
+} // namespace
+
 long long Round(double value)
 {
-    return static_cast<long long>(std::nearbyint(value));
+    return saturated(std::nearbyint(value));
+}
+
+std::optional<long long> RoundChecked(double value)
+{
+    return wholeToLongLong(std::nearbyint(value));
+}
+
+std::optional<long long> TruncChecked(double value)
+{
+    return wholeToLongLong(std::trunc(value));
+}
+
+std::optional<long long> StrToTruncated(const QString& text)
+{
+    const auto v = StrToFloat(text);
+    return v ? TruncChecked(*v) : std::nullopt;
+}
+
+std::optional<int> TruncToInt(double value)
+{
+    const double whole = std::trunc(value);
+    if (!(whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return static_cast<int>(whole);
 }
 
 double RoundTo(double value, int decimals)
@@ -282,7 +331,7 @@ double RoundTo(double value, int decimals)
 
 long long Trunc(double value)
 {
-    return static_cast<long long>(std::trunc(value));
+    return saturated(std::trunc(value));
 }
 
 

@@ -26,10 +26,23 @@ std::optional<long long> StrToInt(const QString& text);
 double StrToFloatDef(const QString& text, double fallback);
 long long StrToIntDef(const QString& text, long long fallback);
 
+// Round and Trunc of a value outside the range of long long (or not a
+// number) would be undefined; they give the nearest end of the range (0 for
+// NaN) instead. Where such a value can come from outside (the tables, an
+// entry), convert with RoundChecked / TruncChecked and refuse it.
 long long Round(double value);
 // Round to `decimals` places, half to even on the binary value
 // (the rounding applied to superheat and liquid entries, Vi, ...).
 double RoundTo(double value, int decimals);
 long long Trunc(double value);
+// Nothing when the value is not finite or its rounded or truncated whole
+// number lies outside the range of long long.
+std::optional<long long> RoundChecked(double value);
+std::optional<long long> TruncChecked(double value);
+// The same for int: the whole number within the range of int.
+std::optional<int> TruncToInt(double value);
+// A text as StrToFloat reads it, truncated toward zero; nothing when it is
+// not a number or its whole part lies outside the range of long long.
+std::optional<long long> StrToTruncated(const QString& text);
 
 

@@ -6,6 +6,7 @@
 #include "engine/ratingformport.h"
 #include "engine/ratingstate.h"
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -15,7 +16,7 @@ SelectionLimits g_limits;
 // On an edge: the edge's TC at the point, truncated to 5 decimals, equals TC.
 bool onEdge(double edgeTC, double TC)
 {
-    return static_cast<double>(Trunc(edgeTC * 100000)) / 100000 == TC;
+    return std::trunc(edgeTC * 100000) / 100000 == TC;
 }
 
 } // namespace

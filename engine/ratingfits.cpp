@@ -327,7 +327,7 @@ void applyKeptFit(const KeptFit& k)
 template <typename Body>
 RunStatus runFit(Body body)
 {
-    return RunFit(body, QString(), [] {
+    return RunFit(body, [] {
         RatingState& s = ratingState();
         s.PowerCoeffs = RatingCoeffs{};
         s.CapacityCoeffs = RatingCoeffs{};

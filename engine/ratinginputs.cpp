@@ -4,6 +4,7 @@
 #include "engine/numbers.h"
 #include "engine/ratingformport.h"
 #include "engine/refprops.h"
+#include "engine/tableerrors.h"
 
 #include <climits>
 #include <cmath>
@@ -60,7 +61,8 @@ double fromFahrenheitDifference(double x) { return x / 1.8; }
 
 } // namespace
 
-RunStatus ReadPerformanceInputs()
+// ReadPerformanceInputs without the guard against table errors.
+static RunStatus readPerformanceInputs()
 {
     RatingFormPort* form = ratingForm();
     if (!form)
@@ -146,4 +148,9 @@ void SetCondensingStateAndSubcooling()
         s.Subcooling = s.LiquidEntry;
     else
         s.Subcooling = s.CondBubbleTemp - s.LiquidEntry;
+}
+
+RunStatus ReadPerformanceInputs()
+{
+    return GuardTableErrors(readPerformanceInputs);
 }

@@ -31,24 +31,14 @@
 // settings working variables (Hz60Const, VD5V_Type, ...), ViCorrectionActive
 // and the last point's figures PointPower .. PointPF live in AppState;
 // RefTableNo (the refrigerant's property-table number) in propertyResults().
+#include "engine/runstatus.h"
+
 #include <QString>
 
 #include <array>
 
 // Coefficient set of the 10-term rating polynomial (index 0 unused, 0).
 using RatingCoeffs = std::array<double, 11>;
-
-// Outcome of one engine step of a rating run. A failed step carries the text
-// that the caller shows (once, as an error) before it stops the run; the
-// engine's numerical steps never show messages themselves.
-struct RunStatus {
-    bool ok = true;
-    QString message;
-
-    static RunStatus success() { return {}; }
-    static RunStatus failure(const QString& text) { return {false, text}; }
-    explicit operator bool() const { return ok; }
-};
 
 struct RatingState {
     // ---- Inputs (ReadPerformanceInputs) -----------------------------------

@@ -69,8 +69,14 @@ QVariant normalise(const QVariant& v, FieldType t)
     }
     default: {
         const int id = v.metaType().id();
-        if (id == QMetaType::Double)
-            return QVariant::fromValue<qlonglong>(Round(v.toDouble()));
+        if (id == QMetaType::Double) {
+            // A value beyond the range of integers stays as it is stored;
+            // AsInteger refuses it.
+            const double d = v.toDouble();
+            if (const auto i = RoundChecked(d))
+                return QVariant::fromValue<qlonglong>(*i);
+            return QVariant(d);
+        }
         bool ok = false;
         const qlonglong i = v.toLongLong(&ok);
         return ok ? QVariant::fromValue<qlonglong>(i) : QVariant(v.toString());
@@ -310,14 +316,32 @@ private:
         return sql;
     }
 
+    // Nesting ("(" and "not") deeper than this is refused: the parser
+    // recurses once per level, and a long enough text would overflow the
+    // stack (SQLite's own parser gives up at some 50 parentheses).
+    static constexpr int kMaxDepth = 32;
+
+    // One level more of nesting while it lives.
+    struct Nesting {
+        explicit Nesting(FilterParser& p) : parser(p)
+        {
+            if (++parser.m_depth > kMaxDepth)
+                parser.fail(QStringLiteral("nested deeper than %1 levels").arg(kMaxDepth));
+        }
+        ~Nesting() { --parser.m_depth; }
+        FilterParser& parser;
+    };
+
     QString primary()
     {
         if (isKeyword(peek(), "not")) {
             take();
+            const Nesting level(*this);
             return QStringLiteral("NOT ") + primary();
         }
         if (peek().kind == Token::LParen) {
             take();
+            const Nesting level(*this);
             const QString inner = orExpr();
             if (peek().kind != Token::RParen)
                 fail(QStringLiteral("missing \")\""));
@@ -371,6 +395,7 @@ private:
     const QList<FieldDef>& m_fields;
     QList<Token> m_tokens;
     int m_pos = 0;
+    int m_depth = 0;  // levels of "(" and "not" open
     QVariantList* m_binds = nullptr;
 };
 
@@ -569,28 +594,36 @@ int TField::AsInteger() const
     const QVariant v = Value();
     if (!v.isValid() || v.isNull())
         return 0;
-    auto clamp = [](long long x) {
-        return static_cast<int>(std::clamp<long long>(x, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+    // A value that is no whole number within the range of int (a number
+    // beyond it, not finite, or a text that is not a number) is refused.
+    auto refuse = [this](const QString& shown) {
+        return DatabaseError(QStringLiteral("'%1' is not a valid integer value (field '%2')").arg(shown, FieldName()));
+    };
+    auto inRange = [](long long x) {
+        return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
     };
     switch (v.metaType().id()) {
     case QMetaType::Double: {
-        const double d = v.toDouble();
-        if (!std::isfinite(d))
-            return 0;
-        return clamp(Round(std::clamp(d, -9e18, 9e18)));
+        const auto i = RoundChecked(v.toDouble());
+        if (!i || !inRange(*i))
+            throw refuse(FloatToStr(v.toDouble()));
+        return static_cast<int>(*i);
     }
     case QMetaType::QString: {
         const QString t = v.toString();
         if (t.trimmed().isEmpty())
             return 0;
         const auto i = StrToInt(t);
-        if (!i)
-            throw DatabaseError(QStringLiteral("'%1' is not a valid integer value (field '%2')").arg(t, FieldName()));
-        return clamp(*i);
+        if (!i || !inRange(*i))
+            throw refuse(t);
+        return static_cast<int>(*i);
     }
-    default:
-        return clamp(v.toLongLong());
+    default: {
+        const long long x = v.toLongLong();
+        if (!inRange(x))
+            throw refuse(IntToStr(x));
+        return static_cast<int>(x);
+    }
     }
 }
 

@@ -172,6 +172,41 @@ FieldDef fieldDefFromSql(const QString& name, const QString& declaredType)
     return f;
 }
 
+std::optional<FieldRange> physicalFieldRange(const QString& table, const QString& field)
+{
+    constexpr FieldRange temperature{-100.0, 200.0};
+    constexpr FieldRange speed{0.0, 100000.0};
+    constexpr FieldRange kilowatt{0.0, 1.0e7};
+    static const QList<std::pair<QString, std::pair<QString, FieldRange>>> ranges{
+        {QStringLiteral("Data"), {QStringLiteral("TE"), temperature}},
+        {QStringLiteral("Data"), {QStringLiteral("TC"), temperature}},
+        {QStringLiteral("Data"), {QStringLiteral("RPM"), speed}},
+        {QStringLiteral("Data"), {QStringLiteral("CAPACITY"), kilowatt}},
+        {QStringLiteral("Data"), {QStringLiteral("POWER"), kilowatt}},
+        {QStringLiteral("DataNEW"), {QStringLiteral("RPMIGV"), speed}},
+    };
+    const TableDef* def = findTableDef(table);
+    if (!def)
+        return std::nullopt;
+    for (const auto& r : ranges)
+        if (r.first == def->name && r.second.first.compare(field, Qt::CaseInsensitive) == 0)
+            return r.second.second;
+    return std::nullopt;
+}
+
+std::optional<QString> checkPhysicalRange(const QString& table, const QString& field, const QVariant& value,
+                                          const QString& text)
+{
+    const auto range = physicalFieldRange(table, field);
+    if (!range || !value.isValid() || value.isNull())
+        return std::nullopt;
+    const double v = value.toDouble();
+    if (v >= range->low && v <= range->high)
+        return std::nullopt;
+    return QStringLiteral("'%1' is outside the accepted range %2 to %3 of field '%4'")
+        .arg(text.trimmed(), FloatToStr(range->low), FloatToStr(range->high), field);
+}
+
 bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out, QString* error)
 {
     auto fail = [&](const QString& why) {

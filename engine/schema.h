@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QSqlDatabase;
 
 // File name of the database in the program directory.
@@ -61,6 +63,21 @@ FieldDef fieldDefFromSql(const QString& name, const QString& declaredType);
 // integer is out of its range or a number is not finite. An empty field
 // comes out as a null QVariant, numbers as qlonglong or double.
 bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out, QString* error);
+
+// The values a number field can physically hold, where the field has such
+// a limit: the rating points' temperatures (deg C), speed (rpm, Hz or
+// guide-vane degrees) and capacity and power input (kW, not negative), and
+// the speed of the stored polynomial sets. Imports and the data-maintenance
+// grids refuse a value outside it.
+struct FieldRange {
+    double low;
+    double high;
+};
+std::optional<FieldRange> physicalFieldRange(const QString& table, const QString& field);
+// "'<text>' is outside the accepted range <low> to <high> of field '<field>'"
+// when the value lies outside the field's range; nothing otherwise.
+std::optional<QString> checkPhysicalRange(const QString& table, const QString& field, const QVariant& value,
+                                          const QString& text);
 
 // Rows of one table as they come from a source: field names (any subset of
 // the table's fields, in any order) and values per row. A value may be a

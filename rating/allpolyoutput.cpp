@@ -9,6 +9,7 @@
 #include "engine/ratingfits.h"
 #include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
+#include "engine/tableerrors.h"
 #include "rating/batchruns.h"
 #include "rating/performance.h"
 #include "rating/ratingentries.h"
@@ -274,8 +275,18 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
                             QCoreApplication::processEvents();
                         if (y - x < 5)
                             continue;
-                        // A point whose rating fails is left out of the fit.
-                        if (!ReadPerformanceInputs() || !FitPolynomialsFixedSpeed() || !CalcPerformance())
+                        // A point whose rating fails is left out of the fit;
+                        // a table error stops the run.
+                        RunStatus st = ReadPerformanceInputs();
+                        if (st)
+                            st = FitPolynomialsFixedSpeed();
+                        if (st)
+                            st = CalcPerformance();
+                        if (st.tableError) {
+                            pressed->setEnabled(true);
+                            return log.abandon(file, st.message);
+                        }
+                        if (!st)
                             continue;
                         te.push_back(x);
                         tc.push_back(y);
@@ -297,7 +308,7 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
             }
         }
     }
-    file.close();
+    log.finishOutput(file);
     entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);
     QStringList notes;
@@ -397,9 +408,21 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
                 for (double x : tes)
                     for (double y : gridValues(tcLo, tcHi, 100)) {
                         setTemperatureEntries(x, y);
-                        if (y - x < 5 || !InApplicationRange(1, x, y))
+                        bool inside = false;
+                        try {
+                            inside = InApplicationRange(1, x, y);
+                        } catch (const DatabaseError& e) {
+                            pressed->setEnabled(true);
+                            return log.abandon(file, TableErrorMessage(e));
+                        }
+                        if (y - x < 5 || !inside)
                             continue;
+                        m_performance->clearLastCalculate();
                         m_performance->bnCalculateClick(pressed);
+                        if (m_performance->lastCalculate().tableError) {
+                            pressed->setEnabled(true);
+                            return log.abandon(file, m_performance->lastCalculate().message);
+                        }
                         // A point whose results are not all numbers (a refused
                         // rating) gives no line.
                         std::vector<double> values;
@@ -416,7 +439,8 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
                     }
             }
         }
-        file.close();
+        if (!log.finishOutput(file))
+            break;
     }
     entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);

@@ -1,7 +1,10 @@
 #include "rating/batchruns.h"
 
+#include "engine/messages.h"
 #include "engine/numbers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -131,4 +134,39 @@ void BatchMessageLog::showSummary(const QString& head, const QStringList& notes)
     if (!m_messages.isEmpty())
         text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
     showMessage(text, notes.isEmpty() && m_messages.isEmpty() ? MsgKind::Information : MsgKind::Warning);
+}
+
+void BatchMessageLog::abandon(QFileDevice& file, const QString& message)
+{
+    file.close();
+    QFile::remove(file.fileName());
+    stop();
+    QString text = message;
+    if (!m_messages.isEmpty())
+        text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
+    showMessage(text, MsgKind::Error);
+}
+
+bool FinishBatchOutput(QFile& file)
+{
+    const bool written = file.flush() && file.error() == QFileDevice::NoError;
+    const QString why = file.errorString();
+    file.close();
+    if (written && file.error() == QFileDevice::NoError)
+        return true;
+    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(file.fileName()) +
+                    QStringLiteral("\" could not be written completely (") + why +
+                    QStringLiteral("); what it holds is incomplete."),
+                MsgKind::Error);
+    return false;
+}
+
+bool BatchMessageLog::finishOutput(QFile& file)
+{
+    if (!m_active)
+        return FinishBatchOutput(file);
+    const MessageSink keeping = setMessageSink(m_previous);
+    const bool complete = FinishBatchOutput(file);
+    setMessageSink(keeping);
+    return complete;
 }

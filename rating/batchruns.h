@@ -13,6 +13,9 @@
 #include <optional>
 #include <vector>
 
+class QFile;
+class QFileDevice;
+
 // One line of "output/multiinput.txt": `count` numbers separated by blanks,
 // then the model name as the rest of the line (tabs and blanks removed).
 // Nothing when a field is not a number or the model name is missing.
@@ -67,9 +70,22 @@ public:
     // kept messages. The log stops keeping messages here.
     void showSummary(const QString& head, const QStringList& notes = {});
 
+    // A run that meets a table error stops: the unfinished output file is
+    // closed and removed (no half of a table is left to pass for the whole),
+    // and the error's message is shown with the messages kept so far.
+    void abandon(QFileDevice& file, const QString& message);
+
+    // FinishBatchOutput with its message shown at once, not kept.
+    bool finishOutput(QFile& file);
+
 private:
     void stop();
     QList<QPair<QString, int>> m_messages;
     MessageSink m_previous;
     bool m_active = true;
 };
+
+// Ends a batch output file under "output/": flushes and closes it. A write
+// that failed on the way (a full disk, a file that cannot take more) is told
+// with the file's full path; false when the file is incomplete.
+bool FinishBatchOutput(QFile& file);

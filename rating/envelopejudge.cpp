@@ -43,7 +43,9 @@ EnvelopeVerdict JudgeEnvelopePoint(const QList<EnvelopeGridRow>& grid, double or
     int k = 0;
     if (!atLast) {
         const double f = std::floor((x - origin) / step + Tolerance);
-        k = f < 0 ? 0 : static_cast<int>(std::min<double>(f, n - 1));
+        // (A piece that cannot be worked out, NaN from a damaged grid, is
+        // the first.)
+        k = !(f >= 0) ? 0 : static_cast<int>(std::min<double>(f, n - 1));
     }
 
     // Upper curve.

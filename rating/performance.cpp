@@ -1013,12 +1013,6 @@ void TfrmPerformance::withdraw()
     ::ClearPerformanceResults();
 }
 
-void TfrmPerformance::notAvailable(const QString& what)
-{
-    showMessage(what + QStringLiteral(" is not available in this version of the program yet."),
-                MsgKind::Information);
-}
-
 // ---- The rating run -------------------------------------------------------------------
 
 void TfrmPerformance::bnCalculateClick(QObject* sender)
@@ -1032,7 +1026,16 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
     }
     edtVi_Ini->clear();
 
+    if (!m_modelProblem.isEmpty()) {
+        m_lastCalculate = CalculateResult{};
+        m_lastCalculate.message = m_modelProblem;
+        m_lastCalculate.tableError = m_modelProblemIsTableError;
+        if (s.SilentMode != 1)
+            showMessage(m_modelProblem, MsgKind::Error);
+        return;
+    }
     const CalculateResult result = Calculate();
+    m_lastCalculate = result;
     if (!result.completed)
         return;
 

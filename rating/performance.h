@@ -21,6 +21,7 @@
 // The form is the engine's rating form while it exists (RatingFormPort,
 // registered with setRatingForm). The start menu creates it (registered in
 // app/main.cpp) and shows it modally; it frees itself when closed.
+#include "engine/calculate.h"
 #include "engine/ratingformport.h"
 
 #include <QDialog>
@@ -160,6 +161,12 @@ public:
 
     // ---- Rating and buttons ------------------------------------------------------
     void bnCalculateClick(QObject* sender);
+    // How the last rating of bnCalculateClick ended (the batch runs stop on
+    // a table error it met).
+    const CalculateResult& lastCalculate() const { return m_lastCalculate; }
+    void clearLastCalculate() { m_lastCalculate = CalculateResult{}; }
+    // Why the chosen model cannot be rated; "" when it can.
+    const QString& modelProblem() const { return m_modelProblem; }
     void bnCloseClick();
     void bnBackClick();
     void bnTableClick();
@@ -336,7 +343,6 @@ private:
     void replaceRange(const QString& sql, const QVariantList& params);
     QString supplyEntryText(const QString& volt, const QString& hz) const;
     bool convertsTEandTC() const;
-    void notAvailable(const QString& what);
     void runButtonTail(QObject* sender);
     // Re-runs a check when focus leaves an edit (not when a message box or
     // another window takes it).
@@ -438,6 +444,13 @@ private:
     // during which a tick set by code does not start a rating.
     int m_chainDepth = 0;
     bool m_placed = false;
+    CalculateResult m_lastCalculate;
+    // Why the chosen model cannot be rated ("" when it can): its record
+    // cannot be read (a table error), or the refrigerant has no model. Set by
+    // the model change; "Calculate" then shows it instead of rating, and the
+    // envelope judgement (which needs the model's coefficients) is skipped.
+    QString m_modelProblem;
+    bool m_modelProblemIsTableError = false;
 };
 
 // The open rating form (nullptr while none is open).

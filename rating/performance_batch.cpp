@@ -15,6 +15,7 @@
 #include "engine/numbers.h"
 #include "engine/rangetest.h"
 #include "engine/ratingstate.h"
+#include "engine/tableerrors.h"
 #include "rating/allpolyoutput.h"
 #include "rating/batchruns.h"
 #include "rating/changevi.h"
@@ -107,30 +108,37 @@ void TfrmPerformance::Button2Click()
     const RatingState& rs = ratingState();
     // The envelope box as the model change left it (°C).
     const double teMin = rs.RangeTEMin, teMax = rs.RangeTEMax, tcMin = rs.RangeTCMin, tcMax = rs.RangeTCMax;
-    for (int i = 1; i <= 21; ++i) {
-        const double te = teMin + 5.0 * (i - 1);
-        if (te > teMax)
-            break;
-        for (int j = 1; j <= 100; ++j) {
-            const double tc = tcMin + 5.0 * (j - 1);
-            if (tc > tcMax)
+    try {
+        for (int i = 1; i <= 21; ++i) {
+            const double te = teMin + 5.0 * (i - 1);
+            if (te > teMax)
                 break;
-            EditTE->setText(temperatureEntry(te));
-            EditTC->setText(temperatureEntry(tc));
-            if (!InApplicationRange(1, te, tc) || tc - te < 5)
-                continue;
-            // A refused rating leaves no earlier point's figures behind.
-            ::ClearPerformanceResults();
-            bnCalculateClick(button);
-            std::vector<std::optional<double>> values;
-            for (int label : {1, 4, 8, 5})
-                values.push_back(StrToFloat(ResultLabels[static_cast<size_t>(label)]->text()));
-            refused += std::all_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }) ? 0 : 1;
-            writeLine(file, PartLoadLine(te, tc, values));
-            ++written;
+            for (int j = 1; j <= 100; ++j) {
+                const double tc = tcMin + 5.0 * (j - 1);
+                if (tc > tcMax)
+                    break;
+                EditTE->setText(temperatureEntry(te));
+                EditTC->setText(temperatureEntry(tc));
+                if (!InApplicationRange(1, te, tc) || tc - te < 5)
+                    continue;
+                // A refused rating leaves no earlier point's figures behind.
+                ::ClearPerformanceResults();
+                clearLastCalculate();
+                bnCalculateClick(button);
+                if (lastCalculate().tableError)
+                    return log.abandon(file, lastCalculate().message);
+                std::vector<std::optional<double>> values;
+                for (int label : {1, 4, 8, 5})
+                    values.push_back(StrToFloat(ResultLabels[static_cast<size_t>(label)]->text()));
+                refused += std::all_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }) ? 0 : 1;
+                writeLine(file, PartLoadLine(te, tc, values));
+                ++written;
+            }
         }
+    } catch (const DatabaseError& e) {
+        return log.abandon(file, TableErrorMessage(e));
     }
-    file.close();
+    log.finishOutput(file);
     log.showSummary(IntToStr(written) + QStringLiteral(" points written to ") + QDir::current().absoluteFilePath(path) +
                     QStringLiteral(" (") + IntToStr(refused) + QStringLiteral(" refused, written as -1)."));
 }
@@ -208,6 +216,7 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
                                                                      : temperatureEntry(liquid));
 
         ::ClearPerformanceResults();
+        form.clearLastCalculate();
         if (withEconomizer) {
             if (eco->isChecked())
                 form.chkIsEconomiserClick(button);
@@ -220,6 +229,8 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
             }
             form.bnCalculateClick(button);
         }
+        if (form.lastCalculate().tableError)
+            return log.abandon(out, form.lastCalculate().message);
 
         // The test point's Vi through the Vi window.
         const QString viText = BatchViText(vi);
@@ -255,7 +266,7 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         writeLine(out, MultiOutputLine(f));
         ++written;
     }
-    out.close();
+    log.finishOutput(out);
     QStringList notes;
     if (!skipped.isEmpty())
         notes << QStringLiteral("Test points not rated:") << skipped;

@@ -318,6 +318,9 @@ void TfrmPerformance::Judge_KJ()
     };
     judgementStart(Chart_Application, bnCalculate, caption("lbl_Chart_Application_1"),
                    palette().color(QPalette::WindowText));
+    // No coefficients of a model to judge by: "Calculate" says why.
+    if (!m_modelProblem.isEmpty())
+        return;
 
     const auto x = StrToFloat(EditRPM->text());
     if (!x)
@@ -399,6 +402,9 @@ void TfrmPerformance::Judge_KJ_VFD()
     };
     judgementStart(Chart_Application, bnCalculate, caption("lbl_Chart_Application_1"),
                    palette().color(QPalette::WindowText));
+    // No coefficients of a model to judge by: "Calculate" says why.
+    if (!m_modelProblem.isEmpty())
+        return;
 
     // Grid of evaporating temperatures S .. E.
     constexpr int n = 50;

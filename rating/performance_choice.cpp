@@ -246,8 +246,8 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
         // Groups 33 and 35 take the envelope of the entered opening or load.
         if (group == 33 || group == 35) {
             const QString text = group == 33 ? EditRPM->text() : EditRPM2->text();
-            if (const auto v = StrToFloat(text)) {
-                if (const auto key = kjLoadKey(Trunc(*v), group == 33))
+            if (const auto v = StrToTruncated(text)) {
+                if (const auto key = kjLoadKey(*v, group == 33))
                     app.VD5V_Type = *key;
             } else {
                 showMessage(notAFloatMessage(text), MsgKind::Warning);
@@ -354,6 +354,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             s.SpecialModel = true;
     }
 
+    m_modelProblem.clear();
+    m_modelProblemIsTableError = false;
     try {
         TSafeTable& rk = dm.tbRef_Kind;
         TSafeTable& model = dm.tbModel;
@@ -386,6 +388,10 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         // The model and its constants.
         model.SetFiltered(false);
         model.Locate(QStringLiteral("ModelName"), modelText);
+        if (model.IsEmpty())
+            m_modelProblem = QStringLiteral("The model table lists no model of %1 for series %2: no rating can be "
+                                            "made.")
+                                 .arg(ComboRefrigerant->currentText(), IntToStr(serial));
         auto orDefault = [&](const char* field, double fallback) {
             const TField f = model.FieldByName(QString::fromLatin1(field));
             return f.IsNull() ? fallback : f.AsFloat();
@@ -584,7 +590,9 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             PlotApplication(sender);
         }
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The model cannot be read from the tables: ") + e.message(), MsgKind::Error);
+        m_modelProblem = QStringLiteral("The model cannot be read from the tables: ") + e.message();
+        m_modelProblemIsTableError = true;
+        showMessage(m_modelProblem, MsgKind::Error);
     }
 }
 
@@ -658,11 +666,6 @@ void TfrmPerformance::UpdatePerformanceRanges()
     QList<int> listed;
     bool anyKey = false;
     bool leaveTable = false;
-    auto truncOf = [](const QString& text) -> std::optional<long long> {
-        if (const auto v = StrToFloat(text))
-            return Trunc(*v);
-        return std::nullopt;
-    };
     auto band = [](long long v, std::initializer_list<std::tuple<int, int, int>> bands) -> std::optional<int> {
         for (const auto& [lo, hi, k] : bands)
             if (v >= lo && v <= hi)
@@ -681,11 +684,11 @@ void TfrmPerformance::UpdatePerformanceRanges()
         }
         if (group == 5 && bigAvi) {
             listed = {11, 12, 13, 14};
-            if (const auto v = truncOf(EditRPM->text()))
+            if (const auto v = StrToTruncated(EditRPM->text()))
                 key = *v == 1800 ? std::optional<int>(14) : band(*v, {{0, 20, 11}, {21, 30, 12}, {31, 60, 13}, {61, 100, 14}});
         } else if (group == 4 || group == 5) {
             listed = {1, 2, 3, 4, 5};
-            if (const auto v = truncOf(EditRPM->text()))
+            if (const auto v = StrToTruncated(EditRPM->text()))
                 key = band(*v, {{0, 20, 4}, {21, 30, 5}, {31, 60, 1}, {61, 70, 2}, {71, 80, 3}});
         } else if (group == 13) {
             if (serial == 131 && chkIsEconomiser->isChecked())
@@ -712,15 +715,15 @@ void TfrmPerformance::UpdatePerformanceRanges()
             }
         } else if (group == 10) {
             listed = {1, 2, 5};
-            if (const auto v = truncOf(EditPartLoad->text()))
+            if (const auto v = StrToTruncated(EditPartLoad->text()))
                 key = band(*v, {{0, 50, 2}, {51, 99, 5}, {100, 100, 1}});
         } else if (group == 33) {
             listed = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-            if (const auto v = truncOf(EditRPM->text()))
+            if (const auto v = StrToTruncated(EditRPM->text()))
                 key = kjLoadKey(*v, true);
         } else if (group == 35) {
             listed = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-            if (const auto v = truncOf(EditRPM2->text()))
+            if (const auto v = StrToTruncated(EditRPM2->text()))
                 key = kjLoadKey(*v, false);
         } else if (serial == 95) {
             anyKey = true;
@@ -745,7 +748,7 @@ void TfrmPerformance::UpdatePerformanceRanges()
 
         const QString kind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
         if (group == 3 || group == 33) {
-            if (const auto v = truncOf(EditRPM->text()))
+            if (const auto v = StrToTruncated(EditRPM->text()))
                 narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and "
                                            "REFRI=? and rpm=?"),
                             {group, kind, (*v / 10) * 10});

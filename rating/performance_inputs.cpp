@@ -168,13 +168,17 @@ void TfrmPerformance::UpdateLoadPercent()
         load = 3.317 * x + 5.464 - 0.05588 * x * x + 0.0005023 * x * x * x - 1.808e-06 * x * x * x * x;
     if (load > 100)
         load = 100;
+    // A speed far beyond the curve (an entry such as 1e308) gives no load
+    // either: the load entry is not overwritten with "-INF".
+    if (!std::isfinite(load))
+        return;
     EditRPM2->setText(FormatFloat(QStringLiteral("0"), load));
 }
 
 double TfrmPerformance::RoundF(int digits, double x)
 {
     const double p = std::pow(10.0, digits);
-    return x > 0 ? static_cast<double>(Trunc(x * p + 0.5)) / p : static_cast<double>(Trunc(x * p - 0.5)) / p;
+    return x > 0 ? std::trunc(x * p + 0.5) / p : std::trunc(x * p - 0.5) / p;
 }
 
 // ---- Entry modes -----------------------------------------------------------------------------

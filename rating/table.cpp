@@ -419,7 +419,7 @@ void TfrmTable::FormShow()
             const long long tcs[] = {*tc - 10, *tc, *tc + 10};
             for (int j = 0; j < 3; ++j)
                 TableTCEdits[j + 1]->setText(FloatToStr(TfrmPerformance::RoundF(0, tcs[j] * 1.8 + 32)));
-            m_firstTE = int(TfrmPerformance::RoundF(0, (*te - 15) * 1.8 + 32));
+            m_firstTE = TruncToInt(TfrmPerformance::RoundF(0, (*te - 15) * 1.8 + 32)).value_or(m_firstTE);
             Label1->setText(QStringLiteral("Evaporating in columns (deg. F)"));
             Label2->setText(QStringLiteral("Condensation in rows (deg. F)"));
         } else {
@@ -653,6 +653,11 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     if (!EditRPM->isHidden())
         copyEdit(EditRPM, "EditRPM");
     FillInputGrid();
+    // A model that cannot be rated gives no table.
+    if (!f->modelProblem().isEmpty()) {
+        showMessage(f->modelProblem(), MsgKind::Error);
+        return;
+    }
 
     // The build drives the rating form point by point; afterwards the form
     // shows the entries it had before (those copied from this window), not
@@ -662,6 +667,7 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     pgeTable->setCurrentIndex(0);
     ProgressBar_Table->setValue(0);
     ProgressBar_Poly->setValue(0);
+    m_tableError.clear();
     {
         // The rating form's chart shows the last point once, at the end.
         struct ChartBatch {
@@ -675,8 +681,13 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     if (TfrmPerformance* back = rating())
         entries.restore(*back, sender);
     pgeTable->setCurrentIndex(1);
-    bnPrint->setEnabled(true);
-    bnExport->setEnabled(true);
-    bnExport2->setEnabled(true);
     ratingState().TableRunActive = 0;
+    // A table error stopped the build: its message once, and nothing of the
+    // unfinished table to print or export.
+    const bool complete = m_tableError.isEmpty();
+    bnPrint->setEnabled(complete);
+    bnExport->setEnabled(complete);
+    bnExport2->setEnabled(complete);
+    if (!complete)
+        showMessage(m_tableError, MsgKind::Error);
 }

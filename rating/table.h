@@ -100,7 +100,8 @@ private:
     // when it is ticked, else Calculate).
     void fireRatingRun(QObject* sender);
     // Runs the engine's rating for the point the rating form holds; false
-    // when a step refused it.
+    // when a step refused it. A table error is kept in m_tableError, and
+    // once one is kept no further point is rated in this build.
     bool ratePoint();
     bool economiserWithFixedLiquid() const;
     TfrmPerformance* rating() const;
@@ -146,6 +147,9 @@ private:
     QString m_coeffCaption = QStringLiteral("Coefficients :");
     int m_firstTE = -15;
     TablePolynomials m_polys;
+    // Message of the table error that stopped the current build ("" when
+    // none): shown once when the build ends.
+    QString m_tableError;
     bool m_shown = false;
 };
 

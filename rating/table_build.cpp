@@ -12,6 +12,7 @@
 #include "engine/rangetest.h"
 #include "engine/ratinginputs.h"
 #include "engine/ratingstate.h"
+#include "engine/tableerrors.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
 #include "rating/tableprint.h"
@@ -53,7 +54,10 @@ std::vector<double> rangeSteps(double lo, double hi)
     std::vector<double> out;
     if (lo > hi || lo >= 9999 || hi <= -9999)
         return out;
-    const int n = int(std::trunc((hi - lo) / 5)) + 1;
+    // (A span of the range beyond the table's size needs no count of its
+    // own: the loop stops at FullRangeMax values.)
+    const double steps = std::trunc((hi - lo) / 5) + 1;
+    const int n = steps < FullRangeMax ? int(steps) : FullRangeMax;
     for (int i = 1; i <= n && int(out.size()) < FullRangeMax; ++i) {
         const double x = lo + 5 * (i - 1);
         if (x <= hi)
@@ -112,8 +116,13 @@ bool TfrmTable::ratePoint()
     RatingState& s = ratingState();
     for (QString& t : s.TableCellResults)
         t.clear();
+    if (!m_tableError.isEmpty())
+        return false;
     try {
-        return Calculate().completed;
+        const CalculateResult r = Calculate();
+        if (r.tableError)
+            m_tableError = r.message;
+        return r.completed;
     } catch (const std::exception&) {
         // A point the calculation cannot rate is left out, as a refused one.
         return false;
@@ -131,7 +140,10 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     auto* editTC = f->component<QLineEdit>(QStringLiteral("EditTC"));
     if (!editTE || !editTC)
         return;
-    ReadPerformanceInputs();
+    // Entries the rating cannot read rate no point; nor is any point marked
+    // outside the envelope, whose test would read the speed of an earlier
+    // run. A table build shows no message boxes: the table stays empty.
+    const bool inputsRead = static_cast<bool>(ReadPerformanceInputs());
 
     for (int r = 0; r < grdTable->RowCount(); ++r)
         for (int c = 2; c < grdTable->ColCount(); ++c)
@@ -173,7 +185,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             grdTable->setCells(0, 10 * (j - 1), TableTCEdits[j]->text());
     }
 
-    if (economiserWithFixedLiquid())
+    if (economiserWithFixedLiquid() || !inputsRead)
         return;
 
     f->setGrdShowRowCount(22);
@@ -181,8 +193,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
 
     ProgressBar_Table->setMaximum(qMax(1, rows * cols));
     const int group = app.Serial_Type;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 1; c <= cols; ++c) {
+    for (int r = 0; r < rows && m_tableError.isEmpty(); ++r) {
+        for (int c = 1; c <= cols && m_tableError.isEmpty(); ++c) {
             advance(ProgressBar_Table, cols * r + c);
             const auto te = StrToFloat(TableTEEdits[c]->text().trimmed());
             const auto tc = StrToFloat(TableTCEdits[r + 1]->text().trimmed());
@@ -202,7 +214,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             try {
                 inside = inList(group, {3, 33, 34, 35}) ? IsInsideDataEnvelope(s.CurRPM, teC, tcC)
                                                         : InApplicationRange(1, teC, tcC);
-            } catch (const DatabaseError&) {
+            } catch (const DatabaseError& e) {
+                m_tableError = TableErrorMessage(e);
                 inside = false;
             }
             if (!inside) {
@@ -239,10 +252,10 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
     try {
         if (inList(group, {0, 1, 2, 8, 9})) {
-            TSafeTable& data = dm.tbData;
-            for (data.First(); !data.Eof(); data.Next()) {
-                pte.push_back(data.FieldByName(QStringLiteral("TE")).AsFloat());
-                ptc.push_back(data.FieldByName(QStringLiteral("TC")).AsFloat());
+            TSafeTable& points = dm.tbData;
+            for (points.First(); !points.Eof(); points.Next()) {
+                pte.push_back(points.FieldByName(QStringLiteral("TE")).AsFloat());
+                ptc.push_back(points.FieldByName(QStringLiteral("TC")).AsFloat());
             }
         } else if (inList(group, {10, 4, 5, 3, 33, 34, 35})) {
             TQuery& q = dm.Query1;
@@ -283,7 +296,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     // fits instead of entering them as zeros.
     TPointArray X{0}, Y{0}, capacity{0}, power{0}, current{0}, massFlow{0};
     const bool kj = inList(group, {3, 33, 34, 35});
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && m_tableError.isEmpty(); ++i) {
         advance(ProgressBar_Poly, i + 1);
         double te = pte[i], tc = ptc[i];
         editTE->setText(FloatToStr(te));
@@ -311,7 +324,9 @@ void TfrmTable::BuildPolynomial(QObject* sender)
         power.push_back(app.PointPower);
         capacity.push_back(app.PointCapacity * (isImperial() ? 3.41180705543557 : 1.0));
     }
-    const int used = int(X.size()) - 1;
+    // Polynomials through only the points before a table error would pass
+    // for those of the whole series: none are shown then.
+    const int used = m_tableError.isEmpty() ? int(X.size()) - 1 : 0;
     m_polys.Points = used;
     m_polys.Power = FitPoly10(used, X, Y, power);
     m_polys.Capacity = FitPoly10(used, X, Y, capacity);

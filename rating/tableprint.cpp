@@ -52,8 +52,6 @@ TfrmRptTable& frmRptTable()
     return *rpt;
 }
 
-void resetRptTable() { instance().reset(); }
-
 void TfrmRptTable::FormCreate()
 {
     QList<ReportItem>& items = QuickRep1.items;

@@ -30,8 +30,6 @@ public:
     ReportItem* label(const QString& name) { return QuickRep1.item(name); }
 };
 TfrmRptTable& frmRptTable();
-// Forgets the report form, so the next use creates it anew (tests).
-void resetRptTable();
 
 // Fills the report from the table window (the steps before the preview).
 void FillPerformanceTableReport(TfrmTable& form);

@@ -6,6 +6,7 @@
 #include "engine/dischargesearch.h"
 #include "engine/numbers.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 #include "selection/selectionfits.h"
 #include "selection/selectionport.h"
 #include "selection/selectionstate.h"
@@ -162,7 +163,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
             s.SelCapacity = EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC) / 1000;
         }
     } catch (const DatabaseError& e) {
-        return RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message());
+        return RunStatus::failure(TableErrorMessage(e));
     }
 
     // 3. Motor efficiency at full load.

@@ -8,6 +8,7 @@
 #include "engine/numbers.h"
 #include "engine/ratinginputs.h"
 #include "engine/storedpoly.h"
+#include "engine/tableerrors.h"
 #include "selection/modelperformance.h"
 #include "selection/selectionfits.h"
 #include "selection/selectionport.h"
@@ -236,7 +237,7 @@ SelectionOutcome notRated(const QString& modelName, const RunStatus& why)
 
 SelectionOutcome tablesUnreadable(const DatabaseError& e)
 {
-    return failed(RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message()));
+    return failed(RunStatus::failure(TableErrorMessage(e)));
 }
 
 // Keeps the polynomials just fitted for candidate i and gives its capacity

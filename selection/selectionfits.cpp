@@ -323,7 +323,7 @@ void fitAndStore(const FitContext& ctx, const QString& key, const std::function<
 template <typename Body>
 RunStatus runFit(Body body)
 {
-    return RunFit(body, QStringLiteral("The tables cannot be read: "), [] {
+    return RunFit(body, [] {
         SelectionState& s = selectionState();
         s.SelPowerCoeffs = RatingCoeffs{};
         s.SelCapacityCoeffs = RatingCoeffs{};

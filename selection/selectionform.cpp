@@ -299,7 +299,10 @@ void TfrmSelection::buildWindow()
 
     // Handlers. A combo's index set from code fires nothing; an edit's text
     // and the lists chosen by the user do.
-    connect(ComboRefrigerant, &QComboBox::activated, this, [this] { ComboRefrigerantChange(true); });
+    // A refrigerant that cannot be prepared is reported, and the search
+    // disabled, by the change handler itself (here and below).
+    connect(ComboRefrigerant, &QComboBox::activated, this,
+            [this] { static_cast<void>(ComboRefrigerantChange(true)); });
     connect(ComboTLiquid, &QComboBox::activated, this, [this] { ComboTLiquidChange(); });
     connect(ComboTGas, &QComboBox::activated, this, [this] { ComboTGasChange(); });
     connect(ComboPower, &QComboBox::activated, this, [this] { ClearResults(); });
@@ -478,8 +481,8 @@ void TfrmSelection::FormShow()
             const QString mask = QStringLiteral("0");
             if (s.SelSpeedMin == 0 && s.SelSpeedMax == 0) {
                 // No rating points: the model's own speed range.
-                UpDownRPM->setMin(static_cast<int>(Trunc(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsFloat())));
-                UpDownRPM->setMax(static_cast<int>(Trunc(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsFloat())));
+                UpDownRPM->setMin(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger());
+                UpDownRPM->setMax(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger());
             }
             if (group == 1) {
                 lblRpm_Range->setText(QStringLiteral("( ") + FormatFloat(mask, s.SelSpeedMin) + QStringLiteral(" ~ ")
@@ -511,7 +514,7 @@ void TfrmSelection::FormShow()
         showMessage(QStringLiteral("The tables of the series cannot be read: ") + e.message(), MsgKind::Error);
     }
     ComboRefrigerant->setCurrentIndex(0);
-    ComboRefrigerantChange(true);
+    static_cast<void>(ComboRefrigerantChange(true));
 
     // 8. The supplies of the refrigerant's first model.
     ComboPower->clear();
@@ -567,7 +570,7 @@ void TfrmSelection::FormActivate()
             if (preferred >= 0 && preferred < ComboRefrigerant->count()
                 && ComboRefrigerant->currentIndex() != preferred) {
                 ComboRefrigerant->setCurrentIndex(preferred);
-                ComboRefrigerantChange(false);
+                static_cast<void>(ComboRefrigerantChange(false));
             }
         }
         if (oneOf(serialNo, {93, 94, 95, 96, 97})) {

@@ -6,6 +6,7 @@
 #include "engine/rangetest.h"
 #include "engine/ratinginputs.h"
 #include "engine/refprops.h"
+#include "engine/tableerrors.h"
 #include "selection/selectionstate.h"
 
 namespace {
@@ -44,12 +45,12 @@ bool setEnvelopeIndexForRefrigerantChange(const QString& speedText, QString& err
         return true;
     }
     if (app.Serial_Type == 33) {
-        const auto f = StrToFloat(speedText);
-        if (!f) {
+        const auto whole = StrToTruncated(speedText);
+        if (!whole) {
             error = notANumber(QStringLiteral("guide-vane opening"), speedText);
             return false;
         }
-        const long long v = Trunc(*f);
+        const long long v = *whole;
         if (v == 0)
             app.VD5V_Type = 10;
         else if (v >= 10 && v <= 99)
@@ -97,13 +98,13 @@ TSafeTable* envelopeForSpeedChange(const QString& speedText, QString& error, boo
     if (n == 93 || n == 94 || n == 96 || n == 97)
         return nullptr;
     if (app.Serial_Type == 33 || app.Serial_Type == 35) {
-        const auto f = StrToFloat(speedText);
-        if (!f) {
+        const auto whole = StrToTruncated(speedText);
+        if (!whole) {
             error = notANumber(QStringLiteral("guide-vane opening"), speedText);
             failed = true;
             return nullptr;
         }
-        const long long v = Trunc(*f);
+        const long long v = *whole;
         if (v >= 0 && v <= 100 && v % 10 == 0)
             app.VD5V_Type = static_cast<int>(10 + v / 10);
         if (app.VD5V_Type >= 10 && app.VD5V_Type <= 20)
@@ -231,7 +232,7 @@ RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString&
         }
         model.First();
     } catch (const DatabaseError& e) {
-        return RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message());
+        return RunStatus::failure(TableErrorMessage(e));
     }
     return RunStatus::success();
 }
@@ -260,7 +261,7 @@ RunStatus UpdateSelectionTempRanges(const QString& speedText)
         }
     } catch (const DatabaseError& e) {
         selectionLimits() = before;
-        return RunStatus::failure(QStringLiteral("The tables cannot be read: ") + e.message());
+        return RunStatus::failure(TableErrorMessage(e));
     }
     return RunStatus::success();
 }

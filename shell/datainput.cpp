@@ -876,6 +876,18 @@ void TfrmDataInput::FormDeactivate()
         const std::optional<double> v = e ? StrToFloat(e->text()) : std::nullopt;
         if (!v)
             break;  // the first text that is not a number ends the storing
+        // So does a number the settings file would not take back (it would
+        // be reset to its default at the next start); that one is told.
+        const QString field = p.edit.mid(3);  // "edt" + field name
+        double low = 0, high = 0;
+        if (!informValueAccepted(field, *v, &low, &high)) {
+            showMessage(QStringLiteral("%1：「%2」超出可接受的範圍（%3 到 %4），此欄及其後的欄位未儲存。\n"
+                                       "%1: %2 is outside the accepted range %3 to %4; it and the fields after it "
+                                       "were not stored.")
+                            .arg(field, e->text().trimmed(), FloatToStr(low), FloatToStr(high)),
+                        MsgKind::Warning);
+            break;
+        }
         s.InformRec.*p.field = *v;
     }
     for (const PartLoadEdit& p : partLoadEdits())
@@ -911,13 +923,13 @@ void TfrmDataInput::applyDataFilter()
     TDMAllData& dm = DMAllData();
     if (!dm.IsOpen())
         return;
-    TSafeTable& data = dm.tbData;
+    TSafeTable& points = dm.tbData;
     const QString filter = serialTypeFilter(rdoSerial_TypeItemIndex());
     try {
-        data.SetFiltered(false);
+        points.SetFiltered(false);
         if (!filter.isEmpty()) {
-            data.SetFilter(filter);
-            data.SetFiltered(true);
+            points.SetFilter(filter);
+            points.SetFiltered(true);
         }
     } catch (const DatabaseError& e) {
         showMessage(e.message(), MsgKind::Error);

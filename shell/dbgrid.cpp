@@ -212,6 +212,17 @@ bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int
             showMessage(why, MsgKind::Error);
             return false;
         }
+        // A number no such field can physically hold is refused as the
+        // imports refuse it, and so is none at all (an empty field reads
+        // as 0, a value nobody entered).
+        if (converted.isNull() && physicalFieldRange(tableName(), f->name)) {
+            showMessage(QStringLiteral("Field '%1' cannot be empty").arg(f->name), MsgKind::Error);
+            return false;
+        }
+        if (const auto outside = checkPhysicalRange(tableName(), f->name, converted, text)) {
+            showMessage(*outside, MsgKind::Error);
+            return false;
+        }
     }
     return QSqlTableModel::setData(index, converted, role);
 }

@@ -3,6 +3,7 @@
 #include "engine/appstate.h"
 #include "engine/messages.h"
 #include "shell/excel.h"
+#include "shell/excelworkbook.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>
@@ -91,6 +92,16 @@ bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QS
         showMessage(QStringLiteral("The file ") + QDir::toNativeSeparators(target)
                         + QStringLiteral(" is an export template of the program and is not overwritten. "
                                          "Please choose another file name."),
+                    MsgKind::Error);
+        return false;
+    }
+    // A damaged template is found before its copy replaces the target (an
+    // earlier export the user keeps there).
+    QString why;
+    if (!ExcelWorkbook::load(templatePath, &why)) {
+        showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName()
+                        + QStringLiteral(" in the program directory is damaged and cannot be read (") + why
+                        + QStringLiteral("), so nothing was exported. Please contact Corvane."),
                     MsgKind::Error);
         return false;
     }

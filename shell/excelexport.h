@@ -49,9 +49,13 @@ bool templateExportAvailable(const QString& templatePath, const QString& what);
 bool isExportTemplate(const QString& target, const QString& templatePath);
 
 // Refuses a target that is an export template (isExportTemplate; told to the
-// user). Then connects the link, closes a workbook of the target's full path
-// already open in it (without saving), copies the template over the target
-// and opens the copy with updates held (BeginUpdate). When the copy fails,
+// user), then a template that cannot be read as a workbook (damaged, or no
+// workbook at all: "The export template <file> in the program directory is
+// damaged and cannot be read (<why>), so nothing was exported. Please contact
+// Corvane."), before anything else, so the target stays as it was. Then
+// connects the link, closes a workbook of the target's full path already open
+// in it (without saving), copies the template over the target and opens the
+// copy with updates held (BeginUpdate). When the copy fails,
 // shows "The export template cannot be copied to <target>" + copyFailedTail,
 // disconnects and returns false. Link failures propagate as ExcelError.
 bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QString& target,

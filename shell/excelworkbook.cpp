@@ -1,6 +1,7 @@
 #include "shell/excelworkbook.h"
 
 #include "engine/numbers.h"
+#include "shell/xlsprocess.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -14,8 +15,6 @@
 #include <QSaveFile>
 #include <QSharedData>
 #include <QXmlStreamReader>
-
-#include <freexl.h>
 
 #include <charconv>
 #include <functional>
@@ -1016,70 +1015,15 @@ std::optional<QString> xlsActiveSheetName(const QByteArray& file)
 
 std::optional<ExcelWorkbook> loadXls(const QString& path, QString* error)
 {
-    const void* handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    const int rc = freexl_open(name.constData(), &handle);
-    if (rc != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        if (error)
-            *error = QStringLiteral("cannot read the .xls workbook (freexl error %1)").arg(rc);
+    // The parser runs in the reader program, never in this process.
+    const auto content = readXlsInChildProcess(path, error);
+    if (!content)
         return std::nullopt;
-    }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{handle};
-
-    unsigned int sheetCount = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK) {
-        if (error)
-            *error = QStringLiteral("cannot read the sheets of the .xls workbook");
-        return std::nullopt;
-    }
-    QStringList names;
-    for (unsigned int s = 0; s < sheetCount; ++s) {
-        const char* n = nullptr;
-        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(s), &n) != FREEXL_OK || !n) {
-            if (error)
-                *error = QStringLiteral("cannot read the sheet names of the .xls workbook");
-            return std::nullopt;
-        }
-        names << QString::fromUtf8(n);
-    }
+    const QStringList& names = content->sheetNames;
     ExcelWorkbook wb(names.isEmpty() ? QStringList{QStringLiteral("Sheet1")} : names);
-    for (unsigned int s = 0; s < sheetCount; ++s) {
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(s)) != FREEXL_OK
-            || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
-            if (error)
-                *error = QStringLiteral("cannot read sheet %1 of the .xls workbook").arg(names[int(s)]);
-            return std::nullopt;
-        }
-        for (unsigned int r = 0; r < rows && r < unsigned(ExcelMaxRow); ++r) {
-            for (unsigned short c = 0; c < cols && c < ExcelMaxCol; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                    continue;
-                ExcelCell cell;
-                switch (v.type) {
-                case FREEXL_CELL_INT: cell = ExcelCell::ofNumber(v.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: cell = ExcelCell::ofNumber(v.value.double_value); break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    if (v.value.text_value)
-                        cell = ExcelCell::ofText(QString::fromUtf8(v.value.text_value));
-                    break;
-                default: break;
-                }
-                if (!cell.isEmpty())
-                    wb.setCell(int(s), int(r) + 1, int(c) + 1, cell);
-            }
-        }
+    for (const XlsContent::Cell& c : content->cells) {
+        const ExcelCell cell = c.isNumber ? ExcelCell::ofNumber(c.number) : ExcelCell::ofText(c.text);
+        wb.setCell(c.sheet, c.row, c.col, cell);
     }
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -1260,16 +1204,6 @@ void ExcelWorkbook::setCell(int sheet, int row, int col, const ExcelCell& value)
         s.cells.insert(key, value);
     s.edits.insert(key, value);
     d->modified = true;
-}
-
-QList<QPair<int, int>> ExcelWorkbook::usedCells(int sheet) const
-{
-    QList<QPair<int, int>> out;
-    if (sheet < 0 || sheet >= sheetCount())
-        return out;
-    for (auto it = d->sheets[sheet].cells.cbegin(); it != d->sheets[sheet].cells.cend(); ++it)
-        out.append({int(it.key() / 65536u), int(it.key() % 65536u)});
-    return out;
 }
 
 bool ExcelWorkbook::isModified() const { return d->modified; }

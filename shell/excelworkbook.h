@@ -3,7 +3,8 @@
 //
 // Two file formats are understood, told apart by the file's content (not its
 // name):
-//  - .xls (Excel 97-2003, BIFF8), read with freexl; such a workbook can be
+//  - .xls (Excel 97-2003, BIFF8), read by the reader program in a child
+//    process (shell/xlsprocess.h); such a workbook can be
 //    read and changed in memory but not saved. Its active sheet is the one
 //    that was active when it was saved (the first when that cannot be told).
 //  - .xlsx (Office Open XML). Every part of the package is kept as it was;
@@ -93,8 +94,6 @@ public:
     // Changes a cell; the last write to a cell wins. Rows and columns out of
     // range are ignored (callers check them).
     void setCell(int sheet, int row, int col, const ExcelCell& value);
-    // Cells holding something, by (row, col), in row then column order.
-    QList<QPair<int, int>> usedCells(int sheet) const;
 
     // True when cells were written since the workbook was read or saved.
     bool isModified() const;

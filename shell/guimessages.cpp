@@ -4,6 +4,59 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+namespace {
+
+QPointer<QWidget> g_mainWindow;
+
+bool freesItselfOnClose(const QWidget* w)
+{
+    return w->testAttribute(Qt::WA_DeleteOnClose);
+}
+
+// The window whose event is running: the front modal window, else the
+// active one.
+QWidget* frontWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+int execMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                   QMessageBox::StandardButtons buttons)
+{
+    QWidget* front = frontWindow();
+    // Held by a guard, not on the stack: should its owner go all the same,
+    // the box goes with it and nothing frees it twice.
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, MessageBoxParent());
+    if (front && front != box->parentWidget() && front->isVisible()) {
+        // Shown over the window the user looks at, though another owns it.
+        box->adjustSize();
+        box->move(front->frameGeometry().center() - box->rect().center());
+    }
+    const int answer = box->exec();
+    delete box.data();
+    return answer;
+}
+
+} // namespace
+
+void setMessageBoxMainWindow(QWidget* mainWindow)
+{
+    g_mainWindow = mainWindow;
+}
+
+QWidget* MessageBoxParent()
+{
+    for (QWidget* w = frontWindow(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (!freesItselfOnClose(w))
+            return w;
+    if (g_mainWindow && !freesItselfOnClose(g_mainWindow))
+        return g_mainWindow;
+    return nullptr;
+}
 
 void installGuiMessageSink()
 {
@@ -12,22 +65,21 @@ void installGuiMessageSink()
         // only breaks at LF.
         QString text = rawText;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QWidget* parent = QApplication::activeWindow();
         const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
         switch (kind) {
         case MsgKind::Confirmation:
-            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+            return execMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
                            QMessageBox::Yes
                        ? MsgAnswer::Yes
                        : MsgAnswer::No;
         case MsgKind::Warning:
-            QMessageBox::warning(parent, title, text);
+            execMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok);
             break;
         case MsgKind::Error:
-            QMessageBox::critical(parent, title, text);
+            execMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok);
             break;
         case MsgKind::Information:
-            QMessageBox::information(parent, title, text);
+            execMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
             break;
         }
         return MsgAnswer::Ok;

@@ -200,8 +200,10 @@ void disconnectQuietly(TAdvExcel& xl)
 
 ImportFailure cannotOpen(const QString& fileName, const ExcelError& e)
 {
-    return {QStringLiteral("無法開啟活頁簿 %1：%2").arg(fileName, excelErrorText(e)),
-            QStringLiteral("The workbook %1 cannot be opened: %2").arg(fileName, excelErrorText(e))};
+    // The refused command says nothing to the user; the reason does.
+    const QString why = e.detail().isEmpty() ? excelErrorText(e) : e.detail();
+    return {QStringLiteral("無法開啟活頁簿 %1：%2").arg(fileName, why),
+            QStringLiteral("The workbook %1 cannot be opened: %2").arg(fileName, why)};
 }
 
 ImportFailure linkFailed(const QString& fileName, const ExcelError& e)
@@ -359,7 +361,23 @@ void inTransaction(const QStringList& tables, const std::function<void(QSqlDatab
 struct ColumnRule {
     FieldDef field;
     bool required = false;
+    std::optional<FieldRange> range;  // the field's physical range
 };
+
+// A number cell's value inside its column's range, else a failure naming
+// the cell, the field and the range.
+void checkRange(const ColumnRule& rule, const QVariant& value, const QString& text, const CellPlace& at)
+{
+    if (!rule.range || value.isNull())
+        return;
+    const double v = value.toDouble();
+    if (v >= rule.range->low && v <= rule.range->high)
+        return;
+    const QString low = FloatToStr(rule.range->low), high = FloatToStr(rule.range->high);
+    throw ImportFailure{at.zh() + QStringLiteral("的內容「%1」超出可接受的範圍（%2 到 %3）。").arg(text.trimmed(), low, high),
+                        at.en() + QStringLiteral(": %1 is outside the accepted range %2 to %3.")
+                                      .arg(text.trimmed(), low, high)};
+}
 
 struct TableImport {
     QString fileName;
@@ -394,13 +412,23 @@ QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
         for (int c = 0; c < imp.columns.size(); ++c) {
             const ColumnRule& rule = imp.columns.at(c);
             const QString text = c == 0 ? first : readCell(xl, row, c + 1);
-            values << cellValue(rule.field, text, rule.required, {imp.fileName, sheet, row, c + 1, rule.field.name});
+            const CellPlace at{imp.fileName, sheet, row, c + 1, rule.field.name};
+            values << cellValue(rule.field, text, rule.required, at);
+            checkRange(rule, values.last(), text, at);
         }
         if (imp.checkRow)
             imp.checkRow(values, row, sheet);
         rows << values;
         if (row % 250 == 0)
             letMessagesRun();
+    }
+    // A workbook without rows would remove every stored row and put none
+    // in their place: a sheet that is empty (or read as empty from a
+    // damaged file) is refused.
+    if (rows.isEmpty()) {
+        const CellPlace at{imp.fileName, sheet, 2, 1, imp.columns.value(0).field.name};
+        throw ImportFailure{at.zh() + QStringLiteral("是空的：活頁簿中沒有可載入的資料列。"),
+                            at.en() + QStringLiteral(" is empty: the workbook holds no rows to import.")};
     }
     return rows;
 }
@@ -516,7 +544,7 @@ QList<ColumnRule> columnsOf(const QString& table, int from, int to, const QSet<Q
     QList<ColumnRule> cols;
     for (int i = from; i <= to; ++i) {
         const FieldDef& f = def->fields.at(i);
-        cols << ColumnRule{f, required.contains(f.name)};
+        cols << ColumnRule{f, required.contains(f.name), physicalFieldRange(table, f.name)};
     }
     return cols;
 }
@@ -559,19 +587,24 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
         PointRow p{row, readCell(xl, row, 2), readCell(xl, row, 3)};
         const QString d = readCell(xl, row, 4);
         if (!d.isEmpty()) {
-            // A text that is not a whole number leaves the degree as it is.
-            if (const auto v = StrToInt(d)) {
-                if (*v < 0 || *v > kMaxDegree) {
-                    CellPlace at = place;
-                    at.row = row;
-                    at.col = 4;
-                    at.what = QStringLiteral("%1").arg(modelName);
-                    throw ImportFailure{
-                        at.zh() + QStringLiteral("的多項式次數 %1 超出範圍（0 到 %2）。").arg(*v).arg(kMaxDegree),
-                        at.en() + QStringLiteral(": the polynomial degree %1 is outside 0 to %2.").arg(*v).arg(kMaxDegree)};
-                }
-                degree = static_cast<int>(*v);
-            }
+            CellPlace at = place;
+            at.row = row;
+            at.col = 4;
+            at.what = QStringLiteral("%1").arg(modelName);
+            // A degree is a whole number: "2.5" or a word is refused rather
+            // than fitted with some other degree.
+            const auto v = StrToInt(d.trimmed());
+            if (!v)
+                throw ImportFailure{
+                    at.zh() + QStringLiteral("的多項式次數「%1」不是整數（0 到 %2）。").arg(d).arg(kMaxDegree),
+                    at.en() + QStringLiteral(": the polynomial degree \"%1\" is not a whole number from 0 to %2.")
+                                  .arg(d)
+                                  .arg(kMaxDegree)};
+            if (*v < 0 || *v > kMaxDegree)
+                throw ImportFailure{
+                    at.zh() + QStringLiteral("的多項式次數 %1 超出範圍（0 到 %2）。").arg(*v).arg(kMaxDegree),
+                    at.en() + QStringLiteral(": the polynomial degree %1 is outside 0 to %2.").arg(*v).arg(kMaxDegree)};
+            degree = static_cast<int>(*v);
         }
         points << p;
     }
@@ -892,10 +925,10 @@ ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvEx
     imp.fileName = ratingPointWorkbookName(seriesGroup);
     imp.table = QStringLiteral("Data");
     imp.dataSet = &DMAllData().tbData;
-    // REFRI may be blank (a row whose first cell holds only blanks); the
-    // figures of a rating point may not.
+    // Every field of a rating point is needed: a REFRI of blanks (not the
+    // end of the data) is refused as empty.
     imp.columns = columnsOf(imp.table, 1, 6,
-                            {QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM"),
+                            {QStringLiteral("REFRI"), QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM"),
                              QStringLiteral("CAPACITY"), QStringLiteral("POWER")});
     imp.fixedField = QStringLiteral("Serial_Type");
     imp.fixedValue = seriesGroup;

@@ -50,7 +50,10 @@ QString powerFactorWorkbookName(const QString& serialName);
 
 // Rows of a rating-point workbook: row 1 is a header; from row 2 one point
 // per row in columns 1..6: REFRI, TE, TC, RPM, CAPACITY, POWER. The first row
-// whose column-1 cell is empty ends the data (a cell of blanks does not).
+// whose column-1 cell is empty ends the data (a cell of blanks does not, and
+// is refused as an empty REFRI). Every cell is needed, and a number outside
+// its field's physical range (physicalFieldRange) is refused. A workbook
+// without rows is refused: it would remove the group's points.
 // The group's old rows are replaced by the new ones; other groups' rows stay.
 ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvExcel& excel,
                                   DataInputImportPort* window = nullptr);
@@ -58,7 +61,8 @@ ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvEx
 // Rows of the polynomial-set workbook: from row 2, columns 1..19 = Ref_No,
 // ModelNo, Performance, RPMIGV, C0 .. C14; the first empty column-1 cell
 // ends the data. Each Ref_No must be a refrigerant of series 331 (rows of
-// another series would never be replaced by a later import). The series'
+// another series would never be replaced by a later import); RPMIGV must lie
+// in its physical range; a workbook without rows is refused. The series'
 // old rows are replaced by the new ones.
 ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImportPort* window = nullptr);
 
@@ -67,7 +71,8 @@ ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImp
 // Walks every series, its refrigerants (those whose name contains "507"
 // are skipped) and their models in table order. A series' workbook holds one
 // sheet per refrigerant, named as the refrigerant; each sheet from row 2:
-// model name, x, y, optional degree (0..9; default 6). The rows of one model
+// model name, x, y, optional degree (a whole number 0..9; default 6;
+// anything else is refused). The rows of one model
 // follow each other and the models come in the table's order; a model
 // without rows keeps its coefficients. Each model with points gets the
 // least-squares polynomial y = c0 + c1 x + ... + cd x^d in PF_X0 .. PF_Xd and

@@ -134,11 +134,6 @@ TfrmMain::~TfrmMain()
         instance() = nullptr;
 }
 
-const QList<SeriesButtonDef>& TfrmMain::seriesButtonDefs()
-{
-    return kButtons;
-}
-
 std::optional<QString> TfrmMain::shortNameOf(int serialNo)
 {
     for (const ShortName& s : kShortNames)

@@ -61,7 +61,6 @@ public:
     void OpenDocument(const QString& FileName);
 
     // ---- The series buttons ---------------------------------------------
-    static const QList<SeriesButtonDef>& seriesButtonDefs();
     // SerialShortName of a series number by the main window's table; nothing
     // for numbers the table does not list.
     static std::optional<QString> shortNameOf(int serialNo);

@@ -3,13 +3,18 @@
 //
 // Load: a missing file is created with the defaults; an existing one is read
 // from its first 488 bytes; a file shorter than a record is left as it is
-// and the defaults are used until the save writes a whole record. The
-// working variables are then filled from the record.
+// and the defaults are used until the save writes a whole record. Each field
+// of a record read is checked (finite, inside the range its meaning allows);
+// a field that is not is reset to its default. A damaged file (short, or
+// with fields reset) is told once, naming the fields, and copied to
+// "Inform.damaged" beside it before anything writes over it. The working
+// variables are then filled from the record.
 // Save: writes the record over the first 488 bytes, keeping any bytes after
 // them. Writes go to a temporary file that replaces the old one only when
 // complete, so a crash cannot leave a torn file.
-// A directory that cannot be written gives one clear message; the program
-// goes on with what it has.
+// A directory that cannot be written gives one clear message per run (at
+// the start when the file cannot be created, else when the save fails); the
+// program goes on with what it has.
 #include <QString>
 
 constexpr int InformRecSize = 488;
@@ -19,5 +24,3 @@ constexpr int InformRecSize = 488;
 bool loadInformFile(const QString& appDir);
 // Writes appState().InformRec back to the file the load used.
 bool saveInformFile();
-// Path of the settings file in use (empty before the load).
-QString informFilePath();

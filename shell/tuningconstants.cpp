@@ -1,6 +1,7 @@
 #include "shell/tuningconstants.h"
 
 #include "engine/appstate.h"
+#include "engine/messages.h"
 #include "engine/numbers.h"
 #include "shell/inputbox.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-#define TC_FIELD(name) &TInformRec::name, &InformWorking::name
+#define TC_FIELD(name) &TInformRec::name, &InformWorking::name, QStringLiteral(#name)
 
 QString S(const char* utf8)
 {
@@ -156,8 +157,17 @@ QString editTuningConstant(const TuningConstant& c)
     // would round it to the mask's decimals).
     if (const std::optional<QString> text = InputQuery(c.title, c.prompt, defaultText)) {
         if (const std::optional<double> value = parseConstantText(*text)) {
-            s.*c.working = *value;
-            s.InformRec.*c.field = *value;
+            double low = 0, high = 0;
+            if (!informValueAccepted(c.fieldName, *value, &low, &high)) {
+                const QString t = text->trimmed();
+                showMessage(QStringLiteral("「%1」超出此設定可接受的範圍（%2 到 %3），設定值未變更。\n"
+                                           "%1 is outside the range %2 to %3 this setting accepts; it keeps its value.")
+                                .arg(t, FloatToStr(low), FloatToStr(high)),
+                            MsgKind::Warning);
+            } else {
+                s.*c.working = *value;
+                s.InformRec.*c.field = *value;
+            }
         }
     }
     return tuningConstantCaption(c, c.mask);

@@ -11,7 +11,10 @@
 //     digits with an optional '.', optional exponent; nothing may follow)
 //     goes into the working variable and the record field; a text that does
 //     not convert changes nothing, and Cancel changes nothing either (the
-//     value is not rounded to the mask);
+//     value is not rounded to the mask); a value outside the range the
+//     settings file accepts for the field (informFieldRange) is refused with
+//     a message and changes nothing, so no saved setting is reset at the
+//     next start;
 //  4. the menu caption becomes the prefix + the record field formatted with
 //     the mask (whatever happened in step 3).
 // The record reaches the settings file when the main window closes.
@@ -25,6 +28,7 @@ struct TuningConstant {
     QString menuItem;          // objectName of the menu item
     double TInformRec::*field;  // record field
     double InformWorking::*working;  // working variable of the same name
+    QString fieldName;         // the field's name (its accepted range)
     QString title;             // input box title
     QString prompt;            // input box prompt ("請輸入" + label + four blanks)
     QString mask;              // mask of the editor (default text and caption)

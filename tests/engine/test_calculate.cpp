@@ -469,6 +469,93 @@ TEST_F(CalculateSequence, GroupsWithoutARatingRunNothing)
     }
 }
 
+// Text in a number field of the tables (a damaged or hand-edited database):
+// the step that reads it stops the run with one message naming the value and
+// the field, and nothing is formatted. The field is damaged in every row and
+// put back afterwards.
+TEST_F(CalculateSequence, TextInANumberFieldOfTheTablesStopsTheRunWithItsMessage)
+{
+    struct Case {
+        int serialNo;
+        const char* table;
+        const char* field;
+        const char* step;  // the step that meets the text
+    } cases[] = {
+        {31, "Model", "P_Times", "CalcPerformanceKJ"},
+        {331, "Model", "P_Times", "CalcPerformanceKJ"},
+        {31, "DataNEW", "C0", "CalcPerformanceKJ"},
+        {331, "DataNEW", "C0", "CalcPerformanceKJ"},
+        {21, "DataNEW", "C0", "CalcPerformanceGroup2"},
+        {4, "Model", "Std_50Hz_Volume", "CalcPerformance"},
+        {131, "Model", "Std_50Hz_Volume", "CalcPerformanceEcoPartLoad"},
+        {101, "Model", "Std_50Hz_Volume", "CalcPerformanceGroup10"},
+        {4, "Ref_Range", "TC", "FitPolynomialsFixedSpeed"},
+    };
+    TQuery& q = DMAllData().Query2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field + " series " + std::to_string(c.serialNo));
+        SetUp();
+        select(c.serialNo);
+        for (int i = 1; i <= 26; ++i)
+            form.ResultLabels[i] = "previous";
+        const QString table = QString::fromLatin1(c.table), field = QString::fromLatin1(c.field);
+        q.ExecSQL(QStringLiteral("update %1 set %2 = 'x' || %2 where %2 is not null").arg(table, field));
+        MessageCapture messages;
+        CalculateResult r;
+        EXPECT_NO_THROW(r = calculate());
+        q.ExecSQL(QStringLiteral("update %1 set %2 = cast(substr(%2, 2) as real) where %2 like 'x%%'")
+                      .arg(table, field));
+        EXPECT_FALSE(r.completed);
+        EXPECT_TRUE(r.tableError);
+        EXPECT_TRUE(steps().contains(QString::fromLatin1(c.step))) << steps().join(" ").toStdString();
+        EXPECT_FALSE(steps().contains("CheckApplicationLimits"));
+        EXPECT_FALSE(steps().contains("FormatPerformanceResults"));
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.entries().first().kind, MsgKind::Error);
+        EXPECT_TRUE(messages.last().startsWith("The tables cannot be read: 'x")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains(field)) << messages.last().toStdString();
+        // The labels keep what they showed (the economizer road empties them).
+        EXPECT_TRUE(form.ResultLabels[1] == "previous" || form.ResultLabels[1].isEmpty());
+        // The tables are whole again: the same rating runs through.
+        form.calls.clear();
+        messages.clear();
+        EXPECT_TRUE(calculate().formatted) << messages.texts().join(" | ").toStdString();
+    }
+}
+
+// Series 131 (economizer and part-load road) keeps the rating data's
+// subcooling for its cycle; the limit check looks at the entered one, as
+// for every other series.
+TEST_F(CalculateSequence, EnteredSubcoolingOfTheEconomizerRoadIsChecked)
+{
+    struct Case {
+        const char* entry;
+        const char* message;  // start of the refusal; nullptr: rated
+    } cases[] = {
+        {"0", "Liquid subcooling is too low!"},
+        {"-500", "Liquid subcooling is too low!"},
+        {"999999999", "Liquid subcooling is too high!"},
+        {"5", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        SetUp();
+        select(131);
+        form.ComboTLiquid = 0;  // subcooling
+        form.EditLiquidTemp = QString::fromLatin1(c.entry);
+        MessageCapture messages;
+        const CalculateResult r = calculate();
+        if (!c.message) {
+            EXPECT_TRUE(r.formatted) << messages.texts().join(" | ").toStdString();
+            continue;
+        }
+        EXPECT_FALSE(r.formatted);
+        ASSERT_GE(messages.count(), 1);
+        EXPECT_TRUE(messages.last().startsWith(QString::fromLatin1(c.message))) << messages.last().toStdString();
+        EXPECT_TRUE(form.ResultLabels[1].isEmpty());
+    }
+}
+
 TEST(CalculateWithoutForm, RunsNothing)
 {
     ASSERT_EQ(ratingForm(), nullptr);

@@ -14,7 +14,6 @@
 #include "test_calculate_support.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

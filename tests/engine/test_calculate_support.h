@@ -10,11 +10,11 @@
 #include "engine/numbers.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
+#include "fixtures/demodir.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -217,21 +217,16 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
     return true;
 }
 
-// A test suite on the shipped demonstration program directory: the builder
-// writes it once into a temporary directory, and each test opens the data
-// module on it with fresh program state.
+// A test suite on the shipped demonstration program directory: each test
+// program makes its own copy of the directory the setup test built, and each
+// test opens the data module on it with fresh program state.
 class DemoDirectoryTest : public ::testing::Test {
 protected:
-    static QString builderPath()
-    {
-        return QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
-    }
+    static QString builderPath() { return progdirBuilderPath(); }
     static void SetUpTestSuite()
     {
         dir_ = new QTemporaryDir;
-        QProcess p;
-        p.start(builderPath(), {"--source", sourcePath("progdir"), "--out", dir_->path()});
-        built_ = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        built_ = dir_->isValid() && makeDemoProgramDir(dir_->path(), &error_);
     }
     static void TearDownTestSuite()
     {
@@ -241,7 +236,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(built_) << "progdir-builder failed: " << qPrintable(builderPath());
+        ASSERT_TRUE(built_) << qPrintable(error_);
         resetDMAllData();
         resetAppState();
         resetRatingState();
@@ -253,6 +248,7 @@ protected:
 
     inline static QTemporaryDir* dir_ = nullptr;
     inline static bool built_ = false;
+    inline static QString error_;
 };
 
 }  // namespace calctest

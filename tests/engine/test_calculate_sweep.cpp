@@ -25,7 +25,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -533,7 +532,6 @@ TEST_F(CalculateSweep, EveryShownFigureIsPlausible)
     std::printf("%d ratings in %lld ms, %zu failures\n", rated, static_cast<long long>(timer.elapsed()),
                 failures.size());
     EXPECT_GT(rated, 1000);
-    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 struct FormatCase {
     const char* mask;
@@ -73,8 +74,9 @@ TEST(Numbers, StrToFloatIsStrict)
     for (const auto& [text, expected] : cases) {
         const auto got = StrToFloat(QString::fromLatin1(text));
         EXPECT_EQ(got.has_value(), expected.has_value()) << text;
-        if (got && expected)
+        if (got && expected) {
             EXPECT_DOUBLE_EQ(*got, *expected) << text;
+        }
     }
     EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("x"), 7.0), 7.0);
 }
@@ -103,4 +105,41 @@ TEST(Numbers, RoundHalfToEvenAndTruncTowardZero)
     EXPECT_DOUBLE_EQ(RoundTo(3.25, 1), 3.2);   // 32.5 -> 32
     EXPECT_DOUBLE_EQ(RoundTo(3.75, 1), 3.8);   // 37.5 -> 38
     EXPECT_DOUBLE_EQ(RoundTo(5.0005, 3), 5.0); // 5000.4999... -> 5000
+}
+
+// Values beyond the range of long long (a table holding -1e300, "1e308"
+// typed as a speed): the checked conversions refuse them, Round and Trunc
+// stay defined and give the end of the range (0 for NaN). Under the
+// sanitizer build a conversion out of range would abort here.
+TEST(Numbers, OutOfRangeValuesAreRefusedBeforeConversion)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr long long lo = std::numeric_limits<long long>::min();
+    constexpr long long hi = std::numeric_limits<long long>::max();
+    struct Case {
+        double v;
+        long long saturated;
+    } outside[] = {{-1e300, lo}, {1e300, hi}, {1e308, hi}, {inf, hi}, {-inf, lo}, {nan, 0},
+                   {9223372036854775808.0, hi}, {-9223372036854777856.0, lo}};
+    for (const Case& c : outside) {
+        SCOPED_TRACE(c.v);
+        EXPECT_FALSE(RoundChecked(c.v));
+        EXPECT_FALSE(TruncChecked(c.v));
+        EXPECT_FALSE(TruncToInt(c.v));
+        EXPECT_EQ(Round(c.v), c.saturated);
+        EXPECT_EQ(Trunc(c.v), c.saturated);
+    }
+    EXPECT_EQ(RoundChecked(-9223372036854775808.0), lo);
+    EXPECT_EQ(TruncChecked(-2.9), -2);
+    EXPECT_EQ(RoundChecked(2.5), 2);
+    EXPECT_EQ(TruncToInt(2147483647.9), 2147483647);
+    EXPECT_EQ(TruncToInt(-2147483648.9), -2147483647 - 1);
+    EXPECT_FALSE(TruncToInt(2147483648.0));
+
+    // Texts: an entry beyond the range counts as no number.
+    for (const char* text : {"1e308", "-1e300", "1e19", "x", ""})
+        EXPECT_FALSE(StrToTruncated(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(StrToTruncated(QStringLiteral("59.9")), 59);
+    EXPECT_EQ(StrToTruncated(QStringLiteral("-1e18")), -1000000000000000000LL);
 }

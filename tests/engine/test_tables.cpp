@@ -153,6 +153,58 @@ TEST_F(Tables, AQuoteInAFilterValueCannotChangeTheQuery)
     EXPECT_EQ(dm.Query1.Fields(0).AsInteger(), 6);
 }
 
+// The filter parser recurses once per "(" or "not": nesting beyond its limit
+// is refused with the parser's error instead of overflowing the stack.
+TEST_F(Tables, DeeplyNestedFilterIsRefusedNotOverflowed)
+{
+    auto nested = [](int depth, const QString& open, const QString& close) {
+        return open.repeated(depth) + "Serial_Type=0" + close.repeated(depth);
+    };
+    dm.tbData.SetFilter(nested(32, "(", ")"));
+    dm.tbData.SetFiltered(true);
+    EXPECT_EQ(dm.tbData.RecordCount(), 5);
+    dm.tbData.SetFilter(nested(32, "not ", ""));
+    EXPECT_EQ(dm.tbData.RecordCount(), 5);  // an even number of "not"
+    dm.tbData.SetFiltered(false);
+
+    for (const QString& deep : {nested(33, "(", ")"), nested(33, "not ", ""), nested(200000, "(", ")"),
+                                nested(200000, "not (", ")"), QString("(").repeated(200000)}) {
+        SCOPED_TRACE(deep.left(12).toStdString());
+        dm.tbData.SetFilter(deep);
+        try {
+            dm.tbData.SetFiltered(true);
+            ADD_FAILURE() << "accepted";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith("Filter expression")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().endsWith("nested deeper than 32 levels")) << e.message().toStdString();
+        }
+        EXPECT_FALSE(dm.tbData.Filtered());
+        EXPECT_EQ(dm.tbData.RecordCount(), 6);
+    }
+}
+
+// An integer field holding a number beyond the range of integers (stored by
+// another program): reading it as an integer is refused as a text that is
+// not a number would be; reading it does not convert it out of range.
+TEST_F(Tables, IntegerFieldBeyondTheRangeIsRefused)
+{
+    for (const char* value : {"-1e300", "1e300", "9e18", "3000000000", "1e999"}) {
+        SCOPED_TRACE(value);
+        dm.Query1.ExecSQL(QStringLiteral("update Model set RPM_Limit_Lo = %1 where ModelNo = 7").arg(value));
+        ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
+        const TField f = dm.tbModel.FieldByName("RPM_Limit_Lo");
+        try {
+            f.AsInteger();
+            ADD_FAILURE() << "read as " << f.AsInteger();
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains("is not a valid integer value (field 'RPM_Limit_Lo'")) << e.message().toStdString();
+        }
+    }
+    dm.Query1.ExecSQL("update Model set RPM_Limit_Lo = -2147483648 where ModelNo = 7");
+    ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
+    EXPECT_EQ(dm.tbModel.FieldByName("RPM_Limit_Lo").AsInteger(), -2147483647 - 1);
+}
+
 TEST_F(Tables, MasterDetailChainFollowsEveryMove)
 {
     ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", "4"));

@@ -5,6 +5,7 @@
 
 #include "rating/batchruns.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -164,6 +165,36 @@ private slots:
         w.f->Button3Click();
         QCOMPARE(w.messages.count(), 1);
         QVERIFY(w.messages.last().contains("multiinput.txt"));
+        QCOMPARE(ratingState().SilentMode, 0);
+    }
+
+    // An output/ that is no folder, and an output file that cannot take
+    // what is written (a full disk): each is told, naming the file.
+    void unwritableOutput()
+    {
+        Form w(91);
+        const QString model = w.items("ComboCompType").value(1);
+        writeFile("output/multiinput.txt", "40 5 10 5 3.5 500 100 0 " + model + "\r\n");
+        QFile::remove("output/multioutput.txt");
+        if (QFile::exists("/dev/full")) {
+            QVERIFY(QFile::link("/dev/full", "output/multioutput.txt"));
+            w.messages.clear();
+            w.f->Button3Click();
+            QFile::remove("output/multioutput.txt");
+            QCOMPARE(w.messages.count(), 1);
+            QVERIFY2(w.messages.last().contains("multioutput.txt\" could not be written completely"),
+                     qPrintable(w.messages.last()));
+            QCOMPARE(w.messages.entries().last().kind, MsgKind::Error);
+        }
+        QVERIFY(QDir("output").removeRecursively());
+        writeFile("output", "not a folder");
+        w.messages.clear();
+        w.f->Button3Click();
+        w.f->Button2Click();
+        QVERIFY(QFile::remove("output"));
+        QVERIFY(QDir().mkdir("output"));
+        QCOMPARE(w.messages.count(), 2);
+        QVERIFY2(w.messages.texts().join('\n').contains("cannot be"), qPrintable(w.messages.texts().join('\n')));
         QCOMPARE(ratingState().SilentMode, 0);
     }
 };

@@ -245,6 +245,27 @@ private slots:
         }
     }
 
+    // Entries the rating cannot read: no point is rated and none is marked
+    // outside the envelope (its test would read the speed of the run before),
+    // with no message box; the table stays empty.
+    void unreadableEntriesLeaveTheTableEmpty()
+    {
+        TableWindow tw(4);
+        tw.calculate();
+        TColorStringGrid* g = tw.grid("grdTable");
+        QCOMPARE(g->Cells(8, 0), QStringLiteral("- -"));
+        tw.edit("EditLiquidTemp")->setText(QStringLiteral("x5"));
+        tw.w.messages.clear();
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        for (int r = 0; r < 30; ++r)
+            for (int c = 2; c <= 8; ++c)
+                QVERIFY2(g->Cells(c, r).isEmpty(),
+                         qPrintable(QStringLiteral("(%1,%2) = %3").arg(c).arg(r).arg(g->Cells(c, r))));
+        QCOMPARE(tw.grid("grdTitle")->Cells(2, 0), QStringLiteral("-10"));
+        QVERIFY(tw.grid("grdCoefficients")->Cells(1, 1).isEmpty());
+    }
+
     // A TE edit that is not a number ends each row at the column before it.
     void nonNumberTEEndsTheRows()
     {
@@ -469,8 +490,7 @@ private slots:
         QFETCH(int, serialNo);
         Form w(serialNo);
         w.calculate();
-        if (!w.button("bnTable")->isEnabled())
-            QSKIP("the rating form offers no table for this series");
+        QVERIFY2(w.button("bnTable")->isEnabled(), "the rating form offers no table for this series");
         w.messages.clear();
         w.button("bnTable")->click();
         Form::settle();

@@ -1,13 +1,14 @@
 #pragma once
-// The rating form on the demonstration program directory: the builder makes
-// the directory once per test program; each test opens the data module on
-// it, makes a series current as the start menu does and shows the form.
+// The rating form on the demonstration program directory: each test program
+// works on its own copy of it; each test opens the data module on the copy,
+// makes a series current as the start menu does and shows the form.
 #include "engine/appstate.h"
 #include "engine/datamodule.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
+#include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 #include "rating/performance.h"
 #include "rating/table.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,25 +32,20 @@
 
 namespace perftest {
 
-// The demonstration program directory (built on first use); empty when the
-// builder failed.
+// This test program's copy of the demonstration program directory (made on
+// first use); empty when it could not be made.
 inline QString demoDir()
 {
     static std::unique_ptr<QTemporaryDir> dir;
-    static bool tried = false;
-    static bool built = false;
-    if (!tried) {
-        tried = true;
+    static bool made = false;
+    if (!dir) {
         dir = std::make_unique<QTemporaryDir>();
-        const QString builder =
-            QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
-        QProcess p;
-        p.start(builder, {"--source", sourcePath("progdir"), "--out", dir->path()});
-        built = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        if (!built)
-            qWarning("progdir-builder failed: %s", qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+        QString error;
+        made = dir->isValid() && makeDemoProgramDir(dir->path(), &error);
+        if (!made)
+            qWarning("demonstration program directory: %s", qPrintable(error));
     }
-    return built ? dir->path() + QLatin1Char('/') : QString();
+    return made ? dir->path() + QLatin1Char('/') : QString();
 }
 
 // Fresh program state with the data module open on the demonstration data.

@@ -537,8 +537,9 @@ private slots:
         QVERIFY(msgs.last().contains(QStringLiteral("sourceSelection_eng.xls")));
         QVERIFY(!QFile::exists(target));
 
-        XlsxFixtureSheet sheet{QStringLiteral("Selection"),
-                               {{1, 1, QStringLiteral("Selection"), XlsxBold}, {23, 3, QStringLiteral("Model :")}}};
+        XlsxFixtureSheet sheet;
+        sheet.name = QStringLiteral("Selection");
+        sheet.cells = {{1, 1, QStringLiteral("Selection"), XlsxBold}, {23, 3, QStringLiteral("Model :")}};
         QVERIFY(writeXlsxFixture(templ, {sheet}));
         msgs.clear();
         QVERIFY2(ExportSelection(f.get(), target), qPrintable(msgs.last()));

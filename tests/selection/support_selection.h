@@ -11,6 +11,7 @@
 #include "engine/rangetest.h"
 #include "engine/ratingstate.h"
 #include "engine/refprops.h"
+#include "fixtures/demodir.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
 #include "fixtures/testenv.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -182,21 +182,20 @@ inline bool openSelectionFixture(FixtureDb& db)
 }
 
 // ---- The demonstration program directory -----------------------------------
-// Built once per test program by the project's builder.
+// This test program's copy of the directory the setup test built (made on
+// first use); empty when it could not be made.
 inline QString demoProgramDir()
 {
     static std::unique_ptr<QTemporaryDir> dir;
-    static bool built = false;
+    static bool made = false;
+    static QString why;
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>();
-        const QString builder =
-            QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
-        QProcess p;
-        p.start(builder, {QStringLiteral("--source"), sourcePath(QStringLiteral("progdir")), QStringLiteral("--out"),
-                          dir->path()});
-        built = p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        made = dir->isValid() && makeDemoProgramDir(dir->path(), &why);
+        if (!made)
+            qWarning("demonstration program directory: %s", qPrintable(why));
     }
-    return built ? dir->path() + QLatin1Char('/') : QString();
+    return made ? dir->path() + QLatin1Char('/') : QString();
 }
 
 // Opens the data module on the demonstration program directory.
@@ -205,7 +204,7 @@ inline bool openDemo(QString* error = nullptr)
     const QString dir = demoProgramDir();
     if (dir.isEmpty()) {
         if (error)
-            *error = QStringLiteral("the program-directory builder failed");
+            *error = QStringLiteral("the demonstration program directory could not be made");
         return false;
     }
     appState().AppDir = dir;

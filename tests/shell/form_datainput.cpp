@@ -333,22 +333,41 @@ private slots:
 
     void refusedTextKeepsTheCell_data()
     {
+        QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("comma") << "Hz" << "5,0";
-        QTest::newRow("smallint range") << "Volt" << "40000";
-        QTest::newRow("not a number") << "Hz" << "fifty";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("comma") << "DBGrid3" << "Hz" << "5,0" << "is not a valid";
+        QTest::newRow("smallint range") << "DBGrid3" << "Volt" << "40000" << "out of the range";
+        QTest::newRow("not a number") << "DBGrid3" << "Hz" << "fifty" << "is not a valid";
+        QTest::newRow("huge integer") << "DBGrid3" << "Volt" << "99999999999999999999" << "not a valid integer";
+        QTest::newRow("overflow") << "DBGrid2" << "TE" << "1e400" << "not a valid floating point value";
+        QTest::newRow("infinity") << "DBGrid2" << "TC" << "inf" << "not a valid floating point value";
+        QTest::newRow("nan") << "DBGrid2" << "TC" << "nan" << "not a valid floating point value";
+        // Rating points and polynomial sets take what the imports take.
+        QTest::newRow("TE 1e308") << "DBGrid2" << "TE" << "1e308" << "outside the accepted range -100 to 200 of field 'TE'";
+        QTest::newRow("RPM 1e300") << "DBGrid2" << "RPM" << "1E300" << "outside the accepted range 0 to 100000";
+        QTest::newRow("negative capacity") << "DBGrid2" << "CAPACITY" << "-1" << "outside the accepted range 0 to";
+        QTest::newRow("negative power") << "DBGrid2" << "POWER" << "-0.5" << "outside the accepted range 0 to";
+        QTest::newRow("negative speed of a set") << "DBGrid8" << "RPMIGV" << "-90" << "outside the accepted range 0 to";
+        QTest::newRow("empty TE") << "DBGrid2" << "TE" << "" << "Field 'TE' cannot be empty";
+        QTest::newRow("blank POWER") << "DBGrid2" << "POWER" << "   " << "Field 'POWER' cannot be empty";
     }
     void refusedTextKeepsTheCell()
     {
+        QFETCH(QString, grid);
         QFETCH(QString, field);
         QFETCH(QString, text);
-        const QString before = w->DBGrid3->cellText(0, field);
-        typeInto(w->DBGrid3, 0, field, text);
+        QFETCH(QString, reason);
+        auto* g = w->findChild<TDBGrid*>(grid);
+        QVERIFY(g);
+        const QString before = g->cellText(0, field);
+        typeInto(g, 0, field, text);
         QCOMPARE(messages->count(), 1);
         QCOMPARE(messages->entries().first().kind, MsgKind::Error);
-        QCOMPARE(w->DBGrid3->cellText(0, field), before);
-        QVERIFY(!w->DBGrid3->tableModel()->isDirty());
+        QVERIFY2(messages->last().contains(reason), qPrintable(messages->last()));
+        QCOMPARE(g->cellText(0, field), before);
+        QVERIFY(!g->tableModel()->isDirty());
     }
 
     // Two equal rows stay two rows: changing or deleting one leaves the other.
@@ -588,16 +607,22 @@ private slots:
     {
         QTest::addColumn<QString>("badEdit");  // "" when every text is a number
         QTest::addColumn<QString>("badText");
-        QTest::newRow("all numbers") << "" << "";
-        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc";
-        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5";
-        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "";
-        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O";
+        QTest::addColumn<int>("told");  // messages: a number out of range is told
+        QTest::newRow("all numbers") << "" << "" << 0;
+        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc" << 0;
+        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5" << 0;
+        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "" << 0;
+        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O" << 0;
+        // Numbers the settings file would reset at the next start.
+        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B" << "1e308" << 1;
+        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart" << "-5" << 1;
+        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A" << "1e400" << 0;  // not a number
     }
     void partLoadEditsStoreUpToTheFirstNonNumber()
     {
         QFETCH(QString, badEdit);
         QFETCH(QString, badText);
+        QFETCH(int, told);
         AppState& s = appState();
         const TInformRec before = s.InformRec;
         const AppState workingBefore = s;
@@ -619,7 +644,10 @@ private slots:
             QCOMPARE(s.InformRec.*p.field, expected);
             QCOMPARE(s.*p.working, p.workingAtOnce ? expected : workingBefore.*p.working);
         }
-        QCOMPARE(messages->count(), 0);
+        QCOMPARE(messages->count(), told);
+        if (told > 0)
+            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText + " is outside the accepted range"),
+                     qPrintable(messages->last()));
         // Activation shows the record again.
         w->FormActivate();
         for (const PartLoadEdit& p : partLoadEdits())

@@ -174,3 +174,43 @@ TEST_F(TemplateExport, TargetThatIsATemplateIsRefusedAndLeftAlone)
     }
     resetAppState();
 }
+
+TEST_F(TemplateExport, ADamagedTemplateIsToldAndTheTargetKept)
+{
+    const QString templ = path(QStringLiteral("sourceTable_eng.xls"));
+    const QString target = path(QStringLiteral("out.xlsx"));
+    ASSERT_TRUE(writeBook(target, QStringLiteral("earlier export")));
+    QFile good(target);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray targetBytes = good.readAll();
+    good.close();
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArray("random text\n")},
+        {"truncated zip", QByteArray("PK\x03\x04", 4) + QByteArray(60, '\x01')},
+        {"damaged .xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\xFF')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        QFile t(templ);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        t.write(c.bytes);
+        t.close();
+        TAdvExcel excel;
+        EXPECT_FALSE(beginTemplateExport(excel, templ, target));
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template sourceTable_eng.xls in the "
+                                                              "program directory is damaged and cannot be read (")))
+            << messages.last().toStdString();
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+        QFile after(target);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), targetBytes);
+        EXPECT_EQ(excelApplication().connectionCount(), 0);
+        EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
+    }
+}

@@ -10,6 +10,7 @@
 #include "shell/dataimports.h"
 #include "shell/excel.h"
 #include "shell/imports.h"
+#include "shell/xlsprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -128,8 +129,6 @@ TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
               {sheet("Sheet1", header + QList<QVariantList>{
                                             {"R134a", -5, 35, 2950, 120.5, 28.25},
                                             {" R404A ", " -15 ", "30", 2950, "1E2", 40},
-                                            // Only blanks: not the end; imported with an empty REFRI.
-                                            {"   ", 0, 50, 2950, 90, 35},
                                             {QVariant(), 1, 2, 3, 4, 5},  // the end
                                             {"R22", 9, 9, 9, 9, 9},       // ignored
                                         })});
@@ -139,12 +138,10 @@ TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last(), QString::fromUtf8("執行載入動作會清除舊有性能資料，\r\n你確定要執行嗎？"));
     const QList<QVariantList> rows = groupRows(0);
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].mid(0, 6), (QVariantList{"R134a", -5.0, 35.0, 2950.0, 120.5, 28.25}));
     EXPECT_EQ(rows[1].mid(0, 6), (QVariantList{"R404A", -15.0, 30.0, 2950.0, 100.0, 40.0}));
     EXPECT_TRUE(rows[0][6].isNull());  // Flag is not set
-    EXPECT_TRUE(rows[2][0].isNull());
-    EXPECT_EQ(rows[2][4].toDouble(), 90.0);
     EXPECT_EQ(groupRows(1), (QList<QVariantList>{{"R134a", 5.0, 45.0, 50.0, 80.0, 20.0, "G"}}));
 
     // The panel was shown during the run and hidden at its end; the table's
@@ -152,18 +149,28 @@ TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
     EXPECT_EQ(window.panelShown, 1);
     EXPECT_FALSE(window.panel);
     EXPECT_EQ(window.text, QString::fromUtf8("載入性能資料中....，約需數分鐘之時間"));
-    EXPECT_EQ(DMAllData().tbData.RecordCount(), 4);
+    EXPECT_EQ(DMAllData().tbData.RecordCount(), 3);
     EXPECT_FALSE(DMAllData().tbData.ControlsDisabled());
     expectLinkClosed();
 }
 
-TEST_F(RatingPoints, AnEmptySecondRowRemovesTheGroupsPoints)
+TEST_F(RatingPoints, AWorkbookWithoutRowsIsRefusedAndKeepsTheGroupsPoints)
 {
-    writeBook("Data_VFD.xls", {sheet("Sheet1", header + QList<QVariantList>{{QVariant(), 1, 2}})});
-    MessageCapture messages;
-    EXPECT_EQ(LoadPerformanceData(db.dir(), 1, window.excel, &window), ImportOutcome::Done);
-    EXPECT_TRUE(groupRows(1).isEmpty());
-    EXPECT_EQ(groupRows(0).size(), 2);
+    // An empty second row, a header alone, a sheet with nothing at all:
+    // importing them would remove the group's points and store none.
+    const QList<QList<QVariantList>> books{header + QList<QVariantList>{{QVariant(), 1, 2}}, header, {}};
+    for (const auto& rows : books) {
+        writeBook("Data_VFD.xls", {sheet("Sheet1", rows)});
+        MessageCapture messages;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 1, window.excel, &window), ImportOutcome::Failed);
+        EXPECT_TRUE(messages.last().contains("Data_VFD.xls, sheet \"Sheet1\", cell A2 (row 2, column 1, REFRI) is "
+                                             "empty: the workbook holds no rows to import."))
+            << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains(ImportText::unchanged()));
+        EXPECT_EQ(groupRows(1), (QList<QVariantList>{{"R134a", 5.0, 45.0, 50.0, 80.0, 20.0, "G"}}));
+        EXPECT_EQ(groupRows(0).size(), 2);
+        expectLinkClosed();
+    }
 }
 
 TEST_F(RatingPoints, NotConfirmedOrMissingWorkbookChangesNothing)
@@ -196,6 +203,14 @@ TEST_F(RatingPoints, ABadCellKeepsTheOldRowsAndIsNamed)
         {{"R22", -10, 40, 2950, 1, QVariant()}, "cell F4 (row 4, column 6, POWER)", "is empty"},
         {{"R22", -10, 40, "2,950", 1, 1}, "cell D4 (row 4, column 4, RPM)", "\"2,950\" is not a number"},
         {{"R1234ze(E)x", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)", "longer than the 10 characters"},
+        // Only blanks: not the end of the data, and no refrigerant name.
+        {{"   ", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)", "is empty"},
+        // Values no rating point can have.
+        {{"R22", 1e308, 40, 2950, 1, 1}, "cell B4 (row 4, column 2, TE)", "1E308 is outside the accepted range -100 to 200"},
+        {{"R22", -10, -300, 2950, 1, 1}, "cell C4 (row 4, column 3, TC)", "-300 is outside the accepted range -100 to 200"},
+        {{"R22", -10, 40, 1e300, 1, 1}, "cell D4 (row 4, column 4, RPM)", "1E300 is outside the accepted range 0 to 100000"},
+        {{"R22", -10, 40, 2950, -1, 1}, "cell E4 (row 4, column 5, CAPACITY)", "-1 is outside the accepted range 0 to 10000000"},
+        {{"R22", -10, 40, 2950, 1, -0.5}, "cell F4 (row 4, column 6, POWER)", "-0.5 is outside the accepted range 0 to 10000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -226,6 +241,50 @@ TEST_F(RatingPoints, ARealXlsWorkbookIsReadAndItsEmptySpeedNamed)
     EXPECT_TRUE(messages.last().contains("cell D4 (row 4, column 4, RPM) is empty")) << messages.last().toStdString();
     EXPECT_EQ(groupRows(0).size(), 2);
     expectLinkClosed();
+}
+
+TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
+{
+    // The .xls parser crashes, hangs, reads out of bounds or reads nothing
+    // on these files; it runs in the reader program, so each is one message
+    // naming the workbook, and the tables stay as they were to the byte.
+    const struct {
+        const char* file;
+        const char* reason;  // part of the message ("" when it may vary)
+    } cases[] = {
+        {"segfault.xls", "the .xls reader stopped abnormally"},
+        {"hang.xls", "did not finish within 2 s"},
+        // Under AddressSanitizer the reader aborts; otherwise the parser
+        // refuses the file.
+        {"overread.xls", ""},
+        // Read as empty sheets (or refused when leaks are checked).
+        {"leak.xls", ""},
+    };
+    const int oldLimit = setXlsReaderTimeoutMs(2000);
+    auto databaseBytes = [&] {
+        QFile f(db.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = databaseBytes();
+    ASSERT_FALSE(before.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(file("Data_CST.xls"));
+        ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/") + c.file), file("Data_CST.xls")));
+        MessageCapture messages;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
+        const QString message = messages.last();
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+        EXPECT_TRUE(message.contains("Data_CST.xls")) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        EXPECT_TRUE(message.contains(ImportText::unchanged()));
+        EXPECT_EQ(groupRows(0).size(), 2);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+    }
+    EXPECT_TRUE(databaseBytes() == before);
+    setXlsReaderTimeoutMs(oldLimit);
 }
 
 TEST_F(RatingPoints, TheSheetTheWorkbookWasSavedOnIsRead)
@@ -316,6 +375,16 @@ TEST_F(PolySets, NineteenColumnsGoToTheFieldsAndReplaceTheSeries)
     expectLinkClosed();
 }
 
+TEST_F(PolySets, AWorkbookWithoutRowsIsRefused)
+{
+    writeBook("Data_KJHP.xls", book({}));
+    MessageCapture messages;
+    EXPECT_EQ(LoadPolySets(db.dir(), window.excel, &window), ImportOutcome::Failed);
+    EXPECT_TRUE(messages.last().contains("cell A2 (row 2, column 1, Ref_No) is empty: the workbook holds no rows"))
+        << messages.last().toStdString();
+    EXPECT_EQ(select("select count(*) from DataNEW")[0][0].toInt(), 3);
+}
+
 TEST_F(PolySets, ARowOfAnotherSeriesOrABadCoefficientChangesNothing)
 {
     const struct {
@@ -324,6 +393,7 @@ TEST_F(PolySets, ARowOfAnotherSeriesOrABadCoefficientChangesNothing)
     } cases[] = {
         {setRow(331, 1), "cell A3 (row 3, column 1, Ref_No): the refrigerant number 331 is not one of series 331"},
         {setRow(334, "1.2.3"), "cell J3 (row 3, column 10, C5): \"1.2.3\" is not a number"},
+        {QVariantList{334, 7, "Qte", -90}, "cell D3 (row 3, column 4, RPMIGV): -90 is outside the accepted range 0 to 100000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -487,6 +557,11 @@ TEST_F(PowerFactors, AnUnusableModelStopsTheImportBeforeAnythingIsWritten)
                                                       "is outside 0 to 9"},
         {{head, {"A-100", 0, 1, 1}, {"A-100", "one", 3}}, "cell B3 (row 3, column 2, A-100 x): \"one\" is not a number"},
         {{head, {"A-100", 0, 1, 1}, {"A-100", 1}}, "cell C3 (row 3, column 3, A-100 y) is empty"},
+        // A degree that is not a whole number is not replaced by another one.
+        {{head, {"A-100", 0, 1, 1}, {"A-100", 1, 3, 2.5}}, "cell D3 (row 3, column 4, A-100): the polynomial degree "
+                                                           "\"2.5\" is not a whole number from 0 to 9"},
+        {{head, {"A-100", 0, 1, "two"}, {"A-100", 1, 3}}, "cell D2 (row 2, column 4, A-100): the polynomial degree "
+                                                         "\"two\" is not a whole number from 0 to 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

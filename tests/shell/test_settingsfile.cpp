@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <cstring>
+#include <limits>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -101,26 +102,85 @@ TEST_F(SettingsFile, BytesAfterTheRecordAndPaddingSurviveASave)
     EXPECT_DOUBLE_EQ(oil, 30.0);
 }
 
-TEST_F(SettingsFile, ShortFileUsesDefaultsAndIsKeptUntilTheSave)
+TEST_F(SettingsFile, ShortFileUsesDefaultsIsToldAndKeptAsACopy)
 {
-    const QByteArray shortFile(100, '\x07');
-    writeAll(path, shortFile);
-    ASSERT_TRUE(loadInformFile(dir.path()));
-    EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
-    EXPECT_DOUBLE_EQ(appState().Hz60Const, 1.203);
-    EXPECT_EQ(readAll(path), shortFile);  // not touched by the load
-    ASSERT_TRUE(saveInformFile());
-    const QByteArray after = readAll(path);
-    ASSERT_EQ(after.size(), 488);
-    const TInformRec def = defaultInformRec();
-    EXPECT_EQ(after, QByteArray(reinterpret_cast<const char*>(&def), 488));
+    for (const QByteArray& shortFile : {QByteArray(100, '\x07'), QByteArray()}) {
+        SCOPED_TRACE(shortFile.size());
+        resetAppState();
+        messages.clear();
+        QFile::remove(path + QStringLiteral(".damaged"));
+        writeAll(path, shortFile);
+        ASSERT_TRUE(loadInformFile(dir.path()));
+        EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
+        EXPECT_DOUBLE_EQ(appState().Hz60Const, 1.203);
+        EXPECT_DOUBLE_EQ(appState().StdPF, 0.9);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("is damaged: it is shorter than one record (%1 of 488 "
+                                                            "bytes)")
+                                                 .arg(shortFile.size())))
+            << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(path + QStringLiteral(".damaged"))));
+        EXPECT_EQ(readAll(path), shortFile);  // not touched by the load
+        ASSERT_TRUE(saveInformFile());
+        const QByteArray after = readAll(path);
+        ASSERT_EQ(after.size(), 488);
+        const TInformRec def = defaultInformRec();
+        EXPECT_EQ(after, QByteArray(reinterpret_cast<const char*>(&def), 488));
+        EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), shortFile);
+        EXPECT_EQ(messages.count(), 1);
+    }
 }
 
-TEST_F(SettingsFile, EmptyFileGivesTheDefaults)
+TEST_F(SettingsFile, FieldsThatAreNoSettingAreResetToTheirDefaultsAndNamed)
 {
-    writeAll(path, QByteArray());
+    TInformRec rec = defaultInformRec();
+    rec.P_Const = 0.25;  // sound: kept
+    rec.Oil_Const = std::numeric_limits<double>::quiet_NaN();
+    rec.Hz60Const = std::numeric_limits<double>::infinity();
+    rec.ST_SST = -1e300;
+    rec.StdPF = -0.9;
+    rec.VD5V_Type = 7;
+    rec.UseStdPF = 0xCC;
+    rec.ViShow = -5;
+    rec.PartLoad_PF_C = 1e200;
+    const QByteArray damaged(reinterpret_cast<const char*>(&rec), 488);
+    writeAll(path, damaged);
+
     ASSERT_TRUE(loadInformFile(dir.path()));
-    EXPECT_DOUBLE_EQ(appState().StdPF, 0.9);
+    const AppState& s = appState();
+    EXPECT_DOUBLE_EQ(s.P_Const, 0.25);
+    EXPECT_DOUBLE_EQ(s.Oil_Const, 32.4);
+    EXPECT_DOUBLE_EQ(s.Hz60Const, 1.203);
+    EXPECT_DOUBLE_EQ(s.ST_SST, 6.0);
+    EXPECT_DOUBLE_EQ(s.StdPF, 0.9);
+    EXPECT_EQ(s.VD5V_Type, 1);
+    EXPECT_FALSE(s.UseStdPF);
+    EXPECT_EQ(s.ViShow, 1);
+    EXPECT_DOUBLE_EQ(s.PartLoad_PF_C, 55.6089);
+    EXPECT_DOUBLE_EQ(s.InformRec.Oil_Const, 32.4);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral(
+        "were reset to their defaults: Oil_Const, UseStdPF, StdPF, Hz60Const, ViShow, PartLoad_PF_C, VD5V_Type, ST_SST.")))
+        << messages.last().toStdString();
+    EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), damaged);
+
+    // The next start finds a sound file and says nothing.
+    ASSERT_TRUE(saveInformFile());
+    resetAppState();
+    messages.clear();
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.25);
+    EXPECT_DOUBLE_EQ(appState().Oil_Const, 32.4);
+}
+
+TEST_F(SettingsFile, TheDefaultsAreInsideTheAcceptedRanges)
+{
+    TInformRec rec = defaultInformRec();
+    EXPECT_TRUE(repairInformRec(rec).isEmpty());
+    double low = 0, high = 0;
+    EXPECT_TRUE(informFieldRange(QStringLiteral("Oil_Const"), &low, &high));
+    EXPECT_FALSE(informFieldRange(QStringLiteral("Pad41"), &low, &high));
 }
 
 TEST_F(SettingsFile, UnwritableDirectoryGivesOneMessageAndTheDefaults)
@@ -132,7 +192,23 @@ TEST_F(SettingsFile, UnwritableDirectoryGivesOneMessageAndTheDefaults)
     EXPECT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written")));
     EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
-    // The save at shut-down says so once more instead of failing silently.
+    // The save at shut-down fails too; the user knows it already.
     EXPECT_FALSE(saveInformFile());
-    EXPECT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.count(), 1);
+}
+
+TEST_F(SettingsFile, ASaveThatFailsAtTheCloseIsTold)
+{
+    // Read at the start; the directory is gone (a file stands in its place)
+    // when the program closes.
+    QTemporaryDir other;
+    ASSERT_TRUE(loadInformFile(other.path()));
+    EXPECT_EQ(messages.count(), 0);
+    const QString where = other.path();
+    ASSERT_TRUE(other.remove());
+    writeAll(where, "x");
+    EXPECT_FALSE(saveInformFile());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written")));
+    QFile::remove(where);
 }

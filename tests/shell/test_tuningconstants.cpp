@@ -1,6 +1,8 @@
 // The input-box editors of the tuning constants, the standard power factor
 // and the table switch, on the program-wide settings record.
 #include "engine/appstate.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
 #include "shell/inputbox.h"
 #include "shell/tuningconstants.h"
 
@@ -70,7 +72,7 @@ TEST_F(TuningConstants, EditorCases)
         {"comma is not a decimal mark", "muSetupP_Const", 0.1, QStringLiteral("1,5"), 0.1, "0.100",
          "P_Const...  0.100"},
         {"exponent", "muSetup60HzConst", 1.203, QStringLiteral("2E-1"), 0.2, "1.203", "60Hz倍數設定...  0.200"},
-        {"small exponent", "muSetupOil_Heat", 0.6, QStringLiteral("-1.5e+1"), -15.0, "0.600", "油比熱...  -15.000"},
+        {"small exponent", "muSetupP_Const", 0.1, QStringLiteral("-1.5e+1"), -15.0, "0.100", "P_Const...  -15.000"},
         {"leading blanks", "muSetupStage_1", 1.0, QStringLiteral("  1.25"), 1.25, "1.00",
          "Stage_1修正係數...  1.25"},
         {"nothing may follow", "muSetupStage_2", 1.0, QStringLiteral("1.25 "), 1.0, "1.00",
@@ -164,6 +166,42 @@ TEST_F(TuningConstants, TableSwitchTakesIntegersOnly)
         EXPECT_EQ(script.lastAsked().defaultText, QString::number(before) + QStringLiteral(".0"));
         EXPECT_EQ(rec.FullRangeTableOption, k.expected) << (k.reply ? k.reply->toStdString() : "cancel");
         EXPECT_EQ(caption, QStringLiteral("Table輸出客製...  ") + QString::number(k.expected) + QStringLiteral(".0"));
+    }
+}
+
+TEST_F(TuningConstants, AValueNoSettingCanHoldIsRefusedAndKeepsTheOldOne)
+{
+    const struct {
+        const char* item;
+        const char* reply;
+        const char* range;
+    } cases[] = {
+        {"muSetupOil_Const", "1e308", "0 to 1000"},
+        {"muSetupOil_Const", "-5", "0 to 1000"},
+        {"muSetup60HzConst", "1e400", "0 to 100"},
+        {"muSetupST_SST", "-300", "-100 to 300"},
+        {"muPF_Std", "1000", "0 to 100"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.reply);
+        resetAppState();
+        MessageCapture messages;
+        const TuningConstant& c = member(k.item);
+        AppState& s = appState();
+        const double before = s.InformRec.*c.field;
+        InputBoxScript script({QString::fromLatin1(k.reply)});
+        editTuningConstant(c);
+        EXPECT_EQ(s.InformRec.*c.field, before);
+        EXPECT_EQ(s.*c.working, before);
+        if (StrToFloat(QString::fromLatin1(k.reply))) {
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_TRUE(messages.last().contains(QStringLiteral("%1 is outside the range %2 this setting accepts")
+                                                     .arg(QLatin1String(k.reply), QLatin1String(k.range))))
+                << messages.last().toStdString();
+        }
+        // What an editor stores, the settings file takes back as it is.
+        TInformRec rec = s.InformRec;
+        EXPECT_TRUE(repairInformRec(rec).isEmpty());
     }
 }
 

@@ -3,10 +3,12 @@
 // the data are physically plausible when checked with the program's own
 // property lookups.
 #include "engine/refprops.h"
+#include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -20,8 +22,13 @@ namespace {
 
 QString builderPath()
 {
-    return QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
+    return progdirBuilderPath();
 }
+
+// How long a builder run may take before the test gives it up: a guard
+// against a hang, well above the builder's time in a sanitizer build and
+// below ctest's own timeout.
+constexpr int kBuilderWaitMs = 500000;
 
 struct Csv {
     QStringList fields;
@@ -47,34 +54,31 @@ double d(const QStringList& r, int c) { return r.value(c).toDouble(); }
 
 class DemoProgDir : public ::testing::Test {
 protected:
+    // The directory the setup test built, read only.
     static void SetUpTestSuite()
     {
-        dir_ = new QTemporaryDir;
-        QProcess p;
-        p.start(builderPath(), {QStringLiteral("--source"), sourcePath(QStringLiteral("progdir")),
-                                QStringLiteral("--out"), dir_->path()});
-        built_ = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        dir_ = demoBuildDir();
+        built_ = QFileInfo(dir_).isDir();
         tables_ = sourcePath(QStringLiteral("progdir/tables"));
     }
-    static void TearDownTestSuite()
+    void SetUp() override
     {
-        delete dir_;
-        dir_ = nullptr;
+        ASSERT_TRUE(built_) << "no demonstration program directory " << qPrintable(dir_)
+                            << ": the test demo_progdir_build builds it";
     }
-    void SetUp() override { ASSERT_TRUE(built_) << "progdir-builder failed: " << qPrintable(builderPath()); }
     static Csv table(const char* name) { return readCsv(tables_ + QLatin1Char('/') + QLatin1String(name) + ".csv"); }
 
-    static QTemporaryDir* dir_;
+    static QString dir_;
     static bool built_;
     static QString tables_;
 };
-QTemporaryDir* DemoProgDir::dir_ = nullptr;
+QString DemoProgDir::dir_;
 bool DemoProgDir::built_ = false;
 QString DemoProgDir::tables_;
 
 TEST_F(DemoProgDir, HoldsEveryFileTheFormsLoad)
 {
-    const QString out = dir_->path() + QLatin1Char('/');
+    const QString out = dir_ + QLatin1Char('/');
     QStringList files = {"Tables.sqlite", "Satur1.dbf", "Suphr19.dbf", "Spftr7.dbf", "Tdata/VD5_TR.txt",
                          "Img/corvane_main1.jpg", "Img/corvane_icon.jpg", "Img/corvane_title.jpg", "Img/Logo.jpg",
                          "Img/YD-56B-20M.jpg", "Img/YD-85B-30M.jpg", "Img/YD-152C-50M.jpg"};
@@ -136,7 +140,7 @@ TEST_F(DemoProgDir, PicturesOfTheSourcesReplaceTheDrawnOnes)
     f.close();
     QProcess p;
     p.start(builderPath(), {QStringLiteral("--source"), source.path(), QStringLiteral("--out"), out.path()});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(kBuilderWaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QFile built(out.filePath(QStringLiteral("Img/Logo.jpg")));
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
@@ -150,7 +154,7 @@ TEST_F(DemoProgDir, CommittedTablesAreWhatTheGeneratorWrites)
     QProcess p;
     p.start(builderPath(), {QStringLiteral("--demo-tables"), gen.path(), QStringLiteral("--refprops"),
                             refpropsSourceDir()});
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(kBuilderWaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList names = QDir(gen.path()).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     EXPECT_EQ(names, QDir(tables_).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name));
@@ -358,7 +362,7 @@ TEST_F(DemoProgDir, RatingPointsArePlausibleWithTheProgramsPropertyLookups)
     std::map<QString, std::pair<double, double>> shsc;
     for (const QStringList& r : rk.rows)
         shsc[r[rk.col("Ref_Kind")]] = {d(r, rk.col("SH")), d(r, rk.col("SC"))};
-    propertyResults().TableDir = dir_->path();
+    propertyResults().TableDir = dir_;
     int checked = 0;
     QString open;
     for (const QStringList& p : data.rows) {

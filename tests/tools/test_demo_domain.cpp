@@ -27,12 +27,12 @@
 #include "engine/datamodule.h"
 #include "engine/refprops.h"
 #include "engine/storedpoly.h"
+#include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "tools/demo_bands.h"
@@ -48,11 +48,6 @@
 #include <sstream>
 
 namespace {
-
-QString builderPath()
-{
-    return QDir::cleanPath(QStringLiteral(CS_PROGDIR_OUT) + QStringLiteral("/../tools/progdir-builder"));
-}
 
 struct Csv {
     QStringList fields;
@@ -224,11 +219,9 @@ protected:
             static QCoreApplication* app = new QCoreApplication(argc, argv);
             Q_UNUSED(app);
         }
+        // The data module runs on a copy of the directory the setup test built.
         dir_ = new QTemporaryDir;
-        QProcess p;
-        p.start(builderPath(), {QStringLiteral("--source"), sourcePath(QStringLiteral("progdir")),
-                                QStringLiteral("--out"), dir_->path()});
-        built_ = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        built_ = dir_->isValid() && makeDemoProgramDir(dir_->path(), &error_);
         if (!built_)
             return;
         appState().AppDir = dir_->path() + QLatin1Char('/');
@@ -250,7 +243,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(built_) << "progdir-builder failed: " << qPrintable(builderPath());
+        ASSERT_TRUE(built_) << qPrintable(error_);
         ASSERT_TRUE(opened_) << "the data module does not open on the built directory";
     }
 
@@ -304,11 +297,13 @@ protected:
 
     static QTemporaryDir* dir_;
     static bool built_, opened_;
+    static QString error_;
     static std::map<QString, Csv> csv_;
 };
 QTemporaryDir* DemoDomain::dir_ = nullptr;
 bool DemoDomain::built_ = false;
 bool DemoDomain::opened_ = false;
+QString DemoDomain::error_;
 std::map<QString, Csv> DemoDomain::csv_;
 
 struct ModelRow {

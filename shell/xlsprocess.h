@@ -1,0 +1,54 @@
+#pragma once
+// Reading .xls workbooks in a child process.
+//
+// The .xls parser (freexl) is not safe on damaged files: it can crash, hang
+// or read out of bounds. A workbook is untrusted input, so the program never
+// parses one in its own process: it runs the reader program "xlsreader"
+// (app/xlsreader), shipped beside the program, on the file, with a time
+// limit, and takes the workbook from what the reader prints. A crash, a
+// hang, a sanitizer abort or an incomplete output of the reader is one error
+// naming the file; nothing of a workbook that was not read whole is used.
+//
+// While the reader runs, the calling thread waits in short slices and lets
+// the window repaint (user input waits), with the wait cursor shown when
+// there is a GUI.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the reader found in a workbook.
+struct XlsContent {
+    struct Cell {
+        int sheet = 0;  // from 0
+        int row = 1;    // from 1
+        int col = 1;    // from 1
+        bool isNumber = false;
+        double number = 0.0;
+        QString text;
+    };
+    QStringList sheetNames;
+    QList<Cell> cells;
+};
+
+// Reads the workbook with the reader program; nothing (and why in *error,
+// naming the file) when it could not be read whole.
+std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* error = nullptr);
+
+// Parses the reader's output; nothing (and why in *error) when it is not a
+// complete output of the reader. Exposed for the tests.
+std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString* error = nullptr);
+
+// The reader program: the one set by setXlsReaderProgram, else the
+// environment variable CS_XLSREADER, else "xlsreader" in the directory of
+// the running program.
+QString xlsReaderProgram();
+// Sets the reader program (empty: back to the lookup above); returns the
+// previous setting.
+QString setXlsReaderProgram(const QString& program);
+
+// Time limit of one read, in milliseconds (20 s unless set).
+constexpr int kDefaultXlsReaderTimeoutMs = 20000;
+int xlsReaderTimeoutMs();
+// Sets the time limit; returns the previous one.
+int setXlsReaderTimeoutMs(int milliseconds);

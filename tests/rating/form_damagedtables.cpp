@@ -1,0 +1,233 @@
+// The rating form and the table window on damaged tables (a value that is
+// no number where a number belongs, a model table left empty, a number far
+// beyond any range): each gives one clear message, no results of the
+// damaged rating, and the program goes on. The damage is made on this test
+// program's own copy of the demonstration tables and taken back after each
+// test.
+#include "performanceform_fixture.h"
+
+#include "rating/changevi.h"
+#include "rating/table.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+using perftest::Form;
+
+namespace {
+
+// SQL (statements separated by ';') run on the demonstration tables before a form opens on them (and once
+// more, to take the damage back, when it goes).
+class Damage {
+public:
+    Damage(const QString& apply, const QString& undo) : m_undo(undo) { run(apply); }
+    ~Damage() { run(m_undo); }
+    Damage(const Damage&) = delete;
+    Damage& operator=(const Damage&) = delete;
+
+    // Text in a number field: every value v becomes 'x' + v.
+    static QString textIn(const QString& table, const QString& field)
+    {
+        return QStringLiteral("update %1 set %2 = 'x' || %2 where %2 is not null").arg(table, field);
+    }
+    static QString numberBack(const QString& table, const QString& field)
+    {
+        return QStringLiteral("update %1 set %2 = cast(substr(%2, 2) as real) where %2 like 'x%'").arg(table, field);
+    }
+
+private:
+    static void run(const QString& sql)
+    {
+        if (!perftest::openDemoData())
+            qFatal("the demonstration tables could not be opened");
+        for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            DMAllData().Query1.ExecSQL(statement);
+    }
+    QString m_undo;
+};
+
+bool resultsEmpty(const Form& w)
+{
+    for (int i = 1; i <= 26; ++i)
+        if (!w.f->resultLabelCaption(i).isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class DamagedTables : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TSafeTable first;  // table registry before the data module's tables
+        QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
+    }
+    void cleanupTestCase() { resetDMAllData(); }
+    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+
+    // Text in a number field that the calculation reads: "Calculate" shows
+    // one message naming the value and the field; no results are shown, and
+    // the program is still there to take the next entry.
+    void textInANumberFieldStopsCalculate_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("31 P_Times") << 31 << "Model" << "P_Times";
+        QTest::newRow("331 P_Times") << 331 << "Model" << "P_Times";
+        QTest::newRow("31 C0") << 31 << "DataNEW" << "C0";
+        QTest::newRow("331 C0") << 331 << "DataNEW" << "C0";
+        QTest::newRow("21 C0") << 21 << "DataNEW" << "C0";
+        QTest::newRow("41 CAPACITY") << 41 << "Data" << "CAPACITY";
+    }
+    void textInANumberFieldStopsCalculate()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        Damage damage(Damage::textIn(table, field), Damage::numberBack(table, field));
+        Form w(serialNo);
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.count(), 1);
+        QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
+        QVERIFY2(w.messages.last().startsWith("The tables cannot be read: 'x"), qPrintable(w.messages.last()));
+        QVERIFY2(w.messages.last().contains(field), qPrintable(w.messages.last()));
+        QVERIFY(resultsEmpty(w));
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+    }
+
+    // The economizer volume ratio of series 31 and 331 is text, or the model
+    // table holds no model at all: "Calculate" says what is wrong.
+    void modelWithoutItsNumbersIsNamed_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("apply");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("expected");
+        const QString vText = Damage::textIn("Model", "V_Ratio");
+        const QString vBack = Damage::numberBack("Model", "V_Ratio");
+        const QString empty = "create table ModelKept as select * from Model; delete from Model";
+        const QString refill = "insert into Model select * from ModelKept; drop table ModelKept";
+        QTest::newRow("31 V_Ratio") << 31 << vText << vBack << "V_Ratio";
+        QTest::newRow("331 V_Ratio") << 331 << vText << vBack << "V_Ratio";
+        QTest::newRow("31 no model") << 31 << empty << refill << "no model";
+        QTest::newRow("331 no model") << 331 << empty << refill << "no model";
+    }
+    void modelWithoutItsNumbersIsNamed()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, apply);
+        QFETCH(QString, undo);
+        QFETCH(QString, expected);
+        Damage damage(apply, undo);
+        Form w(serialNo);
+        w.messages.clear();
+        QVERIFY(w.button("bnCalculate")->isEnabled());
+        w.calculate();
+        QCOMPARE(w.messages.count(), 1);
+        QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
+        QVERIFY2(w.messages.last().contains(expected), qPrintable(w.messages.last()));
+        QVERIFY(resultsEmpty(w));
+    }
+
+    // A speed limit of the model far beyond any integer (-1e300) and a speed
+    // of "1e308" typed into series 41: refused with a message like a text
+    // that is no number, never turned into an integer.
+    void numbersBeyondAnyRange()
+    {
+        {
+            Damage damage("update Model set RPM_Limit_Lo = -1e300", "update Model set RPM_Limit_Lo = 30");
+            Form w(41);
+            QVERIFY2(w.messages.texts().join(" | ").contains("'-1E300' is not a valid integer value (field "
+                                                              "'RPM_Limit_Lo')"),
+                     qPrintable(w.messages.texts().join(" | ")));
+        }
+        Form w(41);
+        w.messages.clear();
+        for (const char* speed : {"1e308", "-1e308", "9223372036854775808"}) {
+            w.type("EditRPM", QString::fromLatin1(speed));
+            w.calculate();
+            QVERIFY2(w.messages.texts().join(" | ").contains(QString::fromLatin1(speed)),
+                     qPrintable(w.messages.texts().join(" | ")));
+            QVERIFY(resultsEmpty(w));
+            w.messages.clear();
+        }
+        w.type("EditRPM", "50");
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(!resultsEmpty(w));
+    }
+
+    // The Vi window recalculates the point for another Vi: a table error
+    // met there is its message, and the window still closes.
+    void viRecalculationStopsOnATableError()
+    {
+        Form w(91);
+        w.type("EditTE", "5");
+        w.type("EditTC", "40");
+        w.calculate();
+        QVERIFY2(w.button("bnViSelection")->isEnabled(), qPrintable(w.messages.texts().join(" | ")));
+        w.messages.clear();
+        DMAllData().Query1.ExecSQL(Damage::textIn("Model", "Std_50Hz_Volume"));
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            TfrmChangeVi* vi = frmChangeVi();
+            opened = vi != nullptr;
+            if (!vi)
+                return;
+            auto* combo = qobject_cast<QComboBox*>(vi->component("ComboSelectionVi_C"));
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+                Form::settle();
+            }
+            if (frmChangeVi() && frmChangeVi()->isVisible())
+                frmChangeVi()->bnCancelClick();
+        });
+        w.button("bnViSelection")->click();
+        Form::settle();
+        DMAllData().Query1.ExecSQL(Damage::numberBack("Model", "Std_50Hz_Volume"));
+        QVERIFY(opened);
+        QVERIFY(w.messages.count() > 0);
+        for (const QString& m : w.messages.texts())
+            QVERIFY2(m.startsWith("The tables cannot be read: 'x") && m.contains("Std_50Hz_Volume"), qPrintable(m));
+        QVERIFY(w.f->isVisible());
+    }
+
+    // The table window meets a table error in its build: one message when
+    // the build ends (not one per cell), nothing to print or export.
+    void tableBuildStopsOnATableError()
+    {
+        Form w(21);
+        w.calculate();
+        QVERIFY(!resultsEmpty(w));
+        w.messages.clear();
+        w.button("bnTable")->click();
+        Form::settle();
+        QPointer<TfrmTable> t = frmTable();
+        QVERIFY(t);
+        DMAllData().Query1.ExecSQL(Damage::textIn("DataNEW", "C0"));
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+        DMAllData().Query1.ExecSQL(Damage::numberBack("DataNEW", "C0"));
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().startsWith("The tables cannot be read: 'x"), qPrintable(w.messages.last()));
+        QVERIFY(!t->component<QPushButton>(QStringLiteral("bnPrint"))->isEnabled());
+        QVERIFY(!t->component<QPushButton>(QStringLiteral("bnExport"))->isEnabled());
+
+        // Whole again: the build runs through.
+        w.messages.clear();
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(t->component<QPushButton>(QStringLiteral("bnPrint"))->isEnabled());
+        delete t.data();
+    }
+};
+
+QTEST_MAIN(DamagedTables)
+#include "form_damagedtables.moc"
