@@ -1,8 +1,8 @@
 // Program entry: the application object, the start-up order of the windows
 // and the message loop.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
 #include "rating/notes.h"
 #include "rating/performance.h"
 #include "shell/about.h"

@@ -1,7 +1,7 @@
 // Time per call of the property lookups on the real tables of R134a (1) and
 // R407C (4). Each iteration looks up one of a fixed set of points spread over
 // the rating range, so the searches do not always hit the same rows.
-#include "engine/refprops.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/refpropfixture.h"
 
 #include <benchmark/benchmark.h>

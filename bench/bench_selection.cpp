@@ -6,11 +6,11 @@
 // above every model, so that the search rates them all. Each runs on the
 // demonstration tables as they are and with every refrigerant's models
 // grown to 40 (copies of the demonstration models with larger multipliers).
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
 #include "selection/support_selection.h"

@@ -1,7 +1,7 @@
 #include "rating/batchruns.h"
 
-#include "engine/messages.h"
-#include "engine/numbers.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // rating/allpolyoutput.cpp): the lines of the part-load table, the reading of
 // the test-point input, the lines of the test-point output, and the one
 // summary a run gives at its end.
-#include "engine/messages.h"
+#include "engine/base/messages.h"
 
 #include <QList>
 #include <QPair>

@@ -15,7 +15,7 @@
 // ViCorrectedCapacity from the last plain calculation; the series
 // calculations then take them in place of their own polynomial values while
 // appState().ViCorrectionActive is set (RunViCorrectedCalculation).
-#include "engine/ratingstate.h"
+#include "engine/base/ratingstate.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "rating/notes.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "shell/documents.h"
 #include "shell/modalwindow.h"
 #include "shell/programfiles.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The rating form TfrmPerformance (instance frmPerformance()): the user picks
 // a refrigerant, a model and a power supply of the current series, enters the
-// operating point and presses "Calculate"; the engine (engine/calculate.h)
+// operating point and presses "Calculate"; the engine (engine/run/calculate.h)
 // rates the point and writes the result labels Edit_1 .. Edit_27.
 //
 // Every component carries its name as objectName (translation keys, tests).
@@ -21,8 +21,8 @@
 // The form is the engine's rating form while it exists (RatingFormPort,
 // registered with setRatingForm). The start menu creates it (registered in
 // app/main.cpp) and shows it modally; it frees itself when closed.
-#include "engine/calculate.h"
-#include "engine/ratingformport.h"
+#include "engine/run/calculate.h"
+#include "engine/base/ratingformport.h"
 
 #include <QDialog>
 #include <QHash>

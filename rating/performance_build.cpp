@@ -1,7 +1,7 @@
 // The rating form's components: names, captions and design places.
 #include "rating/performance.h"
 
-#include "engine/appstate.h"
+#include "engine/base/appstate.h"
 #include "shell/formwidgets.h"
 #include "shell/uifonts.h"
 #include "rating/updown.h"

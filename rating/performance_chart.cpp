@@ -6,13 +6,13 @@
 #include "rating/envelopejudge.h"
 #include "rating/performance.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/rangetest.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/point/rangetest.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "rating/updown.h"
 
 #include <QChart>

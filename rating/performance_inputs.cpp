@@ -3,14 +3,14 @@
 // the economizer box.
 #include "rating/performance.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/formatresults.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/ratinginputs.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/checks/formatresults.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/point/ratinginputs.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "rating/updown.h"
 
 #include <QCheckBox>

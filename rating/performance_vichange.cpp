@@ -3,12 +3,12 @@
 // and the return of the form after the Vi window.
 #include "rating/performance.h"
 
-#include "engine/appstate.h"
-#include "engine/formatresults.h"
-#include "engine/limitchecks.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/ratingstate.h"
+#include "engine/base/appstate.h"
+#include "engine/checks/formatresults.h"
+#include "engine/checks/limitchecks.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
 #include "rating/changevi.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 #include "rating/performanceexport.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "rating/performance.h"
 #include "rating/performancereport.h"
-#include "shell/excel.h"
+#include "shell/workbook/excel.h"
 #include "shell/excelexport.h"
 #include "shell/programfiles.h"
 

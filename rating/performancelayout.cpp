@@ -1,9 +1,9 @@
 #include "rating/performancelayout.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/numbers.h"
-#include "engine/ratingstate.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
 #include "rating/performance.h"
 #include "rating/updown.h"
 

@@ -1,6 +1,6 @@
 #include "rating/performancereport.h"
 
-#include "engine/appstate.h"
+#include "engine/base/appstate.h"
 #include "rating/performance.h"
 #include "shell/programfiles.h"
 

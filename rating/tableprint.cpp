@@ -1,7 +1,7 @@
 #include "rating/tableprint.h"
 
-#include "engine/appstate.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
 #include "rating/clrgrid.h"
 #include "rating/table.h"
 #include "rating/tablereport.h"

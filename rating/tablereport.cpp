@@ -1,11 +1,11 @@
 #include "rating/tablereport.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
 #include "rating/table.h"
-#include "shell/excel.h"
+#include "shell/workbook/excel.h"
 #include "shell/excelexport.h"
 #include "shell/programfiles.h"
 

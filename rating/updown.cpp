@@ -1,6 +1,6 @@
 #include "rating/updown.h"
 
-#include "engine/numbers.h"
+#include "engine/base/numbers.h"
 
 #include <QLineEdit>
 #include <QToolButton>

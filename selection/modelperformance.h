@@ -12,7 +12,7 @@
 //     series 93, 94, 96 and 97, else from the fitted polynomials;
 //  3. the cycle at the entered superheat, subcooling and useful superheat:
 //     mass flow, cooling and evaporator capacity;
-//  4. the discharge temperature (engine/dischargesearch.h);
+//  4. the discharge temperature (engine/calculation/dischargesearch.h);
 //  5. above 90 °C discharge (not for groups 2 and 10 or a special model) the
 //     motor heat taken off by liquid injection;
 //  6. oil flow and oil cooler;
@@ -30,7 +30,7 @@
 // frequency-step series is not a whole number, the property tables give no
 // state of the cycle, a divisor of the cycle is zero or the discharge
 // search finds no temperature.
-#include "engine/ratingstate.h"
+#include "engine/base/ratingstate.h"
 
 #include <QString>
 

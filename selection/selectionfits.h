@@ -4,7 +4,7 @@
 // refrigerant chosen on the selection window.
 //
 // The polynomial is the ten-term cubic in TE and TC of the engine
-// (engine/polyfit.h: Var2Equation builds the design matrix, Least_Squares
+// (engine/fitting/polyfit.h: Var2Equation builds the design matrix, Least_Squares
 // the normal equations, CroutSolution solves them with its pivot guard,
 // Calc_Result evaluates); SelFitPoly10 runs that chain and EvalPoly10
 // evaluates a coefficient set.
@@ -41,8 +41,8 @@
 // speed lies outside the rated speeds, a point lacks its partner at the
 // upper speed, the property tables give no state at a point, the points do
 // not determine the polynomial, or the tables cannot be read.
-#include "engine/polyfit.h"
-#include "engine/ratingstate.h"
+#include "engine/fitting/polyfit.h"
+#include "engine/base/ratingstate.h"
 
 class SelectionFormPort;
 

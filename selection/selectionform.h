@@ -16,7 +16,7 @@
 // caption-carrier labels (Panel_RPT_label) hold the translatable texts the
 // code needs at run time: the items of the two entry-mode lists, the speed
 // titles and the report headings.
-#include "engine/ratingstate.h"
+#include "engine/base/ratingstate.h"
 #include "selection/selectionport.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 // (texts as typed, in display units) and, in a few places, write back to it.
 // The Qt window implements this interface over its widgets; tests use a fake
 // over plain members.
-#include "engine/ratingstate.h"
+#include "engine/base/ratingstate.h"
 
 #include <QString>
 

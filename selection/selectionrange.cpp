@@ -1,12 +1,12 @@
 #include "selection/selectionrange.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/numbers.h"
-#include "engine/rangetest.h"
-#include "engine/ratinginputs.h"
-#include "engine/refprops.h"
-#include "engine/tableerrors.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/numbers.h"
+#include "engine/point/rangetest.h"
+#include "engine/point/ratinginputs.h"
+#include "engine/properties/refprops.h"
+#include "engine/data/tableerrors.h"
 #include "selection/selectionstate.h"
 
 namespace {

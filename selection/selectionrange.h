@@ -9,10 +9,10 @@
 // when the speed changes and derives the limits again; for the KJ groups
 // the limits are narrowed to the span of the rating points at that speed.
 //
-// The limits live in selectionLimits() (engine/rangetest.h): reset to 9999
+// The limits live in selectionLimits() (engine/point/rangetest.h): reset to 9999
 // (minima) and -9999 (maxima) before each scan, so an envelope without rows
 // leaves them there and every SST and SCT is then out of range.
-#include "engine/ratingstate.h"
+#include "engine/base/ratingstate.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "selection/selectionreport.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "selection/selectionform.h"
 #include "selection/selectionstate.h"
-#include "shell/excel.h"
+#include "shell/workbook/excel.h"
 #include "shell/excelexport.h"
 #include "shell/mainwindow.h"
 #include "shell/programfiles.h"

@@ -11,7 +11,7 @@
 //
 // Held elsewhere and not repeated here:
 //  - the SST and SCT limits SelTEMin .. SelTCMax: selectionLimits()
-//    (engine/rangetest.h), shared with the range test;
+//    (engine/point/rangetest.h), shared with the range test;
 //  - the current series, unit system, language and settings working
 //    variables (VD5V_Type, Hz60Const, StdPF, ...): appState();
 //  - CurRefNo, CurModelNo, PartLoad, EcoFlag, ActiveP_Const, SpecialModel,
@@ -23,7 +23,7 @@
 // kW; SelCapacity, SelCoolingCapacity and SelEvapCapacity in W after the
 // cycle (SelCapacity holds kW right after a polynomial is evaluated);
 // SelPowerFactor in percent.
-#include "engine/polyfit.h"
+#include "engine/fitting/polyfit.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "shell/about.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
-#include "engine/safetable.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "engine/data/safetable.h"
 #include "shell/formwidgets.h"
 #include "shell/password.h"
 #include "shell/translation.h"

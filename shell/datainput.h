@@ -27,8 +27,8 @@
 //
 // The window frees itself when closed. installDataInputWindow() makes the
 // about box open it after the right password.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
 #include "shell/dataimports.h"
 
 #include <QHash>

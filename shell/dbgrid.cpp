@@ -1,8 +1,8 @@
 #include "shell/dbgrid.h"
 
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/safetable.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/data/safetable.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

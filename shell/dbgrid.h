@@ -21,7 +21,7 @@
 // once. Texts convert by the field's type as everywhere in the program ('.'
 // decimal point, whole text a number); a text that does not convert is
 // refused with a message and the cell keeps its value.
-#include "engine/schema.h"
+#include "engine/data/schema.h"
 
 #include <QHash>
 #include <QPointer>

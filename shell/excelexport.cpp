@@ -1,9 +1,9 @@
 #include "shell/excelexport.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
-#include "shell/excel.h"
-#include "shell/excelworkbook.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "shell/workbook/excel.h"
+#include "shell/workbook/excelworkbook.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>

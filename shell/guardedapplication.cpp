@@ -1,8 +1,8 @@
 #include "shell/guardedapplication.h"
 
-#include "engine/messages.h"
-#include "engine/safetable.h"
-#include "engine/tableerrors.h"
+#include "engine/base/messages.h"
+#include "engine/data/safetable.h"
+#include "engine/data/tableerrors.h"
 
 #include <cstdio>
 #include <exception>

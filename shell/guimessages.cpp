@@ -1,6 +1,6 @@
 #include "shell/guimessages.h"
 
-#include "engine/messages.h"
+#include "engine/base/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,14 +1,14 @@
 #include "shell/imports.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/polyfit.h"
-#include "engine/schema.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/fitting/polyfit.h"
+#include "engine/data/schema.h"
 #include "shell/dataimports.h"
-#include "shell/excel.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excel.h"
+#include "shell/workbook/excelworkbook.h"
 #include "shell/programfiles.h"
 
 #include <QCoreApplication>

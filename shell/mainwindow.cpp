@@ -1,10 +1,10 @@
 #include "shell/mainwindow.h"
 
-#include "engine/rangetest.h"
+#include "engine/point/rangetest.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/modalwindow.h"

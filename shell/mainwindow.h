@@ -9,7 +9,7 @@
 // Start-up (app/main.cpp): construct TfrmMain(appDir), then
 // DMAllData().DMAllDataCreate(frmMain()), then the persistent forms; show the
 // window and run the event loop until the window closes (formClosed()).
-#include "engine/datamodule.h"
+#include "engine/data/datamodule.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "shell/password.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
 #include "shell/translation.h"
 
 #include <QCryptographicHash>

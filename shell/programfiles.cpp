@@ -1,7 +1,7 @@
 #include "shell/programfiles.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "shell/formwidgets.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "shell/settingsfile.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 
 #include <QDir>
 #include <QFile>

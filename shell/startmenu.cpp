@@ -1,9 +1,9 @@
 #include "shell/startmenu.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/mainwindow.h"

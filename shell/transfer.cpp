@@ -1,10 +1,10 @@
 #include "shell/transfer.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/properties/refprops.h"
 #include "shell/translation.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "shell/translation.h"
 
-#include "engine/appstate.h"
+#include "engine/base/appstate.h"
 #include "shell/uifonts.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "shell/tuningconstants.h"
 
-#include "engine/appstate.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
 #include "shell/inputbox.h"
 
 #include <QRegularExpression>

@@ -18,7 +18,7 @@
 //  4. the menu caption becomes the prefix + the record field formatted with
 //     the mask (whatever happened in step 3).
 // The record reaches the settings file when the main window closes.
-#include "engine/informrec.h"
+#include "engine/base/informrec.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 // "Power.csv", "Data.csv", "DataNEW.csv", "Ref_Range.csv", "Ref_Range_2.csv",
 // "Ref_Range_3.csv", "Ref_Range_7.csv", "Ref_Range_8.csv", "KJ_Range_00.csv",
 // "KJ_Range_10.csv" .. "KJ_Range_100.csv", "KJ_motor.csv"). The fields and
-// types of each table are those of engine/schema.cpp.
+// types of each table are those of engine/data/schema.cpp.
 //
 // CSV format:
 //  - UTF-8 text, fields separated by ',', lines ended by LF or CR LF;
@@ -30,7 +30,7 @@
 // the same sources always give the same file.
 #include "tools/builder.h"
 
-#include "engine/schema.h"
+#include "engine/data/schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // The refrigerant property tables' writer, shared by the program-directory
 // builder and the test fixtures.
-#include "engine/refprops.h"
+#include "engine/properties/refprops.h"
 
 #include <QList>
 #include <QString>

@@ -11,7 +11,7 @@
 // the builder needs no font engine and the files are the same on every run.
 #include "tools/builder.h"
 
-#include "engine/informrec.h"
+#include "engine/base/informrec.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Pieces shared by the calculation routines: the liquid enthalpy of the
 // guard at the bubble line and the ten table cells with their variants.
-#include "engine/appstate.h"
-#include "engine/calccommon.h"
-#include "engine/numbers.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/refpropfixture.h"
 
 #include <gtest/gtest.h>

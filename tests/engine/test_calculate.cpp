@@ -1,13 +1,13 @@
 // The rating sequence of "Calculate" for every series group, on a fixture made
 // of the project's demonstration tables: which steps run, in which order,
 // and what stops the run.
-#include "engine/appstate.h"
-#include "engine/calculate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/run/calculate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"

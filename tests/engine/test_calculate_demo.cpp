@@ -1,14 +1,14 @@
 // End to end on the shipped demonstration data: the builder makes the
 // program directory, and every series the main window offers is rated at its
 // default conditions through Calculate, as the rating form would run it.
-#include "engine/appstate.h"
-#include "engine/calculate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/rangetest.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/run/calculate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/point/rangetest.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"
 #include "test_calculate_support.h"

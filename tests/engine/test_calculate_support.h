@@ -5,11 +5,11 @@
 // entries the form shows for them. The fake's refrigerant and model handlers
 // do what the form's do for the engine: locate the rows, open the property
 // tables, load the model's constants into the rating state.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/numbers.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"

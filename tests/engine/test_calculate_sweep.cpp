@@ -11,14 +11,14 @@
 // evaporating and the condensing side with its liquid below the condensing
 // bubble point, efficiencies within 0 .. 100 %, a heat rejection of capacity
 // plus power, and an economizer that does not cost capacity.
-#include "engine/appstate.h"
-#include "engine/calculate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/rangetest.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/run/calculate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/point/rangetest.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"
 #include "test_calculate_support.h"

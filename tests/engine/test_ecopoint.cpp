@@ -1,14 +1,14 @@
 // The economizer operating point and the shared discharge-temperature search,
 // on the real R22 property tables and a small model table.
-#include "engine/appstate.h"
-#include "engine/calccommon.h"
-#include "engine/datamodule.h"
-#include "engine/dischargesearch.h"
-#include "engine/ecopoint.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/data/datamodule.h"
+#include "engine/calculation/dischargesearch.h"
+#include "engine/calculation/ecopoint.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
 

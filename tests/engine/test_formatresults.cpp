@@ -1,9 +1,9 @@
 // The 26 result texts in SI and Imperial units, the KJ family's texts and its
 // pressure-ratio warning, and the clearing of the results.
-#include "engine/appstate.h"
-#include "engine/formatresults.h"
-#include "engine/messages.h"
-#include "engine/ratingstate.h"
+#include "engine/base/appstate.h"
+#include "engine/checks/formatresults.h"
+#include "engine/base/messages.h"
+#include "engine/base/ratingstate.h"
 #include "fixtures/fakeratingform.h"
 
 #include <gtest/gtest.h>

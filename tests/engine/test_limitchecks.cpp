@@ -1,12 +1,12 @@
 // The limit checks after a rating: every refusal and notice, its text in each
 // language rule, and the entries written back to the rating form.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/limitchecks.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/rangetest.h"
-#include "engine/ratingstate.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/checks/limitchecks.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/point/rangetest.h"
+#include "engine/base/ratingstate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 

@@ -1,4 +1,4 @@
-#include "engine/polyfit.h"
+#include "engine/fitting/polyfit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The application-range polygon and the data envelope of the rating points.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/rangetest.h"
-#include "engine/ratingstate.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/rangetest.h"
+#include "engine/base/ratingstate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 

@@ -1,7 +1,7 @@
-#include "engine/appstate.h"
-#include "engine/ratinginputs.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/point/ratinginputs.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/refpropfixture.h"
 

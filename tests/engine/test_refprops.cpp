@@ -1,7 +1,7 @@
 // Property tables and lookups on the real tables of R134a (1, pure), R407C
 // (4, zeotropic blend with glide) and R717 (6).
-#include "engine/numbers.h"
-#include "engine/refprops.h"
+#include "engine/base/numbers.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/refpropfixture.h"
 #include "tools/build_refprops.h"
 

@@ -1,8 +1,8 @@
-#include "engine/storedpoly.h"
+#include "engine/fitting/storedpoly.h"
 
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/numbers.h"
 #include "fixtures/fixturedb.h"
 
 #include <gtest/gtest.h>

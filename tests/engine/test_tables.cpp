@@ -1,7 +1,7 @@
 // The tables database through the data module: filters, master/detail,
 // navigation, searches, edits, queries and the parameter reads at creation.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
 
 #include <QFileInfo>

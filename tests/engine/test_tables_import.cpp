@@ -1,7 +1,7 @@
 // Writing the tables database from CSV sources: the parser, the checks made
 // before anything is written, and a deterministic build of the shipped
 // sources with their record numbers kept.
-#include "engine/schema.h"
+#include "engine/data/schema.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/testenv.h"
 

@@ -9,7 +9,7 @@
 //     language);
 //   - layoutFaults(): visible labels whose text does not fit their width
 //     and visible controls that overlap a sibling.
-#include "engine/appstate.h"
+#include "engine/base/appstate.h"
 
 #include <QAbstractButton>
 #include <QAction>

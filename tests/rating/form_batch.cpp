@@ -3,10 +3,10 @@
 // point tables, and what the files hold after a (shortened) run.
 #include "performanceform_fixture.h"
 
-#include "engine/calcperformance.h"
-#include "engine/polyfit.h"
-#include "engine/ratingfits.h"
-#include "engine/ratinginputs.h"
+#include "engine/calculation/calcperformance.h"
+#include "engine/fitting/polyfit.h"
+#include "engine/fitting/ratingfits.h"
+#include "engine/point/ratinginputs.h"
 #include "rating/allpolyoutput.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // the series variants of that family.
 #include "performanceform_fixture.h"
 
-#include "engine/rangetest.h"
+#include "engine/point/rangetest.h"
 #include "rating/envelopejudge.h"
 
 #include <QChart>

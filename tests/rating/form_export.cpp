@@ -7,10 +7,10 @@
 #include "fixtures/xlsx.h"
 #include "rating/performanceexport.h"
 #include "rating/performancereport.h"
-#include "shell/excel.h"
-#include "shell/excelapplication.h"
+#include "shell/workbook/excel.h"
+#include "shell/workbook/excelapplication.h"
 #include "shell/excelexport.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excelworkbook.h"
 
 #include <QFile>
 

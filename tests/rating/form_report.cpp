@@ -5,7 +5,7 @@
 
 #include "rating/performanceexport.h"
 #include "rating/performancereport.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excelworkbook.h"
 
 #include <QFile>
 #include <QImage>

@@ -5,10 +5,10 @@
 // polynomials against the table.
 #include "performanceform_fixture.h"
 
-#include "engine/polyfit.h"
+#include "engine/fitting/polyfit.h"
 #include "fixtures/xlsx.h"
 #include "rating/tablereport.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excelworkbook.h"
 #include "rating/clrgrid.h"
 #include "rating/table.h"
 

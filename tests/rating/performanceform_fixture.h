@@ -2,12 +2,12 @@
 // The rating form on the demonstration program directory: each test program
 // works on its own copy of it; each test opens the data module on the copy,
 // makes a series current as the start menu does and shows the form.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 #include "rating/performance.h"

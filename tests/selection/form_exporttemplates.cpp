@@ -13,7 +13,7 @@
 #include "rating/tablereport.h"
 #include "selection/selectionform.h"
 #include "selection/selectionreport.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excelworkbook.h"
 #include "shell/translation.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "selection/selectionreport.h"
 #include "support_selection.h"
 #include "shell/startmenu.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excelworkbook.h"
 #include "fixtures/xlsx.h"
 
 #include <QComboBox>

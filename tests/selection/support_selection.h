@@ -3,14 +3,14 @@
 // members, a small program directory with a fixed-speed, a variable-frequency
 // and a guide-vane series whose rating points follow known polynomials, and
 // the demonstration program directory built by the project's builder.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/polyfit.h"
-#include "engine/rangetest.h"
-#include "engine/ratingstate.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/fitting/polyfit.h"
+#include "engine/point/rangetest.h"
+#include "engine/base/ratingstate.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"

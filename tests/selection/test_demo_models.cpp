@@ -9,10 +9,10 @@
 // form's current), a Vi one step off the recommended one costs a few per cent,
 // and the guide-vane series' surge lines lie in a centrifugal's range.
 #include "../engine/test_calculate_support.h"
-#include "engine/calculate.h"
-#include "engine/messages.h"
-#include "engine/polyfit.h"
-#include "engine/ratingfits.h"
+#include "engine/run/calculate.h"
+#include "engine/base/messages.h"
+#include "engine/fitting/polyfit.h"
+#include "engine/fitting/ratingfits.h"
 #include "rating/changevi.h"
 #include "selection/modelperformance.h"
 #include "selection/modelsearch.h"

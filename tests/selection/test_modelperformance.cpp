@@ -5,7 +5,7 @@
 #include "selection/selectionfits.h"
 #include "support_selection.h"
 
-#include "engine/dischargesearch.h"
+#include "engine/calculation/dischargesearch.h"
 
 #include <gtest/gtest.h>
 

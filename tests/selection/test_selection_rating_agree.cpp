@@ -17,7 +17,7 @@
 //    descriptions of a model agree to 1e-3 on the demonstration data.
 // Inverter points lie on rated speeds: between them the selection follows a
 // polynomial in the speed, the rating form a straight line.
-#include "engine/calculate.h"
+#include "engine/run/calculate.h"
 #include "engine/test_calculate_support.h"
 #include "support_selection.h"
 

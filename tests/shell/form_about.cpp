@@ -1,7 +1,7 @@
 // The about box: its captions with the version and build date, on every
 // activation and in the user's language.
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "shell/about.h"
 #include "shell/formwidgets.h"
 #include "shell/password.h"

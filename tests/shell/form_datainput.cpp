@@ -1,16 +1,16 @@
 // The data-maintenance window: grids on the tables, master/detail, the
 // rating-point filter, the supply copy, the part-load edits, the menu
 // editors and switches, and the hooks that open the window and the imports.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
 #include "fixtures/fixturedb.h"
 #include "shell/about.h"
 #include "shell/dataimports.h"
 #include "shell/datainput.h"
 #include "shell/dbgrid.h"
-#include "shell/excel.h"
+#include "shell/workbook/excel.h"
 #include "shell/formwidgets.h"
 #include "shell/inputbox.h"
 #include "shell/password.h"

@@ -2,8 +2,8 @@
 // dispatch: a window that closes (and frees itself) while its message is
 // open takes nothing with it, and an exception that escapes a handler is
 // one message, after which the program runs on.
-#include "engine/messages.h"
-#include "engine/safetable.h"
+#include "engine/base/messages.h"
+#include "engine/data/safetable.h"
 #include "shell/guardedapplication.h"
 #include "shell/guimessages.h"
 

@@ -1,6 +1,6 @@
 // The main window: creation, the data module's hand-over, the series
 // buttons, the menus, the settings file, FileCopy and OpenDocument.
-#include "engine/messages.h"
+#include "engine/base/messages.h"
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/mainwindow.h"

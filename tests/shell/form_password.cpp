@@ -1,8 +1,8 @@
 // The maintenance password: the entry window reached from the about box's
 // picture, and the change window.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
 #include "fixtures/fixturedb.h"
 #include "shell/about.h"
 #include "shell/formwidgets.h"

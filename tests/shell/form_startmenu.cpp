@@ -1,6 +1,6 @@
 // The start menu: its series list, SetSerial, the button layout, the
 // remembered entry, the child windows with Close and Back, and translation.
-#include "engine/messages.h"
+#include "engine/base/messages.h"
 #include "shell/documents.h"
 #include "shell/mainwindow.h"
 #include "shellforms_fixture.h"

@@ -1,7 +1,7 @@
 // The windows created at start-up that no operation shows: the upgrade
 // notice, the empty version note and the part-load layout.
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "shell/documents.h"
 #include "shell/startupwindows.h"
 

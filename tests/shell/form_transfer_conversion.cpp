@@ -1,7 +1,7 @@
 // Conversion pages of the tool window: typing into any unit edit rewrites
 // the other units of the same quantity.
-#include "engine/appstate.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
 #include "shell/transfer.h"
 #include "shellforms_fixture.h"
 

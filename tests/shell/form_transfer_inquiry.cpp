@@ -1,10 +1,10 @@
 // Refrigerant inquiry of the tool window, on the real property tables of
 // R134a (pure) and R407C (glide blend).
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/refprops.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
 #include "shell/transfer.h"

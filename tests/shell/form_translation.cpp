@@ -1,6 +1,6 @@
 // Translating forms from language files: every kind of component, the
 // language table on the form, and the font rules.
-#include "engine/appstate.h"
+#include "engine/base/appstate.h"
 #include "fixtures/testenv.h"
 #include "shell/formwidgets.h"
 #include "shell/translation.h"

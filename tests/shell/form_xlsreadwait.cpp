@@ -2,8 +2,8 @@
 // painting (timers and paint events run; user input waits), and the cursor
 // is back when the read ends, whether it succeeded or not.
 #include "fixtures/xlsx.h"
-#include "shell/excelworkbook.h"
-#include "shell/xlsprocess.h"
+#include "shell/workbook/excelworkbook.h"
+#include "shell/workbook/xlsprocess.h"
 
 #include <QApplication>
 #include <QCursor>

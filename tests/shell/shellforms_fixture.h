@@ -2,8 +2,8 @@
 // The small program directory that the main-window and start-menu tests run
 // on: a few series under several main series, their refrigerants, the
 // parameter row and the test language files.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/testenv.h"
 #include "shell/programfiles.h"

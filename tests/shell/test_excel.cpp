@@ -1,7 +1,7 @@
 // The spreadsheet link's component: commands, errors, cell reads and writes,
 // the write cache, and the import and export sequences its callers follow.
 #include "fixtures/xlsx.h"
-#include "shell/excel.h"
+#include "shell/workbook/excel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The shared steps of the template exports: the save dialog's names, the
 // missing-template message, a target that is a template, a stale copy of the
 // target open in the link, and a copy that cannot be made.
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "fixtures/xlsx.h"
-#include "shell/excel.h"
-#include "shell/excelapplication.h"
+#include "shell/workbook/excel.h"
+#include "shell/workbook/excelapplication.h"
 #include "shell/excelexport.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excelworkbook.h"
 
 #include <gtest/gtest.h>
 

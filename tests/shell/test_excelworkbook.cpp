@@ -1,7 +1,7 @@
 // Workbooks as the spreadsheet link holds them: reading .xls and .xlsx,
 // filling an .xlsx template in place, and what an independent reader sees.
 #include "fixtures/xlsx.h"
-#include "shell/excelworkbook.h"
+#include "shell/workbook/excelworkbook.h"
 
 #include <gtest/gtest.h>
 

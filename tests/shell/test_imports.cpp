@@ -1,16 +1,16 @@
 // The workbook imports of the data maintenance: rating points, polynomial
 // sets and power-factor curves, read from fixture workbooks through the
 // spreadsheet link into a fixture database.
-#include "engine/appstate.h"
-#include "engine/datamodule.h"
-#include "engine/messages.h"
-#include "engine/polyfit.h"
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/fitting/polyfit.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/xlsx.h"
 #include "shell/dataimports.h"
-#include "shell/excel.h"
+#include "shell/workbook/excel.h"
 #include "shell/imports.h"
-#include "shell/xlsprocess.h"
+#include "shell/workbook/xlsprocess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/appstate.h"
-#include "engine/messages.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "shell/settingsfile.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Language files and the language table (no windows involved).
-#include "engine/appstate.h"
+#include "engine/base/appstate.h"
 #include "shell/inifile.h"
 #include "shell/translation.h"
 

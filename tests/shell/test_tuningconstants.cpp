@@ -1,8 +1,8 @@
 // The input-box editors of the tuning constants, the standard power factor
 // and the table switch, on the program-wide settings record.
-#include "engine/appstate.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
+#include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
 #include "shell/inputbox.h"
 #include "shell/tuningconstants.h"
 

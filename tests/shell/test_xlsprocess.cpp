@@ -3,8 +3,8 @@
 // Fake readers are small shell scripts; the real one reads the committed
 // fixtures.
 #include "fixtures/xlsx.h"
-#include "shell/excelworkbook.h"
-#include "shell/xlsprocess.h"
+#include "shell/workbook/excelworkbook.h"
+#include "shell/workbook/xlsprocess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // sources, the committed table sources are what the generator produces, and
 // the data are physically plausible when checked with the program's own
 // property lookups.
-#include "engine/refprops.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 

@@ -22,11 +22,11 @@
 // of two positive values is positive and its COP lies between the two COPs,
 // so checking both step rows over the domain of the whole interval covers
 // every opening or speed in it.
-#include "engine/appstate.h"
-#include "engine/calckj.h"
-#include "engine/datamodule.h"
-#include "engine/refprops.h"
-#include "engine/storedpoly.h"
+#include "engine/base/appstate.h"
+#include "engine/calculation/calckj.h"
+#include "engine/data/datamodule.h"
+#include "engine/properties/refprops.h"
+#include "engine/fitting/storedpoly.h"
 #include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 

@@ -1,0 +1,103 @@
+#include "engine/base/messages.h"
+
+#include "engine/base/appstate.h"
+
+#include <cstdio>
+
+namespace {
+
+MsgAnswer stderrSink(const QString& text, MsgKind kind, const QString& caption)
+{
+    std::fprintf(stderr, "%s%s\n", caption.isEmpty() ? "" : qPrintable(caption + QStringLiteral(": ")),
+                 qPrintable(text));
+    return kind == MsgKind::Confirmation ? MsgAnswer::No : MsgAnswer::Ok;
+}
+
+MessageSink& currentSink()
+{
+    static MessageSink sink = stderrSink;
+    return sink;
+}
+
+} // namespace
+
+MsgAnswer showMessage(const QString& text, MsgKind kind, const QString& caption)
+{
+    return currentSink()(text, kind, caption);
+}
+
+bool askYesNo(const QString& text, const QString& caption)
+{
+    return showMessage(text, MsgKind::Confirmation, caption) == MsgAnswer::Yes;
+}
+
+void showMessageIf(const std::optional<QString>& text, MsgKind kind)
+{
+    if (text)
+        showMessage(*text, kind);
+}
+
+MessageSink setMessageSink(MessageSink sink)
+{
+    MessageSink previous = currentSink();
+    currentSink() = sink ? std::move(sink) : MessageSink(stderrSink);
+    return previous;
+}
+
+MessageCapture::MessageCapture(MsgAnswer confirmationAnswer) : m_answer(confirmationAnswer)
+{
+    m_previous = setMessageSink([this](const QString& text, MsgKind kind, const QString& caption) {
+        m_entries.append({text, kind, caption});
+        return kind == MsgKind::Confirmation ? m_answer : MsgAnswer::Ok;
+    });
+}
+
+MessageCapture::~MessageCapture()
+{
+    setMessageSink(m_previous);
+}
+
+QStringList MessageCapture::texts() const
+{
+    QStringList out;
+    for (const auto& e : m_entries)
+        out << e.text;
+    return out;
+}
+
+std::optional<QString> textBySuffix(const QString& english, const QString& traditional)
+{
+    const QString& s = appState().LangSuffix;
+    if (s == QLatin1String("_eng") || s == QLatin1String("_GB"))
+        return english;
+    if (s == QLatin1String("_TR"))
+        return traditional;
+    return std::nullopt;
+}
+
+std::optional<QString> textBySuffixElseChinese(const QString& english, const QString& traditional)
+{
+    const QString& s = appState().LangSuffix;
+    if (s == QLatin1String("_eng") || s == QLatin1String("_GB"))
+        return english;
+    return traditional;
+}
+
+std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
+                                           const QString& simplified)
+{
+    const AppState& app = appState();
+    switch (app.MessageLangID) {
+    case 1028: return traditional;
+    case 1033: return english;
+    case 2052: return simplified;
+    default: break;
+    }
+    // No message language set (a new settings file holds 0): the language
+    // the user chose, so that no refused entry goes without its reason.
+    if (app.LangSuffix == QLatin1String("_TR"))
+        return traditional;
+    if (app.LangSuffix == QLatin1String("_GB"))
+        return simplified;
+    return english;
+}

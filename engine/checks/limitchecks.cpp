@@ -1,0 +1,320 @@
+#include "engine/checks/limitchecks.h"
+
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/point/rangetest.h"
+#include "engine/base/ratingformport.h"
+#include "engine/point/ratinginputs.h"
+#include "engine/base/ratingstate.h"
+#include "engine/data/tableerrors.h"
+
+#include <cmath>
+
+namespace {
+
+// A refused rating: the message (when the language rule gives one), false.
+bool refuse(const std::optional<QString>& text)
+{
+    showMessageIf(text, MsgKind::Warning);
+    return false;
+}
+
+bool refuseBySuffix(const QString& english, const QString& traditional)
+{
+    return refuse(textBySuffix(english, traditional));
+}
+
+void notice(const std::optional<QString>& text) { showMessageIf(text, MsgKind::Information); }
+
+QString degreesPair(const QString& celsius, const QString& fahrenheit)
+{
+    return celsius + QStringLiteral(" deg.C / ") + fahrenheit + QStringLiteral(" deg.F");
+}
+
+bool inAny(int v, std::initializer_list<int> values)
+{
+    for (int x : values)
+        if (v == x)
+            return true;
+    return false;
+}
+
+// Model numbers whose application range is the economizer envelope (key 4).
+bool modelUsesKey4(int modelNo)
+{
+    static const int ranges[][2] = {{2431, 2439}, {2451, 2459}, {2471, 2479},
+                                    {2491, 2499}, {2883, 2891}, {2903, 2911}};
+    for (const auto& r : ranges)
+        if (modelNo >= r[0] && modelNo <= r[1])
+            return true;
+    return false;
+}
+
+// Key of the application range for the current series; nothing (after the
+// conversion message) when an entry it needs does not convert.
+std::optional<int> rangeKey(RatingFormPort& form)
+{
+    AppState& app = appState();
+    const RatingState& s = ratingState();
+    const int group = app.Serial_Type;
+    const int serial = app.SerialNo;
+    const bool eco = form.chkIsEconomiserChecked();
+
+    if (inAny(group, {4, 5, 33}) || inAny(serial, {93, 94, 96, 97, 105, 106})) {
+        if (serial == 105 || serial == 106) {
+            const QString text = form.EditRPMText();
+            const auto n = StrToInt(text);
+            if (!n) {
+                showMessage(notAnIntegerMessage(text), MsgKind::Error);
+                return std::nullopt;
+            }
+            if (*n < 61)
+                app.VD5V_Type = 1;
+            else if (*n < 71)
+                app.VD5V_Type = 2;
+            else if (*n < 81)
+                app.VD5V_Type = 3;
+        }
+        return app.VD5V_Type;
+    }
+
+    bool key4 = (group == 9 && eco) || (serial == 9 && eco) || (group == 13 && eco) || modelUsesKey4(s.CurModelNoInt);
+    if (!key4 && group == 10) {
+        const QString text = form.EditPartLoadText();
+        const auto partLoad = StrToFloat(text);
+        if (!partLoad) {
+            showMessage(notAFloatMessage(text), MsgKind::Error);
+            return std::nullopt;
+        }
+        key4 = *partLoad <= 50;
+    }
+    return key4 ? 4 : 1;
+}
+
+} // namespace
+
+// CheckApplicationLimits without the guard against table errors.
+static bool checkApplicationLimits()
+{
+    RatingFormPort* form = ratingForm();
+    if (!form) {
+        showMessage(noRatingFormMessage(), MsgKind::Error);
+        return false;
+    }
+    const AppState& app = appState();
+    RatingState& s = ratingState();
+    const int serial = app.SerialNo;
+    const int group = app.Serial_Type;
+    const QString& ref = s.CurRefNo;
+    const bool eco = form->chkIsEconomiserChecked();
+
+    // 1. Economizer evaporating limit.
+    if ((serial == 14 || serial == 15 || ref == QLatin1String("212")) && eco && s.WorkTE > -15)
+        return refuseBySuffix(QStringLiteral("The economizer is not recommended at this condition!\r\n"
+                                             "Higher limit of SST with economizer : -15 deg.C / 5 deg.F"),
+                              QStringLiteral("此工況不建議使用ECO模式!"));
+
+    // 2. Application range.
+    const auto key = rangeKey(*form);
+    if (!key)
+        return false;
+    if (!InApplicationRange(*key, s.WorkTE, s.WorkTC))
+        return refuseBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
+                              QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!"));
+
+    // 3. and 4. Liquid subcooling.
+    if (!s.AutoLiquidFlag) {
+        if (s.CondBubbleTemp - s.WorkTE < s.Subcooling) {
+            const double d = s.WorkTC - s.WorkTE;
+            const QString tail = degreesPair(FormatFloat(QStringLiteral("0"), d), FormatFloat(QStringLiteral("0"), d * 1.8));
+            return refuseBySuffix(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + tail,
+                                  QStringLiteral("液態過冷溫度過高!\r\n最大過冷溫度 : ") + tail);
+        }
+        if (!inAny(group, {3, 10, 12, 34, 35}) && eco && s.Subcooling < 5.0)
+            return refuseBySuffix(QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F"),
+                                  QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"));
+        if (!eco && s.Subcooling < 0.1) {
+            const QString english = QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
+            const QString chinese = QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
+            showMessageIf(textByMessageLangID(chinese, english, chinese), MsgKind::Warning);
+            return refuseBySuffix(english, chinese);
+        }
+    }
+
+    // 5. The superheats once more to 0.001.
+    s.UsefulSuperheat = RoundTo(s.UsefulSuperheat, 3);
+    s.SuctionSuperheat = RoundTo(s.SuctionSuperheat, 3);
+
+    // 6. to 9. Superheats.
+    if (s.SuctionSuperheat > app.SH_Hi) {
+        const QString tail = degreesPair(FormatFloat(QStringLiteral("0.0"), app.SH_Hi),
+                                         FormatFloat(QStringLiteral("0.0"), app.SH_Hi * 1.8));
+        return refuseBySuffix(QStringLiteral("Suction gas superheat is too high!\r\nMax. superheat : ") + tail,
+                              QStringLiteral("氣態過熱溫度過高!\r\n最大過熱溫度 : ") + tail);
+    }
+    if (s.SuctionSuperheat < 0.0999)
+        return refuseBySuffix(QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
+                              QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
+    if (const auto r = UsefulSuperheatRefusal(s.UsefulSuperheat, s.SuctionSuperheat))
+        return refuseBySuffix(r->english, r->chinese);
+
+    // 10. and 11. Upper discharge temperature.
+    if (const auto r = DischargeTooHighRefusal(s.DischTempEntry, serial))
+        return refuseBySuffix(r->english, r->chinese);
+
+    // 12. Notice at very high condensing temperatures.
+    if (s.WorkTC > 125 && (ref == QLatin1String("100") || ref == QLatin1String("186")))
+        notice(textBySuffix(QStringLiteral("Working condition is out of application limit, result is for reference only."),
+                            QStringLiteral("應用超過邊界，數據僅供參考。")));
+
+    // 13. and 14. Lower discharge temperature.
+    if (const auto r = DischargeTooLowRefusal(s.DischTempEntry, s.WorkTC))
+        return refuseBySuffix(r->english, r->chinese);
+
+    // 15. and 16. Part load.
+    if (s.PartLoad > 1.0) {
+        const bool shown = refuseBySuffix(QStringLiteral("Partial capacity load is too high!\r\nMax. Partial capacity load : 100%"),
+                                          QStringLiteral("部分負載百分比過高!\r\n部分負載百分比上限 : 100%"));
+        form->setEditPartLoadText(QStringLiteral("100"));
+        return shown;
+    }
+    if (s.PartLoad < s.PartLoadPosition) {
+        const QString minimum = IntToStr(form->UpDownPartLoadMin());
+        const bool shown = refuseBySuffix(QStringLiteral("Partial capacity load is too low!\r\nMin. Partial capacity load : ") + minimum + QLatin1Char('%'),
+                                          QStringLiteral("部分負載百分比過低!\r\n部分負載百分比下限 : ") + minimum + QLatin1Char('%'));
+        form->setEditPartLoadText(minimum);
+        return shown;
+    }
+
+    // 17. Frequency limits of the variable-frequency groups.
+    if (group == 4 || group == 5) {
+        if (s.CurRPM > s.RpmLimitHi) {
+            refuse(QStringLiteral("Frequency is too high!\r\nFrequency high limit : ") + IntToStr(s.RpmLimitHi) + QStringLiteral(" Hz"));
+            form->setUpDownRPMPosition(s.RpmLimitHi);
+            form->setEditRPMText(IntToStr(s.RpmLimitHi));
+            return false;
+        }
+        if (s.CurRPM < s.RpmLimitLo) {
+            refuse(QStringLiteral("Frequency is too low!\r\nFrequency low limit : ") + IntToStr(s.RpmLimitLo) + QStringLiteral(" Hz"));
+            form->setUpDownRPMPosition(s.RpmLimitLo);
+            form->setEditRPMText(IntToStr(s.RpmLimitLo));
+            return false;
+        }
+    }
+
+    // 18. Parts that need special customizing.
+    if ((s.WorkTC > 85 && (ref == QLatin1String("139") || ref == QLatin1String("141")))
+        || (s.WorkTC > 90 && (ref == QLatin1String("140") || ref == QLatin1String("221"))))
+        notice(textBySuffix(QStringLiteral("These parts need to be specially customized by contacting Corvane."),
+                            QStringLiteral("部份需聯系corvane 特殊定制。")));
+    return true;
+}
+
+// CheckEcoLiquidTempAndMotorCurrent without the guard against table errors.
+static bool checkEcoLiquidTempAndMotorCurrent()
+{
+    const AppState& app = appState();
+    const int group = app.Serial_Type;
+    if (group != 34 && group != 35)
+        return true;
+    RatingFormPort* form = ratingForm();
+    if (!form) {
+        showMessage(noRatingFormMessage(), MsgKind::Error);
+        return false;
+    }
+    RatingState& s = ratingState();
+    const bool imperial = app.UnitSystem == 1;
+
+    // Economizer liquid of the "Subcooler" mode.
+    if (s.CondBubbleTemp - s.Subcooling < s.SatEcoTemp && form->ComboEcoModeItemIndex() == 1) {
+        const double L = s.WorkTC - s.Subcooling;
+        const double S = s.SatEcoTemp;
+        const QString f1 = QStringLiteral("0.0");
+        QString english, chinese;
+        if (imperial) {
+            const QString l = FormatFloat(f1, L * 1.8 + 32);
+            const QString t = FormatFloat(f1, S * 1.8 + 32);
+            english = QStringLiteral("Out of application limits!\r\nLiquid temperature(") + l + QStringLiteral(" Degree F)")
+                      + QStringLiteral(" can not less than sat ECO Temp.(") + t + QStringLiteral(" Degree F).");
+            chinese = QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + l + QStringLiteral(" Degree F)")
+                      + QStringLiteral("不能低於節能器飽和溫度(") + t + QStringLiteral(" Degree F).");
+        } else {
+            const QString t = FormatFloat(f1, S);
+            english = QStringLiteral("Out of application limits!\r\nLiquid temperature(") + FormatFloat(f1, L)
+                      + QStringLiteral(" Deg.C)") + QStringLiteral(" can not less than sat ECO Temp(") + t
+                      + QStringLiteral(" Deg.C).");
+            chinese = QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + FloatToStr(L)
+                      + QStringLiteral(" Deg.C)") + QStringLiteral("不能低於節能器飽和溫度(") + t + QStringLiteral(" Deg.C).");
+        }
+        return refuse(textBySuffixElseChinese(english, chinese));
+    }
+
+    // Motor current of group 35 against the model's continuous maximum.
+    if (group == 35) {
+        s.CurModelNoInt = DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
+        if (s.SupplyVolt == 0 || s.PowerFactor == 0) {
+            showMessage(QStringLiteral("The motor current cannot be worked out: the supply voltage or the power factor is zero."),
+                        MsgKind::Error);
+            return false;
+        }
+        s.MotorCurrent = s.PowerInput * 1000 / s.SupplyVolt / s.PowerFactor / 1.732;
+        if (form->KJcheckMotor(s.CurModelNoInt, 0, s.SupplyVolt, s.MotorCurrent))
+            notice(textBySuffixElseChinese(QStringLiteral("Motor current is out of maximum continuous current."),
+                                           QStringLiteral("電流超出應用範圍 (參見電機最大運行電流)")));
+    }
+    return true;
+}
+
+std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction)
+{
+    if (useful > suction)
+        return RefusalText{QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
+                           QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度")};
+    if (useful < 0.1)
+        return RefusalText{QStringLiteral("Useful superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
+                           QStringLiteral("實際使用過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F")};
+    return std::nullopt;
+}
+
+std::optional<RefusalText> DischargeTooHighRefusal(double disch, int serialNo)
+{
+    const bool hotSeries = inAny(serialNo, {102, 9, 8});
+    if (disch > 110 && !hotSeries)
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too high!\r\n"
+                                          "Higher limit of Disch. Gas Temp. : 110 deg.C / 230 deg.F"),
+                           QStringLiteral("最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 110 deg.C / 230 deg.F")};
+    if (disch > 140 && hotSeries)
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too high!\r\n"
+                                          "Higher limit of Disch. Gas Temp. : 140 deg.C / 284 deg.F"),
+                           QStringLiteral("最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 140 deg.C / 284 deg.F")};
+    return std::nullopt;
+}
+
+std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc)
+{
+    if (disch < 45) {
+        const QString tail = degreesPair(QStringLiteral("45.0"), QStringLiteral("113.0"));
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : ") + tail,
+                           QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
+    }
+    if (disch < tc + 5) {
+        const double t = tc + 5;
+        const QString tail =
+            degreesPair(FormatFloat(QStringLiteral("0.0"), t), FormatFloat(QStringLiteral("0.0"), t * 1.8 + 32));
+        return RefusalText{QStringLiteral("Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : ") + tail,
+                           QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
+    }
+    return std::nullopt;
+}
+
+bool CheckApplicationLimits()
+{
+    return GuardTableErrorsShown(checkApplicationLimits);
+}
+
+bool CheckEcoLiquidTempAndMotorCurrent()
+{
+    return GuardTableErrorsShown(checkEcoLiquidTempAndMotorCurrent);
+}

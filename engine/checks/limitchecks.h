@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+
+#include <optional>
+// The checks that decide, after the operating point of a rating has been
+// computed, whether its results may be shown.
+//
+// A failed check shows one modal message (the subcooling lower bound may show
+// two) and returns false; the rating run then formats nothing. A notice shows
+// a message and lets the run go on. Messages follow the house language rules
+// (messages.h): unless said otherwise English for "_eng" and "_GB", the
+// traditional-Chinese text for "_TR", and nothing for any other suffix (the
+// check still fails or passes).
+
+// Every series, in this order (the first failure ends the check):
+//  1. economizer on series 14, 15 or refrigerant record "212" above
+//     -15 °C SST;
+//  2. the application-range polygon (InApplicationRange; the key by series:
+//     VD5V_Type for the envelope-set series, which series 105 and 106 first
+//     set from the EditRPM entry; else 4 for the economizer / part-load /
+//     model cases, else 1);
+//  3./4. liquid subcooling upper and lower bounds (not with an "Auto" liquid
+//     entry; the lower bound without economizer first shows its text by
+//     MessageLangID, then by the language suffix);
+//  5. UsefulSuperheat and SuctionSuperheat rounded again to 0.001;
+//  6.-9. suction superheat within 0.1 K .. SH_Hi, useful superheat within
+//     0.1 K .. suction superheat;
+//  10./11. expected discharge temperature at most 110 °C (140 °C for series
+//     102, 9 and 8);
+//  12. notice above 125 °C SCT for refrigerant records "100" and "186";
+//  13./14. expected discharge temperature at least 45 °C and SCT + 5 K;
+//  15./16. part load within the form's lower bound .. 100 % (a refused entry
+//     is written back as the bound);
+//  17. groups 4 and 5: speed within RpmLimitLo .. RpmLimitHi (English
+//     messages in every language; the speed entry and its up-down control
+//     are set to the limit);
+//  18. notice of specially customized parts at high SCT for refrigerant
+//     records "139", "141" (above 85 °C), "140", "221" (above 90 °C).
+// Entries the check must read from the rating form but cannot convert (the
+// speed entry of series 105 and 106, the part-load entry of group 10) refuse
+// the rating with the conversion message. A table error (a range table that
+// cannot be read) shows its message and refuses too (engine/data/tableerrors.h).
+bool CheckApplicationLimits();
+
+// After the KJ family's calculation; acts only for groups 34 and 35:
+//  - with the "Subcooler" economizer mode, a liquid temperature below the
+//    saturated economizer temperature shows a message (English for "_eng"
+//    and "_GB", the Chinese text for every other suffix) and returns false;
+//  - group 35: MotorCurrent from PowerInput, SupplyVolt and PowerFactor, and
+//    a notice when it reaches the model's maximum continuous current
+//    (KJcheckMotor of the rating form, frequency 0). A zero supply voltage
+//    or power factor gives no current: a message, false.
+// True otherwise; a table error shows its message and gives false.
+bool CheckEcoLiquidTempAndMotorCurrent();
+
+// ---- Single checks, shared with the selection's entry checks --------------
+// Each gives the message of a refused entry (English and traditional
+// Chinese), or nothing when the entry passes.
+struct RefusalText {
+    QString english;
+    QString chinese;
+};
+// Steps 8 and 9: the useful superheat above the suction superheat, or
+// below 0.1 K (both K).
+std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction);
+// Steps 10 and 11: the expected discharge temperature (°C) above 110 °C, or
+// 140 °C for series 102, 9 and 8.
+std::optional<RefusalText> DischargeTooHighRefusal(double disch, int serialNo);
+// Steps 13 and 14: the expected discharge temperature (°C) below 45 °C or
+// below SCT + 5 K.
+std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc);

@@ -1,0 +1,287 @@
+#include "engine/fitting/storedpoly.h"
+
+#include "engine/base/appstate.h"
+#include "engine/data/datamodule.h"
+#include "engine/base/numbers.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// Key texts go into the filter only as plain decimal numbers, so that no key
+// can change the filter's meaning.
+std::optional<QString> numberKey(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    const QString t = text.trimmed();
+    if (!plain.match(t).hasMatch())
+        return std::nullopt;
+    return t;
+}
+
+// Text comparison by character codes, both bounds included.
+bool inTextRange(const QString& s, const char* lo, const char* hi)
+{
+    return QString::compare(s, QLatin1String(lo), Qt::CaseSensitive) >= 0 &&
+           QString::compare(s, QLatin1String(hi), Qt::CaseSensitive) <= 0;
+}
+
+bool isOneOf(int v, std::initializer_list<int> list)
+{
+    for (int x : list)
+        if (x == v)
+            return true;
+    return false;
+}
+
+// "Ref_no=" + RefNo + " and ModelNo=" + ModelNo + " and Performance='..'"
+// + " and RPMIGV=" + RPMIGV.
+std::optional<QString> modelRowFilter(const QString& RefNo, const QString& ModelNo,
+                                      const QString& Performance, const QString& RPMIGV)
+{
+    const auto ref = numberKey(RefNo);
+    const auto model = numberKey(ModelNo);
+    const auto speed = numberKey(RPMIGV);
+    if (!ref || !model || !speed)
+        return std::nullopt;
+    return QStringLiteral("Ref_no=") + *ref + QStringLiteral(" and ModelNo=") + *model +
+           QStringLiteral(" and Performance=") + QuotedStr(Performance) +
+           QStringLiteral(" and RPMIGV=") + *speed;
+}
+
+// Filters tbDataNEW and goes to its first row; false when no row matches or
+// there is no filter (a key that is not a number). Without a filter the table
+// is left showing no row, so that nobody reads the row of an earlier call as
+// if it had been chosen now.
+bool chooseRow(const std::optional<QString>& filter)
+{
+    TSafeTable& tb = DMAllData().tbDataNEW;
+    tb.SetFiltered(false);
+    tb.SetFilter(filter ? *filter : QStringLiteral("Ref_no<0 and Ref_no>0"));
+    tb.SetFiltered(true);
+    tb.First();
+    return filter && tb.RecordCount() > 0;
+}
+
+// Filters tbModel to the model and goes to its first row.
+void filterModel(const QString& ModelNo)
+{
+    TSafeTable& tb = DMAllData().tbModel;
+    tb.SetFiltered(false);
+    const auto model = numberKey(ModelNo);
+    // A model key that is not a number selects no model ("ModelNo=-1").
+    tb.SetFilter(QStringLiteral("ModelNo=") + (model ? *model : QStringLiteral("-1")));
+    tb.SetFiltered(true);
+    tb.First();
+}
+
+double fieldFloat(TSafeTable& tb, const QString& name)
+{
+    return tb.FieldByName(name).AsFloat();
+}
+
+std::array<double, 15> coeffs15(TSafeTable& tb)
+{
+    std::array<double, 15> c{};
+    for (int k = 0; k < 15; ++k)
+        c[k] = fieldFloat(tb, QStringLiteral("C") + QString::number(k));
+    return c;
+}
+
+std::array<double, 35> coeffs35(TSafeTable& tb)
+{
+    std::array<double, 35> c{};
+    for (int k = 0; k < 35; ++k)
+        c[k] = fieldFloat(tb, QStringLiteral("C") + QString::number(k));
+    return c;
+}
+
+// Model multiplier of the current tbModel row for "P" and "Q".
+double modelTimes(const QString& Performance)
+{
+    TSafeTable& model = DMAllData().tbModel;
+    if (Performance == QLatin1String("P"))
+        return fieldFloat(model, QStringLiteral("P_Times"));
+    if (Performance == QLatin1String("Q"))
+        return fieldFloat(model, QStringLiteral("Q_Times"));
+    return 1.0;
+}
+
+struct Scaled {
+    double x = 0, y = 0;
+    bool ok = false;
+};
+
+// (TE - Tem) / Tes and (TC - Tcm) / Tcs of the current DataNEW row.
+Scaled normalised(TSafeTable& tb, double TE, double TC)
+{
+    const double tes = fieldFloat(tb, QStringLiteral("Tes"));
+    const double tcs = fieldFloat(tb, QStringLiteral("Tcs"));
+    if (tes == 0.0 || tcs == 0.0)
+        return {};
+    return {(TE - fieldFloat(tb, QStringLiteral("Tem"))) / tes,
+            (TC - fieldFloat(tb, QStringLiteral("Tcm"))) / tcs, true};
+}
+
+double finish(double value, bool usable, bool* evaluated)
+{
+    if (!usable || !std::isfinite(value)) {
+        if (evaluated)
+            *evaluated = false;
+        return 0.0;
+    }
+    if (evaluated)
+        *evaluated = true;
+    return value;
+}
+
+}  // namespace
+
+QString PartLoadText(double partLoad)
+{
+    return FloatToStr(partLoad * 100);
+}
+
+bool StoredPolyNormalises(const QString& RefNo)
+{
+    static const char* const kinds[] = {"63", "64", "80", "81", "82", "86", "91", "92", "95", "219"};
+    for (const char* k : kinds)
+        if (RefNo == QLatin1String(k))
+            return true;
+    return false;
+}
+
+std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo,
+                                             const QString& Performance, const QString& RPMIGV)
+{
+    return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
+}
+
+std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo,
+                                          const QString& Performance, const QString& RPMIGV,
+                                          const QString& PartLoad, const QString& ECO,
+                                          int serialNo)
+{
+    const bool modelRow = RefNo == QLatin1String("36") || inTextRange(RefNo, "65", "69") ||
+                          inTextRange(RefNo, "222", "225") || inTextRange(RefNo, "227", "230") ||
+                          RefNo == QLatin1String("219") || (serialNo >= 91 && serialNo <= 97) ||
+                          serialNo == 21 || serialNo == 151;
+    if (modelRow)
+        return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
+
+    if (serialNo == 22 || isOneOf(serialNo, {2, 8, 9, 14, 15, 131, 132}) ||
+        RefNo == QLatin1String("212")) {
+        auto text = modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
+        const auto eco = numberKey(ECO);
+        if (!text || !eco)
+            return std::nullopt;
+        *text += QStringLiteral(" and ECO= ") + *eco;
+        if (serialNo == 22)
+            return text;
+        const auto load = numberKey(PartLoad);
+        if (!load)
+            return std::nullopt;
+        *text += QStringLiteral(" and partload= ") + *load;
+        return text;
+    }
+
+    const auto ref = numberKey(RefNo);
+    const auto speed = numberKey(RPMIGV);
+    if (!ref || !speed)
+        return std::nullopt;
+    return QStringLiteral("Ref_no=") + *ref + QStringLiteral(" and ModelNo=0 and Performance=") +
+           QuotedStr(Performance) + QStringLiteral(" and RPMIGV=") + *speed;
+}
+
+double Poly15Sum(const std::array<double, 15>& C, double x, double y)
+{
+    double s = C[0];
+    s += C[1] * x;
+    s += C[2] * y;
+    s += C[3] * x * x;
+    s += C[4] * x * y;
+    s += C[5] * y * y;
+    s += C[6] * x * x * x;
+    s += C[7] * x * x * y;
+    s += C[8] * x * y * y;
+    s += C[9] * y * y * y;
+    s += C[10] * x * x * x * x;
+    s += C[11] * x * x * x * y;
+    s += C[12] * x * x * y * y;
+    s += C[13] * x * y * y * y;
+    s += C[14] * y * y * y * y;
+    return s;
+}
+
+double Poly35Sum(const std::array<double, 35>& C, double x, double y, double z)
+{
+    const double t[35] = {
+        1.0,           x,             y,             x * x,         x * y,
+        y * y,         x * x * x,     x * x * y,     x * y * y,     y * y * y,
+        z,             z * x,         z * y,         z * z,         z * x * x,
+        z * x * y,     z * y * y,     z * z * x,     z * z * y,     z * z * z,
+        x * x * x * x, x * x * x * y, x * x * y * y, x * y * y * y, y * y * y * y,
+        z * x * x * x, z * x * x * y, z * x * y * y, z * y * y * y, z * z * x * x,
+        z * z * x * y, z * z * y * y, z * z * z * x, z * z * z * y, z * z * z * z,
+    };
+    double s = 0.0;
+    for (int k = 0; k < 35; ++k)
+        s += C[k] * t[k];
+    return s;
+}
+
+double EvalPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                  const QString& RPMIGV, const QString& PartLoad, const QString& ECO, double TE,
+                  double TC, bool* evaluated)
+{
+    const double times = modelTimes(Performance);
+    const bool found = chooseRow(StoredPoly15Filter(RefNo, ModelNo, Performance, RPMIGV, PartLoad,
+                                                    ECO, appState().SerialNo));
+    if (!found)
+        return finish(0.0, false, evaluated);
+    TSafeTable& tb = DMAllData().tbDataNEW;
+    double x = TE, y = TC;
+    if (StoredPolyNormalises(RefNo)) {
+        const Scaled s = normalised(tb, TE, TC);
+        if (!s.ok)
+            return finish(0.0, false, evaluated);
+        x = s.x;
+        y = s.y;
+    }
+    double v = Poly15Sum(coeffs15(tb), x, y) / 1000.0 * times;
+    if (v < 0)
+        v = 0.0;
+    return finish(v, true, evaluated);
+}
+
+double EvalPoly15Pm(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                    const QString& RPMIGV, double TE, double TC, bool* evaluated)
+{
+    filterModel(ModelNo);
+    double times = 1.0;
+    if (Performance == QLatin1String("Pm"))
+        times = 1.019718726868986;
+    else
+        times = modelTimes(Performance);
+    if (!chooseRow(StoredPolyModelFilter(RefNo, ModelNo, Performance, RPMIGV)))
+        return finish(0.0, false, evaluated);
+    const double v = Poly15Sum(coeffs15(DMAllData().tbDataNEW), TE, TC) / 1000.0 * times;
+    return finish(v, true, evaluated);
+}
+
+double EvalPoly35(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                  const QString& RPMIGV, double TE, double TC, double Speed, bool* evaluated)
+{
+    filterModel(ModelNo);
+    if (!chooseRow(StoredPolyModelFilter(RefNo, ModelNo, Performance, RPMIGV)))
+        return finish(0.0, false, evaluated);
+    TSafeTable& tb = DMAllData().tbDataNEW;
+    const Scaled s = normalised(tb, TE, TC);
+    if (!s.ok)
+        return finish(0.0, false, evaluated);
+    const double amp = fieldFloat(tb, QStringLiteral("amp"));
+    const double v = amp * Poly35Sum(coeffs35(tb), s.x, s.y, Speed) / 1000.0;
+    return finish(v, true, evaluated);
+}

@@ -1,0 +1,156 @@
+#include "engine/point/ratinginputs.h"
+
+#include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingformport.h"
+#include "engine/properties/refprops.h"
+#include "engine/data/tableerrors.h"
+
+#include <climits>
+#include <cmath>
+
+QString notAFloatMessage(const QString& text)
+{
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value");
+}
+
+QString notAnIntegerMessage(const QString& text)
+{
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value");
+}
+
+std::optional<int> supplyHzOf(const QString& powerText)
+{
+    const qsizetype pos = powerText.indexOf(QLatin1String("Hz"));
+    if (pos < 2)
+        return std::nullopt;
+    const auto v = StrToInt(powerText.mid(pos - 2, 2));
+    if (!v)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<int> supplyVoltOf(const QString& powerText)
+{
+    const qsizetype pos = powerText.indexOf(QLatin1Char('V'));
+    if (pos < 0)
+        return std::nullopt;
+    const auto v = StrToInt(powerText.left(pos));
+    if (!v || *v < INT_MIN || *v > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+namespace {
+
+// Reads a number entry into `target`; false (with the failure text) when the
+// text is not a number.
+bool readFloat(const QString& text, double& target, RunStatus& status)
+{
+    const auto v = StrToFloat(text);
+    if (!v) {
+        status = RunStatus::failure(notAFloatMessage(text));
+        return false;
+    }
+    target = *v;
+    return true;
+}
+
+double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
+double fromFahrenheitDifference(double x) { return x / 1.8; }
+
+} // namespace
+
+// ReadPerformanceInputs without the guard against table errors.
+static RunStatus readPerformanceInputs()
+{
+    RatingFormPort* form = ratingForm();
+    if (!form)
+        return RunStatus::failure(noRatingFormMessage());
+    RatingState& s = ratingState();
+    RunStatus status;
+
+    if (!readFloat(form->EditTEText(), s.WorkTE, status)
+        || !readFloat(form->EditTCText(), s.WorkTC, status)
+        || !readFloat(form->EditSuctionSHText(), s.SuctionGasEntry, status)
+        || !readFloat(form->EditUsefulSHText(), s.UsefulSuperheat, status)
+        || !readFloat(form->EditRPM2Text(), s.CurRPM2, status))
+        return status;
+
+    const QString liquid = form->EditLiquidTempText();
+    if (liquid == QLatin1String("Auto")) {
+        s.AutoLiquidFlag = true;
+        s.LiquidEntry = 5.0;
+    } else {
+        s.AutoLiquidFlag = false;
+        if (!readFloat(liquid, s.LiquidEntry, status))
+            return status;
+    }
+
+    if (!readFloat(form->EditDischTempText(), s.DischTempEntry, status))
+        return status;
+    const QString rpmText = form->EditRPMText();
+    const auto rpm = StrToFloat(rpmText);
+    if (!rpm)
+        return RunStatus::failure(notAFloatMessage(rpmText));
+    // The speed is truncated toward zero; a figure beyond the integer range
+    // is no speed at all.
+    if (!(std::fabs(*rpm) < 2147483648.0))
+        return RunStatus::failure(notAnIntegerMessage(rpmText));
+    s.CurRPM = static_cast<int>(Trunc(*rpm));
+
+    const QString power = form->ComboPowerText();
+    s.SupplyHz = supplyHzOf(power).value_or(50);
+    s.SupplyVolt = supplyVoltOf(power).value_or(220);
+
+    double partLoadEntry = 0;
+    if (!readFloat(form->EditPartLoadText(), partLoadEntry, status))
+        return status;
+    s.PartLoad = partLoadEntry / 100.0;
+
+    s.EcoFlag = form->chkIsEconomiserChecked() ? QStringLiteral("1") : QStringLiteral("0");
+
+    if (appState().UnitSystem == 1) {
+        s.WorkTE = fromFahrenheit(s.WorkTE);
+        s.WorkTC = fromFahrenheit(s.WorkTC);
+        s.DischTempEntry = fromFahrenheit(s.DischTempEntry);
+        s.SuctionGasEntry = form->ComboTGasItemIndex() != 0 ? fromFahrenheit(s.SuctionGasEntry)
+                                                            : fromFahrenheitDifference(s.SuctionGasEntry);
+        s.LiquidEntry = form->ComboTLiquidItemIndex() != 0 ? fromFahrenheit(s.LiquidEntry)
+                                                           : fromFahrenheitDifference(s.LiquidEntry);
+        s.UsefulSuperheat = fromFahrenheitDifference(s.UsefulSuperheat);
+    }
+
+    s.SuctionSuperheat = s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;
+
+    s.UsefulSuperheat = RoundTo(s.UsefulSuperheat, 3);
+    s.SuctionSuperheat = RoundTo(s.SuctionSuperheat, 3);
+    s.LiquidEntry = RoundTo(s.LiquidEntry, 3);
+
+    s.MotorInjectionFlow = 0;
+
+    SetCondensingStateAndSubcooling();
+    return RunStatus::success();
+}
+
+void SetCondensingStateAndSubcooling()
+{
+    RatingState& s = ratingState();
+    PropertyResults& props = propertyResults();
+    CalcSaturationByT(s.WorkTC);
+    s.CondPressure = props.SatByT.ABSPRESS2;
+    CalcSaturationByP(s.CondPressure);
+    s.CondBubbleTemp = props.SatByP.STC;
+
+    if (s.AutoLiquidFlag)
+        s.Subcooling = s.CondBubbleTemp - s.AutoLiquidTemp;
+    else if (s.SubcoolingMode)
+        s.Subcooling = s.LiquidEntry;
+    else
+        s.Subcooling = s.CondBubbleTemp - s.LiquidEntry;
+}
+
+RunStatus ReadPerformanceInputs()
+{
+    return GuardTableErrors(readPerformanceInputs);
+}

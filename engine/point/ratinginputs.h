@@ -1,0 +1,43 @@
+#pragma once
+// The first step of every rating run: the rating form's entries into the
+// rating state.
+#include "engine/base/ratingstate.h"
+
+#include <QString>
+
+#include <optional>
+
+// Reads the operating conditions from the rating form (ratingForm()) into
+// ratingState(): WorkTE, WorkTC, SuctionGasEntry, UsefulSuperheat, CurRPM2,
+// AutoLiquidFlag, LiquidEntry, DischTempEntry, CurRPM, SupplyHz, SupplyVolt,
+// PartLoad, EcoFlag; converts Imperial entries (UnitSystem = 1) to °C and K;
+// derives SuctionSuperheat; rounds UsefulSuperheat, SuctionSuperheat and
+// LiquidEntry to 0.001 (half to even); clears MotorInjectionFlow; looks up
+// CondPressure (dew pressure at WorkTC), CondBubbleTemp (bubble temperature
+// at that pressure) in the open property tables and derives Subcooling.
+//
+// An entry that is not a number stops the step with a failure naming the
+// text; the values read before it stay in the rating state. The supply text
+// never fails: a part that does not convert gives 50 Hz or 220 V. Without a
+// rating form the step fails and changes nothing.
+RunStatus ReadPerformanceInputs();
+
+// The condensing pressure (dew pressure at WorkTC) with its bubble
+// temperature, and the subcooling the liquid entry gives (AutoLiquidTemp,
+// the entry itself, or the bubble temperature less the entered liquid
+// temperature), in the rating state. The property tables of the refrigerant
+// must be open.
+void SetCondensingStateAndSubcooling();
+
+// Supply frequency of a power-supply text: the two characters just before
+// the first "Hz" as an integer ("380V-3-60Hz" -> 60); nothing when there is
+// no "Hz" or they do not convert.
+std::optional<int> supplyHzOf(const QString& powerText);
+// Supply voltage of a power-supply text: everything before the first "V" as
+// an integer ("380V-3-60Hz" -> 380); nothing when there is no "V" or it does
+// not convert.
+std::optional<int> supplyVoltOf(const QString& powerText);
+
+// Text of the failure of a number entry that does not convert.
+QString notAFloatMessage(const QString& text);
+QString notAnIntegerMessage(const QString& text);

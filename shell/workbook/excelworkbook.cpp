@@ -1,0 +1,1383 @@
+#include "shell/workbook/excelworkbook.h"
+
+#include "engine/base/numbers.h"
+#include "shell/workbook/xlsprocess.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSharedData>
+#include <QXmlStreamReader>
+
+#include <charconv>
+#include <functional>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Cells and cell names
+
+QString ExcelCell::displayText() const
+{
+    switch (kind) {
+    case Kind::Empty:
+    case Kind::Formula:
+        return QString();
+    case Kind::Number:
+        return FloatToStr(number);
+    case Kind::Boolean:
+        return number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Kind::Text:
+    case Kind::Error:
+        return text;
+    }
+    return QString();
+}
+
+bool ExcelCell::operator==(const ExcelCell& o) const
+{
+    return kind == o.kind && number == o.number && text == o.text;
+}
+
+QString excelCellName(int row, int col)
+{
+    QString letters;
+    for (int c = col; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+std::optional<QPair<int, int>> parseExcelCellName(const QString& name)
+{
+    int i = 0;
+    long long col = 0;
+    while (i < name.size() && name[i].isLetter() && name[i].unicode() < 128) {
+        col = col * 26 + (name[i].toUpper().unicode() - u'A' + 1);
+        if (col > ExcelMaxCol)
+            return std::nullopt;
+        ++i;
+    }
+    if (i == 0 || i == name.size())
+        return std::nullopt;
+    long long row = 0;
+    for (; i < name.size(); ++i) {
+        if (!name[i].isDigit() || name[i].unicode() >= 128)
+            return std::nullopt;
+        row = row * 10 + (name[i].unicode() - u'0');
+        if (row > ExcelMaxRow)
+            return std::nullopt;
+    }
+    if (row < 1)
+        return std::nullopt;
+    return QPair<int, int>(int(row), int(col));
+}
+
+namespace {
+
+// Column part of a cell name ("AB12" -> 28); 0 when there is none.
+int columnOfName(QStringView name)
+{
+    int col = 0;
+    for (QChar ch : name) {
+        if (!ch.isLetter() || ch.unicode() >= 128)
+            break;
+        col = col * 26 + (ch.toUpper().unicode() - u'A' + 1);
+        if (col > ExcelMaxCol)
+            return 0;
+    }
+    return col;
+}
+
+// ---------------------------------------------------------------------------
+// XML text helpers
+
+const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kPkgRelNs = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Text as element content. Characters XML cannot carry are written in the
+// workbook's own escape form _xHHHH_, and an underscore that would read as
+// the start of such an escape is escaped itself.
+QString escapeContent(const QString& s)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("^_x[0-9A-Fa-f]{4}_"));
+    QString out;
+    out.reserve(s.size() + 16);
+    for (int i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        char32_t code = ch.unicode();
+        if (ch.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            out += ch;
+            out += s[++i];
+            continue;
+        }
+        if (ch.isSurrogate())
+            code = 0xFFFF;  // a lone surrogate: not a character
+        switch (code) {
+        case u'&': out += QLatin1String("&amp;"); continue;
+        case u'<': out += QLatin1String("&lt;"); continue;
+        case u'>': out += QLatin1String("&gt;"); continue;
+        case u'\r': out += QLatin1String("&#13;"); continue;
+        default: break;
+        }
+        if (code == u'_' && escapeLike.match(QStringView(s).mid(i)).hasMatch()) {
+            out += QLatin1String("_x005F_");
+            continue;
+        }
+        if (!isXmlChar(code) && code != 0xFFFF) {
+            out += QStringLiteral("_x%1_").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
+            continue;
+        }
+        if (code == 0xFFFF)
+            continue;
+        out += ch;
+    }
+    return out;
+}
+
+QString escapeAttr(const QString& s)
+{
+    QString out;
+    out.reserve(s.size() + 8);
+    for (QChar ch : s) {
+        switch (ch.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\t': out += QLatin1String("&#9;"); break;
+        case u'\n': out += QLatin1String("&#10;"); break;
+        case u'\r': out += QLatin1String("&#13;"); break;
+        default:
+            if (ch.unicode() >= 0x20 || ch.isSurrogate())
+                out += ch;
+        }
+    }
+    return out;
+}
+
+// Undoes the _xHHHH_ escapes of a text read from a workbook.
+QString unescapeOoxml(const QString& s)
+{
+    if (!s.contains(QLatin1String("_x")))
+        return s;
+    static const QRegularExpression re(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype last = 0;
+    auto it = re.globalMatch(s);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += QStringView(s).mid(last, m.capturedStart() - last);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    out += QStringView(s).mid(last);
+    return out;
+}
+
+QString numberForXml(double v)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+QString prefixOf(const QString& qname)
+{
+    const int colon = qname.indexOf(u':');
+    return colon < 0 ? QString() : qname.left(colon + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Package helpers
+
+struct Sheet {
+    QString name;
+    QString part;                     // zip entry of the worksheet XML (empty when new)
+    QMap<quint64, ExcelCell> cells;   // current content
+    QMap<quint64, ExcelCell> edits;   // writes not yet saved
+};
+
+// Finds an entry ignoring case (part names of a package are not case-sensitive).
+int findEntry(const QList<QPair<QString, QByteArray>>& entries, const QString& name)
+{
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].first == name)
+            return i;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].first.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// Resolves a relationship target against the folder of its source part.
+QString resolveTarget(const QString& sourceDir, const QString& target)
+{
+    QString t = target;
+    if (t.startsWith(u'/'))
+        return t.mid(1);
+    QStringList parts = sourceDir.isEmpty() ? QStringList() : sourceDir.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& p : t.split(u'/', Qt::SkipEmptyParts)) {
+        if (p == QLatin1String(".."))
+            parts.removeLast();
+        else if (p != QLatin1String("."))
+            parts << p;
+    }
+    return parts.join(u'/');
+}
+
+QString dirOf(const QString& part)
+{
+    const int slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+struct Relationship {
+    QString id, type, target;
+};
+
+QList<Relationship> readRels(const QByteArray& xml)
+{
+    QList<Relationship> rels;
+    QXmlStreamReader rd(xml);
+    while (!rd.atEnd()) {
+        if (rd.readNext() == QXmlStreamReader::StartElement && rd.name() == QLatin1String("Relationship")) {
+            const auto a = rd.attributes();
+            rels.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                         a.value(QLatin1String("Target")).toString()});
+        }
+    }
+    return rels;
+}
+
+// Concatenated <t> texts below the current element (rich-text runs), without
+// phonetic runs; leaves the reader on the element's end.
+QString readRichText(QXmlStreamReader& rd)
+{
+    QString text;
+    int depth = 1;
+    int skipDepth = 0;
+    while (depth > 0 && !rd.atEnd()) {
+        const auto tok = rd.readNext();
+        if (tok == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (skipDepth == 0 && (rd.name() == QLatin1String("rPh") || rd.name() == QLatin1String("phoneticPr")))
+                skipDepth = depth;
+            else if (skipDepth == 0 && rd.name() == QLatin1String("t")) {
+                text += rd.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            }
+        } else if (tok == QXmlStreamReader::EndElement) {
+            if (depth == skipDepth)
+                skipDepth = 0;
+            --depth;
+        }
+    }
+    return unescapeOoxml(text);
+}
+
+QStringList readSharedStrings(const QByteArray& xml)
+{
+    QStringList strings;
+    QXmlStreamReader rd(xml);
+    while (!rd.atEnd()) {
+        if (rd.readNext() == QXmlStreamReader::StartElement && rd.name() == QLatin1String("si"))
+            strings << readRichText(rd);
+    }
+    return strings;
+}
+
+bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint64, ExcelCell>& cells,
+                    QString* error)
+{
+    QXmlStreamReader rd(xml);
+    int row = 0;
+    int col = 0;
+    while (!rd.atEnd()) {
+        const auto tok = rd.readNext();
+        if (tok != QXmlStreamReader::StartElement)
+            continue;
+        if (rd.name() == QLatin1String("row")) {
+            const auto r = rd.attributes().value(QLatin1String("r"));
+            row = r.isEmpty() ? row + 1 : r.toInt();
+            col = 0;
+            continue;
+        }
+        if (rd.name() != QLatin1String("c"))
+            continue;
+        const auto attrs = rd.attributes();
+        const auto ref = attrs.value(QLatin1String("r"));
+        if (!ref.isEmpty()) {
+            const auto rc = parseExcelCellName(ref.toString());
+            if (!rc) {
+                if (error)
+                    *error = QStringLiteral("bad cell reference %1").arg(ref.toString());
+                return false;
+            }
+            row = rc->first;
+            col = rc->second;
+        } else {
+            ++col;
+        }
+        const QString type = attrs.value(QLatin1String("t")).toString();
+        QString value;
+        QString formula;
+        bool hasValue = false;
+        bool hasFormula = false;
+        QString inlineText;
+        bool hasInline = false;
+        int depth = 1;
+        while (depth > 0 && !rd.atEnd()) {
+            const auto t = rd.readNext();
+            if (t == QXmlStreamReader::StartElement) {
+                if (rd.name() == QLatin1String("v")) {
+                    value = rd.readElementText(QXmlStreamReader::IncludeChildElements);
+                    hasValue = true;
+                } else if (rd.name() == QLatin1String("f")) {
+                    formula = rd.readElementText(QXmlStreamReader::IncludeChildElements);
+                    hasFormula = true;
+                } else if (rd.name() == QLatin1String("is")) {
+                    inlineText = readRichText(rd);
+                    hasInline = true;
+                } else {
+                    ++depth;
+                }
+            } else if (t == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        ExcelCell cell;
+        if (type == QLatin1String("inlineStr")) {
+            if (hasInline)
+                cell = ExcelCell::ofText(inlineText);
+        } else if (hasValue) {
+            if (type == QLatin1String("s")) {
+                bool ok = false;
+                const int index = value.trimmed().toInt(&ok);
+                if (!ok || index < 0 || index >= shared.size()) {
+                    if (error)
+                        *error = QStringLiteral("bad shared string in %1").arg(excelCellName(row, col));
+                    return false;
+                }
+                cell = ExcelCell::ofText(shared[index]);
+            } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+                cell = ExcelCell::ofText(unescapeOoxml(value));
+            } else if (type == QLatin1String("b")) {
+                cell = ExcelCell::ofBoolean(value.trimmed() == QLatin1String("1"));
+            } else if (type == QLatin1String("e")) {
+                cell = ExcelCell::ofError(value);
+            } else {
+                bool ok = false;
+                const double v = value.trimmed().toDouble(&ok);
+                if (ok)
+                    cell = ExcelCell::ofNumber(v);
+            }
+        } else if (hasFormula) {
+            cell = ExcelCell::ofFormula(formula);
+        }
+        if (!cell.isEmpty() && row >= 1 && col >= 1)
+            cells.insert(excelCellKey(row, col), cell);
+    }
+    if (rd.hasError()) {
+        if (error)
+            *error = rd.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<QPair<QString, QByteArray>>> unzipAll(const QByteArray& bytes, QString* error)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        if (error)
+            *error = QStringLiteral("not a zip package");
+        return std::nullopt;
+    }
+    QList<QPair<QString, QByteArray>> entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("cannot read %1").arg(name);
+            return std::nullopt;
+        }
+        QByteArray data = file.readAll();
+        file.close();
+        if (file.getZipError() != UNZ_OK) {
+            if (error)
+                *error = QStringLiteral("damaged entry %1").arg(name);
+            return std::nullopt;
+        }
+        if (!name.endsWith(u'/'))
+            entries.append({name, data});
+    }
+    if (zip.getZipError() != UNZ_OK) {
+        if (error)
+            *error = QStringLiteral("damaged zip package");
+        return std::nullopt;
+    }
+    zip.close();
+    return entries;
+}
+
+std::optional<QByteArray> zipAll(const QList<QPair<QString, QByteArray>>& entries, QString* error)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    {
+        QuaZip zip(&buffer);
+        zip.setZip64Enabled(false);
+        if (!zip.open(QuaZip::mdCreate)) {
+            if (error)
+                *error = QStringLiteral("cannot create the zip package");
+            return std::nullopt;
+        }
+        for (const auto& [name, data] : entries) {
+            QuaZipFile file(&zip);
+            QuaZipNewInfo info(name);
+            info.dateTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+            if (!file.open(QIODevice::WriteOnly, info) || file.write(data) != data.size()) {
+                if (error)
+                    *error = QStringLiteral("cannot write %1").arg(name);
+                return std::nullopt;
+            }
+            file.close();
+            if (file.getZipError() != ZIP_OK) {
+                if (error)
+                    *error = QStringLiteral("cannot write %1").arg(name);
+                return std::nullopt;
+            }
+        }
+        zip.close();
+        if (zip.getZipError() != ZIP_OK) {
+            if (error)
+                *error = QStringLiteral("cannot finish the zip package");
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
+// Rewriting the cells of a worksheet part
+
+struct RawCell {
+    int col = 0;
+    qint64 start = 0, startTagEnd = 0, end = 0;
+    QString qname;
+    QXmlStreamAttributes attrs;
+    QXmlStreamNamespaceDeclarations nsDecls;
+    bool hasR = false;
+};
+
+struct RawRow {
+    int row = 0;
+    qint64 start = 0, startTagEnd = 0, end = 0;
+    QString qname;
+    QXmlStreamAttributes attrs;
+    QXmlStreamNamespaceDeclarations nsDecls;
+    bool hasR = false;
+    bool selfClosing = false;
+    QList<RawCell> cells;
+    QList<QPair<qint64, qint64>> others;  // other children (extLst), copied as they are
+};
+
+struct ColStyle {
+    int min = 0, max = 0;
+    QString style;
+};
+
+QString startTag(const QString& qname, const QXmlStreamAttributes& attrs,
+                 const QXmlStreamNamespaceDeclarations& ns, const QStringList& drop,
+                 const QList<QPair<QString, QString>>& extra, bool close)
+{
+    QString s = u'<' + qname;
+    for (const auto& d : ns) {
+        s += d.prefix().isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + d.prefix().toString() + QStringLiteral("=\"");
+        s += escapeAttr(d.namespaceUri().toString()) + u'"';
+    }
+    for (const auto& [name, value] : extra)
+        s += u' ' + name + QStringLiteral("=\"") + escapeAttr(value) + u'"';
+    for (const auto& a : attrs) {
+        if (drop.contains(a.qualifiedName().toString()))
+            continue;
+        s += u' ' + a.qualifiedName().toString() + QStringLiteral("=\"") + escapeAttr(a.value().toString()) + u'"';
+    }
+    s += close ? QStringLiteral("/>") : QStringLiteral(">");
+    return s;
+}
+
+// A raw element, with an r attribute added when it had none (its place was
+// implied by its neighbours, which may change around it).
+QString rawWithRef(const QString& text, qint64 start, qint64 end, const QString& qname, bool hasR,
+                   const QString& ref)
+{
+    if (hasR)
+        return text.mid(start, end - start);
+    const qint64 nameEnd = start + 1 + qname.size();
+    return text.mid(start, nameEnd - start) + QStringLiteral(" r=\"") + ref + u'"' + text.mid(nameEnd, end - nameEnd);
+}
+
+QString cellXml(const QString& qname, const QString& pfx, const QXmlStreamAttributes& attrs,
+                const QXmlStreamNamespaceDeclarations& ns, const QString& ref, const QString& style,
+                const ExcelCell& v)
+{
+    QList<QPair<QString, QString>> extra;
+    QXmlStreamAttributes kept;
+    bool hasStyle = false;
+    for (const auto& a : attrs) {
+        const QString n = a.qualifiedName().toString();
+        if (n == QLatin1String("r") || n == QLatin1String("t") || n == QLatin1String("cm")
+            || n == QLatin1String("vm") || n == QLatin1String("ph"))
+            continue;
+        if (n == QLatin1String("s"))
+            hasStyle = true;
+        kept.append(a);
+    }
+    extra.append({QStringLiteral("r"), ref});
+    if (!hasStyle && !style.isEmpty())
+        extra.append({QStringLiteral("s"), style});
+    switch (v.kind) {
+    case ExcelCell::Kind::Empty:
+        return startTag(qname, kept, ns, {}, extra, true);
+    case ExcelCell::Kind::Text:
+        extra.append({QStringLiteral("t"), QStringLiteral("inlineStr")});
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("is><") + pfx
+            + QStringLiteral("t xml:space=\"preserve\">") + escapeContent(v.text) + QStringLiteral("</") + pfx
+            + QStringLiteral("t></") + pfx + QStringLiteral("is></") + qname + u'>';
+    case ExcelCell::Kind::Number:
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>") + numberForXml(v.number)
+            + QStringLiteral("</") + pfx + QStringLiteral("v></") + qname + u'>';
+    case ExcelCell::Kind::Formula:
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("f>") + escapeContent(v.text)
+            + QStringLiteral("</") + pfx + QStringLiteral("f></") + qname + u'>';
+    case ExcelCell::Kind::Boolean:
+        extra.append({QStringLiteral("t"), QStringLiteral("b")});
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>")
+            + (v.number != 0.0 ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("</") + pfx
+            + QStringLiteral("v></") + qname + u'>';
+    case ExcelCell::Kind::Error:
+        extra.append({QStringLiteral("t"), QStringLiteral("e")});
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>") + escapeContent(v.text)
+            + QStringLiteral("</") + pfx + QStringLiteral("v></") + qname + u'>';
+    }
+    return QString();
+}
+
+}  // namespace
+
+std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits, QString* error)
+{
+    QString text = QString::fromUtf8(xml);
+    const bool bom = text.startsWith(QChar(0xFEFF));
+    if (bom)
+        text.remove(0, 1);
+
+    QXmlStreamReader rd(text);
+    QStringList stack;
+    qint64 prev = 0;
+    qint64 dimStart = -1, dimEnd = -1;
+    qint64 sdStart = -1, sdStartTagEnd = -1, sdEndTagStart = -1, sdEnd = -1;
+    bool sdSelfClosing = false;
+    QString sdQname;
+    QList<RawRow> rows;
+    QList<ColStyle> colStyles;
+    qint64 otherStart = -1;
+    int otherDepth = 0;
+    while (!rd.atEnd()) {
+        const auto tok = rd.readNext();
+        const qint64 start = prev;
+        const qint64 pos = rd.characterOffset();
+        prev = pos;
+        if (tok == QXmlStreamReader::StartElement) {
+            const QString parent = stack.isEmpty() ? QString() : stack.last();
+            const QString name = rd.name().toString();
+            stack << name;
+            const bool selfClosing = text.mid(pos - 2, 2) == QLatin1String("/>");
+            if (name == QLatin1String("col") && parent == QLatin1String("cols")) {
+                const auto a = rd.attributes();
+                colStyles.append({a.value(QLatin1String("min")).toInt(), a.value(QLatin1String("max")).toInt(),
+                                  a.value(QLatin1String("style")).toString()});
+            } else if (name == QLatin1String("dimension") && parent == QLatin1String("worksheet")) {
+                dimStart = start;
+            } else if (name == QLatin1String("sheetData") && parent == QLatin1String("worksheet")) {
+                sdStart = start;
+                sdStartTagEnd = pos;
+                sdSelfClosing = selfClosing;
+                sdQname = rd.qualifiedName().toString();
+            } else if (name == QLatin1String("row") && parent == QLatin1String("sheetData")) {
+                RawRow r;
+                r.start = start;
+                r.startTagEnd = pos;
+                r.qname = rd.qualifiedName().toString();
+                r.attrs = rd.attributes();
+                r.nsDecls = rd.namespaceDeclarations();
+                r.selfClosing = selfClosing;
+                const auto ref = r.attrs.value(QLatin1String("r"));
+                r.hasR = !ref.isEmpty();
+                r.row = r.hasR ? ref.toInt() : (rows.isEmpty() ? 1 : rows.last().row + 1);
+                if (r.row < 1 || r.row > ExcelMaxRow || (!rows.isEmpty() && r.row <= rows.last().row)) {
+                    if (error)
+                        *error = QStringLiteral("rows out of order in the worksheet");
+                    return std::nullopt;
+                }
+                rows.append(r);
+            } else if (name == QLatin1String("c") && parent == QLatin1String("row") && !rows.isEmpty()
+                       && stack.size() >= 3 && stack[stack.size() - 3] == QLatin1String("sheetData")) {
+                RawRow& r = rows.last();
+                RawCell c;
+                c.start = start;
+                c.startTagEnd = pos;
+                c.qname = rd.qualifiedName().toString();
+                c.attrs = rd.attributes();
+                c.nsDecls = rd.namespaceDeclarations();
+                const auto ref = c.attrs.value(QLatin1String("r"));
+                c.hasR = !ref.isEmpty();
+                c.col = c.hasR ? columnOfName(ref) : (r.cells.isEmpty() ? 1 : r.cells.last().col + 1);
+                if (c.col < 1 || (!r.cells.isEmpty() && c.col <= r.cells.last().col)) {
+                    if (error)
+                        *error = QStringLiteral("cells out of order in row %1").arg(r.row);
+                    return std::nullopt;
+                }
+                r.cells.append(c);
+            } else if (parent == QLatin1String("row") && !rows.isEmpty() && otherDepth == 0) {
+                otherStart = start;
+                otherDepth = stack.size();
+            }
+        } else if (tok == QXmlStreamReader::EndElement) {
+            const QString name = stack.isEmpty() ? QString() : stack.takeLast();
+            const QString parent = stack.isEmpty() ? QString() : stack.last();
+            if (otherDepth != 0 && int(stack.size()) + 1 == otherDepth) {
+                rows.last().others.append({otherStart, pos});
+                otherDepth = 0;
+            } else if (name == QLatin1String("c") && parent == QLatin1String("row") && !rows.isEmpty()
+                       && !rows.last().cells.isEmpty() && rows.last().cells.last().end == 0) {
+                rows.last().cells.last().end = pos;
+            } else if (name == QLatin1String("row") && parent == QLatin1String("sheetData")) {
+                rows.last().end = pos;
+            } else if (name == QLatin1String("sheetData") && parent == QLatin1String("worksheet")) {
+                sdEndTagStart = sdSelfClosing ? pos : start;
+                sdEnd = pos;
+            } else if (name == QLatin1String("dimension") && parent == QLatin1String("worksheet")) {
+                dimEnd = pos;
+            }
+        }
+    }
+    if (rd.hasError()) {
+        if (error)
+            *error = QStringLiteral("worksheet XML: %1").arg(rd.errorString());
+        return std::nullopt;
+    }
+    if (sdStart < 0 || sdEnd < 0) {
+        if (error)
+            *error = QStringLiteral("worksheet without sheetData");
+        return std::nullopt;
+    }
+
+    const QString pfx = prefixOf(sdQname);
+    auto columnStyle = [&](int col) {
+        for (const auto& cs : colStyles)
+            if (col >= cs.min && col <= cs.max)
+                return cs.style;
+        return QString();
+    };
+    auto rowStyle = [](const RawRow& r) {
+        const auto custom = r.attrs.value(QLatin1String("customFormat"));
+        if (custom == QLatin1String("1") || custom == QLatin1String("true"))
+            return r.attrs.value(QLatin1String("s")).toString();
+        return QString();
+    };
+
+    // Group the writes by row.
+    QMap<int, QList<QPair<int, ExcelCell>>> editRows;
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        const int row = int(it.key() / 65536u);
+        const int col = int(it.key() % 65536u);
+        if (row >= 1 && row <= ExcelMaxRow && col >= 1 && col <= ExcelMaxCol)
+            editRows[row].append({col, it.value()});
+    }
+
+    int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
+    auto include = [&](int r, int c) {
+        if (minRow == 0 || r < minRow) minRow = r;
+        if (r > maxRow) maxRow = r;
+        if (minCol == 0 || c < minCol) minCol = c;
+        if (c > maxCol) maxCol = c;
+    };
+
+    auto rebuildRow = [&](const RawRow* raw, int rowNo, const QList<QPair<int, ExcelCell>>& rowEdits) {
+        QString out;
+        const QString rowQ = raw ? raw->qname : pfx + QStringLiteral("row");
+        const QString cellQ = pfx + QStringLiteral("c");
+        const QString rStyle = raw ? rowStyle(*raw) : QString();
+        if (raw)
+            out += startTag(rowQ, raw->attrs, raw->nsDecls, {QStringLiteral("r"), QStringLiteral("spans")},
+                            {{QStringLiteral("r"), QString::number(rowNo)}}, false);
+        else
+            out += u'<' + rowQ + QStringLiteral(" r=\"") + QString::number(rowNo) + QStringLiteral("\">");
+        const QList<RawCell> noCells;
+        const QList<RawCell>& cells = raw ? raw->cells : noCells;
+        int ci = 0, ei = 0;
+        while (ci < cells.size() || ei < rowEdits.size()) {
+            const bool takeEdit = ci >= cells.size() || (ei < rowEdits.size() && rowEdits[ei].first <= cells[ci].col);
+            if (takeEdit) {
+                const auto& [col, value] = rowEdits[ei];
+                const QString ref = excelCellName(rowNo, col);
+                if (ci < cells.size() && cells[ci].col == col) {
+                    const RawCell& c = cells[ci];
+                    out += cellXml(c.qname, prefixOf(c.qname), c.attrs, c.nsDecls, ref, QString(), value);
+                    include(rowNo, col);
+                    ++ci;
+                } else if (!value.isEmpty()) {
+                    const QString style = !rStyle.isEmpty() ? rStyle : columnStyle(col);
+                    out += cellXml(cellQ, pfx, {}, {}, ref, style, value);
+                    include(rowNo, col);
+                }
+                ++ei;
+            } else {
+                const RawCell& c = cells[ci];
+                out += rawWithRef(text, c.start, c.end, c.qname, c.hasR, excelCellName(rowNo, c.col));
+                include(rowNo, c.col);
+                ++ci;
+            }
+        }
+        if (raw)
+            for (const auto& [s, e] : raw->others)
+                out += text.mid(s, e - s);
+        out += QStringLiteral("</") + rowQ + u'>';
+        return out;
+    };
+
+    QString body;
+    int ri = 0;
+    auto ei = editRows.cbegin();
+    while (ri < rows.size() || ei != editRows.cend()) {
+        if (ei == editRows.cend() || (ri < rows.size() && rows[ri].row < ei.key())) {
+            const RawRow& r = rows[ri];
+            body += rawWithRef(text, r.start, r.end, r.qname, r.hasR, QString::number(r.row));
+            for (const auto& c : r.cells)
+                include(r.row, c.col);
+            ++ri;
+        } else if (ri < rows.size() && rows[ri].row == ei.key()) {
+            body += rebuildRow(&rows[ri], ei.key(), ei.value());
+            ++ri;
+            ++ei;
+        } else {
+            bool any = false;
+            for (const auto& e : ei.value())
+                any = any || !e.second.isEmpty();
+            if (any)
+                body += rebuildRow(nullptr, ei.key(), ei.value());
+            ++ei;
+        }
+    }
+
+    QString out;
+    const QString dimRef = minRow == 0 ? QStringLiteral("A1")
+        : (minRow == maxRow && minCol == maxCol) ? excelCellName(minRow, minCol)
+                                                 : excelCellName(minRow, minCol) + u':' + excelCellName(maxRow, maxCol);
+    if (dimStart >= 0 && dimEnd >= 0 && dimEnd <= sdStart) {
+        out += text.left(dimStart);
+        out += u'<' + pfx + QStringLiteral("dimension ref=\"") + dimRef + QStringLiteral("\"/>");
+        out += text.mid(dimEnd, sdStart - dimEnd);
+    } else {
+        out += text.left(sdStart);
+    }
+    if (body.isEmpty() && sdSelfClosing) {
+        out += text.mid(sdStart, sdEnd - sdStart);
+    } else if (sdSelfClosing) {
+        out += u'<' + sdQname + u'>' + body + QStringLiteral("</") + sdQname + u'>';
+    } else {
+        out += text.mid(sdStart, sdStartTagEnd - sdStart) + body + text.mid(sdEndTagStart, sdEnd - sdEndTagStart);
+    }
+    out += text.mid(sdEnd);
+    QByteArray result = out.toUtf8();
+    if (bom)
+        result.prepend("\xEF\xBB\xBF");
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// The workbook
+
+struct ExcelWorkbook::Data : QSharedData {
+    Format format = Format::New;
+    QString path;
+    QList<Sheet> sheets;
+    int activeSheet = 0;
+    bool modified = false;
+    QList<QPair<QString, QByteArray>> entries;  // the package, for .xlsx
+};
+
+ExcelWorkbook::ExcelWorkbook(const QStringList& sheetNames) : d(new Data)
+{
+    const QStringList names = sheetNames.isEmpty() ? QStringList{QStringLiteral("Sheet1")} : sheetNames;
+    for (const QString& n : names)
+        d->sheets.append(Sheet{n, {}, {}, {}});
+}
+
+ExcelWorkbook::ExcelWorkbook(const ExcelWorkbook&) = default;
+ExcelWorkbook& ExcelWorkbook::operator=(const ExcelWorkbook&) = default;
+ExcelWorkbook::~ExcelWorkbook() = default;
+
+namespace {
+
+// ---- The sheet an .xls workbook opens on -------------------------------------
+// freexl does not tell which sheet was active when the workbook was saved,
+// and an import reads "the active sheet". The workbook stream of the
+// compound file holds it: the WINDOW1 record's itabCur indexes the BOUNDSHEET
+// records, which carry the sheet names. Any doubt gives nothing (and the
+// first sheet is used).
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+quint16 le16(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(b.constData() + at);
+    return quint16(p[0] | p[1] << 8);
+}
+
+// The named stream of a compound file (Microsoft's structured storage).
+std::optional<QByteArray> compoundFileStream(const QByteArray& file, const QStringList& names)
+{
+    constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+    if (file.size() < 512 || !file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        return std::nullopt;
+    const int sectorShift = le16(file, 0x1E);
+    const int miniShift = le16(file, 0x20);
+    if ((sectorShift != 9 && sectorShift != 12) || miniShift != 6)
+        return std::nullopt;
+    const qsizetype sectorSize = qsizetype(1) << sectorShift;
+    const qsizetype sectorCount = (file.size() - 1) / sectorSize;  // sector 0 follows the header
+    auto sectorAt = [&](quint32 s) -> qsizetype {
+        return s < quint32(sectorCount) ? (qsizetype(s) + 1) * sectorSize : -1;
+    };
+
+    // The allocation table, from the sector list in the header and its chain.
+    QList<quint32> fatSectors;
+    const quint32 fatCount = le32(file, 0x2C);
+    for (int i = 0; i < 109 && quint32(fatSectors.size()) < fatCount; ++i)
+        fatSectors << le32(file, 0x4C + 4 * i);
+    quint32 difat = le32(file, 0x44);
+    for (qsizetype guard = 0; quint32(fatSectors.size()) < fatCount && difat < kEndOfChain; ++guard) {
+        const qsizetype at = sectorAt(difat);
+        if (at < 0 || guard > sectorCount)
+            return std::nullopt;
+        const int perSector = int(sectorSize / 4) - 1;
+        for (int i = 0; i < perSector && quint32(fatSectors.size()) < fatCount; ++i)
+            fatSectors << le32(file, at + 4 * i);
+        difat = le32(file, at + 4 * perSector);
+    }
+    if (quint32(fatSectors.size()) != fatCount)
+        return std::nullopt;
+    QList<quint32> fat;
+    for (quint32 s : fatSectors) {
+        const qsizetype at = sectorAt(s);
+        if (at < 0)
+            return std::nullopt;
+        for (qsizetype i = 0; i < sectorSize / 4; ++i)
+            fat << le32(file, at + 4 * i);
+    }
+    // The bytes of a chain of blocks of `source` (at(s): offset of block s,
+    // -1 outside); a chain that runs on past `limit` bytes (a loop) fails.
+    auto chain = [](quint32 start, const QList<quint32>& table, const QByteArray& source,
+                    const std::function<qsizetype(quint32)>& at, qsizetype blockSize,
+                    qsizetype limit) -> std::optional<QByteArray> {
+        QByteArray out;
+        for (quint32 s = start; s != kEndOfChain; s = table.at(qsizetype(s))) {
+            const qsizetype offset = s < quint32(table.size()) ? at(s) : -1;
+            if (offset < 0 || out.size() > limit)
+                return std::nullopt;
+            out += QByteArrayView(source).sliced(offset, std::min(blockSize, source.size() - offset));
+        }
+        return out;
+    };
+
+    const auto dir = chain(le32(file, 0x30), fat, file, sectorAt, sectorSize, file.size());
+    if (!dir)
+        return std::nullopt;
+    QByteArray miniStream;
+    bool miniRead = false;
+    for (qsizetype e = 0; e + 128 <= dir->size(); e += 128) {
+        const int type = uchar(dir->at(e + 0x42));
+        const int nameBytes = le16(*dir, e + 0x40);
+        if (type == 5 && !miniRead) {  // the root: holder of the small streams
+            const auto ms = chain(le32(*dir, e + 0x74), fat, file, sectorAt, sectorSize, file.size());
+            if (!ms)
+                return std::nullopt;
+            miniStream = ms->left(le32(*dir, e + 0x78));
+            miniRead = true;
+            continue;
+        }
+        if (type != 2 || nameBytes < 2 || nameBytes > 64)
+            continue;
+        const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir->constData() + e),
+                                                (nameBytes - 2) / 2);
+        bool wanted = false;
+        for (const QString& n : names)
+            wanted = wanted || name.compare(n, Qt::CaseInsensitive) == 0;
+        if (!wanted)
+            continue;
+        const quint32 start = le32(*dir, e + 0x74);
+        const qsizetype size = le32(*dir, e + 0x78);
+        if (size > file.size())
+            return std::nullopt;
+        std::optional<QByteArray> bytes;
+        if (size >= qsizetype(le32(file, 0x38))) {
+            bytes = chain(start, fat, file, sectorAt, sectorSize, size);
+        } else {
+            if (!miniRead)
+                return std::nullopt;
+            const auto miniFat = chain(le32(file, 0x3C), fat, file, sectorAt, sectorSize, file.size());
+            if (!miniFat)
+                return std::nullopt;
+            QList<quint32> miniTable;
+            for (qsizetype i = 0; i + 4 <= miniFat->size(); i += 4)
+                miniTable << le32(*miniFat, i);
+            auto miniAt = [&](quint32 s) -> qsizetype {
+                const qsizetype at = qsizetype(s) * 64;
+                return at + 64 <= miniStream.size() ? at : -1;
+            };
+            bytes = chain(start, miniTable, miniStream, miniAt, 64, size);
+        }
+        if (!bytes || bytes->size() < size)
+            return std::nullopt;
+        return bytes->left(size);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> xlsActiveSheetName(const QByteArray& file)
+{
+    const auto stream = compoundFileStream(file, {QStringLiteral("Workbook"), QStringLiteral("Book")});
+    if (!stream)
+        return std::nullopt;
+    const QByteArray& s = *stream;
+    QStringList sheets;
+    std::optional<int> activeTab;
+    bool biff8 = false;
+    for (qsizetype pos = 0; pos + 4 <= s.size();) {
+        const quint16 id = le16(s, pos);
+        const qsizetype len = le16(s, pos + 2);
+        const qsizetype data = pos + 4;
+        if (data + len > s.size())
+            return std::nullopt;
+        if (pos == 0) {
+            if (id != 0x0809 || len < 2)  // BOF of the workbook globals
+                return std::nullopt;
+            biff8 = le16(s, data) == 0x0600;
+        } else if (id == 0x000A) {  // EOF: the end of the globals
+            break;
+        } else if (id == 0x003D && len >= 12) {  // WINDOW1
+            activeTab = le16(s, data + 10);
+        } else if (id == 0x0085 && len >= 8) {  // BOUNDSHEET
+            const int cch = uchar(s.at(data + 6));
+            QString name;
+            if (biff8) {
+                const bool wide = uchar(s.at(data + 7)) & 1;
+                if (8 + cch * (wide ? 2 : 1) > len)
+                    return std::nullopt;
+                name = wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s.constData() + data + 8), cch)
+                            : QString::fromLatin1(s.constData() + data + 8, cch);
+            } else {
+                if (7 + cch > len)
+                    return std::nullopt;
+                name = QString::fromLatin1(s.constData() + data + 7, cch);
+            }
+            sheets << name;
+        }
+        pos = data + len;
+    }
+    if (!activeTab || *activeTab >= sheets.size())
+        return std::nullopt;
+    return sheets.at(*activeTab);
+}
+
+std::optional<ExcelWorkbook> loadXls(const QString& path, QString* error)
+{
+    // The parser runs in the reader program, never in this process.
+    const auto content = readXlsInChildProcess(path, error);
+    if (!content)
+        return std::nullopt;
+    const QStringList& names = content->sheetNames;
+    ExcelWorkbook wb(names.isEmpty() ? QStringList{QStringLiteral("Sheet1")} : names);
+    for (const XlsContent::Cell& c : content->cells) {
+        const ExcelCell cell = c.isNumber ? ExcelCell::ofNumber(c.number) : ExcelCell::ofText(c.text);
+        wb.setCell(c.sheet, c.row, c.col, cell);
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        if (const auto active = xlsActiveSheetName(file.readAll()))
+            wb.setActiveSheet(wb.findSheet(*active));
+    }
+    return wb;
+}
+
+}  // namespace
+
+std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray head = file.peek(8);
+    std::optional<ExcelWorkbook> wb;
+    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+        file.close();
+        wb = loadXls(path, error);
+        if (wb) {
+            wb->d->format = Format::Xls;
+            wb->d->modified = false;
+            for (Sheet& s : wb->d->sheets)
+                s.edits.clear();
+        }
+    } else if (head.startsWith("PK\x03\x04")) {
+        wb = fromXlsxBytes(file.readAll(), error);
+    } else {
+        if (error)
+            *error = QStringLiteral("%1 is not a workbook").arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    if (wb)
+        wb->d->path = path;
+    return wb;
+}
+
+std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& bytes, QString* error)
+{
+    auto entries = unzipAll(bytes, error);
+    if (!entries)
+        return std::nullopt;
+    auto fail = [error](const QString& why) -> std::optional<ExcelWorkbook> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    // The workbook part, through the package relationships.
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const int rootRels = findEntry(*entries, QStringLiteral("_rels/.rels"));
+    if (rootRels >= 0) {
+        for (const auto& r : readRels((*entries)[rootRels].second))
+            if (r.type.endsWith(QLatin1String("/officeDocument")))
+                workbookPart = resolveTarget(QString(), r.target);
+    }
+    const int wbIndex = findEntry(*entries, workbookPart);
+    if (wbIndex < 0)
+        return fail(QStringLiteral("no workbook part in the package"));
+    const QString wbDir = dirOf(workbookPart);
+    const QString wbRelsPart = (wbDir.isEmpty() ? QString() : wbDir + u'/') + QStringLiteral("_rels/")
+        + workbookPart.mid(wbDir.isEmpty() ? 0 : wbDir.size() + 1) + QStringLiteral(".rels");
+    const int wbRels = findEntry(*entries, wbRelsPart);
+    QMap<QString, Relationship> relsById;
+    QString sharedPart;
+    if (wbRels >= 0) {
+        for (const auto& r : readRels((*entries)[wbRels].second)) {
+            relsById.insert(r.id, r);
+            if (r.type.endsWith(QLatin1String("/sharedStrings")))
+                sharedPart = resolveTarget(wbDir, r.target);
+        }
+    }
+    QStringList shared;
+    if (!sharedPart.isEmpty()) {
+        const int si = findEntry(*entries, sharedPart);
+        if (si >= 0)
+            shared = readSharedStrings((*entries)[si].second);
+    }
+
+    ExcelWorkbook wb;
+    wb.d->sheets.clear();
+    wb.d->format = Format::Xlsx;
+    QXmlStreamReader rd((*entries)[wbIndex].second);
+    int activeTab = 0;
+    while (!rd.atEnd()) {
+        if (rd.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (rd.name() == QLatin1String("workbookView")) {
+            activeTab = rd.attributes().value(QLatin1String("activeTab")).toInt();
+        } else if (rd.name() == QLatin1String("sheet")) {
+            const auto a = rd.attributes();
+            QString id;
+            for (const auto& at : a)
+                if (at.name() == QLatin1String("id") && !at.namespaceUri().isEmpty())
+                    id = at.value().toString();
+            const auto rel = relsById.value(id);
+            if (!rel.type.endsWith(QLatin1String("/worksheet")))
+                continue;  // chart sheets and the like hold no cells
+            Sheet s;
+            s.name = a.value(QLatin1String("name")).toString();
+            s.part = resolveTarget(wbDir, rel.target);
+            const int si = findEntry(*entries, s.part);
+            if (si < 0)
+                return fail(QStringLiteral("missing worksheet part %1").arg(s.part));
+            s.part = (*entries)[si].first;
+            QString why;
+            if (!readSheetCells((*entries)[si].second, shared, s.cells, &why))
+                return fail(QStringLiteral("sheet %1: %2").arg(s.name, why));
+            wb.d->sheets.append(s);
+        }
+    }
+    if (rd.hasError())
+        return fail(QStringLiteral("workbook XML: %1").arg(rd.errorString()));
+    if (wb.d->sheets.isEmpty())
+        return fail(QStringLiteral("the workbook has no worksheet"));
+    wb.d->activeSheet = qBound(0, activeTab, int(wb.d->sheets.size()) - 1);
+    wb.d->entries = std::move(*entries);
+    return wb;
+}
+
+ExcelWorkbook::Format ExcelWorkbook::format() const { return d->format; }
+QString ExcelWorkbook::path() const { return d->path; }
+void ExcelWorkbook::setPath(const QString& path) { d->path = path; }
+int ExcelWorkbook::sheetCount() const { return int(d->sheets.size()); }
+
+QStringList ExcelWorkbook::sheetNames() const
+{
+    QStringList names;
+    for (const Sheet& s : d->sheets)
+        names << s.name;
+    return names;
+}
+
+QString ExcelWorkbook::sheetName(int sheet) const
+{
+    return sheet >= 0 && sheet < sheetCount() ? d->sheets[sheet].name : QString();
+}
+
+int ExcelWorkbook::findSheet(const QString& name) const
+{
+    for (int i = 0; i < sheetCount(); ++i)
+        if (d->sheets[i].name == name)
+            return i;
+    for (int i = 0; i < sheetCount(); ++i)
+        if (d->sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int ExcelWorkbook::activeSheet() const { return d->activeSheet; }
+
+void ExcelWorkbook::setActiveSheet(int sheet)
+{
+    if (sheet >= 0 && sheet < sheetCount())
+        d->activeSheet = sheet;
+}
+
+ExcelCell ExcelWorkbook::cell(int sheet, int row, int col) const
+{
+    if (sheet < 0 || sheet >= sheetCount())
+        return {};
+    return d->sheets[sheet].cells.value(excelCellKey(row, col));
+}
+
+void ExcelWorkbook::setCell(int sheet, int row, int col, const ExcelCell& value)
+{
+    if (sheet < 0 || sheet >= sheetCount() || row < 1 || row > ExcelMaxRow || col < 1 || col > ExcelMaxCol)
+        return;
+    Sheet& s = d->sheets[sheet];
+    const quint64 key = excelCellKey(row, col);
+    if (value.isEmpty())
+        s.cells.remove(key);
+    else
+        s.cells.insert(key, value);
+    s.edits.insert(key, value);
+    d->modified = true;
+}
+
+bool ExcelWorkbook::isModified() const { return d->modified; }
+bool ExcelWorkbook::canSave() const { return d->format != Format::Xls; }
+
+namespace {
+
+QByteArray newWorkbookXml(const QStringList& names, int active)
+{
+    QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                               "<workbook xmlns=\"%1\" xmlns:r=\"%2\"><bookViews><workbookView activeTab=\"%3\"/>"
+                               "</bookViews><sheets>")
+                    .arg(kMainNs, kRelNs)
+                    .arg(active);
+    for (int i = 0; i < names.size(); ++i)
+        s += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>").arg(escapeAttr(names[i])).arg(i + 1);
+    s += QStringLiteral("</sheets></workbook>");
+    return s.toUtf8();
+}
+
+QList<QPair<QString, QByteArray>> newPackage(const QStringList& names, int active)
+{
+    QList<QPair<QString, QByteArray>> e;
+    QString types = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>");
+    for (int i = 0; i < names.size(); ++i)
+        types += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" "
+                                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml."
+                                "worksheet+xml\"/>")
+                     .arg(i + 1);
+    types += QStringLiteral("</Types>");
+    e.append({QStringLiteral("[Content_Types].xml"), types.toUtf8()});
+    e.append({QStringLiteral("_rels/.rels"),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                             "<Relationships xmlns=\"%1\"><Relationship Id=\"rId1\" "
+                             "Type=\"%2/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>")
+                  .arg(kPkgRelNs, kRelNs)
+                  .toUtf8()});
+    e.append({QStringLiteral("xl/workbook.xml"), newWorkbookXml(names, active)});
+    QString rels = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                  "<Relationships xmlns=\"%1\">")
+                       .arg(kPkgRelNs);
+    for (int i = 0; i < names.size(); ++i)
+        rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
+                    .arg(i + 1)
+                    .arg(kRelNs);
+    rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/styles\" Target=\"styles.xml\"/></Relationships>")
+                .arg(names.size() + 1)
+                .arg(kRelNs);
+    e.append({QStringLiteral("xl/_rels/workbook.xml.rels"), rels.toUtf8()});
+    e.append({QStringLiteral("xl/styles.xml"),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                             "<styleSheet xmlns=\"%1\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/>"
+                             "</font></fonts><fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                             "<fill><patternFill patternType=\"gray125\"/></fill></fills><borders count=\"1\">"
+                             "<border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                             "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+                             "</cellStyleXfs><cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+                             "borderId=\"0\" xfId=\"0\"/></cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" "
+                             "xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>")
+                  .arg(kMainNs)
+                  .toUtf8()});
+    for (int i = 0; i < names.size(); ++i)
+        e.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                 "<worksheet xmlns=\"%1\" xmlns:r=\"%2\"><dimension ref=\"A1\"/><sheetData/>"
+                                 "</worksheet>")
+                      .arg(kMainNs, kRelNs)
+                      .toUtf8()});
+    return e;
+}
+
+// Drops the calculation chain: after cells were rewritten it may name cells
+// that no longer hold formulas, and the spreadsheet program rebuilds it.
+void dropCalcChain(QList<QPair<QString, QByteArray>>& entries)
+{
+    const int cc = findEntry(entries, QStringLiteral("xl/calcChain.xml"));
+    if (cc < 0)
+        return;
+    entries.removeAt(cc);
+    static const QRegularExpression override(
+        QStringLiteral("<Override[^>]*PartName=\"/xl/calcChain\\.xml\"[^>]*/>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rel(QStringLiteral("<Relationship[^>]*Target=\"[^\"]*calcChain\\.xml\"[^>]*/>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (auto& [name, data] : entries) {
+        if (name == QLatin1String("[Content_Types].xml"))
+            data = QString::fromUtf8(data).remove(override).toUtf8();
+        else if (name.endsWith(QLatin1String("workbook.xml.rels"), Qt::CaseInsensitive))
+            data = QString::fromUtf8(data).remove(rel).toUtf8();
+    }
+}
+
+}  // namespace
+
+std::optional<QByteArray> ExcelWorkbook::toXlsxBytes(QString* error) const
+{
+    if (d->format == Format::Xls) {
+        if (error)
+            *error = QStringLiteral("an .xls workbook cannot be saved");
+        return std::nullopt;
+    }
+    QList<QPair<QString, QByteArray>> entries = d->entries;
+    bool anyEdit = false;
+    if (d->format == Format::New) {
+        entries = newPackage(sheetNames(), d->activeSheet);
+        for (int i = 0; i < sheetCount(); ++i) {
+            const int idx = findEntry(entries, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
+            auto xml = rewriteSheetXml(entries[idx].second, d->sheets[i].cells, error);
+            if (!xml)
+                return std::nullopt;
+            entries[idx].second = *xml;
+        }
+    } else {
+        for (const Sheet& s : d->sheets) {
+            if (s.edits.isEmpty())
+                continue;
+            const int idx = findEntry(entries, s.part);
+            if (idx < 0) {
+                if (error)
+                    *error = QStringLiteral("missing worksheet part %1").arg(s.part);
+                return std::nullopt;
+            }
+            QString why;
+            auto xml = rewriteSheetXml(entries[idx].second, s.edits, &why);
+            if (!xml) {
+                if (error)
+                    *error = QStringLiteral("sheet %1: %2").arg(s.name, why);
+                return std::nullopt;
+            }
+            entries[idx].second = *xml;
+            anyEdit = true;
+        }
+        if (anyEdit)
+            dropCalcChain(entries);
+    }
+    return zipAll(entries, error);
+}
+
+bool ExcelWorkbook::save(QString* error)
+{
+    if (d->path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the workbook has no file name");
+        return false;
+    }
+    return saveAs(d->path, error);
+}
+
+bool ExcelWorkbook::saveAs(const QString& path, QString* error)
+{
+    const auto bytes = toXlsxBytes(error);
+    if (!bytes)
+        return false;
+    // Read the package back before it replaces anything: what is saved is
+    // what the link reads the next time.
+    auto saved = fromXlsxBytes(*bytes, error);
+    if (!saved)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    saved->d->path = path;
+    saved->d->activeSheet = d->activeSheet;
+    *this = *saved;
+    return true;
+}

@@ -1,0 +1,243 @@
+#include "shell/workbook/xlsprocess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+struct ReaderSettings {
+    QString program;
+    int timeoutMs = kDefaultXlsReaderTimeoutMs;
+};
+
+ReaderSettings& settings()
+{
+    static ReaderSettings s;
+    return s;
+}
+
+// Most output taken from the reader: far more than any workbook of the
+// imports holds; a reader that prints more is taken as running wild.
+constexpr qsizetype kMaxOutputBytes = qsizetype(256) * 1024 * 1024;
+// Highest row and column the reader may name.
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxCol = 16384;
+
+// Shows the wait cursor while the object lives, when there is a GUI.
+class WaitCursor {
+public:
+    WaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+QString unescaped(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\\' && i + 1 < bytes.size()) {
+            const char n = bytes[++i];
+            out += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+        } else {
+            out += c;
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+std::optional<int> number(QByteArrayView field, int low, int high)
+{
+    bool ok = false;
+    const qlonglong v = field.toByteArray().toLongLong(&ok);
+    if (!ok || v < low || v > high)
+        return std::nullopt;
+    return int(v);
+}
+
+}  // namespace
+
+QString xlsReaderProgram()
+{
+    if (!settings().program.isEmpty())
+        return settings().program;
+    const QString env = qEnvironmentVariable("CS_XLSREADER");
+    if (!env.isEmpty())
+        return env;
+    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return QDir(dir).filePath(QStringLiteral("xlsreader"));
+}
+
+QString setXlsReaderProgram(const QString& program)
+{
+    return std::exchange(settings().program, program);
+}
+
+int xlsReaderTimeoutMs()
+{
+    return settings().timeoutMs;
+}
+
+int setXlsReaderTimeoutMs(int milliseconds)
+{
+    return std::exchange(settings().timeoutMs, milliseconds);
+}
+
+std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString* error)
+{
+    auto fail = [error](const QString& why) -> std::optional<XlsContent> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (output.startsWith("FAIL ")) {
+        const QList<QByteArray> parts = output.trimmed().split(' ');
+        return fail(QStringLiteral("the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser "
+                                   "refused it: freexl error %1)")
+                        .arg(QString::fromLatin1(parts.value(1))));
+    }
+    const QString incomplete = QStringLiteral("the .xls reader's output is incomplete");
+    if (!output.endsWith('\n'))
+        return fail(incomplete);
+    const QList<QByteArray> lines = output.chopped(1).split('\n');
+    if (lines.isEmpty() || lines.first() != "CSXLS 1")
+        return fail(QStringLiteral("the .xls reader's output is not understood"));
+    if (lines.last() != "END")
+        return fail(incomplete);
+
+    XlsContent content;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const auto bad = [&] {
+            return fail(QStringLiteral("the .xls reader's output is not understood (line %1)").arg(i + 1));
+        };
+        if (line.startsWith("SHEET ")) {
+            if (!content.cells.isEmpty())
+                return bad();
+            content.sheetNames << unescaped(QByteArrayView(line).sliced(6));
+            continue;
+        }
+        if (!line.startsWith("N ") && !line.startsWith("T "))
+            return bad();
+        // kind, sheet, row and column, then the value (the rest of the line).
+        QList<QByteArrayView> fields;
+        qsizetype from = 2;
+        for (int f = 0; f < 3; ++f) {
+            const qsizetype blank = line.indexOf(' ', from);
+            if (blank < 0)
+                return bad();
+            fields << QByteArrayView(line).sliced(from, blank - from);
+            from = blank + 1;
+        }
+        const auto sheet = number(fields[0], 0, int(content.sheetNames.size()) - 1);
+        const auto row = number(fields[1], 1, kMaxRow);
+        const auto col = number(fields[2], 1, kMaxCol);
+        if (!sheet || !row || !col)
+            return bad();
+        XlsContent::Cell cell{*sheet, *row, *col, line.startsWith("N "), 0.0, {}};
+        const QByteArrayView value = QByteArrayView(line).sliced(from);
+        if (cell.isNumber) {
+            bool ok = false;
+            cell.number = value.toByteArray().toDouble(&ok);
+            // Not finite numbers cannot come from a workbook: they are kept
+            // (the imports refuse them by the cell) rather than read as 0.
+            if (!ok) {
+                const QByteArray v = value.toByteArray().toLower();
+                if (v == "inf" || v == "-inf" || v == "nan" || v == "-nan")
+                    cell.number = v == "inf"    ? std::numeric_limits<double>::infinity()
+                                  : v == "-inf" ? -std::numeric_limits<double>::infinity()
+                                                : std::numeric_limits<double>::quiet_NaN();
+                else
+                    return bad();
+            }
+        } else {
+            cell.text = unescaped(value);
+        }
+        content.cells << cell;
+    }
+    return content;
+}
+
+std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* error)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    auto fail = [&](const QString& why) -> std::optional<XlsContent> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const QString program = xlsReaderProgram();
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments({path});
+    reader.setStandardInputFile(QProcess::nullDevice());
+    // What the reader says on standard error (a sanitizer's report) goes
+    // to ours, for whoever looks at the console.
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+
+    WaitCursor wait;
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted(10000))
+        return fail(QStringLiteral("%1 cannot be read: the .xls reader program %2 cannot be started (%3)")
+                        .arg(file, QDir::toNativeSeparators(program), reader.errorString()));
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    const int limit = xlsReaderTimeoutMs();
+    for (;;) {
+        const bool finished = reader.waitForFinished(50);
+        output += reader.readAllStandardOutput();
+        if (finished || reader.state() == QProcess::NotRunning)
+            break;
+        const bool tooLong = clock.elapsed() > limit;
+        if (tooLong || output.size() > kMaxOutputBytes) {
+            reader.kill();
+            reader.waitForFinished(5000);
+            return fail(tooLong ? QStringLiteral("%1 cannot be read: the .xls reader did not finish within %2 s; "
+                                                 "the workbook is probably damaged")
+                                      .arg(file)
+                                      .arg(limit / 1000.0)
+                                : QStringLiteral("%1 cannot be read: the .xls reader gave more output than any "
+                                                 "workbook holds; the workbook is probably damaged")
+                                      .arg(file));
+        }
+        // The window repaints while the reader runs; clicks and keys wait.
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    output += reader.readAllStandardOutput();
+    if (reader.exitStatus() == QProcess::CrashExit)
+        return fail(QStringLiteral("%1 cannot be read: the workbook is damaged (the .xls reader stopped abnormally "
+                                   "while reading it)")
+                        .arg(file));
+    QString why;
+    auto content = parseXlsReaderOutput(output, &why);
+    if (!content || reader.exitCode() != 0) {
+        if (why.isEmpty())
+            why = QStringLiteral("the .xls reader ended with exit code %1").arg(reader.exitCode());
+        else if (reader.exitCode() != 0 && reader.exitCode() != 3)
+            why += QStringLiteral("; the .xls reader ended with exit code %1").arg(reader.exitCode());
+        return fail(QStringLiteral("%1 cannot be read: %2").arg(file, why));
+    }
+    return content;
+}
