@@ -143,7 +143,8 @@ void BM_Table21x11(benchmark::State& state)
     for (auto _ : state) {
         s.TableMode = false;
         s.SilentMode = 1;
-        ReadPerformanceInputs();
+        // Calculate reads the inputs again and reports a refusal itself.
+        (void)ReadPerformanceInputs();
         const CalculateResult first = Calculate();
         if (!first.formatted) {
             state.SkipWithError(("rating refused: " + first.message.toStdString()).c_str());

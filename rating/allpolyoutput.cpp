@@ -308,9 +308,11 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
             }
         }
     }
-    log.finishOutput(file);
+    const bool complete = log.finishOutput(file);
     entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);
+    if (!complete)
+        return;
     QStringList notes;
     if (!unfitted.isEmpty())
         notes << QStringLiteral("No polynomial could be fitted (too few rated points) for:") << unfitted
@@ -439,8 +441,11 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
                     }
             }
         }
-        if (!log.finishOutput(file))
-            break;
+        if (!log.finishOutput(file)) {
+            entries.restore(*m_performance, pressed);
+            pressed->setEnabled(true);
+            return;
+        }
     }
     entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);

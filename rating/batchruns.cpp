@@ -168,5 +168,7 @@ bool BatchMessageLog::finishOutput(QFile& file)
     const MessageSink keeping = setMessageSink(m_previous);
     const bool complete = FinishBatchOutput(file);
     setMessageSink(keeping);
+    if (!complete)
+        stop();
     return complete;
 }

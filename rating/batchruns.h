@@ -75,7 +75,8 @@ public:
     // and the error's message is shown with the messages kept so far.
     void abandon(QFileDevice& file, const QString& message);
 
-    // FinishBatchOutput with its message shown at once, not kept.
+    // FinishBatchOutput. An incomplete file is told at once and ends the
+    // run's messages: the caller returns without a summary.
     bool finishOutput(QFile& file);
 
 private:

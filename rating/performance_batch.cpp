@@ -138,7 +138,8 @@ void TfrmPerformance::Button2Click()
     } catch (const DatabaseError& e) {
         return log.abandon(file, TableErrorMessage(e));
     }
-    log.finishOutput(file);
+    if (!log.finishOutput(file))
+        return;
     log.showSummary(IntToStr(written) + QStringLiteral(" points written to ") + QDir::current().absoluteFilePath(path) +
                     QStringLiteral(" (") + IntToStr(refused) + QStringLiteral(" refused, written as -1)."));
 }
@@ -266,7 +267,8 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         writeLine(out, MultiOutputLine(f));
         ++written;
     }
-    log.finishOutput(out);
+    if (!log.finishOutput(out))
+        return;
     QStringList notes;
     if (!skipped.isEmpty())
         notes << QStringLiteral("Test points not rated:") << skipped;

@@ -392,12 +392,12 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
                                QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
     // The rating form's checks of the useful superheat and the expected
     // discharge temperature.
-    else if (const auto r = UsefulSuperheatRefusal(s.SelUsefulSuperheat, s.SelSuperheat))
-        refused = SelCheckText(*r);
-    else if (const auto r = DischargeTooHighRefusal(s.SelDischEntry, app.SerialNo))
-        refused = SelCheckText(*r);
-    else if (const auto r = DischargeTooLowRefusal(s.SelDischEntry, s.SelTC))
-        refused = SelCheckText(*r);
+    else if (const auto usefulRefusal = UsefulSuperheatRefusal(s.SelUsefulSuperheat, s.SelSuperheat))
+        refused = SelCheckText(*usefulRefusal);
+    else if (const auto high = DischargeTooHighRefusal(s.SelDischEntry, app.SerialNo))
+        refused = SelCheckText(*high);
+    else if (const auto low = DischargeTooLowRefusal(s.SelDischEntry, s.SelTC))
+        refused = SelCheckText(*low);
     if (!refused.isEmpty()) {
         showMessage(refused, MsgKind::Warning);
         return std::nullopt;

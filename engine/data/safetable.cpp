@@ -1807,14 +1807,14 @@ void TQuery::run(bool select, int* affected)
             return false;
         });
     if (repeatable) {
-        std::vector<KeptResult>& kept = keptResults();
+        std::vector<KeptResult>& results = keptResults();
         const quint64 generation = TablesGeneration();
-        kept.erase(std::remove_if(kept.begin(), kept.end(),
+        results.erase(std::remove_if(results.begin(), results.end(),
                                   [&](const KeptResult& k) { return k.generation != generation; }),
-                   kept.end());
-        if (kept.size() >= kKeptResults)
-            kept.pop_back();
-        kept.insert(kept.begin(), KeptResult{m_connection, sql, m_params, generation, fields, rows});
+                   results.end());
+        if (results.size() >= kKeptResults)
+            results.pop_back();
+        results.insert(results.begin(), KeptResult{m_connection, sql, m_params, generation, fields, rows});
     }
     setFields(fields);
     m_rows = std::move(rows);

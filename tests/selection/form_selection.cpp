@@ -292,7 +292,7 @@ private slots:
         QVERIFY(!child<QPushButton>(f.get(), "bnCalculate")->isEnabled());
         // A later activation or refrigerant change does not enable it.
         f->FormActivate();
-        f->ComboRefrigerantChange(false);
+        (void)f->ComboRefrigerantChange(false);
         QVERIFY(!child<QPushButton>(f.get(), "bnCalculate")->isEnabled());
         QCOMPARE(msgs.count(), shown);
         QCOMPARE(msgs.texts().filter(notCovered).size(), 1);

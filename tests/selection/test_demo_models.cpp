@@ -158,7 +158,7 @@ protected:
         // The selection window's own refrigerant choice: its model list
         // (the rating may have left the model table filtered to its model).
         DMAllData().tbModel.SetFiltered(false);
-        f.ComboRefrigerantChange();
+        (void)f.ComboRefrigerantChange();  // its failure shows in the ratings that follow
     }
 
     // Capacity (kW) of every model on the selection's path; empty when the
