@@ -4,6 +4,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/fitting/fitpoints.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/data/schema.h"
 #include "shell/dataimports.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -386,6 +388,10 @@ struct TableImport {
     QList<ColumnRule> columns; // workbook column i + 1 -> field
     QString fixedField;        // a field every row gets (Serial_Type), or ""
     QVariant fixedValue;
+    // A field whose value follows from the row's values (the rating points'
+    // Flag), or "".
+    QString derivedField;
+    std::function<QVariant(const QVariantList& values)> derivedValue;
     QString deleteSql;
     QVariantList deleteParams;
     // Further check of a read row (values by column); throws ImportFailure.
@@ -444,6 +450,10 @@ void writeTableRows(const TableImport& imp, const QList<QVariantList>& rows)
             cols << quoteId(imp.fixedField);
             marks << QStringLiteral("?");
         }
+        if (!imp.derivedField.isEmpty()) {
+            cols << quoteId(imp.derivedField);
+            marks << QStringLiteral("?");
+        }
         for (const ColumnRule& c : imp.columns) {
             cols << quoteId(c.field.name);
             marks << QStringLiteral("?");
@@ -457,6 +467,8 @@ void writeTableRows(const TableImport& imp, const QList<QVariantList>& rows)
             int i = 0;
             if (!imp.fixedField.isEmpty())
                 ins.bindValue(i++, imp.fixedValue);
+            if (!imp.derivedField.isEmpty())
+                ins.bindValue(i++, imp.derivedValue(values));
             for (const QVariant& v : values)
                 ins.bindValue(i++, v);
             if (!ins.exec())
@@ -934,6 +946,28 @@ ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvEx
     imp.fixedValue = seriesGroup;
     imp.deleteSql = QStringLiteral("Delete from Data where Serial_Type=?");
     imp.deleteParams = {seriesGroup};
+    // The workbook has no Flag column, but the fixed-speed fit reads only the
+    // points of its refrigerant record's set ("G" or "0"): a point without a
+    // Flag would leave the series with no points to rate. A refrigerant whose
+    // records in the group's series all read the "G" set gets "G", every
+    // other "0".
+    QHash<QString, bool> onlyG;  // refrigerant name -> all its records read "G"
+    {
+        TQuery& q = DMAllData().Query2;
+        q.Open(QStringLiteral("select SerialNo, Ref_Kind, Ref_No from Ref_Kind"));
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (serialTypeOf(q.Fields(0).AsInteger()) != seriesGroup)
+                continue;
+            const QString name = q.Fields(1).AsString();
+            const bool g = RatingPointFlag(q.Fields(2).AsString()) == QLatin1String("G");
+            onlyG.insert(name, onlyG.value(name, true) && g);
+        }
+        q.Close();
+    }
+    imp.derivedField = QStringLiteral("Flag");
+    imp.derivedValue = [onlyG](const QVariantList& values) -> QVariant {
+        return onlyG.value(values.value(0).toString(), false) ? QStringLiteral("G") : QStringLiteral("0");
+    };
     return runTableImport(appDir, excel, window, imp);
 }
 

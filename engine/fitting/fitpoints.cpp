@@ -182,3 +182,10 @@ void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QStr
         q1.Next();
     }
 }
+
+QString RatingPointFlag(const QString& refNo)
+{
+    const bool g = refNo == QLatin1String("99") || refNo == QLatin1String("145") || refNo == QLatin1String("146")
+                   || refNo == QLatin1String("220");
+    return g ? QStringLiteral("G") : QStringLiteral("0");
+}

@@ -78,6 +78,10 @@ void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refK
                            const std::function<void(double te, double tc, double power, double capacity)>& take);
 
 // Sets the filter ForEachDataTablePoint puts on the rating data table.
+// The point set of `Data` a fixed-speed fit reads for the refrigerant record
+// `refNo`: "G" for the records 99, 145, 146 and 220, "0" for every other.
+QString RatingPointFlag(const QString& refNo);
+
 void SetDataTableFilter(TSafeTable& data, int serialType, const QString& refKind, const QString& flag);
 
 // "TE x °C, TC y °C", for the fits' messages.

@@ -350,10 +350,7 @@ RunStatus FitPolynomialsFixedSpeed()
         const RatingState& s = ratingState();
         const AppState& app = appState();
 
-        const QString& ref = s.CurRefNo;
-        const bool flagG = ref == QLatin1String("99") || ref == QLatin1String("145")
-                           || ref == QLatin1String("146") || ref == QLatin1String("220");
-        const QString flag = flagG ? QStringLiteral("G") : QStringLiteral("0");
+        const QString flag = RatingPointFlag(s.CurRefNo);
 
         const double hzFactor = s.SupplyHz != 50 ? app.Hz60Const : 1.0;
         FitKey key = fitKey(FitKind::FixedSpeed, ctx);

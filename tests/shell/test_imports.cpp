@@ -112,7 +112,11 @@ protected:
                {{0, "R22", -10, 40, 2950, 100, 30, "0"},
                 {0, "R22", 0, 40, 2950, 130, 32, "0"},
                 {1, "R134a", 5, 45, 50, 80, 20, "G"}});
-        ASSERT_TRUE(db.open());
+        // R404A is known to group 0 only through a record that reads the
+        // "G" point set; R22 through an ordinary one and one of "G".
+        db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"},
+               {{4, "R22", 22}, {5, "R22", 145}, {6, "R404A", 146}, {41, "R134a", 99}});
+        ASSERT_TRUE(db.open()) << db.error().toStdString();
     }
     QList<QVariantList> groupRows(int group)
     {
@@ -141,7 +145,10 @@ TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].mid(0, 6), (QVariantList{"R134a", -5.0, 35.0, 2950.0, 120.5, 28.25}));
     EXPECT_EQ(rows[1].mid(0, 6), (QVariantList{"R404A", -15.0, 30.0, 2950.0, 100.0, 40.0}));
-    EXPECT_TRUE(rows[0][6].isNull());  // Flag is not set
+    // The workbook has no Flag: each point gets the set its refrigerant's
+    // records read, so the fixed-speed fit finds it.
+    EXPECT_EQ(rows[0][6], QVariant("0"));
+    EXPECT_EQ(rows[1][6], QVariant("G"));
     EXPECT_EQ(groupRows(1), (QList<QVariantList>{{"R134a", 5.0, 45.0, 50.0, 80.0, 20.0, "G"}}));
 
     // The panel was shown during the run and hidden at its end; the table's
