@@ -122,6 +122,10 @@ public:
     // batches end with the outermost.
     void beginChartBatch();
     void endChartBatch();
+    // After a table run: when ratings ran the model change for their
+    // points only, it runs once in full, so that the chart and the texts
+    // show the last point as a rating of it would.
+    void finishPointRun();
     // The KJ series variants: heat-pump box and series-variant combo switch
     // the series and rebuild the form.
     void chkIsHeatPumpClick(QObject* sender);
@@ -228,7 +232,13 @@ public:
     bool isControlVisible(const QString& name) const override;
     void setControlVisible(const QString& name, bool visible) override;
     void setControlEnabled(const QString& name, bool enabled) override;
-    void ComboCompTypeChange() override { ComboCompTypeChange(nullptr); }
+    // Run by the rating itself. In table mode (the table window drives the
+    // form point by point) only what the next rating reads is brought up to
+    // date: the model's figures, the range box and envelope table, the speed
+    // and part-load limits and the guide-vane envelope judgement. The chart,
+    // the range and speed texts and the supply list wait for
+    // finishPointRun().
+    void ComboCompTypeChange() override;
     void ComboRefrigerantChange() override { ComboRefrigerantChange(nullptr); }
     // Empties the 26 result labels and Edit_27 (labels only; the engine's
     // ClearPerformanceResults also empties ResultTexts and calls this).
@@ -411,6 +421,11 @@ private:
     QLineSeries* m_chartSeries1 = nullptr;
     QScatterSeries* m_chartSeries2 = nullptr;
     int m_chartBatch = 0;
+    // Set while the model change runs for a table point (no chart, texts or
+    // supply list); m_pointRunPending while such runs wait for
+    // finishPointRun().
+    bool m_pointOnly = false;
+    bool m_pointRunPending = false;
     QTableWidget* grdCapac = nullptr;
     QTableWidget* grdPower = nullptr;
     QTableWidget* grdShow = nullptr;
