@@ -22,6 +22,7 @@
 // registered with setRatingForm). The start menu creates it (registered in
 // app/main.cpp) and shows it modally; it frees itself when closed.
 #include "engine/ratingformport.h"
+#include "rating/ratingentries.h"
 
 #include <QDialog>
 #include <QHash>
@@ -304,28 +305,15 @@ private:
     void fitLayout();
     void applyAction(const perflayout::Action& a);
 
-    // The user's choices, entries and whether results were shown: kept
-    // while the table window or the technical-data notes re-apply the
-    // choices, and put back afterwards (rating/performance.cpp).
-    struct KeptEntries {
-        int serialNo = 0;
-        int serialType = 0;
-        QHash<QString, int> comboIndex;
-        QString powerText;
-        QList<QPair<QString, QString>> edits;
-        bool economiser = false;
-        bool vfd = false;
-        bool subcoolingMode = true;
-        bool superheatMode = true;
-        bool rated = false;
-    };
-    KeptEntries keepEntries() const;
-    // Puts the kept entries back; `reapplyChoices` runs the refrigerant,
-    // model and supply changes for the kept choices first. A point that was
+    // The user's choices and entries (rating/ratingentries.h), kept while
+    // the table window or the technical-data notes re-apply the choices and
+    // put back afterwards: `reapplyChoices` runs the refrigerant, model and
+    // supply changes for the kept choices first; the table mode ends, the
+    // chart and judgement are brought up to date, and a point that was
     // rated is rated again, so the results and what print and export use
-    // agree.
-    void restoreEntries(const KeptEntries& kept, bool reapplyChoices);
-    std::optional<KeptEntries> m_keptForTable;
+    // agree (rating/performance.cpp).
+    void restoreEntries(const RatingFormEntries& kept, bool reapplyChoices);
+    std::optional<RatingFormEntries> m_keptForTable;
 
     // Message boxes and notes windows that opening the form asks for wait
     // until the form is on screen (showOpeningMessages).

@@ -443,7 +443,8 @@ private slots:
         QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
         QVERIFY(t);
         const char* names[] = {"ComboRefrigerant", "ComboCompType", "ComboPower", "EditTE",      "EditTC",
-                               "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH"};
+                               "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH",
+                               "EditRPM",          "ComboTLiquid",   "ComboTGas",     "ComboEcoMode"};
         QStringList before;
         for (const char* n : names)
             before << w.text(n);
