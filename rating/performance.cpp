@@ -235,7 +235,7 @@ void TfrmPerformance::showEvent(QShowEvent* e)
     // Back from the table window: the user's choices, entries and results
     // come back; the flags of the table mode end.
     if (m_keptForTable) {
-        const KeptEntries kept = *m_keptForTable;
+        const RatingFormEntries kept = *m_keptForTable;
         m_keptForTable.reset();
         restoreEntries(kept, true);
         return;
@@ -1114,30 +1114,7 @@ bool TfrmPerformance::KJcheckMotor(int modelNo, int hz, int volt, double current
 
 // ---- Keeping the user's entries ----------------------------------------------------------
 
-TfrmPerformance::KeptEntries TfrmPerformance::keepEntries() const
-{
-    KeptEntries k;
-    const AppState& app = appState();
-    const RatingState& s = ratingState();
-    k.serialNo = app.SerialNo;
-    k.serialType = app.Serial_Type;
-    for (QComboBox* c : {ComboRefrigerant, ComboCompType, ComboPower, ComboTLiquid, ComboTGas, ComboEcoKind,
-                         ComboEcoMode, ComboEcoMode2, ComboApplication, ComboSelectionVi, ComboKJ_option})
-        k.comboIndex.insert(c->objectName(), c->currentIndex());
-    k.powerText = ComboPower->currentText();
-    // The speed and load first: their handlers rewrite the ranges.
-    for (QLineEdit* e : {EditRPM, EditRPM2, EditPartLoad, EditTE, EditTC, EditLiquidTemp, EditSuctionSH,
-                         EditUsefulSH, EditUsefulSH2, EditSuctionSH2_KJM, EditDischTemp})
-        k.edits.append({e->objectName(), e->text()});
-    k.economiser = chkIsEconomiser->isChecked();
-    k.vfd = chkIsVFD->isChecked();
-    k.subcoolingMode = s.SubcoolingMode;
-    k.superheatMode = s.SuperheatMode;
-    k.rated = !ResultLabels[1]->text().isEmpty() || !ResultLabels[3]->text().isEmpty();
-    return k;
-}
-
-void TfrmPerformance::restoreEntries(const KeptEntries& k, bool reapplyChoices)
+void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyChoices)
 {
     ChainScope chain(m_chainDepth);
     AppState& app = appState();
@@ -1145,7 +1122,7 @@ void TfrmPerformance::restoreEntries(const KeptEntries& k, bool reapplyChoices)
     // The series variant of the KJ family stays as it was chosen.
     if (app.SerialNo != k.serialNo)
         return;
-    auto index = [&k](QComboBox* c) { return k.comboIndex.value(c->objectName(), c->currentIndex()); };
+    auto index = [&k](QComboBox* c) { return k.index(c); };
     s.SilentMode = 1;
     if (reapplyChoices) {
         setComboIndex(ComboRefrigerant, index(ComboRefrigerant));
@@ -1204,7 +1181,7 @@ void TfrmPerformance::bnTableClick()
     // The table window drives this form: no checks, formatting or message
     // boxes until this form is shown again (its FormShow clears both).
     RatingState& s = ratingState();
-    m_keptForTable = keepEntries();
+    m_keptForTable.emplace(*this);
     s.TableMode = true;
     s.SilentMode = 1;
     auto* table = new TfrmTable();
@@ -1219,7 +1196,7 @@ void TfrmPerformance::bnTDataClick()
 {
     // The current refrigerant and model applied again first (quietly: it is
     // no new choice of the user's); the entries and results stay.
-    const KeptEntries kept = keepEntries();
+    const RatingFormEntries kept(*this);
     {
         RatingState& s = ratingState();
         const int silent = std::exchange(s.SilentMode, 1);

@@ -23,6 +23,7 @@
 // app/main.cpp) and shows it modally; it frees itself when closed.
 #include "engine/run/calculate.h"
 #include "engine/base/ratingformport.h"
+#include "rating/ratingentries.h"
 
 #include <QDialog>
 #include <QHash>
@@ -123,6 +124,10 @@ public:
     // batches end with the outermost.
     void beginChartBatch();
     void endChartBatch();
+    // After a table run: when ratings ran the model change for their
+    // points only, it runs once in full, so that the chart and the texts
+    // show the last point as a rating of it would.
+    void finishPointRun();
     // The KJ series variants: heat-pump box and series-variant combo switch
     // the series and rebuild the form.
     void chkIsHeatPumpClick(QObject* sender);
@@ -235,7 +240,13 @@ public:
     bool isControlVisible(const QString& name) const override;
     void setControlVisible(const QString& name, bool visible) override;
     void setControlEnabled(const QString& name, bool enabled) override;
-    void ComboCompTypeChange() override { ComboCompTypeChange(nullptr); }
+    // Run by the rating itself. In table mode (the table window drives the
+    // form point by point) only what the next rating reads is brought up to
+    // date: the model's figures, the range box and envelope table, the speed
+    // and part-load limits and the guide-vane envelope judgement. The chart,
+    // the range and speed texts and the supply list wait for
+    // finishPointRun().
+    void ComboCompTypeChange() override;
     void ComboRefrigerantChange() override { ComboRefrigerantChange(nullptr); }
     // Empties the 26 result labels and Edit_27 (labels only; the engine's
     // ClearPerformanceResults also empties ResultTexts and calls this).
@@ -301,28 +312,15 @@ private:
     void fitLayout();
     void applyAction(const perflayout::Action& a);
 
-    // The user's choices, entries and whether results were shown: kept
-    // while the table window or the technical-data notes re-apply the
-    // choices, and put back afterwards (rating/performance.cpp).
-    struct KeptEntries {
-        int serialNo = 0;
-        int serialType = 0;
-        QHash<QString, int> comboIndex;
-        QString powerText;
-        QList<QPair<QString, QString>> edits;
-        bool economiser = false;
-        bool vfd = false;
-        bool subcoolingMode = true;
-        bool superheatMode = true;
-        bool rated = false;
-    };
-    KeptEntries keepEntries() const;
-    // Puts the kept entries back; `reapplyChoices` runs the refrigerant,
-    // model and supply changes for the kept choices first. A point that was
+    // The user's choices and entries (rating/ratingentries.h), kept while
+    // the table window or the technical-data notes re-apply the choices and
+    // put back afterwards: `reapplyChoices` runs the refrigerant, model and
+    // supply changes for the kept choices first; the table mode ends, the
+    // chart and judgement are brought up to date, and a point that was
     // rated is rated again, so the results and what print and export use
-    // agree.
-    void restoreEntries(const KeptEntries& kept, bool reapplyChoices);
-    std::optional<KeptEntries> m_keptForTable;
+    // agree (rating/performance.cpp).
+    void restoreEntries(const RatingFormEntries& kept, bool reapplyChoices);
+    std::optional<RatingFormEntries> m_keptForTable;
 
     // Message boxes and notes windows that opening the form asks for wait
     // until the form is on screen (showOpeningMessages).
@@ -417,6 +415,11 @@ private:
     QLineSeries* m_chartSeries1 = nullptr;
     QScatterSeries* m_chartSeries2 = nullptr;
     int m_chartBatch = 0;
+    // Set while the model change runs for a table point (no chart, texts or
+    // supply list); m_pointRunPending while such runs wait for
+    // finishPointRun().
+    bool m_pointOnly = false;
+    bool m_pointRunPending = false;
     QTableWidget* grdCapac = nullptr;
     QTableWidget* grdPower = nullptr;
     QTableWidget* grdShow = nullptr;

@@ -146,7 +146,8 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     QChart* chart = Chart_Application->chart();
 
     const QString deg = imperial ? QStringLiteral("Deg.F") : QStringLiteral("Deg.C");
-    setAxisTitles(chart, deg, deg);
+    if (!m_pointOnly)
+        setAxisTitles(chart, deg, deg);
 
     try {
         dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), ComboRefrigerant->currentText());
@@ -203,6 +204,12 @@ void TfrmPerformance::PlotApplication(QObject* sender)
             if (m >= lo && m <= hi)
                 table = &dm.tbRef_Range_2;
         ps.ActiveRangeTable = table;
+        if (m_pointOnly) {
+            // A table point: the envelope table is chosen; its drawing waits.
+            table->First();
+            EditTEExit(nullptr);
+            return;
+        }
 
         // The polygon in its stored order, closed on its first point. A
         // refrigerant or model without an envelope draws nothing.
@@ -290,16 +297,20 @@ void TfrmPerformance::endChartBatch()
     delete drawn2;
 }
 
+
 // ---- Envelope judgement of the KJ family --------------------------------------------------------
 
 namespace {
 
-// Normal chart title and colour, Calculate enabled.
-void judgementStart(QChartView* view, QPushButton* calculate, const QString& title, const QColor& colour)
+// Normal chart title and colour (when the chart is drawn), Calculate
+// enabled.
+void judgementStart(QChartView* view, QPushButton* calculate, bool draw, const QString& title, const QColor& colour)
 {
     ratingState().OnRangeBorder = 0;
-    view->chart()->setTitle(title);
-    view->chart()->setTitleBrush(colour);
+    if (draw) {
+        view->chart()->setTitle(title);
+        view->chart()->setTitleBrush(colour);
+    }
     calculate->setEnabled(true);
 }
 
@@ -316,7 +327,8 @@ void TfrmPerformance::Judge_KJ()
         auto* l = component<QLabel>(QString::fromLatin1(name));
         return l ? l->text() : QString();
     };
-    judgementStart(Chart_Application, bnCalculate, caption("lbl_Chart_Application_1"),
+    const bool draw = !m_pointOnly;
+    judgementStart(Chart_Application, bnCalculate, draw, draw ? caption("lbl_Chart_Application_1") : QString(),
                    palette().color(QPalette::WindowText));
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
@@ -349,25 +361,29 @@ void TfrmPerformance::Judge_KJ()
         grid.append(r);
     }
 
-    if (imperial)
-        setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
-    else
-        setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
+    if (draw) {
+        if (imperial)
+            setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
+        else
+            setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
 
-    clearSeries(Series1, Series2);
-    QList<QPointF> pts;
-    for (int i = 0; i <= n; ++i)
-        pts.append(QPointF(grid[i].TE, grid[i].UpperTC));
-    for (int i = n; i >= 0; --i)
-        pts.append(QPointF(grid[i].TE, grid[i].LowerTC));
-    pts.append(QPointF(grid[0].TE, grid[0].UpperTC));
-    Series1->replace(pts);
+        clearSeries(Series1, Series2);
+        QList<QPointF> pts;
+        for (int i = 0; i <= n; ++i)
+            pts.append(QPointF(grid[i].TE, grid[i].UpperTC));
+        for (int i = n; i >= 0; --i)
+            pts.append(QPointF(grid[i].TE, grid[i].LowerTC));
+        pts.append(QPointF(grid[0].TE, grid[0].UpperTC));
+        Series1->replace(pts);
+    }
 
     const auto te = StrToFloat(EditTE->text());
     const auto tc = StrToFloat(EditTC->text());
-    if (te && tc)
-        Series2->append(*te, *tc);
-    fitAxes(chart, Series1, Series2);
+    if (draw) {
+        if (te && tc)
+            Series2->append(*te, *tc);
+        fitAxes(chart, Series1, Series2);
+    }
     if (!te || !tc)
         return;
 
@@ -377,8 +393,10 @@ void TfrmPerformance::Judge_KJ()
     if (v.OnLine)
         s.OnRangeBorder = 1;
     if (v.Outside) {
-        chart->setTitle(caption("lbl_Chart_Application_2"));
-        chart->setTitleBrush(QColor(Qt::red));
+        if (draw) {
+            chart->setTitle(caption("lbl_Chart_Application_2"));
+            chart->setTitleBrush(QColor(Qt::red));
+        }
         bnCalculate->setEnabled(false);
     }
 }
@@ -396,11 +414,14 @@ void TfrmPerformance::Judge_KJ_VFD()
         return l ? l->text() : QString();
     };
     auto outside = [&] {
-        chart->setTitle(caption("lbl_Chart_Application_2"));
-        chart->setTitleBrush(QColor(Qt::red));
+        if (!m_pointOnly) {
+            chart->setTitle(caption("lbl_Chart_Application_2"));
+            chart->setTitleBrush(QColor(Qt::red));
+        }
         bnCalculate->setEnabled(false);
     };
-    judgementStart(Chart_Application, bnCalculate, caption("lbl_Chart_Application_1"),
+    const bool draw = !m_pointOnly;
+    judgementStart(Chart_Application, bnCalculate, draw, draw ? caption("lbl_Chart_Application_1") : QString(),
                    palette().color(QPalette::WindowText));
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
@@ -453,7 +474,8 @@ void TfrmPerformance::Judge_KJ_VFD()
         den = 0;
     }
     if (den == 0 || !std::isfinite(num / den)) {
-        clearSeries(Series1, Series2);
+        if (draw)
+            clearSeries(Series1, Series2);
         outside();
         return;
     }
@@ -492,32 +514,36 @@ void TfrmPerformance::Judge_KJ_VFD()
         grid.append(r);
     }
 
-    if (imperial)
-        setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
-    else
-        setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
+    if (draw) {
+        if (imperial)
+            setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
+        else
+            setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
 
-    // Rows whose two limits were clamped together are not drawn.
-    clearSeries(Series1, Series2);
-    QList<QPointF> pts;
-    for (int i = 0; i <= n; ++i)
-        if (grid[i].UpperTC != grid[i].LowerTC)
-            pts.append(QPointF(grid[i].TE, grid[i].UpperTC));
-    for (int i = n; i >= 0; --i)
-        if (grid[i].UpperTC != grid[i].LowerTC)
-            pts.append(QPointF(grid[i].TE, grid[i].LowerTC));
-    for (int i = 0; i <= n; ++i)
-        if (grid[i].UpperTC != grid[i].LowerTC) {
-            pts.append(QPointF(grid[i].TE, grid[i].UpperTC));
-            break;
-        }
-    Series1->replace(pts);
+        // Rows whose two limits were clamped together are not drawn.
+        clearSeries(Series1, Series2);
+        QList<QPointF> pts;
+        for (int i = 0; i <= n; ++i)
+            if (grid[i].UpperTC != grid[i].LowerTC)
+                pts.append(QPointF(grid[i].TE, grid[i].UpperTC));
+        for (int i = n; i >= 0; --i)
+            if (grid[i].UpperTC != grid[i].LowerTC)
+                pts.append(QPointF(grid[i].TE, grid[i].LowerTC));
+        for (int i = 0; i <= n; ++i)
+            if (grid[i].UpperTC != grid[i].LowerTC) {
+                pts.append(QPointF(grid[i].TE, grid[i].UpperTC));
+                break;
+            }
+        Series1->replace(pts);
+    }
 
     const auto te = StrToFloat(EditTE->text());
     const auto tc = StrToFloat(EditTC->text());
-    if (te && tc)
-        Series2->append(*te, *tc);
-    fitAxes(chart, Series1, Series2);
+    if (draw) {
+        if (te && tc)
+            Series2->append(*te, *tc);
+        fitAxes(chart, Series1, Series2);
+    }
     if (!te || !tc)
         return;
 

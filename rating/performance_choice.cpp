@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -331,6 +332,11 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
     const int group = app.Serial_Type;
     const int serial = app.SerialNo;
     const bool imperial = app.UnitSystem == 1;
+    // A table point needs the model's figures, not the texts and lists that
+    // only show them (finishPointRun brings those up to date at the end).
+    const bool screen = !m_pointOnly;
+    if (screen)
+        m_pointRunPending = false;
 
     if (group == 5)
         UpdatePerformanceRanges();
@@ -457,7 +463,9 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             }
         }
         auto fmt0 = [](double v) { return FormatFloat(QStringLiteral("0"), v); };
-        if (group == 1 || ((serial >= 93 && serial <= 95) && !chkIsEconomiser->isChecked())) {
+        if (!screen) {
+            // The texts of the speed range wait.
+        } else if (group == 1 || ((serial >= 93 && serial <= 95) && !chkIsEconomiser->isChecked())) {
             lblRpm_Range->setText(QStringLiteral("( ") + fmt0(s.RpmLimitLo) + QStringLiteral(" ~ ") +
                                   fmt0(s.RpmLimitHi) + QStringLiteral(" Hz )"));
         } else if (serial == 96 || serial == 97) {
@@ -503,10 +511,12 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                         {rk.FieldByName(QStringLiteral("Ref_No")).AsString(), modelText});
             s.CurModelNoInt = model.FieldByName(QStringLiteral("ModelNo")).AsInteger();
             if (s.CurModelNoInt == 2567) {
-                lbl_IGV1->setText(QStringLiteral("MDW"));
-                lblIGV_Range->setText(QStringLiteral("( 20 ~ 100 % )"));
+                if (screen) {
+                    lbl_IGV1->setText(QStringLiteral("MDW"));
+                    lblIGV_Range->setText(QStringLiteral("( 20 ~ 100 % )"));
+                }
                 UpDownRPM2->setMin(20);
-            } else {
+            } else if (screen) {
                 lbl_IGV1->setText(QStringLiteral("IGV1"));
             }
         }
@@ -518,7 +528,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         const QString wholeRange2 = QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Ref_Range_2 where Ref_No=?");
         if (s.CurModelNoInt == 2065 || s.CurModelNoInt == 2066)
             replaceRange(wholeRange2, {refNo});
-        refreshRangeLabels();
+        if (screen)
+            refreshRangeLabels();
 
         // Part load: the lower limit of the model with or without economizer.
         const int partMin = model.FieldByName(chkIsEconomiser->isChecked() ? QStringLiteral("Part_Limit_Eco")
@@ -531,8 +542,10 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         }
         s.PartLoadPosition = UpDownPartLoad->Min() / 100.0;
 
-        // The supplies of the model; the one shown before stays chosen.
-        {
+        // The supplies of the model; the one shown before stays chosen. (A
+        // table point keeps the list: the model is the one the list was
+        // filled for.)
+        if (screen) {
             const QSignalBlocker block(ComboPower);
             ComboPower->clear();
             TSafeTable& supplies = dm.tbHz_Volt;
@@ -570,7 +583,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
 
         if (serial == 15 && model.FieldByName(QStringLiteral("ModelSerial")).AsInteger() >= 470) {
             replaceRange(wholeRange2, {refNo});
-            refreshRangeLabels(true);
+            if (screen)
+                refreshRangeLabels(true);
         }
         s.CurRefNo = refNo;
         if (group != 34 && group != 35)
@@ -594,6 +608,27 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         m_modelProblemIsTableError = true;
         showMessage(m_modelProblem, MsgKind::Error);
     }
+}
+
+void TfrmPerformance::ComboCompTypeChange()
+{
+    if (!ratingState().TableMode) {
+        ComboCompTypeChange(nullptr);
+        return;
+    }
+    const bool was = std::exchange(m_pointOnly, true);
+    m_pointRunPending = true;
+    ComboCompTypeChange(nullptr);
+    m_pointOnly = was;
+}
+
+void TfrmPerformance::finishPointRun()
+{
+    if (!std::exchange(m_pointRunPending, false))
+        return;
+    // The whole change for the point the entries hold now, as the last
+    // point's rating ran it before its figures were computed.
+    ComboCompTypeChange(nullptr);
 }
 
 // ---- Power supply ------------------------------------------------------------------------

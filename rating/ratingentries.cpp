@@ -1,5 +1,7 @@
 #include "rating/ratingentries.h"
 
+#include "engine/base/appstate.h"
+#include "engine/base/ratingstate.h"
 #include "rating/performance.h"
 
 #include <QCheckBox>
@@ -9,89 +11,91 @@
 
 namespace {
 
-int indexOf(const TfrmPerformance& f, const char* name)
-{
-    const auto* c = f.component<QComboBox>(QString::fromLatin1(name));
-    return c ? c->currentIndex() : -1;
-}
+const char* const kListNames[] = {"ComboRefrigerant", "ComboCompType", "ComboPower",     "ComboTLiquid",
+                                  "ComboTGas",        "ComboEcoKind",  "ComboEcoMode",   "ComboEcoMode2",
+                                  "ComboApplication", "ComboSelectionVi", "ComboKJ_option"};
+// The speed and load first: their handlers rewrite the ranges.
+const char* const kEditNames[] = {"EditRPM",      "EditRPM2",      "EditPartLoad",       "EditTE",
+                                  "EditTC",       "EditLiquidTemp", "EditSuctionSH",     "EditUsefulSH",
+                                  "EditUsefulSH2", "EditSuctionSH2_KJM", "EditDischTemp"};
 
-QString textOf(const TfrmPerformance& f, const char* name)
+bool checked(const TfrmPerformance& f, const char* name)
 {
-    const auto* e = f.component<QLineEdit>(QString::fromLatin1(name));
-    return e ? e->text() : QString();
-}
-
-// Sets the list's entry (which fires nothing); true when it changed.
-bool setIndex(TfrmPerformance& f, const char* name, int index)
-{
-    auto* c = f.component<QComboBox>(QString::fromLatin1(name));
-    if (!c || index < 0 || index >= c->count() || c->currentIndex() == index)
-        return false;
-    const QSignalBlocker block(c);
-    c->setCurrentIndex(index);
-    return true;
-}
-
-// Writes the entry's text when it differs (its change handler runs).
-void setText(TfrmPerformance& f, const char* name, const QString& text)
-{
-    auto* e = f.component<QLineEdit>(QString::fromLatin1(name));
-    if (e && e->text() != text)
-        e->setText(text);
+    const auto* c = f.component<QCheckBox>(QString::fromLatin1(name));
+    return c && c->isChecked();
 }
 
 } // namespace
 
 RatingFormEntries::RatingFormEntries(const TfrmPerformance& f)
-    : m_refrigerant(indexOf(f, "ComboRefrigerant")),
-      m_model(indexOf(f, "ComboCompType")),
-      m_power(indexOf(f, "ComboPower")),
-      m_liquidMode(indexOf(f, "ComboTLiquid")),
-      m_gasMode(indexOf(f, "ComboTGas")),
-      m_ecoMode(indexOf(f, "ComboEcoMode"))
 {
+    const AppState& app = appState();
+    const RatingState& s = ratingState();
+    serialNo = app.SerialNo;
+    serialType = app.Serial_Type;
+    for (const char* name : kListNames)
+        if (const auto* c = f.component<QComboBox>(QString::fromLatin1(name)))
+            comboIndex.insert(c->objectName(), c->currentIndex());
     if (const auto* power = f.component<QComboBox>(QStringLiteral("ComboPower")))
-        m_powerText = power->currentText();
-    if (const auto* eco = f.component<QCheckBox>(QStringLiteral("chkIsEconomiser")))
-        m_economizer = eco->isChecked();
-    m_liquid = textOf(f, "EditLiquidTemp");
-    m_suction = textOf(f, "EditSuctionSH");
-    m_useful = textOf(f, "EditUsefulSH");
-    m_partLoad = textOf(f, "EditPartLoad");
-    m_rpm = textOf(f, "EditRPM");
-    m_te = textOf(f, "EditTE");
-    m_tc = textOf(f, "EditTC");
+        powerText = power->currentText();
+    for (const char* name : kEditNames)
+        if (const auto* e = f.component<QLineEdit>(QString::fromLatin1(name)))
+            edits.append({e->objectName(), e->text()});
+    economiser = checked(f, "chkIsEconomiser");
+    vfd = checked(f, "chkIsVFD");
+    subcoolingMode = s.SubcoolingMode;
+    superheatMode = s.SuperheatMode;
+    rated = !f.resultLabelCaption(1).isEmpty() || !f.resultLabelCaption(3).isEmpty();
+}
+
+int RatingFormEntries::index(const QComboBox* c) const
+{
+    return comboIndex.value(c->objectName(), c->currentIndex());
 }
 
 void RatingFormEntries::restore(TfrmPerformance& f, QObject* sender) const
 {
-    const bool refrigerant = setIndex(f, "ComboRefrigerant", m_refrigerant);
+    // Sets the list's kept entry (which fires nothing); true when it changed.
+    auto setIndex = [&](const char* name) {
+        auto* c = f.component<QComboBox>(QString::fromLatin1(name));
+        if (!c)
+            return false;
+        const int i = index(c);
+        if (i < 0 || i >= c->count() || c->currentIndex() == i)
+            return false;
+        const QSignalBlocker block(c);
+        c->setCurrentIndex(i);
+        return true;
+    };
+    const bool refrigerant = setIndex("ComboRefrigerant");
     if (refrigerant)
         f.ComboRefrigerantChange(sender);
-    if (setIndex(f, "ComboCompType", m_model) || refrigerant)
+    if (setIndex("ComboCompType") || refrigerant)
         f.ComboCompTypeChange(sender);
     auto* power = f.component<QComboBox>(QStringLiteral("ComboPower"));
-    bool powerChanged = setIndex(f, "ComboPower", m_power);
-    if (power && power->currentText() != m_powerText) {
+    bool powerChanged = setIndex("ComboPower");
+    if (power && power->currentText() != powerText) {
         const QSignalBlocker block(power);
-        power->setEditText(m_powerText);
+        power->setEditText(powerText);
         powerChanged = true;
     }
     if (powerChanged)
         f.ComboPowerChange(sender);
-    if (auto* eco = f.component<QCheckBox>(QStringLiteral("chkIsEconomiser")); eco && eco->isChecked() != m_economizer)
-        eco->setChecked(m_economizer);  // its click handler runs
-    if (setIndex(f, "ComboEcoMode", m_ecoMode))
+    if (auto* eco = f.component<QCheckBox>(QStringLiteral("chkIsEconomiser")); eco && eco->isChecked() != economiser)
+        eco->setChecked(economiser);  // its click handler runs
+    if (auto* inverter = f.component<QCheckBox>(QStringLiteral("chkIsVFD")); inverter && inverter->isChecked() != vfd) {
+        const QSignalBlocker block(inverter);
+        inverter->setChecked(vfd);
+    }
+    if (setIndex("ComboEcoMode"))
         f.ComboTLiquidChange(sender);
-    if (setIndex(f, "ComboTLiquid", m_liquidMode))
+    if (setIndex("ComboTLiquid"))
         f.ComboTLiquidChange(sender);
-    if (setIndex(f, "ComboTGas", m_gasMode))
+    if (setIndex("ComboTGas"))
         f.ComboTGasChange(sender);
-    setText(f, "EditLiquidTemp", m_liquid);
-    setText(f, "EditSuctionSH", m_suction);
-    setText(f, "EditUsefulSH", m_useful);
-    setText(f, "EditPartLoad", m_partLoad);
-    setText(f, "EditRPM", m_rpm);
-    setText(f, "EditTE", m_te);
-    setText(f, "EditTC", m_tc);
+    for (const char* name : {"ComboEcoKind", "ComboEcoMode2", "ComboApplication", "ComboSelectionVi"})
+        setIndex(name);
+    for (const auto& [name, text] : edits)
+        if (auto* e = f.component<QLineEdit>(name); e && e->text() != text)
+            e->setText(text);  // its change handler runs
 }

@@ -1,30 +1,47 @@
 #pragma once
-// The rating form's entries, kept before a run that drives the form point by
-// point (the performance table, the coefficient batch) and put back after it,
-// so that the form shows the user's own entries again and the next
-// "Calculate" rates the user's point, not the run's last one.
+// The rating form's choices and entries, kept before something drives the
+// form (the performance table, the coefficient batch, the table window, the
+// technical-data notes) and put back after it, so that the form shows the
+// user's own entries again and the next "Calculate" rates the user's point,
+// not the last one rated.
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
+class QComboBox;
 class QObject;
 class TfrmPerformance;
 
 class RatingFormEntries {
 public:
-    // Keeps the form's current entries: refrigerant, model and supply, the
-    // economizer tick, the entry modes, and the texts of the liquid,
-    // suction, useful-superheat, part-load, speed, TE and TC entries.
+    // Keeps the series, the index of every list (refrigerant, model, supply,
+    // entry modes, economizer kind and modes, application, Vi, KJ option)
+    // and the supply's text, the economizer and inverter ticks, the entry
+    // modes of the rating state, the texts of the entries (speed and load
+    // first: their handlers rewrite the ranges) and whether results were
+    // shown.
     explicit RatingFormEntries(const TfrmPerformance& form);
 
-    // Puts back what differs, as a user's change would: a list entry with
-    // its change handler (refrigerant before model before supply), the tick
-    // with its handler, the texts (whose change handlers run on the change,
-    // withdrawing results that belong to another point). `sender` is passed
-    // to the handlers.
+    // After a run that drove the form point by point: puts back what
+    // differs, as a user's change would: a list entry with its change
+    // handler (refrigerant before model before supply), the ticks, the
+    // texts (whose change handlers run on the change, withdrawing results
+    // that belong to another point). `sender` is passed to the handlers.
+    // The table mode and the results are left as they are.
     void restore(TfrmPerformance& form, QObject* sender) const;
 
-private:
-    int m_refrigerant = -1, m_model = -1, m_power = -1, m_liquidMode = -1, m_gasMode = -1, m_ecoMode = -1;
-    QString m_powerText;
-    bool m_economizer = false;
-    QString m_liquid, m_suction, m_useful, m_partLoad, m_rpm, m_te, m_tc;
+    // The kept index of a list (its current index when it was not kept).
+    int index(const QComboBox* combo) const;
+
+    int serialNo = 0;
+    int serialType = 0;
+    QHash<QString, int> comboIndex;
+    QString powerText;
+    QList<QPair<QString, QString>> edits;
+    bool economiser = false;
+    bool vfd = false;
+    bool subcoolingMode = true;
+    bool superheatMode = true;
+    bool rated = false;
 };

@@ -677,6 +677,9 @@ void TfrmTable::bnCalculateClick(QObject* sender)
         } batch(f);
         BuildPerformanceTable(sender);
         BuildPolynomial(sender);
+        // The points ran the model change for their figures only; the
+        // chart and the texts follow the last point once.
+        f->finishPointRun();
     }
     if (TfrmPerformance* back = rating())
         entries.restore(*back, sender);

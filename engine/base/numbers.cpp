@@ -1,6 +1,8 @@
 #include "engine/base/numbers.h"
 
-#include <QRegularExpression>
+#include <QHash>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,15 +26,18 @@ Decimal decompose(double value)
     if (value == 0.0 || !std::isfinite(value))
         return d;
     d.negative = value < 0;
+    // The digits printf's "%.14e" gives (to_chars with a precision rounds
+    // exactly as printf does): "1.23456789012345e+02".
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf looks like "1.23456789012345e+02"
-    std::string s(buf);
-    const auto e = s.find('e');
-    d.exp10 = std::stoi(s.substr(e + 1));
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            d.digits.push_back(s[i]);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    const char* e = std::find(buf, r.ptr, 'e');
+    int exp10 = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exp10);
+    d.exp10 = exp10;
+    d.digits.reserve(15);
+    for (const char* c = buf; c < e; ++c)
+        if (*c != '.')
+            d.digits.push_back(*c);
     return d;
 }
 
@@ -122,30 +127,50 @@ Mask parseMask(const QString& full)
     return m;
 }
 
+// The masks a program uses are few: each is parsed once.
+const Mask& cachedMask(const QString& full)
+{
+    thread_local QHash<QString, Mask> masks;
+    if (const auto it = masks.constFind(full); it != masks.constEnd())
+        return *it;
+    if (masks.size() > 256)
+        masks.clear();
+    return *masks.insert(full, parseMask(full));
+}
+
 QString formatFixed(const Mask& m, double value)
 {
     Decimal d = decompose(value);
     const int decimals = m.decZeros + m.decHashes;
     roundDigits(d, d.exp10 + 1 + decimals);
-    QString intPart;
-    if (!d.digits.empty() && d.exp10 >= 0)
-        for (int k = 0; k <= d.exp10; ++k)
-            intPart += QLatin1Char(digitAt(d, k));
-    while (intPart.size() < m.intZeros)
-        intPart.prepend(QLatin1Char('0'));
-    QString frac;
-    for (int k = 1; k <= decimals; ++k)
-        frac += QLatin1Char(d.digits.empty() ? '0' : digitAt(d, d.exp10 + k));
-    while (frac.size() > m.decZeros && frac.endsWith(QLatin1Char('0')))
-        frac.chop(1);
-    QString out = intPart;
-    if (!frac.isEmpty())
-        out += QLatin1Char('.') + frac;
-    if (out.isEmpty())
-        out = QStringLiteral("0");
+    // Sign, integer digits (at least intZeros), point and decimals, built
+    // in one buffer.
+    std::string out;
+    out.reserve(size_t(std::max(d.exp10 + 1, m.intZeros) + decimals + 3));
     if (d.negative && !d.digits.empty())
-        out.prepend(QLatin1Char('-'));
-    return m.prefix + out + m.suffix;
+        out.push_back('-');
+    const int intDigits = (!d.digits.empty() && d.exp10 >= 0) ? d.exp10 + 1 : 0;
+    for (int k = intDigits; k < m.intZeros; ++k)
+        out.push_back('0');
+    for (int k = 0; k < intDigits; ++k)
+        out.push_back(digitAt(d, k));
+    const size_t point = out.size();
+    out.push_back('.');
+    for (int k = 1; k <= decimals; ++k)
+        out.push_back(d.digits.empty() ? '0' : digitAt(d, d.exp10 + k));
+    int shown = decimals;
+    while (shown > m.decZeros && out.back() == '0') {
+        out.pop_back();
+        --shown;
+    }
+    if (shown == 0)
+        out.resize(point);
+    if (intDigits == 0 && m.intZeros == 0 && shown == 0)
+        out = "0";  // (a negative figure that rounds to nothing shows no sign)
+    QString text = QString::fromLatin1(out.data(), qsizetype(out.size()));
+    if (m.prefix.isEmpty() && m.suffix.isEmpty())
+        return text;
+    return m.prefix + text + m.suffix;
 }
 
 QString formatScientific(const Mask& m, double value)
@@ -192,7 +217,7 @@ QString FormatFloat(const QString& mask, double value)
 {
     if (!std::isfinite(value))
         return nonFinite(value);
-    const Mask m = parseMask(mask);
+    const Mask& m = cachedMask(mask);
     return m.scientific ? formatScientific(m, value) : formatFixed(m, value);
 }
 
@@ -229,29 +254,92 @@ QString IntToStr(long long value)
     return QString::number(value);
 }
 
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Digits from `i` on; the index after them.
+qsizetype skipDigits(QStringView t, qsizetype i)
+{
+    while (i < t.size() && isDigit(t[i]))
+        ++i;
+    return i;
+}
+
+// An optional sign at `i`; the index after it.
+qsizetype skipSign(QStringView t, qsizetype i)
+{
+    return i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')) ? i + 1 : i;
+}
+
+// A decimal number as typed: [+-] (digits [. digits] | . digits) [e [+-] digits],
+// ASCII digits only.
+bool isDecimalNumber(QStringView t)
+{
+    qsizetype i = skipSign(t, 0);
+    const qsizetype intStart = i;
+    i = skipDigits(t, i);
+    const bool intDigits = i > intStart;
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        const qsizetype fracStart = ++i;
+        i = skipDigits(t, i);
+        if (!intDigits && i == fracStart)
+            return false;
+    } else if (!intDigits) {
+        return false;
+    }
+    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        const qsizetype expStart = skipSign(t, i + 1);
+        i = skipDigits(t, expStart);
+        if (i == expStart)
+            return false;
+    }
+    return i == t.size();
+}
+
+// A whole number as typed: [+-] digits, ASCII digits only.
+bool isWholeNumber(QStringView t)
+{
+    const qsizetype start = skipSign(t, 0);
+    const qsizetype end = skipDigits(t, start);
+    return end > start && end == t.size();
+}
+
+}  // namespace
+
 std::optional<double> StrToFloat(const QString& text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    if (!isDecimalNumber(t))
         return std::nullopt;
-    std::string s = t.toStdString();
-    const char* begin = s.c_str();
+    // The text is ASCII now: narrow it into a buffer for from_chars.
+    char small[64];
+    std::string large;
+    char* buf = small;
+    if (t.size() >= qsizetype(sizeof small)) {
+        large.resize(size_t(t.size()));
+        buf = large.data();
+    }
+    for (qsizetype i = 0; i < t.size(); ++i)
+        buf[i] = char(t[i].unicode());
+    const char* end = buf + t.size();
+    const char* begin = buf;
     if (*begin == '+')
         ++begin;
     double v = 0;
-    const auto r = std::from_chars(begin, s.c_str() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.c_str() + s.size() || !std::isfinite(v))
+    const auto r = std::from_chars(begin, end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
 
 std::optional<long long> StrToInt(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    if (!isWholeNumber(t))
         return std::nullopt;
     bool ok = false;
     const long long v = t.toLongLong(&ok);

@@ -4,19 +4,33 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 
-#include <QRegularExpression>
-
+#include <array>
 #include <cmath>
 
 namespace {
 
 // Key texts go into the filter only as plain decimal numbers, so that no key
 // can change the filter's meaning.
+// ([-] digits [. digits], ASCII digits.)
 std::optional<QString> numberKey(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     const QString t = text.trimmed();
-    if (!plain.match(t).hasMatch())
+    auto digits = [&t](qsizetype i) {
+        while (i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'))
+            ++i;
+        return i;
+    };
+    const qsizetype start = t.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype i = digits(start);
+    if (i == start)
+        return std::nullopt;
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        const qsizetype fraction = i + 1;
+        i = digits(fraction);
+        if (i == fraction)
+            return std::nullopt;
+    }
+    if (i != t.size())
         return std::nullopt;
     return t;
 }
@@ -82,20 +96,35 @@ double fieldFloat(TSafeTable& tb, const QString& name)
     return tb.FieldByName(name).AsFloat();
 }
 
+// The coefficient fields C0 .. C34, named once.
+const QString& coefficientName(int k)
+{
+    static const std::array<QString, 35> names = [] {
+        std::array<QString, 35> n;
+        for (int i = 0; i < 35; ++i)
+            n[size_t(i)] = QStringLiteral("C") + QString::number(i);
+        return n;
+    }();
+    return names[size_t(k)];
+}
+
+template <size_t N>
+std::array<double, N> coefficients(TSafeTable& tb)
+{
+    std::array<double, N> c{};
+    for (size_t k = 0; k < N; ++k)
+        c[k] = fieldFloat(tb, coefficientName(int(k)));
+    return c;
+}
+
 std::array<double, 15> coeffs15(TSafeTable& tb)
 {
-    std::array<double, 15> c{};
-    for (int k = 0; k < 15; ++k)
-        c[k] = fieldFloat(tb, QStringLiteral("C") + QString::number(k));
-    return c;
+    return coefficients<15>(tb);
 }
 
 std::array<double, 35> coeffs35(TSafeTable& tb)
 {
-    std::array<double, 35> c{};
-    for (int k = 0; k < 35; ++k)
-        c[k] = fieldFloat(tb, QStringLiteral("C") + QString::number(k));
-    return c;
+    return coefficients<35>(tb);
 }
 
 // Model multiplier of the current tbModel row for "P" and "Q".

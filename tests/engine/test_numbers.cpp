@@ -69,7 +69,9 @@ TEST(Numbers, StrToFloatIsStrict)
         {"2E-1", 0.2}, {"1e3", 1000.0},
         {"1,5", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"12.5x", std::nullopt},
         {"1.2.3", std::nullopt}, {"Auto", std::nullopt}, {"-", std::nullopt}, {"1e", std::nullopt},
-        {"1e999", std::nullopt},
+        {"1e999", std::nullopt}, {".", std::nullopt}, {"+", std::nullopt}, {"+-1", std::nullopt},
+        {"1e+", std::nullopt}, {"e5", std::nullopt}, {"1 2", std::nullopt}, {"1.e2", 100.0}, {" -.5 ", -0.5},
+        {"+1.5E+2", 150.0}, {"0012", 12.0},
     };
     for (const auto& [text, expected] : cases) {
         const auto got = StrToFloat(QString::fromLatin1(text));
@@ -90,6 +92,13 @@ TEST(Numbers, StrToIntIsStrict)
     EXPECT_FALSE(StrToInt(QStringLiteral("")));
     EXPECT_FALSE(StrToInt(QStringLiteral("12a")));
     EXPECT_FALSE(StrToInt(QStringLiteral("99999999999")));
+    EXPECT_EQ(StrToInt(QStringLiteral("+5")), 5);
+    EXPECT_FALSE(StrToInt(QStringLiteral("+")));
+    EXPECT_FALSE(StrToInt(QStringLiteral("-")));
+    EXPECT_FALSE(StrToInt(QStringLiteral("1 2")));
+    // Digits of other scripts are no number here.
+    EXPECT_FALSE(StrToInt(QString::fromUtf8("\u0663")));
+    EXPECT_FALSE(StrToFloat(QString::fromUtf8("\u0663.5")));
     EXPECT_EQ(StrToIntDef(QStringLiteral("x"), 5), 5);
 }
 

@@ -167,6 +167,10 @@ TEST(StoredPolyFilter, TextsOfTheRowChoice)
     EXPECT_FALSE(StoredPoly15Filter("10", "5", "P", "", "100", "0", 11));
     EXPECT_FALSE(StoredPoly15Filter("10", "5", "P", "50", "1,5", "0", 8));
     EXPECT_FALSE(StoredPoly15Filter("10", "x", "P", "50", "100", "0", 22));
+    for (const char* key : {"-", "5.", ".5", "--5", "5-", "+5", "5 5", "1e3", "\u0665"})
+        EXPECT_FALSE(StoredPolyModelFilter("95", key, "Pm", "50")) << key;
+    EXPECT_EQ(StoredPolyModelFilter(" -95 ", "8.25", "Pm", "050")->toStdString(),
+              "Ref_no=-95 and ModelNo=8.25 and Performance='Pm' and RPMIGV=050");
     EXPECT_EQ(StoredPoly15Filter("10", "5", "P' or 'a'='a", "50", "100", "0", 11)->toStdString(),
               "Ref_no=10 and ModelNo=0 and Performance='P'' or ''a''=''a' and RPMIGV=50");
 }

@@ -12,7 +12,9 @@
 #include "rating/clrgrid.h"
 #include "rating/table.h"
 
+#include <QChartView>
 #include <QFile>
+#include <QXYSeries>
 #include <QProgressBar>
 #include <QTabWidget>
 
@@ -266,6 +268,61 @@ private slots:
         QVERIFY(tw.grid("grdCoefficients")->Cells(1, 1).isEmpty());
     }
 
+    // The points of a build run the model change for their figures only;
+    // every rated cell of the middle block still equals a rating of its
+    // point, and the rating form's range texts and chart end as a full
+    // model change for the entries leaves them.
+    void cellsEqualRatingsOfTheirPoints_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        for (int serialNo : {4, 91, 41, 51})
+            QTest::newRow(qPrintable(IntToStr(serialNo))) << serialNo;
+    }
+    void cellsEqualRatingsOfTheirPoints()
+    {
+        QFETCH(int, serialNo);
+        TableWindow tw(serialNo);
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        auto screen = [&] {
+            QStringList out;
+            for (const char* n : {"lblSST_Range", "lblSCT_Range", "lblRpm_Range", "ComboPower"})
+                out << tw.w.text(n);
+            for (QAbstractSeries* series : tw.w.c<QChartView>("Chart_Application")->chart()->series())
+                if (auto* xy = qobject_cast<QXYSeries*>(series))
+                    out << QString::number(xy->count());
+            return out;
+        };
+        const QStringList afterBuild = screen();
+        tw.w.f->ComboCompTypeChange(nullptr);
+        QCOMPARE(afterBuild, screen());
+
+        TColorStringGrid* g = tw.grid("grdTable");
+        TColorStringGrid* title = tw.grid("grdTitle");
+        const QString tc = g->Cells(0, 10);
+        QList<std::pair<QString, QStringList>> cells;
+        for (int c = 2; c <= 8; ++c)
+            if (StrToFloat(g->Cells(c, 10))) {
+                QStringList cell;
+                for (int k = 0; k < 10; ++k)
+                    cell << g->Cells(c, 10 + k);
+                cells.append({title->Cells(c, 0), cell});
+            }
+        QVERIFY(!cells.isEmpty());
+        tw.t->close();
+        Form::settle();
+        for (const auto& [te, cell] : cells) {
+            tw.w.type("EditTE", te);
+            tw.w.type("EditTC", tc);
+            tw.w.messages.clear();
+            tw.w.calculate();
+            QStringList single;
+            for (int k = 1; k <= 10; ++k)
+                single << ratingState().TableCellResults[k];
+            QCOMPARE(cell, single);
+        }
+    }
+
     // A TE edit that is not a number ends each row at the column before it.
     void nonNumberTEEndsTheRows()
     {
@@ -407,7 +464,8 @@ private slots:
         QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
         QVERIFY(t);
         const char* names[] = {"ComboRefrigerant", "ComboCompType", "ComboPower", "EditTE",      "EditTC",
-                               "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH"};
+                               "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH",
+                               "EditRPM",          "ComboTLiquid",   "ComboTGas",     "ComboEcoMode"};
         QStringList before;
         for (const char* n : names)
             before << w.text(n);
