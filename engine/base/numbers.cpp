@@ -166,7 +166,7 @@ QString formatFixed(const Mask& m, double value)
     if (shown == 0)
         out.resize(point);
     if (intDigits == 0 && m.intZeros == 0 && shown == 0)
-        out = "0";  // (a negative figure that rounds to nothing shows no sign)
+        out.assign(1, '0');  // (a negative figure that rounds to nothing shows no sign)
     QString text = QString::fromLatin1(out.data(), qsizetype(out.size()));
     if (m.prefix.isEmpty() && m.suffix.isEmpty())
         return text;
