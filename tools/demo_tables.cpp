@@ -774,6 +774,15 @@ Polygon polygonOf(const Band& b)
 // Screw series
 // ---------------------------------------------------------------------------
 
+// The next refrigerant number, skipping those the rating form treats apart.
+int takeRefNo(Builder& b)
+{
+    int refNo = b.nextRefNo++;
+    while (isSpecialRefNo(QString::number(refNo)))
+        refNo = b.nextRefNo++;
+    return refNo;
+}
+
 bool buildScrewSeries(Builder& b, const SeriesDef& s)
 {
     const int group = groupOf(s.serialNo);
@@ -782,9 +791,7 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
         const Fluid* f = b.fluid(ri.table);
         if (!f)
             return false;
-        int refNo = b.nextRefNo++;
-        while (isSpecialRefNo(QString::number(refNo)))
-            refNo = b.nextRefNo++;
+        const int refNo = takeRefNo(b);
         ScrewSpec spec = s.screw;
         spec.k = ri.k;
         const Polygon poly = makePolygon(*f, s.env);
@@ -1373,6 +1380,25 @@ void addKjRatingPoints(KjRef& kj)
     }
 }
 
+// The model at the points of a step's domain: at `speeds` + 1 speeds over
+// the speed range (one, the lowest, when none), on a `grid` K grid with its
+// edges; each point with a result goes to `take`, a point without one is
+// an error.
+bool walkDomain(KjRef& kj, const QString& what, int step, double xLo, double xHi, int speeds, double grid,
+                const std::function<void(double, double, double, const PointResult&)>& take)
+{
+    for (int k = 0; k <= speeds; ++k) {
+        const double hz = kj.zAt(k, std::max(speeds, 1));
+        for (const auto& [a, c] : pointsIn(kj.domainOf(xLo, xHi, hz), grid)) {
+            const PointResult r = kj.model(step, a, c, hz);
+            if (!r.ok)
+                return kj.b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
+            take(a, c, hz, r);
+        }
+    }
+    return true;
+}
+
 // The stored polynomials of one guide-vane step, serving the openings
 // xLo..xHi: fitted over the whole domain of the row (at 7 speeds for the
 // variable-speed groups) and checked against the model on a finer grid
@@ -1384,20 +1410,16 @@ bool addStepPolynomials(KjRef& kj, const std::vector<int>& modelNos, int step, d
     const bool vfd = kj.vfd;
     const QString what = kj.tag + QStringLiteral(" step %1").arg(step);
     std::vector<double> te, tc, zs, zp, zq;
-    const int fitSpeeds = vfd ? 6 : 0;
-    for (int k = 0; k <= fitSpeeds; ++k) {
-        const double hz = kj.zAt(k, std::max(fitSpeeds, 1));
-        for (const auto& [a, c] : pointsIn(kj.domainOf(xLo, xHi, hz), 2.0)) {
-            const PointResult r = kj.model(step, a, c, hz);
-            if (!r.ok)
-                return b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
-            te.push_back(a);
-            tc.push_back(c);
-            zs.push_back(hz);
-            zp.push_back(r.p * 1000);
-            zq.push_back(r.q * 1000);
-        }
-    }
+    const bool fitOk = walkDomain(kj, what, step, xLo, xHi, vfd ? 6 : 0, 2.0,
+                                  [&](double a, double c, double hz, const PointResult& r) {
+                                      te.push_back(a);
+                                      tc.push_back(c);
+                                      zs.push_back(hz);
+                                      zp.push_back(r.p * 1000);
+                                      zq.push_back(r.q * 1000);
+                                  });
+    if (!fitOk)
+        return false;
     Poly15 p15, q15;
     Poly35 p35, q35;
     if (vfd ? (!fitPoly35(te, tc, zs, zp, &p35) || !fitPoly35(te, tc, zs, zq, &q35))
@@ -1409,17 +1431,13 @@ bool addStepPolynomials(KjRef& kj, const std::vector<int>& modelNos, int step, d
     // Check over the domain, on a 1 K grid with its edges.
     double err = 0, zmax = 0;
     std::vector<std::tuple<double, double, double, double, double>> checks;
-    const int checkSpeeds = vfd ? 12 : 0;
-    for (int k = 0; k <= checkSpeeds; ++k) {
-        const double hz = kj.zAt(k, std::max(checkSpeeds, 1));
-        for (const auto& [a, c] : pointsIn(kj.domainOf(xLo, xHi, hz), 1.0)) {
-            const PointResult r = kj.model(step, a, c, hz);
-            if (!r.ok)
-                return b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
-            checks.push_back({a, c, hz, r.p * 1000, r.q * 1000});
-            zmax = std::max(zmax, r.q * 1000);
-        }
-    }
+    const bool checkOk = walkDomain(kj, what, step, xLo, xHi, vfd ? 12 : 0, 1.0,
+                                    [&](double a, double c, double hz, const PointResult& r) {
+                                        checks.push_back({a, c, hz, r.p * 1000, r.q * 1000});
+                                        zmax = std::max(zmax, r.q * 1000);
+                                    });
+    if (!checkOk)
+        return false;
     for (const auto& [a, c, z, wp, wq] : checks) {
         err = std::max(err, std::fabs(fitted(false, a, c, z) - wq) / std::max(wq, 0.2 * zmax));
         err = std::max(err, std::fabs(fitted(true, a, c, z) - wp) / wp);
@@ -1472,9 +1490,7 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
         const Fluid* f = b.fluid(ri.table);
         if (!f)
             return false;
-        int refNo = b.nextRefNo++;
-        while (isSpecialRefNo(QString::number(refNo)))
-            refNo = b.nextRefNo++;
+        const int refNo = takeRefNo(b);
         KjRef kj(b, s, *f);
         kj.ref = ref;
         kj.ri = ri;
