@@ -774,6 +774,15 @@ Polygon polygonOf(const Band& b)
 // Screw series
 // ---------------------------------------------------------------------------
 
+// The next refrigerant number, skipping those the rating form treats apart.
+int takeRefNo(Builder& b)
+{
+    int refNo = b.nextRefNo++;
+    while (isSpecialRefNo(QString::number(refNo)))
+        refNo = b.nextRefNo++;
+    return refNo;
+}
+
 bool buildScrewSeries(Builder& b, const SeriesDef& s)
 {
     const int group = groupOf(s.serialNo);
@@ -782,9 +791,7 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
         const Fluid* f = b.fluid(ri.table);
         if (!f)
             return false;
-        int refNo = b.nextRefNo++;
-        while (isSpecialRefNo(QString::number(refNo)))
-            refNo = b.nextRefNo++;
+        const int refNo = takeRefNo(b);
         ScrewSpec spec = s.screw;
         spec.k = ri.k;
         const Polygon poly = makePolygon(*f, s.env);
@@ -1028,226 +1035,283 @@ struct RatioCurve {
     }
 };
 
-bool buildKjSeries(Builder& b, const SeriesDef& s)
+// One refrigerant of a guide-vane series: the machine matched to it and the
+// figures every part of its tables is worked out from.
+struct KjRef {
+    KjRef(Builder& builder, const SeriesDef& series, const Fluid& fluid) : b(builder), s(series), f(fluid) {}
+
+    Builder& b;
+    const SeriesDef& s;
+    const Fluid& f;
+    QString ref;
+    RefInfo ri{};
+    int refNo = 0;
+    int group = 0;
+    bool vfd = false;
+    SurgeRule rule{};
+    CentrifugalSpec spec;
+    Conditions design;
+    QString tag;
+    // Speeds (Hz) of the variable-speed models; the fixed-speed ones run
+    // at the nominal speed. zStart: the speed the rating form starts at.
+    double zLo = 0, zHi = 0, zStart = 0;
+    // Above the ratio from the lowest TE to the highest condensing
+    // temperature the envelope is clamped whole: higher ratios need no
+    // fitting.
+    double ratioCap = 0;
+    RatioCurve curve;
+    // The application range (the surge envelope fully open, inside the box).
+    Band range;
+    // Model values at a step (the opening itself) and speed; the check
+    // grid holds the fit points, so each point is worked out once.
+    std::map<std::tuple<int, double, double, double>, PointResult> known;
+
+    double ratioOf(double z) const { return z / s.nomSpeed; }
+    double zAt(int k, int n) const { return zLo + (zHi - zLo) * k / n; }
+
+    // Surge pressure ratio of the model at the opening (%) and speed: the
+    // lowest over the TE span, so that the envelope drawn with one
+    // pressure ratio stays clear of surge at every TE.
+    double surgeRatio(double opening, double z) const
+    {
+        double r = ratioCap;
+        for (double te : {rule.teMin, (rule.teMin + rule.teMax) / 2, rule.teMax})
+            r = std::min(r, surgePressureRatio(f, spec, te, s.sh, opening / 100.0, ratioOf(z)));
+        return r;
+    }
+
+    Band envelope(double opening, double z) const { return surgeBand(f, rule, curve(opening, z)); }
+
+    // The domain of a row at a speed: the envelopes of every opening it
+    // serves, inside the application range.
+    Band domainOf(double xLo, double xHi, double z) const
+    {
+        std::vector<Band> parts;
+        for (int k = 0; k <= 8; ++k)
+            parts.push_back(envelope(std::max(vfd ? 0.5 : 0.0, xLo + (xHi - xLo) * k / 8), z));
+        return intersect(unite(parts), range);
+    }
+
+    PointResult model(int step, double te, double tc, double z)
+    {
+        auto it = known.find({step, te, tc, z});
+        if (it == known.end())
+            it = known
+                     .emplace(std::make_tuple(step, te, tc, z),
+                              centrifugalPoint(f, spec, Conditions{te, tc, s.sh, s.sc}, step / 100.0, ratioOf(z)))
+                     .first;
+        return it->second;
+    }
+};
+
+// The maximum-pressure-ratio coefficients: a least-squares fit to the
+// surge ratio that is kept below it, from 10 % to full opening (0 %
+// for the fixed-speed models, whose curve is a polynomial in the
+// opening). Where the fitted curve rises above the surge ratio, the
+// point joins the fit with a large weight and a target just below
+// the surge ratio, and leaves it again once the curve lies clearly
+// below; the best curve found is lowered by its last excess. Below
+// 10 % the variable-speed curve (in 1/x) cannot follow the surge
+// ratio, which stays finite as the vanes close; there it is only
+// kept below it, and a falling 1/x^3 term closes the envelope as the
+// vanes close. Only where the surge ratio lies below the clamp:
+// above it the whole box is open whatever the curve says.
+bool fitRatioCurve(KjRef& kj)
 {
-    const int group = groupOf(s.serialNo);
-    const bool vfd = s.kind == Kind::KJ35;
-    const SurgeRule rule = surgeRule(group);
-    for (const QString& ref : s.refs) {
-        const RefInfo ri = refInfo(ref);
-        const Fluid* f = b.fluid(ri.table);
-        if (!f)
-            return false;
-        int refNo = b.nextRefNo++;
-        while (isSpecialRefNo(QString::number(refNo)))
-            refNo = b.nextRefNo++;
-        CentrifugalSpec spec = s.cent;
-        Conditions design{s.designTe, s.designTc, s.sh, s.sc};
-        // Impeller matched to the refrigerant: design head at the design point.
-        spec.hd = isentropicHead(*f, design);
-        const QString tag = QStringLiteral("%1 %2").arg(s.name, ref);
-        // Speeds (Hz) of the variable-speed models; the fixed-speed ones run
-        // at the nominal speed.
-        const double zLo = vfd ? s.rpmLo : s.nomSpeed, zHi = vfd ? s.rpmHi : s.nomSpeed;
-        auto ratioOf = [&](double z) { return z / s.nomSpeed; };
-        auto zAt = [&](int k, int n) { return zLo + (zHi - zLo) * k / n; };
-        // The application ranges are those of the speed the rating form
-        // starts at: above it the drive makes more head than the ranges use.
-        const double zStart = vfd && s.startSpeed > 0 ? s.startSpeed : zHi;
-
-        // Surge pressure ratio of the model at the opening (%) and speed: the
-        // lowest over the TE span, so that the envelope drawn with one
-        // pressure ratio stays clear of surge at every TE.
-        // Above the ratio from the lowest TE to the highest condensing
-        // temperature the envelope is clamped whole: higher ratios need no
-        // fitting.
-        const double ratioCap = f->satT(rule.top).p2 / f->satT(rule.teMin).p2;
-        auto surgeRatio = [&](double opening, double z) {
-            double r = ratioCap;
-            for (double te : {rule.teMin, (rule.teMin + rule.teMax) / 2, rule.teMax})
-                r = std::min(r, surgePressureRatio(*f, spec, te, s.sh, opening / 100.0, ratioOf(z)));
-            return r;
-        };
-        // The maximum-pressure-ratio coefficients: a least-squares fit to the
-        // surge ratio that is kept below it, from 10 % to full opening (0 %
-        // for the fixed-speed models, whose curve is a polynomial in the
-        // opening). Where the fitted curve rises above the surge ratio, the
-        // point joins the fit with a large weight and a target just below
-        // the surge ratio, and leaves it again once the curve lies clearly
-        // below; the best curve found is lowered by its last excess. Below
-        // 10 % the variable-speed curve (in 1/x) cannot follow the surge
-        // ratio, which stays finite as the vanes close; there it is only
-        // kept below it, and a falling 1/x^3 term closes the envelope as the
-        // vanes close. Only where the surge ratio lies below the clamp:
-        // above it the whole box is open whatever the curve says.
-        RatioCurve curve;
-        curve.vfd = vfd;
-        curve.ydiv = group == 34 ? 10.0 : 100.0;
-        {
-            auto terms = [&](double x, double z) -> std::vector<double> {
-                if (!vfd) {
-                    const double u = x / 100.0;
-                    return {1.0, u, u * u, u * u * u};
-                }
-                const double xx = x / 10.0, y = z / curve.ydiv;
-                return {1.0,       1 / xx,     y,           1 / (xx * xx), y * y, y / xx, 1 / (xx * xx * xx),
-                        y * y * y, y * y / xx, y / (xx * xx)};
-            };
-            auto toCurve = [&](const std::vector<double>& c) {
-                RatioCurve r = curve;
-                r.c = {};
-                if (!vfd) {
-                    r.c[0] = c[0];
-                    r.c[1] = c[1] / 100;
-                    r.c[2] = c[2] / 1e4;
-                    r.c[3] = c[3] / 1e6;
-                } else {
-                    for (int i = 0; i < 10; ++i)
-                        r.c[i] = c[i];
-                }
-                return r;
-            };
-            struct Sample {
-                double x, z, surge;
-                bool fit;  // in the plain least-squares set
-            };
-            std::vector<Sample> samples;
-            const int speedsN = vfd ? 16 : 0;
-            for (int k = 0; k <= speedsN; ++k) {
-                const double hz = zAt(k, std::max(speedsN, 1));
-                std::vector<double> xs = vfd ? std::vector<double>{0.5, 1, 1.5, 2, 3, 4, 5, 6, 7, 8, 9}
-                                             : std::vector<double>{0};
-                for (int x = vfd ? 10 : 2; x <= 100; x += 2)
-                    xs.push_back(x);
-                for (double x : xs) {
-                    const double surge = surgeRatio(x, hz);
-                    if (surge < ratioCap)
-                        samples.push_back({x, hz, surge, x >= (vfd ? 10 : 0) && std::fmod(x, vfd ? 10 : 4) == 0});
-                }
+    Builder& b = kj.b;
+    const SeriesDef& s = kj.s;
+    const bool vfd = kj.vfd;
+    RatioCurve& curve = kj.curve;
+    auto terms = [&](double x, double z) -> std::vector<double> {
+        if (!vfd) {
+            const double u = x / 100.0;
+            return {1.0, u, u * u, u * u * u};
+        }
+        const double xx = x / 10.0, y = z / curve.ydiv;
+        return {1.0,       1 / xx,     y,           1 / (xx * xx), y * y, y / xx, 1 / (xx * xx * xx),
+                y * y * y, y * y / xx, y / (xx * xx)};
+    };
+    auto toCurve = [&](const std::vector<double>& c) {
+        RatioCurve r = curve;
+        r.c = {};
+        if (!vfd) {
+            r.c[0] = c[0];
+            r.c[1] = c[1] / 100;
+            r.c[2] = c[2] / 1e4;
+            r.c[3] = c[3] / 1e6;
+        } else {
+            for (int i = 0; i < 10; ++i)
+                r.c[i] = c[i];
+        }
+        return r;
+    };
+    struct Sample {
+        double x, z, surge;
+        bool fit;  // in the plain least-squares set
+    };
+    std::vector<Sample> samples;
+    const int speedsN = vfd ? 16 : 0;
+    for (int k = 0; k <= speedsN; ++k) {
+        const double hz = kj.zAt(k, std::max(speedsN, 1));
+        std::vector<double> xs = vfd ? std::vector<double>{0.5, 1, 1.5, 2, 3, 4, 5, 6, 7, 8, 9}
+                                     : std::vector<double>{0};
+        for (int x = vfd ? 10 : 2; x <= 100; x += 2)
+            xs.push_back(x);
+        for (double x : xs) {
+            const double surge = kj.surgeRatio(x, hz);
+            if (surge < kj.ratioCap)
+                samples.push_back({x, hz, surge, x >= (vfd ? 10 : 0) && std::fmod(x, vfd ? 10 : 4) == 0});
+        }
+    }
+    std::vector<char> held(samples.size(), 0);
+    double best = 1e9;
+    for (int iter = 0; iter < 80; ++iter) {
+        std::vector<std::vector<double>> A;
+        std::vector<double> z;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const Sample& p = samples[i];
+            if (held[i]) {
+                auto row = terms(p.x, p.z);
+                for (double& v : row)
+                    v *= 10;
+                A.push_back(row);
+                z.push_back((p.surge - 0.02) * 10);
+            } else if (p.fit) {
+                A.push_back(terms(p.x, p.z));
+                z.push_back(p.surge);
             }
-            std::vector<char> held(samples.size(), 0);
-            double best = 1e9;
-            for (int iter = 0; iter < 80; ++iter) {
-                std::vector<std::vector<double>> A;
-                std::vector<double> z;
-                for (size_t i = 0; i < samples.size(); ++i) {
-                    const Sample& p = samples[i];
-                    if (held[i]) {
-                        auto row = terms(p.x, p.z);
-                        for (double& v : row)
-                            v *= 10;
-                        A.push_back(row);
-                        z.push_back((p.surge - 0.02) * 10);
-                    } else if (p.fit) {
-                        A.push_back(terms(p.x, p.z));
-                        z.push_back(p.surge);
-                    }
-                }
-                const auto c = leastSquares(A, z);
-                if (c.empty())
-                    return b.fail(tag + QStringLiteral(": pressure-ratio fit failed"));
-                const RatioCurve trial = toCurve(c);
-                double excess = 0;
-                bool changed = false;
-                for (size_t i = 0; i < samples.size(); ++i) {
-                    const Sample& p = samples[i];
-                    const double e = trial(p.x, p.z) - p.surge;
-                    excess = std::max(excess, e);
-                    const char want = e > 0 || (held[i] && e > -0.1);
-                    changed |= want != held[i];
-                    held[i] = want;
-                }
-                if (excess < best) {
-                    best = excess;
-                    curve = trial;
-                }
-                if (!changed)
-                    break;
+        }
+        const auto c = leastSquares(A, z);
+        if (c.empty())
+            return b.fail(kj.tag + QStringLiteral(": pressure-ratio fit failed"));
+        const RatioCurve trial = toCurve(c);
+        double excess = 0;
+        bool changed = false;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const Sample& p = samples[i];
+            const double e = trial(p.x, p.z) - p.surge;
+            excess = std::max(excess, e);
+            const char want = e > 0 || (held[i] && e > -0.1);
+            changed |= want != held[i];
+            held[i] = want;
+        }
+        if (excess < best) {
+            best = excess;
+            curve = trial;
+        }
+        if (!changed)
+            break;
+    }
+    curve.c[0] -= best;
+    b.note(QStringLiteral("%1: pressure-ratio curve lowered by %2; at 100 %, nominal speed %3, surge %4, design %5")
+               .arg(kj.tag)
+               .arg(best)
+               .arg(curve(100, s.nomSpeed))
+               .arg(kj.surgeRatio(100, s.nomSpeed))
+               .arg(kj.f.satT(kj.design.tc).p2 / kj.f.satT(kj.design.te).p2));
+    // The coefficients as stored are the ones the form reads.
+    for (double& c : curve.c)
+        c = num(c, 12).toDouble();
+    return true;
+}
+
+// Application range: the surge envelope at full opening and the
+// highest speed, above the lowest condensing temperature and at least
+// 10 K above TE. Stored as the refrigerant's row and its ranges.
+void addApplicationRange(KjRef& kj)
+{
+    Builder& b = kj.b;
+    const SeriesDef& s = kj.s;
+    Band box;
+    box.teMin = s.env.teMin;
+    box.teMax = s.env.teMax;
+    box.at = [&env = s.env](double te) { return std::make_pair(std::max(env.tcMin, te + env.minDt), env.tcMax); };
+    const Polygon full = polygonOf(intersect(kj.envelope(100, kj.zStart), box));
+    kj.range = bandOf(full);
+    b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), kj.ref, QString::number(kj.refNo), num(kj.ri.k),
+                                        num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
+                                        num(s.sh), num(s.sc)});
+    for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
+        addRange(b, t, kj.refNo, full);
+}
+
+// The default point lies inside the envelope fully open, at every
+// speed from the nominal one up (the form starts at the highest, or
+// at 200 Hz for group 35).
+bool checkDefaultPoint(const KjRef& kj)
+{
+    const bool vfd = kj.vfd;
+    for (int k = 0; k <= (vfd ? 10 : 0); ++k) {
+        const double z = kj.zAt(k, 10);
+        if (vfd && z < kj.s.nomSpeed - 1e-9)
+            continue;
+        if (!kj.range.contains(kj.design.te, kj.design.tc) ||
+            !intersect(kj.envelope(100, z), kj.range).contains(kj.design.te, kj.design.tc))
+            return kj.b.fail(kj.tag + QStringLiteral(": default point outside the envelope at 100 %, %1 Hz "
+                                                     "(maximum pressure ratio %2)")
+                                          .arg(z)
+                                          .arg(kj.curve(100, z)));
+    }
+    return true;
+}
+
+// The largest power in the envelope (full opening, highest speed)
+// sets the motors' maximum continuous current.
+double largestPower(const KjRef& kj, const PointResult& rated)
+{
+    const SeriesDef& s = kj.s;
+    double maxPower = rated.p;
+    for (const auto& [te, tc] : pointsIn(intersect(kj.envelope(100, kj.zHi), kj.range), 2.0))
+        maxPower = std::max(maxPower,
+                            centrifugalPoint(kj.f, kj.spec, Conditions{te, tc, s.sh, s.sc}, 1.0, kj.ratioOf(kj.zHi)).p);
+    return maxPower;
+}
+
+// The swept volume the volumetric efficiency refers to: the rating
+// divides the suction volume flow by Std_50Hz_Volume times the
+// opening (fixed speed) or the speed (variable speed) over 100. A
+// centrifugal's flow is proportional to neither, so the reference
+// is the largest such ratio over the openings and speeds the rating
+// offers inside their envelopes: the figure stays below 100 %.
+double sweptVolumeRatio(const KjRef& kj, const PointResult& rated)
+{
+    const SeriesDef& s = kj.s;
+    const bool vfd = kj.vfd;
+    double sweptRatio = 0;
+    for (const double z : {kj.zLo, kj.zHi}) {
+        std::vector<double> openings = {vfd ? (kj.group == 34 ? 10.0 : 20.0) : 5.0};
+        for (int o = 10; o <= 100; o += 10)
+            if (o > openings.front())
+                openings.push_back(o);
+        for (const double opening : openings)
+            for (const auto& [te, tc] : pointsIn(intersect(kj.envelope(opening, z), kj.range), 2.5)) {
+                const PointResult r =
+                    centrifugalPoint(kj.f, kj.spec, Conditions{te, tc, s.sh, s.sc}, opening / 100.0, kj.ratioOf(z));
+                if (r.ok)
+                    sweptRatio = std::max(sweptRatio, r.vSuction / (kj.spec.vd * (vfd ? z : opening) / 100.0));
             }
-            curve.c[0] -= best;
-            b.note(QStringLiteral("%1: pressure-ratio curve lowered by %2; at 100 %, nominal speed %3, surge %4, design %5")
-                       .arg(tag)
-                       .arg(best)
-                       .arg(curve(100, s.nomSpeed))
-                       .arg(surgeRatio(100, s.nomSpeed))
-                       .arg(f->satT(design.tc).p2 / f->satT(design.te).p2));
-            // The coefficients as stored are the ones the form reads.
-            for (double& c : curve.c)
-                c = num(c, 12).toDouble();
-        }
-        auto envelope = [&](double opening, double z) { return surgeBand(*f, rule, curve(opening, z)); };
+    }
+    sweptRatio = std::ceil(sweptRatio * 1.03 * 100) / 100;
+    kj.b.note(
+        QStringLiteral("%1: swept volume %2 times the design flow; volumetric efficiency %3 % at the design point")
+            .arg(kj.tag)
+            .arg(sweptRatio)
+            .arg(rated.vSuction / (kj.spec.vd * sweptRatio * (vfd ? kj.zHi : 100.0) / 100.0) * 100, 0, 'f', 1));
+    return sweptRatio;
+}
 
-        // Application range: the surge envelope at full opening and the
-        // highest speed, above the lowest condensing temperature and at least
-        // 10 K above TE.
-        Band box;
-        box.teMin = s.env.teMin;
-        box.teMax = s.env.teMax;
-        box.at = [&](double te) { return std::make_pair(std::max(s.env.tcMin, te + s.env.minDt), s.env.tcMax); };
-        const Polygon full = polygonOf(intersect(envelope(100, zStart), box));
-        const Band range = bandOf(full);
-        b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k),
-                                            num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
-                                            num(s.sh), num(s.sc)});
-        for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
-            addRange(b, t, refNo, full);
-
-        // The default point lies inside the envelope fully open, at every
-        // speed from the nominal one up (the form starts at the highest, or
-        // at 200 Hz for group 35).
-        for (int k = 0; k <= (vfd ? 10 : 0); ++k) {
-            const double z = zAt(k, 10);
-            if (vfd && z < s.nomSpeed - 1e-9)
-                continue;
-            if (!range.contains(design.te, design.tc) ||
-                !intersect(envelope(100, z), range).contains(design.te, design.tc))
-                return b.fail(tag + QStringLiteral(": default point outside the envelope at 100 %, %1 Hz "
-                                                   "(maximum pressure ratio %2)")
-                                        .arg(z)
-                                        .arg(curve(100, z)));
-        }
-        // Rated at the default point and the speed the form starts from (for
-        // the variable-speed models the highest, or 200 Hz for group 35).
-        const PointResult rated = centrifugalPoint(*f, spec, design, 1.0, ratioOf(zStart));
-        if (!plausible(b, tag + QStringLiteral(" design"), *f, design, rated, true))
-            return false;
-        // The largest power in the envelope (full opening, highest speed)
-        // sets the motors' maximum continuous current.
-        double maxPower = rated.p;
-        for (const auto& [te, tc] : pointsIn(intersect(envelope(100, zHi), range), 2.0))
-            maxPower = std::max(maxPower, centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, 1.0, ratioOf(zHi)).p);
-
-        // The swept volume the volumetric efficiency refers to: the rating
-        // divides the suction volume flow by Std_50Hz_Volume times the
-        // opening (fixed speed) or the speed (variable speed) over 100. A
-        // centrifugal's flow is proportional to neither, so the reference
-        // is the largest such ratio over the openings and speeds the rating
-        // offers inside their envelopes: the figure stays below 100 %.
-        double sweptRatio = 0;
-        for (const double z : {zLo, zHi}) {
-            std::vector<double> openings = {vfd ? (group == 34 ? 10.0 : 20.0) : 5.0};
-            for (int o = 10; o <= 100; o += 10)
-                if (o > openings.front())
-                    openings.push_back(o);
-            for (const double opening : openings)
-                for (const auto& [te, tc] : pointsIn(intersect(envelope(opening, z), range), 2.5)) {
-                    const PointResult r =
-                        centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, opening / 100.0, ratioOf(z));
-                    if (r.ok)
-                        sweptRatio = std::max(sweptRatio, r.vSuction / (spec.vd * (vfd ? z : opening) / 100.0));
-                }
-        }
-        sweptRatio = std::ceil(sweptRatio * 1.03 * 100) / 100;
-        b.note(QStringLiteral("%1: swept volume %2 times the design flow; volumetric efficiency %3 % at the design point")
-                   .arg(tag)
-                   .arg(sweptRatio)
-                   .arg(rated.vSuction / (spec.vd * sweptRatio * (vfd ? zHi : 100.0) / 100.0) * 100, 0, 'f', 1));
-
-        const std::vector<int> modelNos = addModels(b, s, refNo, rated.p, ri.k, [&](QStringList& r, const ModelDef& m) {
-            r[fieldIndex(b, "Model", "Std_50Hz_Volume")] = num(spec.vd * m.scale * sweptRatio, 8);
+// Model rows of the refrigerant (swept volume, pressure-ratio curve and
+// power-factor reference) and each model's motor currents.
+std::vector<int> addKjModels(const KjRef& kj, const PointResult& rated, double maxPower, double sweptRatio)
+{
+    Builder& b = kj.b;
+    const SeriesDef& s = kj.s;
+    const std::vector<int> modelNos =
+        addModels(b, s, kj.refNo, rated.p, kj.ri.k, [&](QStringList& r, const ModelDef& m) {
+            r[fieldIndex(b, "Model", "Std_50Hz_Volume")] = num(kj.spec.vd * m.scale * sweptRatio, 8);
             const int pf0 = fieldIndex(b, "Model", "PF_X0");
             for (int i = 0; i < 10; ++i)
-                r[pf0 + i] = num(curve.c[i], 12);
+                r[pf0 + i] = num(kj.curve.c[i], 12);
             // Reference power of the power-factor curve (a load ratio of 1
             // at the largest power in the envelope, where the curve gives
             // about 0.89).
@@ -1261,155 +1325,219 @@ bool buildKjSeries(Builder& b, const SeriesDef& s)
             r[fieldIndex(b, "Model", "Part_Limit")] = QStringLiteral("10");
             r[fieldIndex(b, "Model", "Part_Limit_Eco")] = QStringLiteral("10");
         });
-        // Motor currents: maximum continuous current of each model and supply.
-        for (size_t i = 0; i < modelNos.size(); ++i) {
-            const double pmax = maxPower * s.models[int(i)].scale * 1.1;
-            for (int volt : {380, 400, 460}) {
-                const int hz = group == 35 ? 0 : (volt == 460 ? 60 : 50);
-                b.table("KJ_motor").rows.push_back({QString::number(modelNos[i]), QString::number(hz),
-                                                    QString::number(volt),
-                                                    num(std::round(pmax * 1000 / volt / 0.88 / 1.732))});
+    // Motor currents: maximum continuous current of each model and supply.
+    for (size_t i = 0; i < modelNos.size(); ++i) {
+        const double pmax = maxPower * s.models[int(i)].scale * 1.1;
+        for (int volt : {380, 400, 460}) {
+            const int hz = kj.group == 35 ? 0 : (volt == 460 ? 60 : 50);
+            b.table("KJ_motor").rows.push_back({QString::number(modelNos[i]), QString::number(hz),
+                                                QString::number(volt),
+                                                num(std::round(pmax * 1000 / volt / 0.88 / 1.732))});
+        }
+    }
+    return modelNos;
+}
+
+// Envelopes per model and guide-vane step, at the speed the form
+// starts at: the surge envelope at the step's opening, as the rating
+// data of that step follow it (the heat pump's lower limit rises
+// with the opening, so a wider opening's envelope would not hold
+// them). The variable-speed curve, in 1 / opening, is taken at 5 %
+// for the closed step.
+bool addModelEnvelopes(const KjRef& kj, const std::vector<int>& modelNos)
+{
+    for (size_t i = 0; i < modelNos.size(); ++i)
+        for (int step = 0; step <= 100; step += 10) {
+            const Polygon p =
+                polygonOf(intersect(kj.envelope(kj.vfd ? std::max(step, 5) : step, kj.zStart), kj.range));
+            if (p.pts.empty())
+                return kj.b.fail(kj.tag + QStringLiteral(": no envelope at %1 %").arg(step));
+            addKjRange(kj.b, step, kj.refNo, kj.s.models[int(i)].name, p);
+        }
+    return true;
+}
+
+// Rating points: at each 10 % step (fixed speed) or at each whole
+// speed at full opening, on a 5 K grid inside the envelope.
+void addKjRatingPoints(KjRef& kj)
+{
+    if (!kj.vfd) {
+        for (int step = 0; step <= 100; step += 10)
+            for (const auto& [te, tc] : pointsIn(intersect(kj.envelope(step, kj.zLo), kj.range), 5.0, false)) {
+                const PointResult r = kj.model(step, te, tc, kj.zLo);
+                addData(kj.b, kj.group, kj.ref, te, tc, step, r.q, r.p);
+            }
+    } else {
+        for (int k = 0; k <= 5; ++k) {
+            const double hz = kj.zAt(k, 5);
+            if (std::fmod(hz, 1.0) != 0)
+                continue;
+            for (const auto& [te, tc] : pointsIn(intersect(kj.envelope(100, hz), kj.range), 5.0, false)) {
+                const PointResult r = kj.model(100, te, tc, hz);
+                addData(kj.b, kj.group, kj.ref, te, tc, hz, r.q, r.p);
             }
         }
+    }
+}
 
-        // Envelopes per model and guide-vane step, at the speed the form
-        // starts at: the surge envelope at the step's opening, as the rating
-        // data of that step follow it (the heat pump's lower limit rises
-        // with the opening, so a wider opening's envelope would not hold
-        // them). The variable-speed curve, in 1 / opening, is taken at 5 %
-        // for the closed step.
-        for (size_t i = 0; i < modelNos.size(); ++i)
-            for (int step = 0; step <= 100; step += 10) {
-                const Polygon p = polygonOf(intersect(envelope(vfd ? std::max(step, 5) : step, zStart), range));
-                if (p.pts.empty())
-                    return b.fail(tag + QStringLiteral(": no envelope at %1 %").arg(step));
-                addKjRange(b, step, refNo, s.models[int(i)].name, p);
-            }
+// The model at the points of a step's domain: at `speeds` + 1 speeds over
+// the speed range (one, the lowest, when none), on a `grid` K grid with its
+// edges; each point with a result goes to `take`, a point without one is
+// an error.
+bool walkDomain(KjRef& kj, const QString& what, int step, double xLo, double xHi, int speeds, double grid,
+                const std::function<void(double, double, double, const PointResult&)>& take)
+{
+    for (int k = 0; k <= speeds; ++k) {
+        const double hz = kj.zAt(k, std::max(speeds, 1));
+        for (const auto& [a, c] : pointsIn(kj.domainOf(xLo, xHi, hz), grid)) {
+            const PointResult r = kj.model(step, a, c, hz);
+            if (!r.ok)
+                return kj.b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
+            take(a, c, hz, r);
+        }
+    }
+    return true;
+}
 
+// The stored polynomials of one guide-vane step, serving the openings
+// xLo..xHi: fitted over the whole domain of the row (at 7 speeds for the
+// variable-speed groups) and checked against the model on a finer grid
+// (at 13 speeds).
+bool addStepPolynomials(KjRef& kj, const std::vector<int>& modelNos, int step, double xLo, double xHi)
+{
+    Builder& b = kj.b;
+    const SeriesDef& s = kj.s;
+    const bool vfd = kj.vfd;
+    const QString what = kj.tag + QStringLiteral(" step %1").arg(step);
+    std::vector<double> te, tc, zs, zp, zq;
+    const bool fitOk = walkDomain(kj, what, step, xLo, xHi, vfd ? 6 : 0, 2.0,
+                                  [&](double a, double c, double hz, const PointResult& r) {
+                                      te.push_back(a);
+                                      tc.push_back(c);
+                                      zs.push_back(hz);
+                                      zp.push_back(r.p * 1000);
+                                      zq.push_back(r.q * 1000);
+                                  });
+    if (!fitOk)
+        return false;
+    Poly15 p15, q15;
+    Poly35 p35, q35;
+    if (vfd ? (!fitPoly35(te, tc, zs, zp, &p35) || !fitPoly35(te, tc, zs, zq, &q35))
+            : (te.size() < 15 || !fitPoly15(te, tc, zp, false, &p15) || !fitPoly15(te, tc, zq, false, &q15)))
+        return b.fail(what + QStringLiteral(": fit failed"));
+    auto fitted = [&](bool power, double a, double c, double z) {
+        return vfd ? evalPoly35(power ? p35 : q35, a, c, z) : evalPoly15(power ? p15 : q15, a, c);
+    };
+    // Check over the domain, on a 1 K grid with its edges.
+    double err = 0, zmax = 0;
+    std::vector<std::tuple<double, double, double, double, double>> checks;
+    const bool checkOk = walkDomain(kj, what, step, xLo, xHi, vfd ? 12 : 0, 1.0,
+                                    [&](double a, double c, double hz, const PointResult& r) {
+                                        checks.push_back({a, c, hz, r.p * 1000, r.q * 1000});
+                                        zmax = std::max(zmax, r.q * 1000);
+                                    });
+    if (!checkOk)
+        return false;
+    for (const auto& [a, c, z, wp, wq] : checks) {
+        err = std::max(err, std::fabs(fitted(false, a, c, z) - wq) / std::max(wq, 0.2 * zmax));
+        err = std::max(err, std::fabs(fitted(true, a, c, z) - wp) / wp);
+    }
+    b.note(QStringLiteral("%1: %2 fit points, %3 checks, largest deviation %4 %")
+               .arg(what)
+               .arg(te.size())
+               .arg(checks.size())
+               .arg(err * 100, 0, 'f', 2));
+    if (err > (vfd ? 0.02 : 0.015))
+        return b.fail(QStringLiteral("%1: stored polynomial deviates %2 % from the model").arg(what).arg(err * 100));
+    if (!vfd) {
+        addPoly15(b, kj.refNo, 0, "P", step, 100, 1, p15, 1.0);
+        addPoly15(b, kj.refNo, 0, "Q", step, 100, 1, q15, 1.0);
+    } else {
+        for (size_t m = 0; m < modelNos.size(); ++m) {
+            addPoly35(b, kj.refNo, modelNos[m], "P", step, p35, s.models[int(m)].scale);
+            addPoly35(b, kj.refNo, modelNos[m], "Q", step, q35, s.models[int(m)].scale);
+        }
+    }
+    return true;
+}
+
+// Guide-vane steps and the openings each step's row serves (the
+// engine interpolates between the two steps around the opening).
+bool addStoredPolynomials(KjRef& kj, const std::vector<int>& modelNos)
+{
+    std::vector<int> steps = {0, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    if (kj.vfd)
+        steps.erase(steps.begin() + 1);
+    auto served = [&](size_t i) {
+        return std::make_pair(i == 0 ? 0.0 : double(steps[i - 1]),
+                              i + 1 == steps.size() ? 100.0 : double(steps[i + 1]));
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const auto [xLo, xHi] = served(i);
+        if (!addStepPolynomials(kj, modelNos, steps[i], xLo, xHi))
+            return false;
+    }
+    return true;
+}
+
+bool buildKjSeries(Builder& b, const SeriesDef& s)
+{
+    const int group = groupOf(s.serialNo);
+    const bool vfd = s.kind == Kind::KJ35;
+    const SurgeRule rule = surgeRule(group);
+    for (const QString& ref : s.refs) {
+        const RefInfo ri = refInfo(ref);
+        const Fluid* f = b.fluid(ri.table);
+        if (!f)
+            return false;
+        const int refNo = takeRefNo(b);
+        KjRef kj(b, s, *f);
+        kj.ref = ref;
+        kj.ri = ri;
+        kj.refNo = refNo;
+        kj.group = group;
+        kj.vfd = vfd;
+        kj.rule = rule;
+        kj.spec = s.cent;
+        kj.design = Conditions{s.designTe, s.designTc, s.sh, s.sc};
+        // Impeller matched to the refrigerant: design head at the design point.
+        kj.spec.hd = isentropicHead(*f, kj.design);
+        kj.tag = QStringLiteral("%1 %2").arg(s.name, ref);
+        kj.zLo = vfd ? s.rpmLo : s.nomSpeed;
+        kj.zHi = vfd ? s.rpmHi : s.nomSpeed;
+        // The application ranges are those of the speed the rating form
+        // starts at: above it the drive makes more head than the ranges use.
+        kj.zStart = vfd && s.startSpeed > 0 ? s.startSpeed : kj.zHi;
+        kj.ratioCap = f->satT(rule.top).p2 / f->satT(rule.teMin).p2;
+        kj.curve.vfd = vfd;
+        kj.curve.ydiv = group == 34 ? 10.0 : 100.0;
+
+        if (!fitRatioCurve(kj))
+            return false;
+        addApplicationRange(kj);
+        if (!checkDefaultPoint(kj))
+            return false;
+        // Rated at the default point and the speed the form starts from (for
+        // the variable-speed models the highest, or 200 Hz for group 35).
+        const PointResult rated = centrifugalPoint(*f, kj.spec, kj.design, 1.0, kj.ratioOf(kj.zStart));
+        if (!plausible(b, kj.tag + QStringLiteral(" design"), *f, kj.design, rated, true))
+            return false;
+        const double maxPower = largestPower(kj, rated);
+        const double sweptRatio = sweptVolumeRatio(kj, rated);
+        const std::vector<int> modelNos = addKjModels(kj, rated, maxPower, sweptRatio);
+        if (!addModelEnvelopes(kj, modelNos))
+            return false;
         b.note(QStringLiteral("%1: Ref_No %2, design %3 kW / %4 kW, COP %5 at (%6, %7)")
-                   .arg(tag)
+                   .arg(kj.tag)
                    .arg(refNo)
                    .arg(rated.q, 0, 'f', 1)
                    .arg(rated.p, 0, 'f', 1)
                    .arg(rated.cop(), 0, 'f', 2)
-                   .arg(design.te)
-                   .arg(design.tc));
-
-        // Guide-vane steps and the openings each step's row serves (the
-        // engine interpolates between the two steps around the opening).
-        std::vector<int> steps = {0, 5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
-        if (vfd)
-            steps.erase(steps.begin() + 1);
-        auto served = [&](size_t i) {
-            return std::make_pair(i == 0 ? 0.0 : double(steps[i - 1]),
-                                  i + 1 == steps.size() ? 100.0 : double(steps[i + 1]));
-        };
-        // The domain of a row at a speed: the envelopes of every opening it
-        // serves, inside the application range.
-        auto domainOf = [&](double xLo, double xHi, double z) {
-            std::vector<Band> parts;
-            for (int k = 0; k <= 8; ++k)
-                parts.push_back(envelope(std::max(vfd ? 0.5 : 0.0, xLo + (xHi - xLo) * k / 8), z));
-            return intersect(unite(parts), range);
-        };
-        // Model values at a step (the opening itself) and speed; the check
-        // grid holds the fit points, so each point is worked out once.
-        std::map<std::tuple<int, double, double, double>, PointResult> known;
-        auto model = [&](int step, double te, double tc, double z) {
-            auto it = known.find({step, te, tc, z});
-            if (it == known.end())
-                it = known
-                         .emplace(std::make_tuple(step, te, tc, z),
-                                  centrifugalPoint(*f, spec, Conditions{te, tc, s.sh, s.sc}, step / 100.0, ratioOf(z)))
-                         .first;
-            return it->second;
-        };
-
-        // Rating points: at each 10 % step (fixed speed) or at each whole
-        // speed at full opening, on a 5 K grid inside the envelope.
-        if (!vfd) {
-            for (int step = 0; step <= 100; step += 10)
-                for (const auto& [te, tc] : pointsIn(intersect(envelope(step, zLo), range), 5.0, false)) {
-                    const PointResult r = model(step, te, tc, zLo);
-                    addData(b, group, ref, te, tc, step, r.q, r.p);
-                }
-        } else {
-            for (int k = 0; k <= 5; ++k) {
-                const double hz = zAt(k, 5);
-                if (std::fmod(hz, 1.0) != 0)
-                    continue;
-                for (const auto& [te, tc] : pointsIn(intersect(envelope(100, hz), range), 5.0, false)) {
-                    const PointResult r = model(100, te, tc, hz);
-                    addData(b, group, ref, te, tc, hz, r.q, r.p);
-                }
-            }
-        }
-
-        // Stored polynomials: fitted over the whole domain of each row (at
-        // 7 speeds for the variable-speed groups) and checked against the
-        // model on a finer grid (at 13 speeds).
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const int step = steps[i];
-            const auto [xLo, xHi] = served(i);
-            const QString what = tag + QStringLiteral(" step %1").arg(step);
-            std::vector<double> te, tc, zs, zp, zq;
-            const int fitSpeeds = vfd ? 6 : 0;
-            for (int k = 0; k <= fitSpeeds; ++k) {
-                const double hz = zAt(k, std::max(fitSpeeds, 1));
-                for (const auto& [a, c] : pointsIn(domainOf(xLo, xHi, hz), 2.0)) {
-                    const PointResult r = model(step, a, c, hz);
-                    if (!r.ok)
-                        return b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
-                    te.push_back(a);
-                    tc.push_back(c);
-                    zs.push_back(hz);
-                    zp.push_back(r.p * 1000);
-                    zq.push_back(r.q * 1000);
-                }
-            }
-            Poly15 p15, q15;
-            Poly35 p35, q35;
-            if (vfd ? (!fitPoly35(te, tc, zs, zp, &p35) || !fitPoly35(te, tc, zs, zq, &q35))
-                    : (te.size() < 15 || !fitPoly15(te, tc, zp, false, &p15) || !fitPoly15(te, tc, zq, false, &q15)))
-                return b.fail(what + QStringLiteral(": fit failed"));
-            auto fitted = [&](bool power, double a, double c, double z) {
-                return vfd ? evalPoly35(power ? p35 : q35, a, c, z) : evalPoly15(power ? p15 : q15, a, c);
-            };
-            // Check over the domain, on a 1 K grid with its edges.
-            double err = 0, zmax = 0;
-            std::vector<std::tuple<double, double, double, double, double>> checks;
-            const int checkSpeeds = vfd ? 12 : 0;
-            for (int k = 0; k <= checkSpeeds; ++k) {
-                const double hz = zAt(k, std::max(checkSpeeds, 1));
-                for (const auto& [a, c] : pointsIn(domainOf(xLo, xHi, hz), 1.0)) {
-                    const PointResult r = model(step, a, c, hz);
-                    if (!r.ok)
-                        return b.fail(what + QStringLiteral(": no model result at (%1, %2) %3 Hz").arg(a).arg(c).arg(hz));
-                    checks.push_back({a, c, hz, r.p * 1000, r.q * 1000});
-                    zmax = std::max(zmax, r.q * 1000);
-                }
-            }
-            for (const auto& [a, c, z, wp, wq] : checks) {
-                err = std::max(err, std::fabs(fitted(false, a, c, z) - wq) / std::max(wq, 0.2 * zmax));
-                err = std::max(err, std::fabs(fitted(true, a, c, z) - wp) / wp);
-            }
-            b.note(QStringLiteral("%1: %2 fit points, %3 checks, largest deviation %4 %")
-                       .arg(what)
-                       .arg(te.size())
-                       .arg(checks.size())
-                       .arg(err * 100, 0, 'f', 2));
-            if (err > (vfd ? 0.02 : 0.015))
-                return b.fail(QStringLiteral("%1: stored polynomial deviates %2 % from the model").arg(what).arg(err * 100));
-            if (!vfd) {
-                addPoly15(b, refNo, 0, "P", step, 100, 1, p15, 1.0);
-                addPoly15(b, refNo, 0, "Q", step, 100, 1, q15, 1.0);
-            } else {
-                for (size_t m = 0; m < modelNos.size(); ++m) {
-                    addPoly35(b, refNo, modelNos[m], "P", step, p35, s.models[int(m)].scale);
-                    addPoly35(b, refNo, modelNos[m], "Q", step, q35, s.models[int(m)].scale);
-                }
-            }
-        }
+                   .arg(kj.design.te)
+                   .arg(kj.design.tc));
+        addKjRatingPoints(kj);
+        if (!addStoredPolynomials(kj, modelNos))
+            return false;
     }
     return true;
 }

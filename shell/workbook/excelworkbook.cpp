@@ -580,24 +580,25 @@ QString cellXml(const QString& qname, const QString& pfx, const QXmlStreamAttrib
     return QString();
 }
 
-}  // namespace
-
-std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits, QString* error)
-{
-    QString text = QString::fromUtf8(xml);
-    const bool bom = text.startsWith(QChar(0xFEFF));
-    if (bom)
-        text.remove(0, 1);
-
-    QXmlStreamReader rd(text);
-    QStringList stack;
-    qint64 prev = 0;
+// Where the parts of a worksheet lie in its text: the dimension, the
+// sheetData element with its rows and cells, and the column styles.
+struct SheetScan {
     qint64 dimStart = -1, dimEnd = -1;
     qint64 sdStart = -1, sdStartTagEnd = -1, sdEndTagStart = -1, sdEnd = -1;
     bool sdSelfClosing = false;
     QString sdQname;
     QList<RawRow> rows;
     QList<ColStyle> colStyles;
+};
+
+// Reads the worksheet text once, noting where each part lies; rows or cells
+// out of order, bad XML or no sheetData are errors.
+bool scanSheet(const QString& text, SheetScan& scan, QString* error)
+{
+    QXmlStreamReader rd(text);
+    QStringList stack;
+    qint64 prev = 0;
+    QList<RawRow>& rows = scan.rows;
     qint64 otherStart = -1;
     int otherDepth = 0;
     while (!rd.atEnd()) {
@@ -612,15 +613,15 @@ std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quin
             const bool selfClosing = text.mid(pos - 2, 2) == QLatin1String("/>");
             if (name == QLatin1String("col") && parent == QLatin1String("cols")) {
                 const auto a = rd.attributes();
-                colStyles.append({a.value(QLatin1String("min")).toInt(), a.value(QLatin1String("max")).toInt(),
-                                  a.value(QLatin1String("style")).toString()});
+                scan.colStyles.append({a.value(QLatin1String("min")).toInt(), a.value(QLatin1String("max")).toInt(),
+                                       a.value(QLatin1String("style")).toString()});
             } else if (name == QLatin1String("dimension") && parent == QLatin1String("worksheet")) {
-                dimStart = start;
+                scan.dimStart = start;
             } else if (name == QLatin1String("sheetData") && parent == QLatin1String("worksheet")) {
-                sdStart = start;
-                sdStartTagEnd = pos;
-                sdSelfClosing = selfClosing;
-                sdQname = rd.qualifiedName().toString();
+                scan.sdStart = start;
+                scan.sdStartTagEnd = pos;
+                scan.sdSelfClosing = selfClosing;
+                scan.sdQname = rd.qualifiedName().toString();
             } else if (name == QLatin1String("row") && parent == QLatin1String("sheetData")) {
                 RawRow r;
                 r.start = start;
@@ -635,7 +636,7 @@ std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quin
                 if (r.row < 1 || r.row > ExcelMaxRow || (!rows.isEmpty() && r.row <= rows.last().row)) {
                     if (error)
                         *error = QStringLiteral("rows out of order in the worksheet");
-                    return std::nullopt;
+                    return false;
                 }
                 rows.append(r);
             } else if (name == QLatin1String("c") && parent == QLatin1String("row") && !rows.isEmpty()
@@ -653,7 +654,7 @@ std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quin
                 if (c.col < 1 || (!r.cells.isEmpty() && c.col <= r.cells.last().col)) {
                     if (error)
                         *error = QStringLiteral("cells out of order in row %1").arg(r.row);
-                    return std::nullopt;
+                    return false;
                 }
                 r.cells.append(c);
             } else if (parent == QLatin1String("row") && !rows.isEmpty() && otherDepth == 0) {
@@ -672,98 +673,132 @@ std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quin
             } else if (name == QLatin1String("row") && parent == QLatin1String("sheetData")) {
                 rows.last().end = pos;
             } else if (name == QLatin1String("sheetData") && parent == QLatin1String("worksheet")) {
-                sdEndTagStart = sdSelfClosing ? pos : start;
-                sdEnd = pos;
+                scan.sdEndTagStart = scan.sdSelfClosing ? pos : start;
+                scan.sdEnd = pos;
             } else if (name == QLatin1String("dimension") && parent == QLatin1String("worksheet")) {
-                dimEnd = pos;
+                scan.dimEnd = pos;
             }
         }
     }
     if (rd.hasError()) {
         if (error)
             *error = QStringLiteral("worksheet XML: %1").arg(rd.errorString());
-        return std::nullopt;
+        return false;
     }
-    if (sdStart < 0 || sdEnd < 0) {
+    if (scan.sdStart < 0 || scan.sdEnd < 0) {
         if (error)
             *error = QStringLiteral("worksheet without sheetData");
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
 
-    const QString pfx = prefixOf(sdQname);
-    auto columnStyle = [&](int col) {
-        for (const auto& cs : colStyles)
-            if (col >= cs.min && col <= cs.max)
-                return cs.style;
-        return QString();
-    };
-    auto rowStyle = [](const RawRow& r) {
-        const auto custom = r.attrs.value(QLatin1String("customFormat"));
-        if (custom == QLatin1String("1") || custom == QLatin1String("true"))
-            return r.attrs.value(QLatin1String("s")).toString();
-        return QString();
-    };
+// The style a new cell takes from its column, if a column range has one.
+QString columnStyle(const QList<ColStyle>& colStyles, int col)
+{
+    for (const auto& cs : colStyles)
+        if (col >= cs.min && col <= cs.max)
+            return cs.style;
+    return QString();
+}
 
-    // Group the writes by row.
-    QMap<int, QList<QPair<int, ExcelCell>>> editRows;
+// The style a new cell takes from its row (only a row with a custom format).
+QString rowStyle(const RawRow& r)
+{
+    const auto custom = r.attrs.value(QLatin1String("customFormat"));
+    if (custom == QLatin1String("1") || custom == QLatin1String("true"))
+        return r.attrs.value(QLatin1String("s")).toString();
+    return QString();
+}
+
+using RowEdits = QList<QPair<int, ExcelCell>>;
+
+// The writes grouped by row, each row's in column order; cells outside the
+// sheet are left out.
+QMap<int, RowEdits> editsByRow(const QMap<quint64, ExcelCell>& edits)
+{
+    QMap<int, RowEdits> editRows;
     for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
         const int row = int(it.key() / 65536u);
         const int col = int(it.key() % 65536u);
         if (row >= 1 && row <= ExcelMaxRow && col >= 1 && col <= ExcelMaxCol)
             editRows[row].append({col, it.value()});
     }
+    return editRows;
+}
 
+// The cells the rewritten sheet holds, for its dimension.
+struct UsedRange {
     int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
-    auto include = [&](int r, int c) {
+    void include(int r, int c)
+    {
         if (minRow == 0 || r < minRow) minRow = r;
         if (r > maxRow) maxRow = r;
         if (minCol == 0 || c < minCol) minCol = c;
         if (c > maxCol) maxCol = c;
-    };
+    }
+    QString ref() const
+    {
+        return minRow == 0 ? QStringLiteral("A1")
+            : (minRow == maxRow && minCol == maxCol) ? excelCellName(minRow, minCol)
+                                                     : excelCellName(minRow, minCol) + u':' + excelCellName(maxRow, maxCol);
+    }
+};
 
-    auto rebuildRow = [&](const RawRow* raw, int rowNo, const QList<QPair<int, ExcelCell>>& rowEdits) {
-        QString out;
-        const QString rowQ = raw ? raw->qname : pfx + QStringLiteral("row");
-        const QString cellQ = pfx + QStringLiteral("c");
-        const QString rStyle = raw ? rowStyle(*raw) : QString();
-        if (raw)
-            out += startTag(rowQ, raw->attrs, raw->nsDecls, {QStringLiteral("r"), QStringLiteral("spans")},
-                            {{QStringLiteral("r"), QString::number(rowNo)}}, false);
-        else
-            out += u'<' + rowQ + QStringLiteral(" r=\"") + QString::number(rowNo) + QStringLiteral("\">");
-        const QList<RawCell> noCells;
-        const QList<RawCell>& cells = raw ? raw->cells : noCells;
-        int ci = 0, ei = 0;
-        while (ci < cells.size() || ei < rowEdits.size()) {
-            const bool takeEdit = ci >= cells.size() || (ei < rowEdits.size() && rowEdits[ei].first <= cells[ci].col);
-            if (takeEdit) {
-                const auto& [col, value] = rowEdits[ei];
-                const QString ref = excelCellName(rowNo, col);
-                if (ci < cells.size() && cells[ci].col == col) {
-                    const RawCell& c = cells[ci];
-                    out += cellXml(c.qname, prefixOf(c.qname), c.attrs, c.nsDecls, ref, QString(), value);
-                    include(rowNo, col);
-                    ++ci;
-                } else if (!value.isEmpty()) {
-                    const QString style = !rStyle.isEmpty() ? rStyle : columnStyle(col);
-                    out += cellXml(cellQ, pfx, {}, {}, ref, style, value);
-                    include(rowNo, col);
-                }
-                ++ei;
-            } else {
+// One row with its writes merged in by column: a written cell replaces the
+// raw one in its place (an empty write on a new cell adds nothing); the raw
+// cells between keep their text. raw is null for a row the sheet lacks.
+QString rebuildRow(const QString& text, const SheetScan& scan, const QString& pfx, const RawRow* raw, int rowNo,
+                   const RowEdits& rowEdits, UsedRange& used)
+{
+    QString out;
+    const QString rowQ = raw ? raw->qname : pfx + QStringLiteral("row");
+    const QString cellQ = pfx + QStringLiteral("c");
+    const QString rStyle = raw ? rowStyle(*raw) : QString();
+    if (raw)
+        out += startTag(rowQ, raw->attrs, raw->nsDecls, {QStringLiteral("r"), QStringLiteral("spans")},
+                        {{QStringLiteral("r"), QString::number(rowNo)}}, false);
+    else
+        out += u'<' + rowQ + QStringLiteral(" r=\"") + QString::number(rowNo) + QStringLiteral("\">");
+    const QList<RawCell> noCells;
+    const QList<RawCell>& cells = raw ? raw->cells : noCells;
+    int ci = 0, ei = 0;
+    while (ci < cells.size() || ei < rowEdits.size()) {
+        const bool takeEdit = ci >= cells.size() || (ei < rowEdits.size() && rowEdits[ei].first <= cells[ci].col);
+        if (takeEdit) {
+            const auto& [col, value] = rowEdits[ei];
+            const QString ref = excelCellName(rowNo, col);
+            if (ci < cells.size() && cells[ci].col == col) {
                 const RawCell& c = cells[ci];
-                out += rawWithRef(text, c.start, c.end, c.qname, c.hasR, excelCellName(rowNo, c.col));
-                include(rowNo, c.col);
+                out += cellXml(c.qname, prefixOf(c.qname), c.attrs, c.nsDecls, ref, QString(), value);
+                used.include(rowNo, col);
                 ++ci;
+            } else if (!value.isEmpty()) {
+                const QString style = !rStyle.isEmpty() ? rStyle : columnStyle(scan.colStyles, col);
+                out += cellXml(cellQ, pfx, {}, {}, ref, style, value);
+                used.include(rowNo, col);
             }
+            ++ei;
+        } else {
+            const RawCell& c = cells[ci];
+            out += rawWithRef(text, c.start, c.end, c.qname, c.hasR, excelCellName(rowNo, c.col));
+            used.include(rowNo, c.col);
+            ++ci;
         }
-        if (raw)
-            for (const auto& [s, e] : raw->others)
-                out += text.mid(s, e - s);
-        out += QStringLiteral("</") + rowQ + u'>';
-        return out;
-    };
+    }
+    if (raw)
+        for (const auto& [s, e] : raw->others)
+            out += text.mid(s, e - s);
+    out += QStringLiteral("</") + rowQ + u'>';
+    return out;
+}
 
+// The new content of sheetData: the sheet's rows in order with the written
+// rows rebuilt and new rows (with something written) put in their places.
+QString mergeRows(const QString& text, const SheetScan& scan, const QString& pfx, const QMap<int, RowEdits>& editRows,
+                  UsedRange& used)
+{
+    const QList<RawRow>& rows = scan.rows;
     QString body;
     int ri = 0;
     auto ei = editRows.cbegin();
@@ -772,10 +807,10 @@ std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quin
             const RawRow& r = rows[ri];
             body += rawWithRef(text, r.start, r.end, r.qname, r.hasR, QString::number(r.row));
             for (const auto& c : r.cells)
-                include(r.row, c.col);
+                used.include(r.row, c.col);
             ++ri;
         } else if (ri < rows.size() && rows[ri].row == ei.key()) {
-            body += rebuildRow(&rows[ri], ei.key(), ei.value());
+            body += rebuildRow(text, scan, pfx, &rows[ri], ei.key(), ei.value(), used);
             ++ri;
             ++ei;
         } else {
@@ -783,31 +818,55 @@ std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quin
             for (const auto& e : ei.value())
                 any = any || !e.second.isEmpty();
             if (any)
-                body += rebuildRow(nullptr, ei.key(), ei.value());
+                body += rebuildRow(text, scan, pfx, nullptr, ei.key(), ei.value(), used);
             ++ei;
         }
     }
+    return body;
+}
 
+// The sheet text with the new sheetData content and dimension put in; the
+// rest stays as it was.
+QString spliceSheet(const QString& text, const SheetScan& scan, const QString& pfx, const QString& body,
+                    const QString& dimRef)
+{
     QString out;
-    const QString dimRef = minRow == 0 ? QStringLiteral("A1")
-        : (minRow == maxRow && minCol == maxCol) ? excelCellName(minRow, minCol)
-                                                 : excelCellName(minRow, minCol) + u':' + excelCellName(maxRow, maxCol);
-    if (dimStart >= 0 && dimEnd >= 0 && dimEnd <= sdStart) {
-        out += text.left(dimStart);
+    if (scan.dimStart >= 0 && scan.dimEnd >= 0 && scan.dimEnd <= scan.sdStart) {
+        out += text.left(scan.dimStart);
         out += u'<' + pfx + QStringLiteral("dimension ref=\"") + dimRef + QStringLiteral("\"/>");
-        out += text.mid(dimEnd, sdStart - dimEnd);
+        out += text.mid(scan.dimEnd, scan.sdStart - scan.dimEnd);
     } else {
-        out += text.left(sdStart);
+        out += text.left(scan.sdStart);
     }
-    if (body.isEmpty() && sdSelfClosing) {
-        out += text.mid(sdStart, sdEnd - sdStart);
-    } else if (sdSelfClosing) {
-        out += u'<' + sdQname + u'>' + body + QStringLiteral("</") + sdQname + u'>';
+    if (body.isEmpty() && scan.sdSelfClosing) {
+        out += text.mid(scan.sdStart, scan.sdEnd - scan.sdStart);
+    } else if (scan.sdSelfClosing) {
+        out += u'<' + scan.sdQname + u'>' + body + QStringLiteral("</") + scan.sdQname + u'>';
     } else {
-        out += text.mid(sdStart, sdStartTagEnd - sdStart) + body + text.mid(sdEndTagStart, sdEnd - sdEndTagStart);
+        out += text.mid(scan.sdStart, scan.sdStartTagEnd - scan.sdStart) + body
+            + text.mid(scan.sdEndTagStart, scan.sdEnd - scan.sdEndTagStart);
     }
-    out += text.mid(sdEnd);
-    QByteArray result = out.toUtf8();
+    out += text.mid(scan.sdEnd);
+    return out;
+}
+
+}  // namespace
+
+std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits, QString* error)
+{
+    QString text = QString::fromUtf8(xml);
+    const bool bom = text.startsWith(QChar(0xFEFF));
+    if (bom)
+        text.remove(0, 1);
+
+    SheetScan scan;
+    if (!scanSheet(text, scan, error))
+        return std::nullopt;
+
+    const QString pfx = prefixOf(scan.sdQname);
+    UsedRange used;
+    const QString body = mergeRows(text, scan, pfx, editsByRow(edits), used);
+    QByteArray result = spliceSheet(text, scan, pfx, body, used.ref()).toUtf8();
     if (bom)
         result.prepend("\xEF\xBB\xBF");
     return result;

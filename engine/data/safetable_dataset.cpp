@@ -1,0 +1,433 @@
+#include "engine/data/safetable.h"
+#include "engine/data/safetable_support.h"
+
+#include "engine/base/numbers.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+using namespace safetable_support;
+
+// ---------------------------------------------------------------------------
+// TField
+
+QString TField::FieldName() const
+{
+    return m_ds->fields().at(m_index).name;
+}
+
+FieldType TField::DataType() const
+{
+    return m_ds->fields().at(m_index).type;
+}
+
+int TField::Size() const
+{
+    return m_ds->fields().at(m_index).size;
+}
+
+QVariant TField::Value() const
+{
+    return m_ds->fieldValue(m_index);
+}
+
+bool TField::IsNull() const
+{
+    const QVariant v = Value();
+    return !v.isValid() || v.isNull();
+}
+
+QString TField::AsString() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+        return FloatToStr(v.toDouble());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return IntToStr(v.toLongLong());
+    default:
+        return v.toString();
+    }
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString t = v.toString();
+        if (t.trimmed().isEmpty())
+            return 0.0;
+        const auto d = StrToFloat(t);
+        if (!d)
+            throw DatabaseError(
+                QStringLiteral("'%1' is not a valid floating point value (field '%2')").arg(t, FieldName()));
+        return *d;
+    }
+    return v.toDouble();
+}
+
+int TField::AsInteger() const
+{
+    const QVariant v = Value();
+    if (!v.isValid() || v.isNull())
+        return 0;
+    // A value that is no whole number within the range of int (a number
+    // beyond it, not finite, or a text that is not a number) is refused.
+    auto refuse = [this](const QString& shown) {
+        return DatabaseError(QStringLiteral("'%1' is not a valid integer value (field '%2')").arg(shown, FieldName()));
+    };
+    auto inRange = [](long long x) {
+        return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
+    };
+    switch (v.metaType().id()) {
+    case QMetaType::Double: {
+        const auto i = RoundChecked(v.toDouble());
+        if (!i || !inRange(*i))
+            throw refuse(FloatToStr(v.toDouble()));
+        return static_cast<int>(*i);
+    }
+    case QMetaType::QString: {
+        const QString t = v.toString();
+        if (t.trimmed().isEmpty())
+            return 0;
+        const auto i = StrToInt(t);
+        if (!i || !inRange(*i))
+            throw refuse(t);
+        return static_cast<int>(*i);
+    }
+    default: {
+        const long long x = v.toLongLong();
+        if (!inRange(x))
+            throw refuse(IntToStr(x));
+        return static_cast<int>(x);
+    }
+    }
+}
+
+bool TField::AsBoolean() const
+{
+    return AsInteger() != 0;
+}
+
+void TField::SetValue(const QVariant& value) const
+{
+    m_ds->setFieldValue(m_index, value);
+}
+
+void TField::SetAsString(const QString& text) const
+{
+    m_ds->setFieldValue(m_index, text);
+}
+
+void TField::SetAsInteger(long long value) const
+{
+    m_ds->setFieldValue(m_index, QVariant::fromValue<qlonglong>(value));
+}
+
+void TField::SetAsFloat(double value) const
+{
+    m_ds->setFieldValue(m_index, value);
+}
+
+void TField::Clear() const
+{
+    m_ds->setFieldValue(m_index, QVariant());
+}
+
+// ---------------------------------------------------------------------------
+// TDataSet
+
+TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
+TDataSet::~TDataSet() = default;
+
+void TDataSet::SetConnectionName(const QString& name)
+{
+    m_connection = name;
+}
+
+void TDataSet::Close()
+{
+    if (m_state == DataSetState::Inactive)
+        return;
+    m_state = DataSetState::Inactive;
+    m_rows.clear();
+    m_buffer.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    emit afterClose();
+    changed();
+}
+
+void TDataSet::checkActive() const
+{
+    if (m_state == DataSetState::Inactive)
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)")
+                                .arg(objectName()));
+}
+
+const QVariantList* TDataSet::currentValues() const
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return &m_buffer;
+    ensureLoaded();
+    if (m_cur < 0 || m_cur >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    return &m_rows[m_cur].values;
+}
+
+QVariant TDataSet::fieldValue(int index) const
+{
+    checkActive();
+    const QVariantList* row = currentValues();
+    if (!row || index < 0 || index >= row->size())
+        return QVariant();
+    return row->at(index);
+}
+
+void TDataSet::setFieldValue(int index, const QVariant& value)
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode (%1)").arg(objectName()));
+    const FieldDef& f = m_fields.at(index);
+    if (f.type == FieldType::AutoInc)
+        throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(f.name));
+    QVariant v;
+    QString err;
+    if (!convertFieldValue(f, value, &v, &err))
+        throw DatabaseError(err);
+    m_buffer[index] = v;
+}
+
+void TDataSet::setFields(const QList<FieldDef>& fields)
+{
+    m_fields = fields;
+}
+
+void TDataSet::scrolled()
+{
+    if (m_disableCount == 0)
+        emit afterScroll();
+}
+
+void TDataSet::changed()
+{
+    if (m_disableCount == 0)
+        emit dataChanged();
+    else
+        m_changedWhileDisabled = true;
+}
+
+void TDataSet::First()
+{
+    checkActive();
+    beforeMove();
+    ensureLoaded();
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    currentRowChanged();
+    scrolled();
+}
+
+void TDataSet::Last()
+{
+    checkActive();
+    beforeMove();
+    ensureLoaded();
+    m_cur = static_cast<int>(m_rows.size()) - 1;
+    m_eof = true;
+    m_bof = m_rows.empty();
+    currentRowChanged();
+    scrolled();
+}
+
+void TDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    checkActive();
+    beforeMove();
+    ensureLoaded();
+    const int n = static_cast<int>(m_rows.size());
+    if (n == 0) {
+        m_eof = m_bof = true;
+        return 0;
+    }
+    const int from = m_cur;
+    long long target = static_cast<long long>(m_cur) + distance;
+    m_eof = m_bof = false;
+    if (target >= n) {
+        target = n - 1;
+        m_eof = true;
+    } else if (target < 0) {
+        target = 0;
+        m_bof = true;
+    }
+    m_cur = static_cast<int>(target);
+    const int moved = m_cur - from;
+    if (moved != 0) {
+        currentRowChanged();
+        scrolled();
+    }
+    return moved;
+}
+
+bool TDataSet::Eof() const
+{
+    checkActive();
+    ensureLoaded();
+    return m_eof || m_rows.empty();
+}
+
+bool TDataSet::Bof() const
+{
+    checkActive();
+    ensureLoaded();
+    return m_bof || m_rows.empty();
+}
+
+int TDataSet::RecordCount() const
+{
+    checkActive();
+    ensureLoaded();
+    return static_cast<int>(m_rows.size());
+}
+
+int TDataSet::RecNo() const
+{
+    checkActive();
+    ensureLoaded();
+    return m_cur + 1;
+}
+
+int TDataSet::FieldCount() const
+{
+    return m_fields.size();
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList names;
+    for (const FieldDef& f : m_fields)
+        names << f.name;
+    return names;
+}
+
+int TDataSet::FieldIndex(const QString& name) const
+{
+    // The name as the table spells it is found first (field names differ
+    // in more than case).
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name == name)
+            return i;
+    const QString n = name.trimmed();
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name.compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TField TDataSet::Fields(int index)
+{
+    if (index < 0 || index >= m_fields.size())
+        throw DatabaseError(QStringLiteral("Field index %1 out of range (%2)").arg(index).arg(objectName()));
+    return TField(this, index);
+}
+
+TField TDataSet::FieldByName(const QString& name)
+{
+    const int i = FieldIndex(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found (%2)").arg(name, objectName()));
+    return TField(this, i);
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues)
+{
+    checkActive();
+    const QStringList names = splitFieldList(keyFields);
+    const QVariantList values = asList(keyValues);
+    if (names.isEmpty() || names.size() != values.size())
+        throw DatabaseError(QStringLiteral("Locate: %1 fields for %2 values").arg(names.size()).arg(values.size()));
+    QList<int> cols;
+    QVariantList keys;
+    for (int i = 0; i < names.size(); ++i) {
+        const int c = FieldIndex(names.at(i));
+        if (c < 0)
+            throw DatabaseError(QStringLiteral("Field '%1' not found (%2)").arg(names.at(i), objectName()));
+        QVariant k;
+        if (!keyForField(m_fields.at(c), values.at(i), &k))
+            return false;
+        cols << c;
+        keys << k;
+    }
+    beforeMove();
+    ensureLoaded();
+    const int r = findRow(cols, keys);
+    if (r < 0)
+        return false;
+    moveToRow(r);
+    return true;
+}
+
+int TDataSet::findRow(const QList<int>& cols, const QVariantList& keys) const
+{
+    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
+        const QVariantList& row = m_rows[r].values;
+        bool match = true;
+        for (int i = 0; i < cols.size() && match; ++i)
+            match = sameValue(row.at(cols.at(i)), keys.at(i));
+        if (match)
+            return r;
+    }
+    return -1;
+}
+
+void TDataSet::moveToRow(int r)
+{
+    const bool moved = r != m_cur;
+    m_cur = r;
+    m_eof = m_bof = false;
+    if (moved)
+        currentRowChanged();
+    scrolled();
+}
+
+void TDataSet::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void TDataSet::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_changedWhileDisabled) {
+        m_changedWhileDisabled = false;
+        emit dataChanged();
+    }
+}
