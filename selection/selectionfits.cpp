@@ -5,6 +5,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/fitting/fitpoints.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/rangetest.h"
 #include "engine/fitting/ratingfits.h"
 #include "engine/point/ratinginputs.h"
@@ -41,7 +42,6 @@ QString whose(const FitContext& ctx)
     return text;
 }
 
-double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
 
 struct UnitFit {
     QString key;
@@ -174,11 +174,11 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     //    the suction and liquid entries to 0.001 as the search takes them.
     if (imperial) {
         if (suction)
-            s.SelSuctionEntry = s.SelSuctionIsSuperheat ? s.SelSuctionEntry / 1.8 : fromFahrenheit(s.SelSuctionEntry);
+            s.SelSuctionEntry = s.SelSuctionIsSuperheat ? FahrenheitToKelvinDifference(s.SelSuctionEntry) : FahrenheitToCelsius(s.SelSuctionEntry);
         if (liquid)
-            s.SelLiquidEntry = s.SelLiquidIsSubcooling ? s.SelLiquidEntry / 1.8 : fromFahrenheit(s.SelLiquidEntry);
+            s.SelLiquidEntry = s.SelLiquidIsSubcooling ? FahrenheitToKelvinDifference(s.SelLiquidEntry) : FahrenheitToCelsius(s.SelLiquidEntry);
         if (disch)
-            s.SelDischEntry = fromFahrenheit(s.SelDischEntry);
+            s.SelDischEntry = FahrenheitToCelsius(s.SelDischEntry);
     }
     s.SelSuctionEntry = SelRoundedEntry(s.SelSuctionEntry);
     s.SelLiquidEntry = SelRoundedEntry(s.SelLiquidEntry);
