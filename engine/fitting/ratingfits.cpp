@@ -540,36 +540,24 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
             return;
         }
 
-        // 1. Rpm itself, or the neighbouring rated speeds.
-        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
-        if (speeds.empty())
-            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                    + QStringLiteral("."));
-        const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
-        if (!bracket.exact && !bracket.inside)
-            failFit(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
-                    + speedRangeText(speeds) + QStringLiteral(")."));
-
-        FitPoints pts;
-        if (bracket.exact) {
-            // 2. The points at that speed as they stand.
-            AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, pts);
-            fitAndStore(ctx, pts, 1e-08, 1e-08, QStringLiteral(" at the speed ") + IntToStr(Rpm));
-            keptFits().store(key, keptFitNow(false));
-            return;
-        }
-
-        // 3. Interpolated between lower and upper, the capacity corrected to
-        //    the entered superheat and subcooling.
-        const int lower = bracket.lower, hi = bracket.upper;
-        ForEachInterpolatedPoint(
-            q1, q2, ctx.serialType, ctx.refKind, lower, hi, Rpm, app.ST_LItoMotorCapacity,
-            [&](double te, double tc) {
-                failFit(QStringLiteral("The rating points of refrigerant ") + ctx.refKind
-                        + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
-                        + IntToStr(hi) + QStringLiteral(" (one is needed for every point at the speed ")
-                        + IntToStr(lower) + QStringLiteral(")."));
+        // The points at Rpm, or interpolated between the rated speeds around
+        // it with the capacity corrected to the entered superheat and
+        // subcooling.
+        const SpeedFitTexts texts{
+            [](int rpm, const std::vector<int>& speeds) {
+                return QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
+                       + speedRangeText(speeds) + QStringLiteral(").");
             },
+            [&ctx](double te, double tc, int lower, int upper) {
+                return QStringLiteral("The rating points of refrigerant ") + ctx.refKind
+                       + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
+                       + IntToStr(upper) + QStringLiteral(" (one is needed for every point at the speed ")
+                       + IntToStr(lower) + QStringLiteral(").");
+            }};
+        FitPoints pts;
+        bool exact = false;
+        const QString where = CollectPointsAtSpeed(
+            q1, q2, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, app.ST_LItoMotorCapacity, texts,
             [&](const InterpolatedPoint& ip) {
                 const double p = ctx.pTimes * ip.power * 1000;
                 const PointCycle c = pointCycle(ip.te, ip.tc);
@@ -579,9 +567,9 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
                 // entry gives (as pointCycle does), at the bubble pressure of TC.
                 const double m = ctx.qTimes * ip.capacity * kKcalPerKW / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
                 pts.add(ip.te, ip.tc, p, (c.suctionEnthalpy - c.liquidEnthalpy) * m / kKcalPerW);
-            });
-        fitAndStore(ctx, pts, 1e-08, 1e-08,
-                    QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(hi));
-        keptFits().store(key, keptFitNow());
+            },
+            pts, exact);
+        fitAndStore(ctx, pts, 1e-08, 1e-08, where);
+        keptFits().store(key, keptFitNow(!exact));
     });
 }
