@@ -4,6 +4,7 @@
 #include "engine/calculation/calcperformance.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/point/rangetest.h"
 #include "engine/fitting/ratingfits.h"
@@ -212,7 +213,7 @@ bool TfrmAllpolyoutput::chooseModel(int m, QObject* sender, bool economizer)
 void TfrmAllpolyoutput::setTemperatureEntries(double te, double tc)
 {
     const bool imperial = appState().UnitSystem == 1;
-    auto entry = [imperial](double c) { return FloatToStr(imperial ? c * 1.8 + 32 : c); };
+    auto entry = [imperial](double c) { return FloatToStr(imperial ? CelsiusToFahrenheit(c) : c); };
     m_performance->component<QLineEdit>(QStringLiteral("EditTE"))->setText(entry(te));
     m_performance->component<QLineEdit>(QStringLiteral("EditTC"))->setText(entry(tc));
 }

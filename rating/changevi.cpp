@@ -7,6 +7,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/fitting/ratingfits.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
@@ -29,7 +30,6 @@ namespace {
 ChangeViState g_state;
 QPointer<TfrmChangeVi> g_form;
 
-const double kBtuPerKW = 3.41180705543557;
 
 // Sets ViCorrectionActive for a scope.
 struct CorrectionScope {
@@ -403,7 +403,7 @@ void TfrmChangeVi::ComboSelectionVi_CChange()
 
     const RatingState& rs = ratingState();
     edt_SVi_Power->setText(FormatFloat(QStringLiteral("0.0"), rs.PowerInput));
-    const double capacity = rs.CoolingCapacity / 1000.0 * (app.UnitSystem == 1 ? kBtuPerKW : 1.0);
+    const double capacity = rs.CoolingCapacity / 1000.0 * (app.UnitSystem == 1 ? kKWToKBtu : 1.0);
     edt_SVi_Capacity->setText(FormatFloat(QStringLiteral("0.0"), capacity));
     bnUpdate->setEnabled(true);
     m_computed = true;

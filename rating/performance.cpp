@@ -8,6 +8,7 @@
 #include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "rating/notes.h"
@@ -753,15 +754,15 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
             EditTC->setText(seriesTC);
         }
     } else {
-        auto toF = [](double c) { return FloatToStr(c * 1.8 + 32); };
+        auto toF = [](double c) { return FloatToStr(CelsiusToFahrenheit(c)); };
         if (kj) {
             EditTE->setText(toF(app.ST_SST));
             EditTC->setText(toF(app.ST_SCT));
-            EditLiquidTemp->setText(FloatToStr(app.CT_SubCooling * 1.8));
-            EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction * 1.8));
-            EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful * 1.8));
+            EditLiquidTemp->setText(FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
+            EditSuctionSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Suction)));
+            EditUsefulSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Useful)));
             EditUsefulSH2->setText(group == 3 || group == 33 ? QStringLiteral("1.8")
-                                                             : FloatToStr(app.CT_SubCooling * 1.8));
+                                                             : FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
         } else {
             if (serial == 3 || group == 8)
                 EditTE->setText(QStringLiteral("14"));
@@ -798,9 +799,9 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
             // The series' defaults are whole degrees C; a text with decimals
             // is converted as well.
             if (const auto te = StrToFloat(seriesTE))
-                EditTE->setText(FloatToStr(*te * 9 / 5 + 32));
+                EditTE->setText(FloatToStr(CelsiusToFahrenheitNineFifths(*te)));
             if (const auto tc = StrToFloat(seriesTC))
-                EditTC->setText(FloatToStr(*tc * 9 / 5 + 32));
+                EditTC->setText(FloatToStr(CelsiusToFahrenheitNineFifths(*tc)));
         }
         EditDischTemp->setText(serial == 102 || serial == 8 ? QStringLiteral("203")
                                : serial == 9                ? QStringLiteral("266")

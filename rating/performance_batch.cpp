@@ -13,6 +13,7 @@
 #include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
 #include "engine/data/tableerrors.h"
@@ -42,12 +43,12 @@ bool imperial()
 
 QString temperatureEntry(double celsius)
 {
-    return FloatToStr(imperial() ? celsius * 1.8 + 32 : celsius);
+    return FloatToStr(imperial() ? CelsiusToFahrenheit(celsius) : celsius);
 }
 
 QString differenceEntry(double kelvin)
 {
-    return FloatToStr(imperial() ? kelvin * 1.8 : kelvin);
+    return FloatToStr(imperial() ? KelvinToFahrenheitDifference(kelvin) : kelvin);
 }
 
 bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)

@@ -10,6 +10,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
@@ -35,7 +36,7 @@ namespace {
 
 double toFahrenheit(double c)
 {
-    return c * 1.8 + 32;
+    return CelsiusToFahrenheit(c);
 }
 
 QValueAxis* axisOf(QChart* chart, Qt::Orientation o)
@@ -548,7 +549,7 @@ void TfrmPerformance::Judge_KJ_VFD()
         return;
 
     const double origin = imperial ? toFahrenheit(S) : S;
-    const double step = (E - S) / n * (imperial ? 1.8 : 1.0);
+    const double step = (E - S) / n * (imperial ? kFahrenheitPerKelvin : 1.0);
     const EnvelopeVerdict v = JudgeEnvelopePoint(grid, origin, step, *te, *tc);
     if (v.OnLine)
         s.OnRangeBorder = 1;

@@ -7,6 +7,7 @@
 #include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
@@ -157,8 +158,8 @@ void TfrmPerformance::refreshRangeLabels(bool sstOnly)
     // it as it stands ("( 9999.0 ~ -9999.0 Deg. C )"): no range.
     auto text = [&](double lo, double hi) {
         if (imperial)
-            return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), lo * 1.8 + 32) + QStringLiteral(" ~ ") +
-                   FormatFloat(QStringLiteral("0.0"), hi * 1.8 + 32) + QStringLiteral(" Deg. F )");
+            return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(lo)) + QStringLiteral(" ~ ") +
+                   FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(hi)) + QStringLiteral(" Deg. F )");
         return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), lo) + QStringLiteral(" ~ ") +
                FormatFloat(QStringLiteral("0.0"), hi) + QStringLiteral(" Deg. C )");
     };
@@ -381,13 +382,13 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                 EditSuctionSH->setText(sh);
                 EditUsefulSH->setText(sh);
             } else if (isKJ(group)) {
-                EditLiquidTemp->setText(FloatToStr(1.8 * app.CT_SubCooling));
-                EditSuctionSH->setText(FloatToStr(1.8 * app.ST_Superheat_Suction));
-                EditUsefulSH->setText(FloatToStr(1.8 * app.ST_Superheat_Useful));
+                EditLiquidTemp->setText(FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
+                EditSuctionSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Suction)));
+                EditUsefulSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Useful)));
             } else {
-                EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), scValue * 1.8));
-                EditSuctionSH->setText(FormatFloat(QStringLiteral("0.0"), shValue * 1.8));
-                EditUsefulSH->setText(FormatFloat(QStringLiteral("0.0"), shValue * 1.8));
+                EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), KelvinToFahrenheitDifference(scValue)));
+                EditSuctionSH->setText(FormatFloat(QStringLiteral("0.0"), KelvinToFahrenheitDifference(shValue)));
+                EditUsefulSH->setText(FormatFloat(QStringLiteral("0.0"), KelvinToFahrenheitDifference(shValue)));
             }
         }
 

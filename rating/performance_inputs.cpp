@@ -8,6 +8,7 @@
 #include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
@@ -37,7 +38,7 @@ bool imperial()
 // Temperature entry in °C.
 double toCelsius(double entry)
 {
-    return imperial() ? (entry - 32) / 1.8 : entry;
+    return imperial() ? FahrenheitToCelsius(entry) : entry;
 }
 
 }  // namespace
@@ -267,14 +268,14 @@ void TfrmPerformance::ComboTLiquidChange(QObject* sender)
         if (!isAuto) {
             if (!s.SubcoolingMode && entry) {
                 bubbleAtCondensing();
-                const double bubble = imp ? s.CondBubbleTemp * 1.8 + 32 : s.CondBubbleTemp;
+                const double bubble = imp ? CelsiusToFahrenheit(s.CondBubbleTemp) : s.CondBubbleTemp;
                 EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), bubble - *entry));
             }
         } else if (economiser) {
             const double d = s.WorkTC - s.AutoLiquidTemp;
-            EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), imp ? d * 1.8 : d));
+            EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), imp ? KelvinToFahrenheitDifference(d) : d));
         } else if (isKJ(app.Serial_Type)) {
-            EditLiquidTemp->setText(FloatToStr(imp ? app.CT_SubCooling * 1.8 : app.CT_SubCooling));
+            EditLiquidTemp->setText(FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
         } else {
             EditLiquidTemp->setText(imp ? QStringLiteral("9") : QStringLiteral("5"));
         }
@@ -283,12 +284,12 @@ void TfrmPerformance::ComboTLiquidChange(QObject* sender)
         if (isAuto) {
             if (economiser)
                 EditLiquidTemp->setText(
-                    FormatFloat(QStringLiteral("0.0"), imp ? s.AutoLiquidTemp * 1.8 + 32 : s.AutoLiquidTemp));
+                    FormatFloat(QStringLiteral("0.0"), imp ? CelsiusToFahrenheit(s.AutoLiquidTemp) : s.AutoLiquidTemp));
             else
                 EditLiquidTemp->setText(FloatToStr(*tc - (imp ? 9 : 5)));
         } else if (s.SubcoolingMode && entry) {
             bubbleAtCondensing();
-            const double bubble = imp ? s.CondBubbleTemp * 1.8 + 32 : s.CondBubbleTemp;
+            const double bubble = imp ? CelsiusToFahrenheit(s.CondBubbleTemp) : s.CondBubbleTemp;
             EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), bubble - *entry));
         }
         s.SubcoolingMode = false;
@@ -341,7 +342,7 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
         limitField = QStringLiteral("Part_Limit_Eco");
     } else {
         if (isKJ(group))
-            EditLiquidTemp->setText(FloatToStr(imp ? app.CT_SubCooling * 1.8 : app.CT_SubCooling));
+            EditLiquidTemp->setText(FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
         else if (group == 8 || group == 10 || group == 12 || group == 13 || group == 14 || serial == 9)
             EditLiquidTemp->setText(sc);
         else

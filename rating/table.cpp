@@ -4,6 +4,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/base/ratingstate.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
@@ -418,8 +419,8 @@ void TfrmTable::FormShow()
         if (isImperial()) {
             const long long tcs[] = {*tc - 10, *tc, *tc + 10};
             for (int j = 0; j < 3; ++j)
-                TableTCEdits[j + 1]->setText(FloatToStr(TfrmPerformance::RoundF(0, tcs[j] * 1.8 + 32)));
-            m_firstTE = TruncToInt(TfrmPerformance::RoundF(0, (*te - 15) * 1.8 + 32)).value_or(m_firstTE);
+                TableTCEdits[j + 1]->setText(FloatToStr(TfrmPerformance::RoundF(0, CelsiusToFahrenheit(tcs[j]))));
+            m_firstTE = TruncToInt(TfrmPerformance::RoundF(0, CelsiusToFahrenheit(*te - 15))).value_or(m_firstTE);
             Label1->setText(QStringLiteral("Evaporating in columns (deg. F)"));
             Label2->setText(QStringLiteral("Condensation in rows (deg. F)"));
         } else {

@@ -8,6 +8,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
@@ -156,7 +157,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
         const std::vector<double> te = rangeSteps(s.RangeTEMin, s.RangeTEMax);
         const std::vector<double> tc = rangeSteps(s.RangeTCMin, s.RangeTCMax);
         auto shown = [](double c) {
-            return FloatToStr(isImperial() ? TfrmPerformance::RoundF(1, c * 1.8 + 32) : c);
+            return FloatToStr(isImperial() ? TfrmPerformance::RoundF(1, CelsiusToFahrenheit(c)) : c);
         };
         grdTable->setColCount(FullRangeMax + 2);
         grdTitle->setColCount(FullRangeMax + 2);
@@ -207,8 +208,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
 
             double teC = *te, tcC = *tc;
             if (isImperial()) {
-                teC = (teC - 32) * 5 / 9;
-                tcC = (tcC - 32) * 5 / 9;
+                teC = FahrenheitToCelsiusFiveNinths(teC);
+                tcC = FahrenheitToCelsiusFiveNinths(tcC);
             }
             bool inside = false;
             try {
@@ -283,8 +284,8 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     }
     if (isImperial())
         for (size_t i = 0; i < pte.size(); ++i) {
-            pte[i] = pte[i] * 1.8 + 32;
-            ptc[i] = ptc[i] * 1.8 + 32;
+            pte[i] = CelsiusToFahrenheit(pte[i]);
+            ptc[i] = CelsiusToFahrenheit(ptc[i]);
         }
 
     const int n = int(pte.size());
@@ -322,7 +323,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
         current.push_back(app.PointCurrent);
         massFlow.push_back(app.PointMassFlow * (isImperial() ? 2.20462 : 1.0));
         power.push_back(app.PointPower);
-        capacity.push_back(app.PointCapacity * (isImperial() ? 3.41180705543557 : 1.0));
+        capacity.push_back(app.PointCapacity * (isImperial() ? kKWToKBtu : 1.0));
     }
     // Polynomials through only the points before a table error would pass
     // for those of the whole series: none are shown then.

@@ -5,6 +5,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/calculation/dischargesearch.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/fitting/storedpoly.h"
 #include "engine/data/tableerrors.h"
 #include "selection/selectionfits.h"
@@ -234,7 +235,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
     }
 
     // 7. Oil flow and oil cooler.
-    const double dp = std::fabs(s.SelCondPressure - s.SelEvapPressure) - 9.7;
+    const double dp = std::fabs(s.SelCondPressure - s.SelEvapPressure) - kOilFlowPressureOffset;
     s.SelOilFlow = app.Oil_Const != 0 ? dp / app.Oil_Const + 1 : dp + 1;
     if (s.SelDischargeTemp > s.SelDischEntry) {
         const double hx = g.vapourH(s.SelCondPressure, s.SelDischEntry);

@@ -6,6 +6,7 @@
 #include "engine/checks/limitchecks.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/fitting/storedpoly.h"
 #include "engine/data/tableerrors.h"
@@ -25,7 +26,6 @@ void showFailure(const RunStatus& status)
     showMessage(status.message, MsgKind::Error);
 }
 
-double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
 
 // A number entry of the search; a refused text shows why.
 bool readEntry(const QString& text, const QString& what, double& target)
@@ -154,7 +154,7 @@ void formatColumn(int column, const ColumnFigures& f)
     auto fmt = [](const char* mask, double v) {
         return std::isfinite(v) ? FormatFloat(QString::fromLatin1(mask), v) : QString();
     };
-    auto temp = [imperial](double c) { return imperial ? c * 1.8 + 32 : c; };
+    auto temp = [imperial](double c) { return imperial ? CelsiusToFahrenheit(c) : c; };
 
     col[0] = f.model;
     col[1] = fmt("0.0", f.coolingCapacity / 1000 * kbtu);
@@ -164,7 +164,7 @@ void formatColumn(int column, const ColumnFigures& f)
     // No current without a supply voltage and a power factor, no COP
     // without a power input.
     col[5] = f.supplyVolt > 0 && f.powerFactor > 0
-                 ? fmt("0.0", f.power * 1000 / f.supplyVolt / f.powerFactor * 100 / 1.732)
+                 ? fmt("0.0", ThreePhaseCurrent(f.power, f.supplyVolt, f.powerFactor, kPowerFactorPercent))
                  : QString();
     col[6] = f.power != 0 ? fmt("0.000", f.coolingCapacity / 1000 / f.power * kbtu) : QString();
     col[7] = f.power != 0 ? fmt("0.000", f.capacity / 1000 / f.power * kbtu) : QString();
@@ -341,12 +341,12 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
 
     // 5. Imperial display: °F and °F differences, kBtu/h.
     if (app.UnitSystem == 1) {
-        te = fromFahrenheit(te);
-        tc = fromFahrenheit(tc);
-        disch = fromFahrenheit(disch);
-        suction = s.SelSuctionIsSuperheat ? suction / 1.8 : fromFahrenheit(suction);
-        liquid = s.SelLiquidIsSubcooling ? liquid / 1.8 : fromFahrenheit(liquid);
-        useful = useful / 1.8;
+        te = FahrenheitToCelsius(te);
+        tc = FahrenheitToCelsius(tc);
+        disch = FahrenheitToCelsius(disch);
+        suction = s.SelSuctionIsSuperheat ? FahrenheitToKelvinDifference(suction) : FahrenheitToCelsius(suction);
+        liquid = s.SelLiquidIsSubcooling ? FahrenheitToKelvinDifference(liquid) : FahrenheitToCelsius(liquid);
+        useful = FahrenheitToKelvinDifference(useful);
         target = target / kKWToKBtu;
     }
     s.SelTE = te;
@@ -374,7 +374,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     // 8. Checks.
     const double span = s.SelTC - s.SelTE;
     const QString a = FormatFloat(QStringLiteral("0"), span);
-    const QString b = FormatFloat(QStringLiteral("0"), 1.8 * span);
+    const QString b = FormatFloat(QStringLiteral("0"), KelvinToFahrenheitDifference(span));
     QString refused;
     if (s.SelBubbleTemp - s.SelTE < s.SelSubcooling)
         refused = SelCheckText(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + a

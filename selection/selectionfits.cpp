@@ -5,6 +5,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/fitting/fitpoints.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/rangetest.h"
 #include "engine/fitting/ratingfits.h"
 #include "engine/point/ratinginputs.h"
@@ -41,7 +42,6 @@ QString whose(const FitContext& ctx)
     return text;
 }
 
-double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
 
 struct UnitFit {
     QString key;
@@ -174,11 +174,11 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     //    the suction and liquid entries to 0.001 as the search takes them.
     if (imperial) {
         if (suction)
-            s.SelSuctionEntry = s.SelSuctionIsSuperheat ? s.SelSuctionEntry / 1.8 : fromFahrenheit(s.SelSuctionEntry);
+            s.SelSuctionEntry = s.SelSuctionIsSuperheat ? FahrenheitToKelvinDifference(s.SelSuctionEntry) : FahrenheitToCelsius(s.SelSuctionEntry);
         if (liquid)
-            s.SelLiquidEntry = s.SelLiquidIsSubcooling ? s.SelLiquidEntry / 1.8 : fromFahrenheit(s.SelLiquidEntry);
+            s.SelLiquidEntry = s.SelLiquidIsSubcooling ? FahrenheitToKelvinDifference(s.SelLiquidEntry) : FahrenheitToCelsius(s.SelLiquidEntry);
         if (disch)
-            s.SelDischEntry = fromFahrenheit(s.SelDischEntry);
+            s.SelDischEntry = FahrenheitToCelsius(s.SelDischEntry);
     }
     s.SelSuctionEntry = SelRoundedEntry(s.SelSuctionEntry);
     s.SelLiquidEntry = SelRoundedEntry(s.SelLiquidEntry);
@@ -494,42 +494,31 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
             TQuery& q1 = dm.Query1;
             TQuery& q2 = dm.Query2;
 
-            // 1. Rpm itself, or the rated speeds around it.
-            const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
-            if (speeds.empty())
-                failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                        + QLatin1Char('.'));
-            const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
-            if (!bracket.exact && !bracket.inside)
-                failFit(QStringLiteral("The speed ") + IntToStr(Rpm)
-                        + QStringLiteral(" lies outside the rated speeds (") + IntToStr(speeds.front())
-                        + QStringLiteral(" to ") + IntToStr(speeds.back()) + QStringLiteral(") of series group ")
-                        + IntToStr(ctx.serialType) + QLatin1Char('.'));
-
-            FitPoints pts;
-            if (bracket.exact) {
-                // 2. The rated points as they stand.
-                where = QStringLiteral(" at the speed ") + IntToStr(Rpm);
-                AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, 1.0, 1.0, pts);
-                return pts;
-            }
-
-            // 3. Between the two rated speeds, interpolated linearly. The
-            //    points stay at the rating conditions as the rated ones do
-            //    (the guide-vane search's cycle converts them once), and carry
-            //    no motor-cooling share the rated ones lack: the capacity runs
-            //    on from one rated opening to the next without a step.
-            const int lower = bracket.lower, upper = bracket.upper;
-            where = QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper);
-            ForEachInterpolatedPoint(
-                q1, q2, ctx.serialType, ctx.refKind, lower, upper, Rpm, 0.0,
-                [&](double te, double tc) {
-                    failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
-                            + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
-                            + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
-                            + QStringLiteral(")."));
+            // The rated points at Rpm as they stand, or between the two rated
+            // speeds around it interpolated linearly. The interpolated points
+            // stay at the rating conditions as the rated ones do (the
+            // guide-vane search's cycle converts them once), and carry no
+            // motor-cooling share the rated ones lack: the capacity runs on
+            // from one rated opening to the next without a step.
+            const SpeedFitTexts texts{
+                [&ctx](int rpm, const std::vector<int>& speeds) {
+                    return QStringLiteral("The speed ") + IntToStr(rpm)
+                           + QStringLiteral(" lies outside the rated speeds (") + IntToStr(speeds.front())
+                           + QStringLiteral(" to ") + IntToStr(speeds.back()) + QStringLiteral(") of series group ")
+                           + IntToStr(ctx.serialType) + QLatin1Char('.');
                 },
-                [&](const InterpolatedPoint& ip) { pts.add(ip.te, ip.tc, 1000 * ip.power, 1000 * ip.capacity); });
+                [&ctx](double te, double tc, int lower, int upper) {
+                    return QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
+                           + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
+                           + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
+                           + QStringLiteral(").");
+                }};
+            FitPoints pts;
+            bool exact = false;
+            where = CollectPointsAtSpeed(
+                q1, q2, ctx.serialType, ctx.refKind, Rpm, 1.0, 1.0, 0.0, texts,
+                [&](const InterpolatedPoint& ip) { pts.add(ip.te, ip.tc, 1000 * ip.power, 1000 * ip.capacity); },
+                pts, exact);
             return pts;
         };
         fitAndStore(ctx, unitFitKey(ctx, FitKind::AtRpm, Rpm, 1.0), unitPoints, 1e-8, 1e-8, where);

@@ -5,6 +5,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/point/rangetest.h"
 #include "engine/properties/refprops.h"
 #include "selection/modelsearch.h"
@@ -128,7 +129,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
-double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
 
 } // namespace
 
@@ -606,7 +606,7 @@ void TfrmSelection::SetUnitLabels(int unitSystem)
     const AppState& app = appState();
     const bool si = unitSystem == 0;
     const bool kj = isIgvGroup(app.Serial_Type);
-    const double f = si ? 1.0 : 1.8;
+    const double f = si ? 1.0 : kFahrenheitPerKelvin;
     if (kj) {
         EditLiquidTemp->setText(FloatToStr(f * app.CT_SubCooling));
         EditSuctionSH->setText(FloatToStr(f * app.ST_Superheat_Suction));
@@ -640,7 +640,7 @@ void TfrmSelection::SetUnitLabels(int unitSystem)
             if (si) {
                 edit->setText(text);
             } else if (const auto v = StrToFloat(text)) {
-                edit->setText(FloatToStr(*v * 1.8 + 32));
+                edit->setText(FloatToStr(CelsiusToFahrenheit(*v)));
             }
         }
     } catch (const DatabaseError&) {
@@ -733,7 +733,7 @@ bool checkTemperatureEntry(QLineEdit* edit, double minimum, double maximum, cons
                     MsgKind::Warning);
     } else {
         // The limits are in °C; an Imperial entry is compared in °C too.
-        const double c = appState().UnitSystem == 1 ? fromFahrenheit(*v) : *v;
+        const double c = appState().UnitSystem == 1 ? FahrenheitToCelsius(*v) : *v;
         inside = !(c < minimum || c > maximum);
         if (!inside)
             showMessageIf(textBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
@@ -783,7 +783,7 @@ void TfrmSelection::ComboTLiquidChange()
         else if (!propertyTablesOpen())
             problem = QStringLiteral("Choose a refrigerant first: its property tables are not open.");
         if (problem.isEmpty()) {
-            const double tc = tcEntry ? (imperial ? fromFahrenheit(*tcEntry) : *tcEntry) : s.SelTC;
+            const double tc = tcEntry ? (imperial ? FahrenheitToCelsius(*tcEntry) : *tcEntry) : s.SelTC;
             CalcGuard g;
             s.SelCondPressure = g.satByT(tc).ABSPRESS2;
             s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
@@ -796,7 +796,7 @@ void TfrmSelection::ComboTLiquidChange()
             ComboTLiquid->setCurrentIndex(s.SelLiquidIsSubcooling ? 0 : 1);
             return;
         }
-        const double bubble = imperial ? s.SelBubbleTemp * 1.8 + 32 : s.SelBubbleTemp;
+        const double bubble = imperial ? CelsiusToFahrenheit(s.SelBubbleTemp) : s.SelBubbleTemp;
         EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), bubble - *value));
     }
     s.SelLiquidIsSubcooling = !toTemperature;

@@ -2,6 +2,7 @@
 
 #include "engine/base/appstate.h"
 #include "engine/data/datamodule.h"
+#include "engine/base/units.h"
 #include "engine/base/numbers.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
@@ -272,8 +273,8 @@ QString SelectionRangeLabel(double minimum, double maximum)
     if (appState().UnitSystem == 0)
         return QStringLiteral("( ") + FormatFloat(mask, minimum) + QStringLiteral(" ~ ") + FormatFloat(mask, maximum)
                + QStringLiteral(" Deg. C )");
-    return QStringLiteral("( ") + FormatFloat(mask, minimum * 1.8 + 32) + QStringLiteral(" ~ ")
-           + FormatFloat(mask, maximum * 1.8 + 32) + QStringLiteral(" Deg. F )");
+    return QStringLiteral("( ") + FormatFloat(mask, CelsiusToFahrenheit(minimum)) + QStringLiteral(" ~ ")
+           + FormatFloat(mask, CelsiusToFahrenheit(maximum)) + QStringLiteral(" Deg. F )");
 }
 
 QString SelectionSSTRangeLabel()

@@ -1,5 +1,7 @@
 #include "shell/conversiontable.h"
 
+#include "engine/base/units.h"
+
 namespace {
 
 ConversionUnit U(const char* caption, double factor)
@@ -120,13 +122,13 @@ std::array<double, 3> convertTemperature(int fromUnit, double x)
     switch (fromUnit) {
     case 1: {
         const double c = x - 273.15;
-        return {c, x, 1.8 * c + 32};
+        return {c, x, CelsiusToFahrenheit(c)};
     }
     case 2: {
-        const double c = (x - 32) / 1.8;
+        const double c = FahrenheitToCelsius(x);
         return {c, c + 273.15, x};
     }
     default:
-        return {x, x + 273.15, 1.8 * x + 32};
+        return {x, x + 273.15, CelsiusToFahrenheit(x)};
     }
 }

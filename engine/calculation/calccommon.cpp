@@ -160,8 +160,15 @@ double StdPowerFactorPercent(double stdPF)
 
 double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactorPercent)
 {
-    const double perVolt = g.div(powerKW * 1000.0, volt, "the supply voltage");
-    return g.div(perVolt, powerFactorPercent, "the power factor") * 100.0 / 1.732;
+    return MotorCurrentOf(g, powerKW, volt, powerFactorPercent, kPowerFactorPercent);
+}
+
+double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactor, double pfScale)
+{
+    auto div = [&g](double num, double den, CurrentDivisor d) {
+        return g.div(num, den, d == CurrentDivisor::SupplyVolt ? "the supply voltage" : "the power factor");
+    };
+    return ThreePhaseCurrent(powerKW, volt, powerFactor, pfScale, div);
 }
 
 bool CurrentAtSpeedVoltage(int serialNo)
@@ -223,15 +230,14 @@ void SetSingleStageEfficiency(CalcGuard& g, double entropyFactor, double powerKW
 
 double TwoStageEfficiency(CalcGuard& g, double powerKW, const char* powerName)
 {
-    constexpr double kEntropyFactor = 1.01;
     RatingState& rs = ratingState();
-    const TStateResult first = g.statePS(rs.EcoPressure, kEntropyFactor * rs.SuctionEntropy);
+    const TStateResult first = g.statePS(rs.EcoPressure, kTwoStageEntropyFactor * rs.SuctionEntropy);
     const double tMix = g.div(rs.EcoMassFlow * rs.SatEcoTemp + rs.MainMassFlow * first.T(), rs.TotalMassFlow,
                               "the total mass flow");
     if (!g)
         return 0.0;
     const TStateResult mix = g.vapourState(rs.EcoPressure, tMix);
-    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, kEntropyFactor * mix.S).H;
+    rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, kTwoStageEntropyFactor * mix.S).H;
     rs.StageEfficiency = g.div(std::fabs(first.H - rs.SuctionEnthalpy) * rs.MainMassFlow +
                                    std::fabs(rs.IsenDischEnthalpy - mix.H) * rs.TotalMassFlow,
                                powerKW, powerName) /
@@ -277,7 +283,7 @@ void SetOilVolumeFlow(CalcGuard& g)
 {
     RatingState& rs = ratingState();
     rs.OilVolumeFlow =
-        g.div(std::fabs(rs.CondPressure - rs.EvapPressure) - 9.7, appState().Oil_Const, "the oil constant") + 1.0;
+        g.div(std::fabs(rs.CondPressure - rs.EvapPressure) - kOilFlowPressureOffset, appState().Oil_Const, "the oil constant") + 1.0;
 }
 
 void ClearOilCooler()
@@ -343,7 +349,7 @@ void FillTableCellResults(bool economizer, const TableCellRules& rules)
     c[4] = FormatFloat(f3, cop * kKWToKBtu);
     c[5] = FormatFloat(f1, rs.MainMassFlow * kKgToLb);
     c[6] = FormatFloat(f1, (lessEco ? rs.MainMassFlow : rs.TotalMassFlow) * kKgToLb);
-    c[7] = liquidEmpty ? QString() : FormatFloat(f1, rs.EcoLiquidOutTemp * 1.8 + 32.0);
+    c[7] = liquidEmpty ? QString() : FormatFloat(f1, CelsiusToFahrenheit(rs.EcoLiquidOutTemp));
     c[8] = economizer ? FormatFloat(f2, rs.EcoCapacity / 1000.0 * kKWToKBtu) : QString();
     c[9] = economizer ? FormatFloat(f1, rs.EcoPressure * kKgfToPsi) : QString();
     c[10] = rules.cell10Imperial ? *rules.cell10Imperial : FormatFloat(f2, rs.OilCoolerCapacity * kKWToKBtu);

@@ -17,21 +17,12 @@
 //     const double h = g.vapourH(rs.CondPressure, t);
 //     if (!g) return g.status();
 #include "engine/base/ratingstate.h"
+#include "engine/base/units.h"
 #include "engine/properties/refprops.h"
 
 #include <QString>
 
 #include <optional>
-
-// kcal/h per kW and per W: heat flow <-> mass flow (kg/h) x enthalpy (kcal/kg).
-inline constexpr double kKcalPerKW = 860.0;
-inline constexpr double kKcalPerW = 0.86;
-inline constexpr double kWPerKW = 1000.0;
-// Display factors.
-inline constexpr double kKgfToBar = 0.980662582387271;
-inline constexpr double kKgfToPsi = 14.223309427717;
-inline constexpr double kKWToKBtu = 3.41180705543557;
-inline constexpr double kKgToLb = 2.20462;
 
 class CalcGuard {
 public:
@@ -101,6 +92,9 @@ double StdPowerFactorPercent(double stdPF);
 // power factor (%) x 100 / 1.732. A zero voltage or power factor records a
 // fault in `g` and gives 0.
 double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactorPercent);
+// The same with the power factor on the scale `pfScale` (kPowerFactorPercent
+// or kPowerFactorFraction, see ThreePhaseCurrent).
+double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactor, double pfScale);
 
 // Whether the current of a point is worked out with a voltage that follows
 // the running speed instead of the supply voltage: SerialNo 93 to 97 and

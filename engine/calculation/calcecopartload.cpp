@@ -355,7 +355,7 @@ void EcoPartLoadRun::withoutEconomizer()
     rs.PowerInput = eval("P", rs.EcoPolyFlow == 0 ? QStringLiteral("0") : rs.EcoFlag);
     if (rs.SupplyHz == 60)
         rs.PowerInput *= app.Hz60Const;
-    SetSingleStageEfficiency(g, 1.01, rs.PowerInput, "the power input");
+    SetSingleStageEfficiency(g, kTwoStageEntropyFactor, rs.PowerInput, "the power input");
     if (storedSeries()) {
         rs.TotalMassFlow -= rs.EcoMassFlow;
         rs.CoolingCapacity = (rs.PolyCapacity * 1000.0 - Qe) *

@@ -21,8 +21,6 @@ constexpr double kGroup10Hz60Factor = 1.203;
 // Lowest stored economizer pressure taken as given (kgf/cm² abs); below it
 // the geometric mean of evaporating and condensing pressure stands in.
 constexpr double kMinStoredEcoPressure = 0.02;
-// Entropy raise of the isentropic lookups of these series.
-constexpr double kEntropyFactor = 1.01;
 
 struct StoredValue {
     double value = 0;
@@ -195,7 +193,7 @@ static RunStatus calcPerformanceGroup10()
         rs.EcoLiquidOutTemp = rs.SatEcoTemp + app.ECO_SH_GQ;
     } else {
         rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
-        SetSingleStageEfficiency(g, kEntropyFactor, rs.CompressorPower, "the compressor power");
+        SetSingleStageEfficiency(g, kTwoStageEntropyFactor, rs.CompressorPower, "the compressor power");
         const double h1 = g.statePS(rs.EcoPressure, rs.SuctionEntropy).H;
         rs.PowerInput = rs.PowerInput - (rs.IsenDischEnthalpy - h1) * rs.EcoMassFlow / kKcalPerKW;
         rs.TotalMassFlow = rs.MainMassFlow;
@@ -226,7 +224,7 @@ static RunStatus calcPerformanceGroup10()
         bool done = false;
         if (refNoTakesPressureOilFlow(rs.CurRefNo)) {
             if (app.Oil_Const != 0.0) {
-                rs.OilVolumeFlow = (dp - 9.7) / app.Oil_Const + 1.0;
+                rs.OilVolumeFlow = (dp - kOilFlowPressureOffset) / app.Oil_Const + 1.0;
                 done = std::isfinite(rs.OilVolumeFlow);
             }
         } else {
@@ -239,7 +237,7 @@ static RunStatus calcPerformanceGroup10()
             }
         }
         if (!done)
-            rs.OilVolumeFlow = dp - 9.7 + 1.0;
+            rs.OilVolumeFlow = dp - kOilFlowPressureOffset + 1.0;
     }
 
     // Oil cooler. These series inject no liquid, neither into the chamber

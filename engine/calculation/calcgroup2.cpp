@@ -270,7 +270,8 @@ RunStatus calcGroup2Or15(bool group15)
     // Liquid temperature and oil flow.
     rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
     const double dp = std::fabs(rs.CondPressure - rs.EvapPressure);
-    rs.OilVolumeFlow = app.Oil_Const != 0.0 ? (dp - 9.7) / app.Oil_Const + 1.0 : dp - 9.7 + 1.0;
+    rs.OilVolumeFlow = app.Oil_Const != 0.0 ? (dp - kOilFlowPressureOffset) / app.Oil_Const + 1.0
+                                           : dp - kOilFlowPressureOffset + 1.0;
 
     // Oil cooler.
     if (rs.CalcDischTemp <= rs.DischTempEntry) {

@@ -109,7 +109,7 @@ std::optional<double> differenceEntry(const QString& text)
     const auto v = StrToFloat(text);
     if (!v)
         return std::nullopt;
-    return appState().UnitSystem == 1 ? *v / 1.8 : *v;
+    return appState().UnitSystem == 1 ? FahrenheitToKelvinDifference(*v) : *v;
 }
 
 }  // namespace
@@ -358,9 +358,7 @@ static RunStatus calcPerformanceKJ()
 
     app.PointPower = rs.PowerInput * 1000.0;
     app.PointCapacity = rs.CoolingCapacity;
-    app.PointCurrent = g.div(g.div(rs.PowerInput * 1000.0, rs.SupplyVolt, "the supply voltage"),
-                             rs.PowerFactor, "the power factor") /
-                       1.732;
+    app.PointCurrent = MotorCurrentOf(g, rs.PowerInput, rs.SupplyVolt, rs.PowerFactor, kPowerFactorFraction);
     app.PointMassFlow = rs.TotalMassFlow;
     rs.UsefulCapacity = rs.CoolingCapacity;
     rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;

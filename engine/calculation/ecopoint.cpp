@@ -66,9 +66,9 @@ QString ecoLiquidTooColdMessage()
     if (app.LangName == QLatin1String("English")) {
         if (app.UnitSystem == 1)
             return QStringLiteral("Out of application limits!\r\nLiquid temperature(") +
-                   FormatFloat(QStringLiteral("0.0"), a * 1.8 + 32) + QStringLiteral(" Degree F)") +
+                   FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(a)) + QStringLiteral(" Degree F)") +
                    QStringLiteral(" can not less than sat ECO Temp.(") +
-                   FormatFloat(QStringLiteral("0.0"), b * 1.8 + 32) + QStringLiteral(" Degree F).");
+                   FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(b)) + QStringLiteral(" Degree F).");
         return QStringLiteral("Out of application limits!\r\nLiquid temperature(") +
                FormatFloat(QStringLiteral("0.0"), a) + QStringLiteral(" Degree C)") +
                QStringLiteral(" can not less than sat ECO Temp(") + FormatFloat(QStringLiteral("0.0"), b) +

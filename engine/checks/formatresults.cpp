@@ -5,6 +5,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
+#include "engine/base/units.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/data/tableerrors.h"
 
@@ -12,10 +13,6 @@
 
 namespace {
 
-constexpr double kBtuPerKW = 3.41180705543557;   // kW -> kBtu/h, COP -> EER
-constexpr double kLbPerKg = 2.20462;
-constexpr double kPsiaPerKgf = 14.223309427717;
-constexpr double kBarPerKgf = 0.980662582387271;
 constexpr double kOilFlowImperial = 3.66583333333333;
 
 const QString m1 = QStringLiteral("0.0");
@@ -30,10 +27,10 @@ QString fmt(const QString& mask, double value)
     return FormatFloat(mask, value);
 }
 
-double toF(double celsius) { return celsius * 1.8 + 32; }
-
 // Quotient, or NaN (shown as "--") when the divisor is zero.
 double divide(double a, double b) { return b != 0.0 ? a / b : std::nan(""); }
+// The same for the divisions of the motor current.
+double divideCurrent(double a, double b, CurrentDivisor) { return divide(a, b); }
 
 void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
 {
@@ -49,9 +46,9 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
 
     const double C = s.CoolingCapacity / 1000;
     const double P = s.PowerInput;
-    const double cap = imp ? kBtuPerKW : 1.0;   // kW -> display capacity
-    const double mass = imp ? kLbPerKg : 1.0;   // kg/h -> display mass flow
-    auto temp = [imp](double c) { return imp ? toF(c) : c; };
+    const double cap = imp ? kKWToKBtu : 1.0;   // kW -> display capacity
+    const double mass = imp ? kKgToLb : 1.0;   // kg/h -> display mass flow
+    auto temp = [imp](double c) { return imp ? CelsiusToFahrenheit(c) : c; };
 
     t[1] = fmt(m1, C * cap);
     if (knownKind)
@@ -65,7 +62,7 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
     double volt = s.SupplyVolt;
     if (CurrentAtSpeedVoltage(serial))
         volt = divide(s.SupplyVolt * static_cast<double>(s.CurRPM), form.UpDownRPMMax());
-    t[5] = fmt(m1, divide(divide(divide(P * 1000, volt), s.PowerFactor) * 100, 1.732));
+    t[5] = fmt(m1, ThreePhaseCurrent(P, volt, s.PowerFactor, kPowerFactorPercent, divideCurrent));
     t[6] = fmt(m3, divide(C, P) * cap);
     if (knownKind)
         t[7] = kind0 ? fmt(m2, s.InjectionExtraPower) : QString();
@@ -77,7 +74,7 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
         t[12] = fmt(m1, s.EcoMassFlow * mass);
         t[13] = fmt(m2, s.EcoCapacity / 1000 * cap);
         t[14] = fmt(m1, temp(s.SatEcoTemp));
-        t[15] = imp ? fmt(m1, s.EcoPressure * kPsiaPerKgf) : fmt(m2, s.EcoPressure * kBarPerKgf);
+        t[15] = imp ? fmt(m1, s.EcoPressure * kKgfToPsi) : fmt(m2, s.EcoPressure * kKgfToBar);
     } else {
         for (int i = 12; i <= 15; ++i)
             t[i].clear();
@@ -142,7 +139,7 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
     else
         t[10] = form.lbl_Cal_OperateCaption(3);
     t[4] = fmt(m1, P);
-    t[5] = fmt(m1, divide(divide(divide(P * 1000, s.SupplyVolt), s.PowerFactor), 1.732));
+    t[5] = fmt(m1, ThreePhaseCurrent(P, s.SupplyVolt, s.PowerFactor, kPowerFactorFraction, divideCurrent));
     t[20] = fmt(m2, s.PressureRatio);
 
     if (!imp) {
@@ -154,7 +151,7 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
         t[9] = fmt(m1, s.TotalMassFlow);
         t[11] = fmt(m1, s.EcoLiquidOutTemp);
         t[14] = fmt(m1, s.SatEcoTemp);
-        t[15] = fmt(m2, s.EcoPressure * kBarPerKgf);
+        t[15] = fmt(m2, s.EcoPressure * kKgfToBar);
         t[12] = fmt(m1, s.EcoMassFlow);
         // The subcooler load is held in W and shown in kW, as on the
         // Imperial side and in the standard branch.
@@ -169,29 +166,29 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
         t[23] = fmt(m1, s.MotorCoolingHeat / 1000);
         t[19] = QStringLiteral("60~65");
     } else {
-        t[1] = fmt(m1, C * kBtuPerKW);
-        t[26] = fmt(m1, s.HeatRejection / 1000 * kBtuPerKW);
-        t[3] = fmt(m1, s.UsefulCapacity / 1000 * kBtuPerKW);
-        t[23] = fmt(m1, s.MotorCoolingHeat / 1000 * kBtuPerKW);
+        t[1] = fmt(m1, C * kKWToKBtu);
+        t[26] = fmt(m1, s.HeatRejection / 1000 * kKWToKBtu);
+        t[3] = fmt(m1, s.UsefulCapacity / 1000 * kKWToKBtu);
+        t[23] = fmt(m1, s.MotorCoolingHeat / 1000 * kKWToKBtu);
         if (app.SerialNo == 331)
-            t[6] = fmt(m2, divide(s.HeatRejection / 1000, P) * kBtuPerKW) + QStringLiteral(" (")
-                   + fmt(m2, divide(C, P) * kBtuPerKW) + QLatin1Char(')');
+            t[6] = fmt(m2, divide(s.HeatRejection / 1000, P) * kKWToKBtu) + QStringLiteral(" (")
+                   + fmt(m2, divide(C, P) * kKWToKBtu) + QLatin1Char(')');
         else
-            t[6] = fmt(m3, divide(C, P) * kBtuPerKW);
-        t[8] = fmt(m1, s.MainMassFlow * kLbPerKg);
-        t[9] = fmt(m1, s.TotalMassFlow * kLbPerKg);
-        t[12] = fmt(m1, s.EcoMassFlow * kLbPerKg);
-        t[11] = fmt(m1, toF(s.EcoLiquidOutTemp));
-        t[14] = fmt(m1, toF(s.SatEcoTemp));
-        t[15] = fmt(m1, s.EcoPressure * kPsiaPerKgf);
-        t[13] = fmt(m2, s.EcoCapacity / 1000 * kBtuPerKW);
+            t[6] = fmt(m3, divide(C, P) * kKWToKBtu);
+        t[8] = fmt(m1, s.MainMassFlow * kKgToLb);
+        t[9] = fmt(m1, s.TotalMassFlow * kKgToLb);
+        t[12] = fmt(m1, s.EcoMassFlow * kKgToLb);
+        t[11] = fmt(m1, CelsiusToFahrenheit(s.EcoLiquidOutTemp));
+        t[14] = fmt(m1, CelsiusToFahrenheit(s.SatEcoTemp));
+        t[15] = fmt(m1, s.EcoPressure * kKgfToPsi);
+        t[13] = fmt(m2, s.EcoCapacity / 1000 * kKWToKBtu);
         t[16] = fmt(m2, s.OilVolumeFlow * kOilFlowImperial);
-        t[17] = s.OilCoolerOutTemp == 0 ? QStringLiteral("--") : QStringLiteral("< ") + fmt(m1, toF(s.OilCoolerOutTemp));
-        t[18] = fmt(m2, s.OilCoolerCapacity * kBtuPerKW);
-        t[21] = fmt(m2, s.OilCoolerCapacity * kBtuPerKW);
+        t[17] = s.OilCoolerOutTemp == 0 ? QStringLiteral("--") : QStringLiteral("< ") + fmt(m1, CelsiusToFahrenheit(s.OilCoolerOutTemp));
+        t[18] = fmt(m2, s.OilCoolerCapacity * kKWToKBtu);
+        t[21] = fmt(m2, s.OilCoolerCapacity * kKWToKBtu);
         t[7] = fmt(m2, s.InjectionExtraPower);
-        t[2] = fmt(m2, s.OilInjectionFlowUsed * kLbPerKg);
-        t[22] = fmt(m2, s.MotorInjectionFlow * kLbPerKg);
+        t[2] = fmt(m2, s.OilInjectionFlowUsed * kKgToLb);
+        t[22] = fmt(m2, s.MotorInjectionFlow * kKgToLb);
         t[19] = QStringLiteral("140~149");
     }
     t[24] = fmt(m2, s.IsentropicEfficiency);

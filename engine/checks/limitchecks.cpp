@@ -8,6 +8,7 @@
 #include "engine/base/ratingformport.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
+#include "engine/base/units.h"
 #include "engine/data/tableerrors.h"
 
 #include <cmath>
@@ -128,7 +129,7 @@ static bool checkApplicationLimits()
     if (!s.AutoLiquidFlag) {
         if (s.CondBubbleTemp - s.WorkTE < s.Subcooling) {
             const double d = s.WorkTC - s.WorkTE;
-            const QString tail = degreesPair(FormatFloat(QStringLiteral("0"), d), FormatFloat(QStringLiteral("0"), d * 1.8));
+            const QString tail = degreesPair(FormatFloat(QStringLiteral("0"), d), FormatFloat(QStringLiteral("0"), KelvinToFahrenheitDifference(d)));
             return refuseBySuffix(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + tail,
                                   QStringLiteral("液態過冷溫度過高!\r\n最大過冷溫度 : ") + tail);
         }
@@ -150,7 +151,7 @@ static bool checkApplicationLimits()
     // 6. to 9. Superheats.
     if (s.SuctionSuperheat > app.SH_Hi) {
         const QString tail = degreesPair(FormatFloat(QStringLiteral("0.0"), app.SH_Hi),
-                                         FormatFloat(QStringLiteral("0.0"), app.SH_Hi * 1.8));
+                                         FormatFloat(QStringLiteral("0.0"), KelvinToFahrenheitDifference(app.SH_Hi)));
         return refuseBySuffix(QStringLiteral("Suction gas superheat is too high!\r\nMax. superheat : ") + tail,
                               QStringLiteral("氣態過熱溫度過高!\r\n最大過熱溫度 : ") + tail);
     }
@@ -234,8 +235,8 @@ static bool checkEcoLiquidTempAndMotorCurrent()
         const QString f1 = QStringLiteral("0.0");
         QString english, chinese;
         if (imperial) {
-            const QString l = FormatFloat(f1, L * 1.8 + 32);
-            const QString t = FormatFloat(f1, S * 1.8 + 32);
+            const QString l = FormatFloat(f1, CelsiusToFahrenheit(L));
+            const QString t = FormatFloat(f1, CelsiusToFahrenheit(S));
             english = QStringLiteral("Out of application limits!\r\nLiquid temperature(") + l + QStringLiteral(" Degree F)")
                       + QStringLiteral(" can not less than sat ECO Temp.(") + t + QStringLiteral(" Degree F).");
             chinese = QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + l + QStringLiteral(" Degree F)")
@@ -259,7 +260,7 @@ static bool checkEcoLiquidTempAndMotorCurrent()
                         MsgKind::Error);
             return false;
         }
-        s.MotorCurrent = s.PowerInput * 1000 / s.SupplyVolt / s.PowerFactor / 1.732;
+        s.MotorCurrent = ThreePhaseCurrent(s.PowerInput, s.SupplyVolt, s.PowerFactor, kPowerFactorFraction);
         if (form->KJcheckMotor(s.CurModelNoInt, 0, s.SupplyVolt, s.MotorCurrent))
             notice(textBySuffixElseChinese(QStringLiteral("Motor current is out of maximum continuous current."),
                                            QStringLiteral("電流超出應用範圍 (參見電機最大運行電流)")));
@@ -302,7 +303,7 @@ std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc)
     if (disch < tc + 5) {
         const double t = tc + 5;
         const QString tail =
-            degreesPair(FormatFloat(QStringLiteral("0.0"), t), FormatFloat(QStringLiteral("0.0"), t * 1.8 + 32));
+            degreesPair(FormatFloat(QStringLiteral("0.0"), t), FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(t)));
         return RefusalText{QStringLiteral("Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : ") + tail,
                            QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
     }

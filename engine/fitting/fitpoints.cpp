@@ -189,3 +189,32 @@ QString RatingPointFlag(const QString& refNo)
                    || refNo == QLatin1String("220");
     return g ? QStringLiteral("G") : QStringLiteral("0");
 }
+
+QString CollectPointsAtSpeed(TQuery& q1, TQuery& q2, int serialType, const QString& refKind, int rpm, double pTimes,
+                             double qTimes, double motorShare, const SpeedFitTexts& texts,
+                             const std::function<void(const InterpolatedPoint&)>& interpolated, FitPoints& pts,
+                             bool& exact)
+{
+    // 1. rpm itself, or the rated speeds around it.
+    const std::vector<int> speeds = RatedSpeeds(q1, serialType);
+    if (speeds.empty())
+        failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(serialType)
+                + QStringLiteral("."));
+    const SpeedBracket bracket = BracketRatedSpeed(speeds, rpm);
+    if (!bracket.exact && !bracket.inside)
+        failFit(texts.outside(rpm, speeds));
+
+    exact = bracket.exact;
+    if (bracket.exact) {
+        // 2. The rated points as they stand.
+        AddRatedPointsAtSpeed(q1, serialType, refKind, rpm, pTimes, qTimes, pts);
+        return QStringLiteral(" at the speed ") + IntToStr(rpm);
+    }
+
+    // 3. Between the two rated speeds, interpolated linearly.
+    const int lower = bracket.lower, upper = bracket.upper;
+    ForEachInterpolatedPoint(
+        q1, q2, serialType, refKind, lower, upper, rpm, motorShare,
+        [&](double te, double tc) { failFit(texts.noPartner(te, tc, lower, upper)); }, interpolated);
+    return QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(upper);
+}

@@ -154,3 +154,25 @@ void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QStr
                               int upper, int rpm, double motorShare,
                               const std::function<void(double te, double tc)>& noPartner,
                               const std::function<void(const InterpolatedPoint&)>& take);
+
+// The texts of a fit at one speed that cannot go on; the rating and the
+// selection forms word them each their own way.
+struct SpeedFitTexts {
+    // The speed rpm lies outside the rated speeds (none of them empty).
+    std::function<QString(int rpm, const std::vector<int>& speeds)> outside;
+    // The point (te, tc) at the speed `lower` has no partner at `upper`.
+    std::function<QString(double te, double tc, int lower, int upper)> noPartner;
+};
+
+// The points of a fit at the speed rpm of the series group: the rated points
+// at rpm as they stand (power and capacity x pTimes, qTimes, see
+// AddRatedPointsAtSpeed), or, between two rated speeds, each interpolated
+// point (with motorShare, see ForEachInterpolatedPoint) handed to
+// `interpolated`, which adds it to `pts` as the caller converts it. A group
+// without rating points or a speed outside the rated ones ends the fit.
+// Returns where the points lie (" at the speed N", " at the speeds L and U")
+// and sets `exact` when rpm is a rated speed.
+QString CollectPointsAtSpeed(TQuery& q1, TQuery& q2, int serialType, const QString& refKind, int rpm, double pTimes,
+                             double qTimes, double motorShare, const SpeedFitTexts& texts,
+                             const std::function<void(const InterpolatedPoint&)>& interpolated, FitPoints& pts,
+                             bool& exact);

@@ -5,6 +5,7 @@
 #include "engine/fitting/fitcache.h"
 #include "engine/fitting/fitpoints.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/point/rangetest.h"
 #include "engine/base/ratingformport.h"
@@ -34,8 +35,6 @@ QString groupAndRefrigerant(const FitContext& ctx)
            + ctx.refKind;
 }
 
-double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
-double fromFahrenheitDifference(double x) { return x / 1.8; }
 
 // ---- Envelope tables ---------------------------------------------------------
 
@@ -146,13 +145,13 @@ FitContext prologue(FitKind kind)
     //    already in the engine's units).
     if (imperial) {
         if (suction)
-            s.SuctionGasEntry = form->ComboTGasItemIndex() == 0 ? fromFahrenheitDifference(s.SuctionGasEntry)
-                                                                : fromFahrenheit(s.SuctionGasEntry);
+            s.SuctionGasEntry = form->ComboTGasItemIndex() == 0 ? FahrenheitToKelvinDifference(s.SuctionGasEntry)
+                                                                : FahrenheitToCelsius(s.SuctionGasEntry);
         if (liquidRead)
-            s.LiquidEntry = form->ComboTLiquidItemIndex() == 0 ? fromFahrenheitDifference(s.LiquidEntry)
-                                                               : fromFahrenheit(s.LiquidEntry);
+            s.LiquidEntry = form->ComboTLiquidItemIndex() == 0 ? FahrenheitToKelvinDifference(s.LiquidEntry)
+                                                               : FahrenheitToCelsius(s.LiquidEntry);
         if (disch)
-            s.DischTempEntry = fromFahrenheit(s.DischTempEntry);
+            s.DischTempEntry = FahrenheitToCelsius(s.DischTempEntry);
     }
 
     // 4. Suction superheat, unrounded.
@@ -376,9 +375,9 @@ RunStatus FitPolynomialsFixedSpeed()
                                   // keeps the fallback flow; its capacity then
                                   // comes out as 0.
                                   const double m = c.ratingDh != 0.0
-                                                       ? capacity * ctx.qTimes * hzFactor * 860 / c.ratingDh
-                                                       : capacity * ctx.qTimes * hzFactor * 860;
-                                  const double q = c.ratingDh * m / 0.86;
+                                                       ? capacity * ctx.qTimes * hzFactor * kKcalPerKW / c.ratingDh
+                                                       : capacity * ctx.qTimes * hzFactor * kKcalPerKW;
+                                  const double q = c.ratingDh * m / kKcalPerW;
                                   pts.add(te, tc, p, q);
                               });
         fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" (Flag ") + flag + QLatin1Char(')'));
@@ -509,8 +508,8 @@ RunStatus FitPolynomialsPerSpeed()
             const double p = g.power * 1000 * ctx.pTimes;
             const PointCycle c = pointCycle(g.te, g.tc);
             requireDivisor(c.ratingDh, g.te, g.tc);
-            const double m = g.capacity * ctx.qTimes * 860 / c.ratingDh;
-            pts.add(g.te, g.tc, p, c.ratingDh * m / 0.86);
+            const double m = g.capacity * ctx.qTimes * kKcalPerKW / c.ratingDh;
+            pts.add(g.te, g.tc, p, c.ratingDh * m / kKcalPerW);
         }
         fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" at the speed ") + IntToStr(speeds.front()));
         KeptFit kept = keptFitNow();
@@ -538,36 +537,24 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
             return;
         }
 
-        // 1. Rpm itself, or the neighbouring rated speeds.
-        const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
-        if (speeds.empty())
-            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                    + QStringLiteral("."));
-        const SpeedBracket bracket = BracketRatedSpeed(speeds, Rpm);
-        if (!bracket.exact && !bracket.inside)
-            failFit(QStringLiteral("The speed ") + IntToStr(Rpm) + QStringLiteral(" lies outside the rated speeds (")
-                    + speedRangeText(speeds) + QStringLiteral(")."));
-
-        FitPoints pts;
-        if (bracket.exact) {
-            // 2. The points at that speed as they stand.
-            AddRatedPointsAtSpeed(q1, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, pts);
-            fitAndStore(ctx, pts, 1e-08, 1e-08, QStringLiteral(" at the speed ") + IntToStr(Rpm));
-            keptFits().store(key, keptFitNow(false));
-            return;
-        }
-
-        // 3. Interpolated between lower and upper, the capacity corrected to
-        //    the entered superheat and subcooling.
-        const int lower = bracket.lower, hi = bracket.upper;
-        ForEachInterpolatedPoint(
-            q1, q2, ctx.serialType, ctx.refKind, lower, hi, Rpm, app.ST_LItoMotorCapacity,
-            [&](double te, double tc) {
-                failFit(QStringLiteral("The rating points of refrigerant ") + ctx.refKind
-                        + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
-                        + IntToStr(hi) + QStringLiteral(" (one is needed for every point at the speed ")
-                        + IntToStr(lower) + QStringLiteral(")."));
+        // The points at Rpm, or interpolated between the rated speeds around
+        // it with the capacity corrected to the entered superheat and
+        // subcooling.
+        const SpeedFitTexts texts{
+            [](int rpm, const std::vector<int>& speeds) {
+                return QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
+                       + speedRangeText(speeds) + QStringLiteral(").");
             },
+            [&ctx](double te, double tc, int lower, int upper) {
+                return QStringLiteral("The rating points of refrigerant ") + ctx.refKind
+                       + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
+                       + IntToStr(upper) + QStringLiteral(" (one is needed for every point at the speed ")
+                       + IntToStr(lower) + QStringLiteral(").");
+            }};
+        FitPoints pts;
+        bool exact = false;
+        const QString where = CollectPointsAtSpeed(
+            q1, q2, ctx.serialType, ctx.refKind, Rpm, ctx.pTimes, ctx.qTimes, app.ST_LItoMotorCapacity, texts,
             [&](const InterpolatedPoint& ip) {
                 const double p = ctx.pTimes * ip.power * 1000;
                 const PointCycle c = pointCycle(ip.te, ip.tc);
@@ -575,11 +562,11 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
                 requireDivisor(c.suctionSpecVolume, ip.te, ip.tc);
                 // The liquid enthalpy here is taken at the subcooling the
                 // entry gives (as pointCycle does), at the bubble pressure of TC.
-                const double m = ctx.qTimes * ip.capacity * 860 / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
-                pts.add(ip.te, ip.tc, p, (c.suctionEnthalpy - c.liquidEnthalpy) * m / 0.86);
-            });
-        fitAndStore(ctx, pts, 1e-08, 1e-08,
-                    QStringLiteral(" at the speeds ") + IntToStr(lower) + QStringLiteral(" and ") + IntToStr(hi));
-        keptFits().store(key, keptFitNow());
+                const double m = ctx.qTimes * ip.capacity * kKcalPerKW / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
+                pts.add(ip.te, ip.tc, p, (c.suctionEnthalpy - c.liquidEnthalpy) * m / kKcalPerW);
+            },
+            pts, exact);
+        fitAndStore(ctx, pts, 1e-08, 1e-08, where);
+        keptFits().store(key, keptFitNow(!exact));
     });
 }

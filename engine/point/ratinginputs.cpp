@@ -2,6 +2,7 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/base/ratingformport.h"
 #include "engine/properties/refprops.h"
 #include "engine/data/tableerrors.h"
@@ -56,8 +57,6 @@ bool readFloat(const QString& text, double& target, RunStatus& status)
     return true;
 }
 
-double fromFahrenheit(double x) { return (x - 32.0) / 1.8; }
-double fromFahrenheitDifference(double x) { return x / 1.8; }
 
 } // namespace
 
@@ -111,14 +110,14 @@ static RunStatus readPerformanceInputs()
     s.EcoFlag = form->chkIsEconomiserChecked() ? QStringLiteral("1") : QStringLiteral("0");
 
     if (appState().UnitSystem == 1) {
-        s.WorkTE = fromFahrenheit(s.WorkTE);
-        s.WorkTC = fromFahrenheit(s.WorkTC);
-        s.DischTempEntry = fromFahrenheit(s.DischTempEntry);
-        s.SuctionGasEntry = form->ComboTGasItemIndex() != 0 ? fromFahrenheit(s.SuctionGasEntry)
-                                                            : fromFahrenheitDifference(s.SuctionGasEntry);
-        s.LiquidEntry = form->ComboTLiquidItemIndex() != 0 ? fromFahrenheit(s.LiquidEntry)
-                                                           : fromFahrenheitDifference(s.LiquidEntry);
-        s.UsefulSuperheat = fromFahrenheitDifference(s.UsefulSuperheat);
+        s.WorkTE = FahrenheitToCelsius(s.WorkTE);
+        s.WorkTC = FahrenheitToCelsius(s.WorkTC);
+        s.DischTempEntry = FahrenheitToCelsius(s.DischTempEntry);
+        s.SuctionGasEntry = form->ComboTGasItemIndex() != 0 ? FahrenheitToCelsius(s.SuctionGasEntry)
+                                                            : FahrenheitToKelvinDifference(s.SuctionGasEntry);
+        s.LiquidEntry = form->ComboTLiquidItemIndex() != 0 ? FahrenheitToCelsius(s.LiquidEntry)
+                                                           : FahrenheitToKelvinDifference(s.LiquidEntry);
+        s.UsefulSuperheat = FahrenheitToKelvinDifference(s.UsefulSuperheat);
     }
 
     s.SuctionSuperheat = s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;

@@ -245,7 +245,11 @@ TEST_F(SelectionFits, AtRpmTakesRatedPointsOrInterpolatesBetweenTwoSpeeds)
     for (int rpm : {5, 101}) {
         const RunStatus r = FitDataAtRpm(form, rpm);
         ASSERT_FALSE(r) << rpm;
-        EXPECT_TRUE(r.message.contains(QStringLiteral("outside the rated speeds"))) << r.message.toStdString();
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("The speed ") + IntToStr(rpm)
+                                         + QStringLiteral(" lies outside the rated speeds (")))
+            << r.message.toStdString();
+        // The selection names the series group (the rating form does not).
+        EXPECT_TRUE(r.message.endsWith(QStringLiteral(") of series group 3."))) << r.message.toStdString();
         EXPECT_EQ(s.SelCapacityCoeffs, RatingCoeffs{});
     }
     QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
