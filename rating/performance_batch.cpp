@@ -35,19 +35,14 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-bool imperial()
-{
-    return appState().UnitSystem == 1;
-}
-
 QString temperatureEntry(double celsius)
 {
-    return FloatToStr(imperial() ? celsius * 1.8 + 32 : celsius);
+    return FloatToStr(isImperial() ? celsius * 1.8 + 32 : celsius);
 }
 
 QString differenceEntry(double kelvin)
 {
-    return FloatToStr(imperial() ? kelvin * 1.8 : kelvin);
+    return FloatToStr(isImperial() ? kelvin * 1.8 : kelvin);
 }
 
 bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)

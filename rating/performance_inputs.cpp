@@ -24,20 +24,10 @@
 
 namespace {
 
-bool isKJ(int group)
-{
-    return group == 3 || group == 33 || group == 34 || group == 35;
-}
-
-bool imperial()
-{
-    return appState().UnitSystem == 1;
-}
-
 // Temperature entry in °C.
 double toCelsius(double entry)
 {
-    return imperial() ? (entry - 32) / 1.8 : entry;
+    return isImperial() ? (entry - 32) / 1.8 : entry;
 }
 
 }  // namespace
@@ -92,7 +82,7 @@ void TfrmPerformance::EditTEChange(QObject* sender)
     auto* changed = qobject_cast<QLineEdit*>(sender);
     if (changed && (changed->text().isEmpty() || changed->text() == QLatin1String("-")))
         return;
-    if (convertsTEandTC() && !isKJ(appState().Serial_Type))
+    if (convertsTEandTC() && !isKJGroup(appState().Serial_Type))
         PlotApplication(sender);
 }
 
@@ -104,7 +94,7 @@ void TfrmPerformance::EditTCChange(QObject* sender)
 void TfrmPerformance::EditTEExit(QObject*)
 {
     const int group = appState().Serial_Type;
-    if (group == 3 || group == 33)
+    if (isFixedSpeedKJGroup(group))
         Judge_KJ();
     else if (group == 34 || group == 35)
         Judge_KJ_VFD();
@@ -141,7 +131,7 @@ void TfrmPerformance::EditRPMChange(QObject*)
     const QString tc = EditTC->text();
     EditTEChange(nullptr);
     UpdatePerformanceRanges();
-    if (convertsTEandTC() && !isKJ(appState().Serial_Type))
+    if (convertsTEandTC() && !isKJGroup(appState().Serial_Type))
         PlotApplication(nullptr);
     ratingState().CurRefNo = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
     const int group = appState().Serial_Type;
@@ -210,7 +200,7 @@ void TfrmPerformance::ComboTLiquidChange(QObject* sender)
 {
     RatingState& s = ratingState();
     const AppState& app = appState();
-    const bool imp = imperial();
+    const bool imp = isImperial();
     // The list that changed (the liquid list or the second economizer list).
     auto* list = qobject_cast<QComboBox*>(sender);
     if (!list)
@@ -273,7 +263,7 @@ void TfrmPerformance::ComboTLiquidChange(QObject* sender)
         } else if (economiser) {
             const double d = s.WorkTC - s.AutoLiquidTemp;
             EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), imp ? d * 1.8 : d));
-        } else if (isKJ(app.Serial_Type)) {
+        } else if (isKJGroup(app.Serial_Type)) {
             EditLiquidTemp->setText(FloatToStr(imp ? app.CT_SubCooling * 1.8 : app.CT_SubCooling));
         } else {
             EditLiquidTemp->setText(imp ? QStringLiteral("9") : QStringLiteral("5"));
@@ -302,7 +292,7 @@ void TfrmPerformance::ComboEcoModeChange(QObject*)
         EditSuctionSH2_KJM->setText(QStringLiteral("Auto"));
         setReadOnlyLook(EditSuctionSH2_KJM, true);
     } else if (ComboEcoMode->currentIndex() == 1) {
-        const QString five = imperial() ? FloatToStr(9) : QStringLiteral("5");
+        const QString five = isImperial() ? FloatToStr(9) : QStringLiteral("5");
         EditSuctionSH2_KJM->setText(five);
         EditLiquidTemp->setText(five);
         setReadOnlyLook(EditSuctionSH2_KJM, false);
@@ -318,7 +308,7 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
     TDMAllData& dm = DMAllData();
     const int group = app.Serial_Type;
     const int serial = app.SerialNo;
-    const bool imp = imperial();
+    const bool imp = isImperial();
 
     if (serial == 93 || serial == 94 || serial == 96 || serial == 97 || serial == 131)
         UpdatePerformanceRanges();
@@ -340,7 +330,7 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
             setReadOnlyLook(EditLiquidTemp, true);
         limitField = QStringLiteral("Part_Limit_Eco");
     } else {
-        if (isKJ(group))
+        if (isKJGroup(group))
             EditLiquidTemp->setText(FloatToStr(imp ? app.CT_SubCooling * 1.8 : app.CT_SubCooling));
         else if (group == 8 || group == 10 || group == 12 || group == 13 || group == 14 || serial == 9)
             EditLiquidTemp->setText(sc);
@@ -366,13 +356,13 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
     // lays itself out or changes refrigerant or model does not (its results
     // are withdrawn at the end of that change anyway).
     if (m_chainDepth == 0) {
-        const bool rated = !(isKJ(group) || group == 10 || group == 12 || group == 14);
+        const bool rated = !(isKJGroup(group) || group == 10 || group == 12 || group == 14);
         if (rated)
             bnCalculateClick(sender);
         if (!ResultLabels[1]->text().isEmpty() && group == 10)
             bnCalculateClick(sender);
     }
-    if (!isKJ(group)) {
+    if (!isKJGroup(group)) {
         bnPrint->setEnabled(true);
         bnExport->setEnabled(true);
     }

@@ -30,7 +30,6 @@
 namespace {
 QPointer<TfrmTable> g_frmTable;
 
-bool isImperial() { return appState().UnitSystem == 1; }
 } // namespace
 
 const std::array<const char*, 20> TableRowCaptions = {

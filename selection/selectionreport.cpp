@@ -98,7 +98,7 @@ QPair<QString, QString> speedRow(const QWidget& form, bool forExport)
     if (group == 2)
         return {labelText(form, "lblRpm_Title") + (forExport ? QString() : QStringLiteral(" :")),
                 QStringLiteral("2950 RPM")};
-    if (group == 3 || group == 33 || group == 34 || group == 35)
+    if (isKJGroup(group))
         return {labelText(form, "lbl_Actuator"), speed + QStringLiteral(" %")};
     // A frequency only where the window shows one.
     if ((group == 4 || group == 5 || group == 9 || group == 10) && shown)
@@ -235,7 +235,7 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
         for (int i = 1; i <= 9; ++i)
             put(8 + i, 5, inputs[i] + QStringLiteral("  ") + units.input[i]);
         const int group = app.Serial_Type;
-        if (group == 2 || group == 3 || group == 33 || group == 34 || group == 35 || group == 4 || group == 5) {
+        if (group == 2 || isKJGroup(group) || group == 4 || group == 5) {
             const auto [caption, value] = speedRow(*form, true);
             put(18, 3, caption);
             put(18, 5, value);
