@@ -1208,14 +1208,12 @@ void TfrmPerformance::bnTDataClick()
     // no new choice of the user's); the entries and results stay.
     const KeptEntries kept = keepEntries();
     {
-        RatingState& s = ratingState();
-        const int silent = std::exchange(s.SilentMode, 1);
+        const SilentScope silent;
         setComboIndex(ComboRefrigerant, ComboRefrigerant->currentIndex());
         setComboIndex(ComboCompType, ComboCompType->currentIndex());
         ComboRefrigerantChange(nullptr);
         ComboCompTypeChange(nullptr);
         restoreEntries(kept, false);
-        s.SilentMode = silent;
     }
     showChildModal(new TfrmTDataNote(this));
     openUrl(QUrl(technicalDataUrl(ComboCompType->currentText())));

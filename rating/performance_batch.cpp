@@ -65,16 +65,9 @@ void writeLine(QFile& file, const QString& line)
 // SilentMode 1 and the button disabled for the run.
 struct BatchScope {
     QPushButton* button;
-    explicit BatchScope(QPushButton* b) : button(b)
-    {
-        ratingState().SilentMode = 1;
-        button->setEnabled(false);
-    }
-    ~BatchScope()
-    {
-        button->setEnabled(true);
-        ratingState().SilentMode = 0;
-    }
+    SilentScope silent;
+    explicit BatchScope(QPushButton* b) : button(b) { button->setEnabled(false); }
+    ~BatchScope() { button->setEnabled(true); }
     BatchScope(const BatchScope&) = delete;
     BatchScope& operator=(const BatchScope&) = delete;
 };

@@ -39,18 +39,14 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     PerformanceFormState& st = performanceState();
     auto t = [&form](const char* name) { return performanceText(form, QString::fromLatin1(name)); };
 
-    const QString target =
-        givenTarget.isEmpty() ? askExportTarget(&form) : QFileInfo(givenTarget).absoluteFilePath();
+    // Without the template there is nothing to fill: stop before the target
+    // is touched, so no other workbook is opened or saved in its place.
+    const QString templatePath = performanceTemplatePath();
+    const QString target = chooseExportTarget(&form, templatePath, QStringLiteral("the rating"), givenTarget);
     if (target.isEmpty())
         return false;
 
     form.CollectPerformanceCaptions();
-
-    // Without the template there is nothing to fill: stop before the target
-    // is touched, so no other workbook is opened or saved in its place.
-    const QString templatePath = performanceTemplatePath();
-    if (!templateExportAvailable(templatePath, QStringLiteral("the rating")))
-        return false;
 
     TAdvExcel excel;
     try {

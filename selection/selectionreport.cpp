@@ -209,14 +209,10 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
 {
     const AppState& app = appState();
     const UnitCaptions units = CollectUnitCaptions(*form);
-    const QString target =
-        givenTarget.isEmpty() ? askExportTarget(form) : QFileInfo(givenTarget).absoluteFilePath();
-    if (target.isEmpty())
-        return false;
-
     // The template of the language; without it there is nothing to fill.
     const QString templatePath = SelectionExportTemplate();
-    if (!templateExportAvailable(templatePath, QStringLiteral("the selection")))
+    const QString target = chooseExportTarget(form, templatePath, QStringLiteral("the selection"), givenTarget);
+    if (target.isEmpty())
         return false;
 
     TAdvExcel excel;
