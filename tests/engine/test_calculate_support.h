@@ -6,6 +6,7 @@
 // do what the form's do for the engine: locate the rows, open the property
 // tables, load the model's constants into the rating state.
 #include "engine/base/appstate.h"
+#include "fixtures/reset_engine.h"
 #include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
@@ -235,10 +236,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(built_) << qPrintable(error_);
-        resetDMAllData();
-        resetAppState();
-        resetRatingState();
-        resetPropertyResults();
+        resetEngineState();
         appState().AppDir = dir_->path() + QLatin1Char('/');
         QString error;
         ASSERT_TRUE(DMAllData().DMAllDataCreate(nullptr, &error)) << error.toStdString();
