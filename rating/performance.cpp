@@ -747,7 +747,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
             EditLiquidTemp->setText(FloatToStr(app.CT_SubCooling * 1.8));
             EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction * 1.8));
             EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful * 1.8));
-            EditUsefulSH2->setText(group == 3 || group == 33 ? QStringLiteral("1.8")
+            EditUsefulSH2->setText(isFixedSpeedKJGroup(group) ? QStringLiteral("1.8")
                                                              : FloatToStr(app.CT_SubCooling * 1.8));
         } else {
             if (serial == 3 || group == 8)

@@ -356,7 +356,7 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
     // lays itself out or changes refrigerant or model does not (its results
     // are withdrawn at the end of that change anyway).
     if (m_chainDepth == 0) {
-        const bool rated = !(isKJGroup(group) || group == 10 || group == 12 || group == 14);
+        const bool rated = !(isKJGroup(group) || isStoredPolyGroup(group) || group == 14);
         if (rated)
             bnCalculateClick(sender);
         if (!ResultLabels[1]->text().isEmpty() && group == 10)

@@ -444,7 +444,7 @@ void TfrmTable::FormShow()
     const int group = app.Serial_Type;
     const bool speedSeries = ((group == 0 || group == 1 || group == 8 || group == 9) && app.SerialNo >= 93 &&
                               app.SerialNo <= 97) ||
-                             group == 4 || group == 5;
+                             isFrequencyScrewGroup(group);
     if (speedSeries && f) {
         if ((group == 0 || group == 1 || group == 8 || group == 9)) {
             grdInput->setCells(0, 7, ratingText("lbl_Frequency"));

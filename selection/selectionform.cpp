@@ -454,7 +454,7 @@ void TfrmSelection::FormShow()
         } else {
             layoutSpeedRowHidden(true);
         }
-    } else if (group == 1 || group == 4 || group == 5) {
+    } else if (group == 1 || isFrequencyScrewGroup(group)) {
         layoutSpeedRowFrequency(QStringLiteral("Hz"));
     } else if (group == 2 || group == 10 || !SelectionSearchCovers(group)) {
         // (A series without a search has no speed to enter either.)
@@ -479,7 +479,7 @@ void TfrmSelection::FormShow()
                 lblRpm_Range->setText(QStringLiteral("( ") + FormatFloat(mask, s.SelSpeedMin) + QStringLiteral(" ~ ")
                                       + FormatFloat(mask, s.SelSpeedMax) + QStringLiteral(" Hz )"));
                 UpDownRPM->setPosition(3600);
-            } else if (group == 4 || group == 5 || isFrequencyStepSeries(serialNo)) {
+            } else if (isFrequencyScrewGroup(group) || isFrequencyStepSeries(serialNo)) {
                 lblRpm_Range->setText(
                     QStringLiteral("( ")
                     + FormatFloat(mask, dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsFloat())

@@ -231,7 +231,7 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
         for (int i = 1; i <= 9; ++i)
             put(8 + i, 5, inputs[i] + QStringLiteral("  ") + units.input[i]);
         const int group = app.Serial_Type;
-        if (group == 2 || isKJGroup(group) || group == 4 || group == 5) {
+        if (group == 2 || isKJGroup(group) || isFrequencyScrewGroup(group)) {
             const auto [caption, value] = speedRow(*form, true);
             put(18, 3, caption);
             put(18, 5, value);

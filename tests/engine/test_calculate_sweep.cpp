@@ -185,7 +185,7 @@ int rangeKey(const Case& c, const FakeRatingForm& form)
 {
     const int g = c.group;
     if (isKJGroup(g)) {
-        const double opening = StrToFloat(g == 3 || g == 33 ? form.EditRPM : form.EditRPM2).value_or(100);
+        const double opening = StrToFloat(isFixedSpeedKJGroup(g) ? form.EditRPM : form.EditRPM2).value_or(100);
         return 10 + static_cast<int>(opening / 10);
     }
     if (g == 4 || g == 5 || g == 33 || g == 10 || (c.serialNo >= 93 && c.serialNo <= 97))
