@@ -138,7 +138,7 @@ void BM_Table21x11(benchmark::State& state)
     MessageCapture messages;
     RatingState& s = ratingState();
     const int group = appState().Serial_Type;
-    const bool kj = group == 3 || group == 33 || group == 34 || group == 35;
+    const bool kj = isKJGroup(group);
     int rated = 0, inside = 0;
     for (auto _ : state) {
         s.TableMode = false;

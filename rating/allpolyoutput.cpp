@@ -58,11 +58,6 @@ bool enabledFor(int button, int serialNo)
     }
 }
 
-struct SilentScope {
-    SilentScope() { ratingState().SilentMode = 1; }
-    ~SilentScope() = default;
-};
-
 // Grid values from lo to hi (inclusive) in steps of 5, at most `count`.
 std::vector<double> gridValues(double lo, double hi, int count)
 {

@@ -159,7 +159,7 @@ RunStatus RunViBaseCalculation()
         return RunStatus::success();
     if (RunStatus st = ReadPerformanceInputs(); !st)
         return st;
-    if (RunStatus st = (group == 4 || group == 5) ? FitPolynomialsPerSpeed() : FitPolynomialsFixedSpeed(); !st)
+    if (RunStatus st = isFrequencyScrewGroup(group) ? FitPolynomialsPerSpeed() : FitPolynomialsFixedSpeed(); !st)
         return st;
     return calculateForGroup(group);
 }

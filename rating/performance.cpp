@@ -49,19 +49,6 @@ QPointer<TfrmPerformance>& instance()
 
 const QString DesignCaption = QStringLiteral("Compressor Performance");
 
-bool isKJ(int group)
-{
-    return group == 3 || group == 33 || group == 34 || group == 35;
-}
-
-bool inList(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (v == x)
-            return true;
-    return false;
-}
-
 // Counts the chains during which a tick set by code starts no rating.
 class ChainScope {
 public:
@@ -336,7 +323,7 @@ void TfrmPerformance::FormShow()
     if (!app.ViCorrectionActive) {
         rememberPositions();
         lbl_Liquidtemp->setText(component<QLabel>("lbl_Liquidtemp1")->text());
-        const bool unitStep = inList(group, {3, 4, 5, 33, 34, 35}) || inList(app.SerialNo, {93, 94, 95, 105, 106, 107, 132});
+        const bool unitStep = inAny(group, {3, 4, 5, 33, 34, 35}) || inAny(app.SerialNo, {93, 94, 95, 105, 106, 107, 132});
         UpDownRPM->setIncrement(unitStep ? 1 : 10);
 
         applyLayoutRules(perflayout::formShowLayoutRules(), false);
@@ -407,13 +394,13 @@ void TfrmPerformance::FormShow()
         s.TableMode = false;
         s.SilentMode = 0;
         s.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
-        if (group == 3 || group == 33)
+        if (isFixedSpeedKJGroup(group))
             Judge_KJ();
         else if (group == 34 || group == 35)
             Judge_KJ_VFD();
         else
             PlotApplication(this);
-        if (isKJ(group)) {
+        if (isKJGroup(group)) {
             setControlVisible(QStringLiteral("Edit_7"), false);
             setControlVisible(QStringLiteral("lbl_Capa_6"), false);
         }
@@ -525,7 +512,7 @@ void TfrmPerformance::fitLayout()
     // The guide-vane series with two vane entries: the "IGV1" and "IGV2"
     // tags stand before the entries; the caption (on two lines when
     // needed) and the range text keep to the room left of the tags.
-    if ((group == 3 || group == 33) && !lbl_IGV1->isHidden()) {
+    if (isFixedSpeedKJGroup(group) && !lbl_IGV1->isHidden()) {
         const int left = lbl_Rotation->x();
         const int room = lbl_IGV1->x() - left - 2;
         lbl_Rotation->setWordWrap(true);
@@ -627,19 +614,19 @@ void TfrmPerformance::FormActivate()
     refill(ComboEcoMode, "lbl_ComboEcoMode1", "lbl_ComboEcoMode2");
     refill(ComboEcoMode2, "lbl_ComboEcoMode1", "lbl_ComboEcoMode2");
 
-    if (isKJ(group))
+    if (isKJGroup(group))
         bnViSelection->setEnabled(false);
 
     if (!app.ViCorrectionActive && openedForSeries) {
         rememberPositions();
         lbl_Liquidtemp->setText(component<QLabel>("lbl_Liquidtemp1")->text());
-        const bool unitStep = inList(group, {3, 4, 5, 33, 34, 35}) || (app.SerialNo >= 93 && app.SerialNo <= 97) ||
+        const bool unitStep = inAny(group, {3, 4, 5, 33, 34, 35}) || (app.SerialNo >= 93 && app.SerialNo <= 97) ||
                               (app.SerialNo >= 105 && app.SerialNo <= 107);
         UpDownRPM->setIncrement(unitStep ? 1 : 10);
         applyLayoutRules(perflayout::formActivateLayoutRules(), true);
         // The guide-vane verdict again, so the chart title comes from the
         // translated caption.
-        if (group == 3 || group == 33)
+        if (isFixedSpeedKJGroup(group))
             Judge_KJ();
         else if (group == 34 || group == 35)
             Judge_KJ_VFD();
@@ -682,7 +669,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
     const AppState& app = appState();
     const int group = app.Serial_Type;
     const int serial = app.SerialNo;
-    const bool kj = isKJ(group);
+    const bool kj = isKJGroup(group);
     TSafeTable& serials = DMAllData().tbSerials;
     const QString seriesTE = serials.FieldByName(QStringLiteral("TE")).AsString();
     const QString seriesTC = serials.FieldByName(QStringLiteral("TC")).AsString();
@@ -726,7 +713,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
             } else {
                 EditTE->setText(QStringLiteral("5"));
             }
-            const bool lowSubcooling = inList(group, {8, 10, 12, 13, 14, 15});
+            const bool lowSubcooling = inAny(group, {8, 10, 12, 13, 14, 15});
             EditLiquidTemp->setText(lowSubcooling ? lowSubcoolingEntry(0) : QStringLiteral("5"));
             EditSuctionSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
             EditUsefulSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
@@ -749,7 +736,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
         } else if (serial == 81) {
             EditTE->setText(QStringLiteral("-30"));
             EditTC->setText(QStringLiteral("40"));
-        } else if (inList(serial, {14, 15, 121, 122, 131, 132, 141}) || group == 15) {
+        } else if (inAny(serial, {14, 15, 121, 122, 131, 132, 141}) || group == 15) {
             EditTE->setText(seriesTE);
             EditTC->setText(seriesTC);
         }
@@ -761,7 +748,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
             EditLiquidTemp->setText(FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
             EditSuctionSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Suction)));
             EditUsefulSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Useful)));
-            EditUsefulSH2->setText(group == 3 || group == 33 ? QStringLiteral("1.8")
+            EditUsefulSH2->setText(isFixedSpeedKJGroup(group) ? QStringLiteral("1.8")
                                                              : FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
         } else {
             if (serial == 3 || group == 8)
@@ -795,7 +782,7 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
         } else if (serial == 81) {
             EditTE->setText(QStringLiteral("-22"));
             EditTC->setText(QStringLiteral("104"));
-        } else if (inList(serial, {14, 15, 121, 122, 131, 132, 141})) {
+        } else if (inAny(serial, {14, 15, 121, 122, 131, 132, 141})) {
             // The series' defaults are whole degrees C; a text with decimals
             // is converted as well.
             if (const auto te = StrToFloat(seriesTE))
@@ -1061,7 +1048,7 @@ void TfrmPerformance::runButtonTail(QObject* sender)
 
     bnPrint->setEnabled(true);
     bnExport->setEnabled(true);
-    if (isKJ(group)) {
+    if (isKJGroup(group)) {
         bnTable->setEnabled(false);
         bnViSelection->setEnabled(false);
     } else {
@@ -1079,12 +1066,12 @@ void TfrmPerformance::runButtonTail(QObject* sender)
         bnViSelection->setEnabled(false);
         bnTable->setEnabled(false);
     }
-    if (!isKJ(group) && s.OnRangeBorder == 1 && s.TableRunActive == 0 && sender)
+    if (!isKJGroup(group) && s.OnRangeBorder == 1 && s.TableRunActive == 0 && sender)
         showMessageIf(textBySuffix(QStringLiteral("Working condition is approaching to limits, please contact Corvane "
                                                   "for more information."),
                                    QStringLiteral("運轉條件接近極限，請諮詢Corvane")),
                       MsgKind::Information);
-    if (inList(serial, {2, 8, 14, 15}) || s.CurRefNo == QLatin1String("100"))
+    if (inAny(serial, {2, 8, 14, 15}) || s.CurRefNo == QLatin1String("100"))
         bnViSelection->setEnabled(false);
     if (serial == 3)
         bnViSelection->setEnabled(true);
@@ -1151,7 +1138,7 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
             e->setText(text);
     s.TableMode = false;
     s.SilentMode = 0;
-    if (k.serialType == 3 || k.serialType == 33)
+    if (isFixedSpeedKJGroup(k.serialType))
         Judge_KJ();
     else if (k.serialType == 34 || k.serialType == 35)
         Judge_KJ_VFD();
@@ -1199,14 +1186,12 @@ void TfrmPerformance::bnTDataClick()
     // no new choice of the user's); the entries and results stay.
     const RatingFormEntries kept(*this);
     {
-        RatingState& s = ratingState();
-        const int silent = std::exchange(s.SilentMode, 1);
+        const SilentScope silent;
         setComboIndex(ComboRefrigerant, ComboRefrigerant->currentIndex());
         setComboIndex(ComboCompType, ComboCompType->currentIndex());
         ComboRefrigerantChange(nullptr);
         ComboCompTypeChange(nullptr);
         restoreEntries(kept, false);
-        s.SilentMode = silent;
     }
     showChildModal(new TfrmTDataNote(this));
     openUrl(QUrl(technicalDataUrl(ComboCompType->currentText())));
@@ -1267,7 +1252,7 @@ void TfrmPerformance::editExited(QLineEdit* edit)
         EditUsefulSH2Exit(edit);
     else if (edit == EditSuctionSH2_KJM)
         EditSuctionSH2_KJMExit(edit);
-    else if (edit == EditTE3 && (appState().Serial_Type == 3 || appState().Serial_Type == 33))
+    else if (edit == EditTE3 && isFixedSpeedKJGroup(appState().Serial_Type))
         Judge_KJ();
 }
 

@@ -36,19 +36,14 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-bool imperial()
-{
-    return appState().UnitSystem == 1;
-}
-
 QString temperatureEntry(double celsius)
 {
-    return FloatToStr(imperial() ? CelsiusToFahrenheit(celsius) : celsius);
+    return FloatToStr(isImperial() ? CelsiusToFahrenheit(celsius) : celsius);
 }
 
 QString differenceEntry(double kelvin)
 {
-    return FloatToStr(imperial() ? KelvinToFahrenheitDifference(kelvin) : kelvin);
+    return FloatToStr(isImperial() ? KelvinToFahrenheitDifference(kelvin) : kelvin);
 }
 
 bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
@@ -71,16 +66,9 @@ void writeLine(QFile& file, const QString& line)
 // SilentMode 1 and the button disabled for the run.
 struct BatchScope {
     QPushButton* button;
-    explicit BatchScope(QPushButton* b) : button(b)
-    {
-        ratingState().SilentMode = 1;
-        button->setEnabled(false);
-    }
-    ~BatchScope()
-    {
-        button->setEnabled(true);
-        ratingState().SilentMode = 0;
-    }
+    SilentScope silent;
+    explicit BatchScope(QPushButton* b) : button(b) { button->setEnabled(false); }
+    ~BatchScope() { button->setEnabled(true); }
     BatchScope(const BatchScope&) = delete;
     BatchScope& operator=(const BatchScope&) = delete;
 };

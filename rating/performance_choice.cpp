@@ -28,11 +28,6 @@
 
 namespace {
 
-bool isKJ(int group)
-{
-    return group == 3 || group == 33 || group == 34 || group == 35;
-}
-
 bool containsAny(const QString& text, std::initializer_list<const char*> parts)
 {
     for (const char* p : parts)
@@ -194,7 +189,7 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
 
     if (group == 3)
         EditRPM2->setText(FormatFloat(QStringLiteral("0"), 100));
-    if (group == 10 || group == 12)
+    if (isStoredPolyGroup(group))
         chkIsEconomiser->setChecked(true);
 
     // Blends are rated at their dew points.
@@ -260,7 +255,7 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
         performanceState().ActiveRangeTable = &range;
         scanRangeTable(range);
 
-        if (group == 3 || group == 33) {
+        if (isFixedSpeedKJGroup(group)) {
             if (const auto rpm = StrToFloat(EditRPM->text()))
                 narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? "
                                            "and REFRI=? and rpm=?"),
@@ -373,7 +368,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             const QString sh = rk.FieldByName(QStringLiteral("SH")).AsString();
             const double scValue = rk.FieldByName(QStringLiteral("SC")).AsFloat();
             const double shValue = rk.FieldByName(QStringLiteral("SH")).AsFloat();
-            if (!imperial && isKJ(group)) {
+            if (!imperial && isKJGroup(group)) {
                 EditLiquidTemp->setText(EditUsefulSH2->text());
                 EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction));
                 EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful));
@@ -381,7 +376,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                 EditLiquidTemp->setText(sc);
                 EditSuctionSH->setText(sh);
                 EditUsefulSH->setText(sh);
-            } else if (isKJ(group)) {
+            } else if (isKJGroup(group)) {
                 EditLiquidTemp->setText(FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
                 EditSuctionSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Suction)));
                 EditUsefulSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Useful)));
@@ -448,7 +443,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         } else if (group == 35) {
             UpDownRPM->setMin(s.RpmLimitLo);
             UpDownRPM->setMax(s.RpmLimitHi);
-        } else if (group == 3 || group == 33) {
+        } else if (isFixedSpeedKJGroup(group)) {
             UpDownRPM->setMin(10);
         }
 
@@ -477,7 +472,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                                   fmt0(UpDownRPM->Max()) + QStringLiteral(" Hz )"));
             if (sender)
                 EditRPM->setText(IntToStr(UpDownRPM->Max()));
-        } else if (group == 3 || group == 33) {
+        } else if (isFixedSpeedKJGroup(group)) {
             lblRpm_Range->setText(QStringLiteral("( ") + fmt0(UpDownRPM->Min()) + QStringLiteral(" ~ ") +
                                   fmt0(s.RpmLimitHi) + QStringLiteral(" % )"));
         }
@@ -502,7 +497,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         scanRangeTable(*range);
 
         const QString kind = rk.FieldByName(QStringLiteral("Ref_Kind")).AsString();
-        if (group == 3 || group == 33)
+        if (isFixedSpeedKJGroup(group))
             narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and "
                                        "REFRI=?"),
                         {group, kind});
@@ -577,7 +572,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         ::ClearPerformanceResults();
         if (convertsTEandTC())
             PlotApplication(sender);
-        if (group == 3 || group == 33)
+        if (isFixedSpeedKJGroup(group))
             Judge_KJ();
         else if (group == 34 || group == 35)
             Judge_KJ_VFD();
@@ -668,7 +663,7 @@ void TfrmPerformance::ComboPowerChange(QObject* sender)
         UpDownRPM->setMin(130);
         UpDownRPM->setMax(225);
         rangeText();
-    } else if (group == 4 || group == 5) {
+    } else if (isFrequencyScrewGroup(group)) {
         if (const auto hz = twoBeforeHz(supply)) {
             s.SupplyHz = *hz;
             UpDownRPM->setMax(s.SupplyHz);
@@ -679,7 +674,7 @@ void TfrmPerformance::ComboPowerChange(QObject* sender)
                             QStringLiteral("\" gives no frequency (such as \"400V-3-50Hz\")."),
                         MsgKind::Warning);
         }
-    } else if (group == 3 || group == 33) {
+    } else if (isFixedSpeedKJGroup(group)) {
         UpDownRPM->setMin(10);
     }
     ::ClearPerformanceResults();
@@ -722,7 +717,7 @@ void TfrmPerformance::UpdatePerformanceRanges()
             listed = {11, 12, 13, 14};
             if (const auto v = StrToTruncated(EditRPM->text()))
                 key = *v == 1800 ? std::optional<int>(14) : band(*v, {{0, 20, 11}, {21, 30, 12}, {31, 60, 13}, {61, 100, 14}});
-        } else if (group == 4 || group == 5) {
+        } else if (isFrequencyScrewGroup(group)) {
             listed = {1, 2, 3, 4, 5};
             if (const auto v = StrToTruncated(EditRPM->text()))
                 key = band(*v, {{0, 20, 4}, {21, 30, 5}, {31, 60, 1}, {61, 70, 2}, {71, 80, 3}});
@@ -783,7 +778,7 @@ void TfrmPerformance::UpdatePerformanceRanges()
             scanRangeTable(*ps.ActiveRangeTable);
 
         const QString kind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
-        if (group == 3 || group == 33) {
+        if (isFixedSpeedKJGroup(group)) {
             if (const auto v = StrToTruncated(EditRPM->text()))
                 narrowRange(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and "
                                            "REFRI=? and rpm=?"),

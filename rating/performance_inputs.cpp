@@ -25,20 +25,10 @@
 
 namespace {
 
-bool isKJ(int group)
-{
-    return group == 3 || group == 33 || group == 34 || group == 35;
-}
-
-bool imperial()
-{
-    return appState().UnitSystem == 1;
-}
-
 // Temperature entry in °C.
 double toCelsius(double entry)
 {
-    return imperial() ? FahrenheitToCelsius(entry) : entry;
+    return isImperial() ? FahrenheitToCelsius(entry) : entry;
 }
 
 }  // namespace
@@ -93,7 +83,7 @@ void TfrmPerformance::EditTEChange(QObject* sender)
     auto* changed = qobject_cast<QLineEdit*>(sender);
     if (changed && (changed->text().isEmpty() || changed->text() == QLatin1String("-")))
         return;
-    if (convertsTEandTC() && !isKJ(appState().Serial_Type))
+    if (convertsTEandTC() && !isKJGroup(appState().Serial_Type))
         PlotApplication(sender);
 }
 
@@ -105,7 +95,7 @@ void TfrmPerformance::EditTCChange(QObject* sender)
 void TfrmPerformance::EditTEExit(QObject*)
 {
     const int group = appState().Serial_Type;
-    if (group == 3 || group == 33)
+    if (isFixedSpeedKJGroup(group))
         Judge_KJ();
     else if (group == 34 || group == 35)
         Judge_KJ_VFD();
@@ -142,7 +132,7 @@ void TfrmPerformance::EditRPMChange(QObject*)
     const QString tc = EditTC->text();
     EditTEChange(nullptr);
     UpdatePerformanceRanges();
-    if (convertsTEandTC() && !isKJ(appState().Serial_Type))
+    if (convertsTEandTC() && !isKJGroup(appState().Serial_Type))
         PlotApplication(nullptr);
     ratingState().CurRefNo = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
     const int group = appState().Serial_Type;
@@ -211,7 +201,7 @@ void TfrmPerformance::ComboTLiquidChange(QObject* sender)
 {
     RatingState& s = ratingState();
     const AppState& app = appState();
-    const bool imp = imperial();
+    const bool imp = isImperial();
     // The list that changed (the liquid list or the second economizer list).
     auto* list = qobject_cast<QComboBox*>(sender);
     if (!list)
@@ -274,7 +264,7 @@ void TfrmPerformance::ComboTLiquidChange(QObject* sender)
         } else if (economiser) {
             const double d = s.WorkTC - s.AutoLiquidTemp;
             EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), imp ? KelvinToFahrenheitDifference(d) : d));
-        } else if (isKJ(app.Serial_Type)) {
+        } else if (isKJGroup(app.Serial_Type)) {
             EditLiquidTemp->setText(FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
         } else {
             EditLiquidTemp->setText(imp ? QStringLiteral("9") : QStringLiteral("5"));
@@ -303,7 +293,7 @@ void TfrmPerformance::ComboEcoModeChange(QObject*)
         EditSuctionSH2_KJM->setText(QStringLiteral("Auto"));
         setReadOnlyLook(EditSuctionSH2_KJM, true);
     } else if (ComboEcoMode->currentIndex() == 1) {
-        const QString five = imperial() ? FloatToStr(9) : QStringLiteral("5");
+        const QString five = isImperial() ? FloatToStr(9) : QStringLiteral("5");
         EditSuctionSH2_KJM->setText(five);
         EditLiquidTemp->setText(five);
         setReadOnlyLook(EditSuctionSH2_KJM, false);
@@ -319,7 +309,7 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
     TDMAllData& dm = DMAllData();
     const int group = app.Serial_Type;
     const int serial = app.SerialNo;
-    const bool imp = imperial();
+    const bool imp = isImperial();
 
     if (serial == 93 || serial == 94 || serial == 96 || serial == 97 || serial == 131)
         UpdatePerformanceRanges();
@@ -341,7 +331,7 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
             setReadOnlyLook(EditLiquidTemp, true);
         limitField = QStringLiteral("Part_Limit_Eco");
     } else {
-        if (isKJ(group))
+        if (isKJGroup(group))
             EditLiquidTemp->setText(FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
         else if (group == 8 || group == 10 || group == 12 || group == 13 || group == 14 || serial == 9)
             EditLiquidTemp->setText(sc);
@@ -367,13 +357,13 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
     // lays itself out or changes refrigerant or model does not (its results
     // are withdrawn at the end of that change anyway).
     if (m_chainDepth == 0) {
-        const bool rated = !(isKJ(group) || group == 10 || group == 12 || group == 14);
+        const bool rated = !(isKJGroup(group) || isStoredPolyGroup(group) || group == 14);
         if (rated)
             bnCalculateClick(sender);
         if (!ResultLabels[1]->text().isEmpty() && group == 10)
             bnCalculateClick(sender);
     }
-    if (!isKJ(group)) {
+    if (!isKJGroup(group)) {
         bnPrint->setEnabled(true);
         bnExport->setEnabled(true);
     }

@@ -12,14 +12,6 @@
 
 namespace {
 
-bool inList(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
-            return true;
-    return false;
-}
-
 // Result numbers of rows 23..35, columns 4 and 6 (0: the cell is not
 // written), by result map.
 struct ResultMap {
@@ -47,18 +39,14 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     PerformanceFormState& st = performanceState();
     auto t = [&form](const char* name) { return performanceText(form, QString::fromLatin1(name)); };
 
-    const QString target =
-        givenTarget.isEmpty() ? askExportTarget(&form) : QFileInfo(givenTarget).absoluteFilePath();
+    // Without the template there is nothing to fill: stop before the target
+    // is touched, so no other workbook is opened or saved in its place.
+    const QString templatePath = performanceTemplatePath();
+    const QString target = chooseExportTarget(&form, templatePath, QStringLiteral("the rating"), givenTarget);
     if (target.isEmpty())
         return false;
 
     form.CollectPerformanceCaptions();
-
-    // Without the template there is nothing to fill: stop before the target
-    // is touched, so no other workbook is opened or saved in its place.
-    const QString templatePath = performanceTemplatePath();
-    if (!templateExportAvailable(templatePath, QStringLiteral("the rating")))
-        return false;
 
     TAdvExcel excel;
     try {
@@ -93,7 +81,7 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
 
         // Results: the general map (the report's layout) for every group but
         // 2 and the KJ groups.
-        const bool kj = inList(group, {3, 33, 34, 35});
+        const bool kj = isKJGroup(group);
         const ResultMap& map = group == 2 ? kGroup2Map : kj ? kKJMap : kGeneralMap;
         for (int k = 0; k < 13; ++k)
             if (map.col4[k])

@@ -86,14 +86,6 @@ QString textOf(const ReportPage& page, const QString& name)
     return it ? it->text : QString();
 }
 
-bool inList(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
-            return true;
-    return false;
-}
-
 } // namespace
 
 QString performanceText(const TfrmPerformance& form, const QString& name)
@@ -136,19 +128,19 @@ PerformanceSpeedRows performanceSpeedRows(const TfrmPerformance& form, bool forE
         r.unit10 = QStringLiteral("Hz");
     };
     // Groups 8, 13 and 14 rate at a part load, group 12 like group 10.
-    if (inList(group, {0, 8, 9, 13, 14})) {
+    if (inAny(group, {0, 8, 9, 13, 14})) {
         partLoad();
     } else if (group == 15) {
         // The form of this group has neither a speed nor a part load: both
         // rows stay empty.
-    } else if (inList(group, {1, 4, 5, 34})) {
+    } else if (inAny(group, {1, 4, 5, 34})) {
         frequency();
     } else if (group == 2) {
         partLoad();
         r.caption11 = forExport ? t("lbl_Rotation") + colon : QStringLiteral("Rotation speed:");
         r.value11 = t("EditRPM");
         r.unit11 = QStringLiteral("rpm");
-    } else if (group == 3 || group == 33) {
+    } else if (isFixedSpeedKJGroup(group)) {
         r.caption10 = t("lbl_KJ1") + colon;
         r.value10 = t("EditRPM");
         r.unit10 = QStringLiteral("%");
@@ -158,7 +150,7 @@ PerformanceSpeedRows performanceSpeedRows(const TfrmPerformance& form, bool forE
         r.unit10 = QStringLiteral("%");
         r.caption11 = t("lbl_Frequency");
         r.value11 = t("EditRPM");
-    } else if (group == 10 || group == 12) {
+    } else if (isStoredPolyGroup(group)) {
         if ((serial >= 105 && serial <= 107) || serial == 122)
             frequency();
         else
@@ -322,7 +314,7 @@ void FillPerformanceReport(TfrmPerformance& form)
     const int group = appState().Serial_Type;
     auto set = [&page](const char* name, const QString& text) { setText(page, QString::fromLatin1(name), text); };
     auto of = [&page](const char* name) { return textOf(page, QString::fromLatin1(name)); };
-    if (inList(group, {0, 1, 4, 5})) {
+    if (inAny(group, {0, 1, 4, 5})) {
         firstPassCaptions();
         set("lbl_output_DG", t("lbl_DG_cooling"));
     } else if (group == 2) {
@@ -335,7 +327,7 @@ void FillPerformanceReport(TfrmPerformance& form)
         set("lbl_Output_21", of("lbl_Output_19"));
         for (const char* name : {"lbl_output_LimotorCa", "lbl_Output_23", "lbl_output_DG", "lbl_Output_19"})
             set(name, QString());
-    } else if (inList(group, {3, 33, 34, 35})) {
+    } else if (isKJGroup(group)) {
         set("lbl_output_Vi", t("lbl_Ps_Flow") + QStringLiteral(" :"));
         set("lbl_output_Li_chamber", t("lbl_Motor_Load") + QStringLiteral(" :"));
         set("lbl_output_addPowerinput", t("lbl_DG_cooling"));

@@ -31,7 +31,6 @@
 namespace {
 QPointer<TfrmTable> g_frmTable;
 
-bool isImperial() { return appState().UnitSystem == 1; }
 } // namespace
 
 const std::array<const char*, 20> TableRowCaptions = {
@@ -446,7 +445,7 @@ void TfrmTable::FormShow()
     const int group = app.Serial_Type;
     const bool speedSeries = ((group == 0 || group == 1 || group == 8 || group == 9) && app.SerialNo >= 93 &&
                               app.SerialNo <= 97) ||
-                             group == 4 || group == 5;
+                             isFrequencyScrewGroup(group);
     if (speedSeries && f) {
         if ((group == 0 || group == 1 || group == 8 || group == 9)) {
             grdInput->setCells(0, 7, ratingText("lbl_Frequency"));

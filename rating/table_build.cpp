@@ -31,15 +31,6 @@
 
 namespace {
 
-bool isImperial() { return appState().UnitSystem == 1; }
-bool inList(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
-            return true;
-    return false;
-}
-
 // A Group-2 point whose power comes out above this (W) moves by +1 in TE and
 // -1 in TC until it does not, at most this many times.
 constexpr double PowerGuardLimit = 1000000.0;
@@ -213,7 +204,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             }
             bool inside = false;
             try {
-                inside = inList(group, {3, 33, 34, 35}) ? IsInsideDataEnvelope(s.CurRPM, teC, tcC)
+                inside = isKJGroup(group) ? IsInsideDataEnvelope(s.CurRPM, teC, tcC)
                                                         : InApplicationRange(1, teC, tcC);
             } catch (const DatabaseError& e) {
                 m_tableError = TableErrorMessage(e);
@@ -252,19 +243,19 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     TDMAllData& dm = DMAllData();
     const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
     try {
-        if (inList(group, {0, 1, 2, 8, 9})) {
+        if (inAny(group, {0, 1, 2, 8, 9})) {
             TSafeTable& points = dm.tbData;
             for (points.First(); !points.Eof(); points.Next()) {
                 pte.push_back(points.FieldByName(QStringLiteral("TE")).AsFloat());
                 ptc.push_back(points.FieldByName(QStringLiteral("TC")).AsFloat());
             }
-        } else if (inList(group, {10, 4, 5, 3, 33, 34, 35})) {
+        } else if (inAny(group, {10, 4, 5, 3, 33, 34, 35})) {
             TQuery& q = dm.Query1;
             q.Close();
             if (group == 10)
                 q.Open(QStringLiteral("select TE,TC from Data where Serial_Type = 10 and TC<90 and REFRI=?"),
                        {refKind});
-            else if (group == 4 || group == 5)
+            else if (isFrequencyScrewGroup(group))
                 q.Open(QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=50"),
                        {group, refKind});
             else
@@ -290,13 +281,13 @@ void TfrmTable::BuildPolynomial(QObject* sender)
 
     const int n = int(pte.size());
     ProgressBar_Poly->setMaximum(qMax(1, n));
-    if (inList(group, {0, 1, 2, 8, 9, 10}))
+    if (inAny(group, {0, 1, 2, 8, 9, 10}))
         f->setGrdShowRowCount(n + 1);
 
     // Point arrays with index 0 unused; a refused point is left out of the
     // fits instead of entering them as zeros.
     TPointArray X{0}, Y{0}, capacity{0}, power{0}, current{0}, massFlow{0};
-    const bool kj = inList(group, {3, 33, 34, 35});
+    const bool kj = isKJGroup(group);
     for (int i = 0; i < n && m_tableError.isEmpty(); ++i) {
         advance(ProgressBar_Poly, i + 1);
         double te = pte[i], tc = ptc[i];
@@ -366,7 +357,7 @@ void TfrmTable::FillInputGrid()
     grdInput->setCells(0, 5, ratingText("ComboTGas") + only);
     grdInput->setCells(0, 6, ratingText("lbl_Usefulsuperheat") + only);
 
-    if (inList(group, {0, 1, 8, 9, 2})) {
+    if (inAny(group, {0, 1, 8, 9, 2})) {
         grdInput->setCells(0, 7, ratingText("lblPartLoad"));
         grdInput->setCells(1, 7, ratingText("EditPartLoad") + QStringLiteral(" %"));
     } else if (group == 3) {
@@ -379,7 +370,7 @@ void TfrmTable::FillInputGrid()
                                      (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
         grdInput->setCells(0, 6, ratingText("lbl_Usefulsuperheat") +
                                      (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
-    } else if (group == 4 || group == 5) {
+    } else if (isFrequencyScrewGroup(group)) {
         grdInput->setCells(0, 7, ratingText("lbl_Frequency"));
         grdInput->setCells(1, 7, ratingText("EditRPM") + QStringLiteral(" Hz"));
         ratingState().CurRPM = StrToIntDef(ratingText("EditRPM"), ratingState().CurRPM);

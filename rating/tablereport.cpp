@@ -89,10 +89,8 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
     // The template first: without it there is nothing to fill, and the user
     // is not asked for a file name in vain.
     const QString templatePath = TableExportTemplate(fullRange);
-    if (!templateExportAvailable(templatePath, QStringLiteral("the performance table")))
-        return false;
     const QString target =
-        givenTarget.isEmpty() ? askExportTarget(form) : QFileInfo(givenTarget).absoluteFilePath();
+        chooseExportTarget(form, templatePath, QStringLiteral("the performance table"), givenTarget);
     if (target.isEmpty())
         return false;
 

@@ -574,8 +574,8 @@ SelectionOutcome SelectionCalculate(SelectionFormPort& form)
     SelectionState& s = selectionState();
     const AppState& app = appState();
     const int group = app.Serial_Type;
-    const bool frequency = group == 4 || group == 5;
-    const bool igv = group == 3 || group == 33 || group == 34 || group == 35;
+    const bool frequency = isFrequencyScrewGroup(group);
+    const bool igv = isKJGroup(group);
 
     // 1. The speed entry, for the groups that rate at it.
     if (const auto speed = StrToInt(form.EditRPMText())) {

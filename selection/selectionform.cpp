@@ -85,16 +85,7 @@ constexpr std::array<CarrierDef, 13> kCarriers{{
     {"lbl_ComboTGas2", "Suct. gas temp."},
 }};
 
-bool oneOf(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (v == x)
-            return true;
-    return false;
-}
-
-bool isIgvGroup(int group) { return oneOf(group, {3, 33, 34, 35}); }
-bool isFrequencyStepSeries(int serialNo) { return oneOf(serialNo, {93, 94, 96, 97}); }
+bool isFrequencyStepSeries(int serialNo) { return inAny(serialNo, {93, 94, 96, 97}); }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 20)
 {
@@ -456,14 +447,14 @@ void TfrmSelection::FormShow()
     rebuildEntryLists();
 
     // 3. The speed row of the group.
-    if (oneOf(group, {0, 8, 9})) {
+    if (inAny(group, {0, 8, 9})) {
         if (isFrequencyStepSeries(serialNo)) {
             layoutSpeedRowFrequency(QString());
             EditRPM->setText(QStringLiteral("60"));
         } else {
             layoutSpeedRowHidden(true);
         }
-    } else if (group == 1 || group == 4 || group == 5) {
+    } else if (group == 1 || isFrequencyScrewGroup(group)) {
         layoutSpeedRowFrequency(QStringLiteral("Hz"));
     } else if (group == 2 || group == 10 || !SelectionSearchCovers(group)) {
         // (A series without a search has no speed to enter either.)
@@ -475,7 +466,7 @@ void TfrmSelection::FormShow()
 
     try {
         // 5. The speed range of the group's rating points.
-        if (oneOf(group, {1, 3, 4, 5, 9, 33, 34, 35}) && LoadSelectionSpeedLimits(group)) {
+        if (inAny(group, {1, 3, 4, 5, 9, 33, 34, 35}) && LoadSelectionSpeedLimits(group)) {
             UpDownRPM->setMin(s.SelSpeedMin);
             UpDownRPM->setMax(s.SelSpeedMax);
             const QString mask = QStringLiteral("0");
@@ -488,7 +479,7 @@ void TfrmSelection::FormShow()
                 lblRpm_Range->setText(QStringLiteral("( ") + FormatFloat(mask, s.SelSpeedMin) + QStringLiteral(" ~ ")
                                       + FormatFloat(mask, s.SelSpeedMax) + QStringLiteral(" Hz )"));
                 UpDownRPM->setPosition(3600);
-            } else if (group == 4 || group == 5 || isFrequencyStepSeries(serialNo)) {
+            } else if (isFrequencyScrewGroup(group) || isFrequencyStepSeries(serialNo)) {
                 lblRpm_Range->setText(
                     QStringLiteral("( ")
                     + FormatFloat(mask, dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsFloat())
@@ -498,7 +489,7 @@ void TfrmSelection::FormShow()
                 UpDownRPM->setPosition(60);
             }
         }
-        if (isIgvGroup(group)) {
+        if (isKJGroup(group)) {
             layoutSpeedRowIgv();
             UpDownRPM->setPosition(UpDownRPM->Max());
         }
@@ -520,7 +511,7 @@ void TfrmSelection::FormShow()
     ComboPower->clear();
     try {
         TSafeTable& hz = dm.tbHz_Volt;
-        const bool voltOnly = oneOf(group, {1, 4, 5}) || oneOf(serialNo, {93, 94, 96, 97, 105, 106, 107, 122});
+        const bool voltOnly = inAny(group, {1, 4, 5}) || inAny(serialNo, {93, 94, 96, 97, 105, 106, 107, 122});
         hz.First();
         while (!hz.Eof()) {
             const QString volt = hz.FieldByName(QStringLiteral("Volt")).AsString();
@@ -558,14 +549,14 @@ void TfrmSelection::FormActivate()
     const int group = app.Serial_Type;
     const int serialNo = app.SerialNo;
 
-    if (oneOf(group, {0, 1, 8, 9})) {
+    if (inAny(group, {0, 1, 8, 9})) {
         // The maker's preferred refrigerant of some series, chosen when the
         // window first opens (later activations keep the user's choice).
         if (first) {
             int preferred = -1;
-            if (oneOf(serialNo, {4, 6, 91, 93, 94, 96, 97}))
+            if (inAny(serialNo, {4, 6, 91, 93, 94, 96, 97}))
                 preferred = 2;
-            else if (oneOf(serialNo, {5, 7, 92}))
+            else if (inAny(serialNo, {5, 7, 92}))
                 preferred = 1;
             if (preferred >= 0 && preferred < ComboRefrigerant->count()
                 && ComboRefrigerant->currentIndex() != preferred) {
@@ -573,22 +564,22 @@ void TfrmSelection::FormActivate()
                 static_cast<void>(ComboRefrigerantChange(false));
             }
         }
-        if (oneOf(serialNo, {93, 94, 95, 96, 97})) {
+        if (inAny(serialNo, {93, 94, 95, 96, 97})) {
             layoutSpeedRowFrequency(QString());
             lblRpm_Range->setVisible(true);
             UpDownRPM->setIncrement(1);
             if (first)
-                EditRPM->setText(oneOf(serialNo, {96, 97}) ? QStringLiteral("3600") : QStringLiteral("60"));
+                EditRPM->setText(inAny(serialNo, {96, 97}) ? QStringLiteral("3600") : QStringLiteral("60"));
         } else {
             layoutSpeedRowHidden(true);
         }
     } else if (group == 2) {
         layoutSpeedRowHidden(false);
-    } else if (isIgvGroup(group)) {
+    } else if (isKJGroup(group)) {
         layoutSpeedRowIgv();
         if (first)
             UpDownRPM->setPosition(UpDownRPM->Max());
-    } else if (group == 4 || group == 5) {
+    } else if (isFrequencyScrewGroup(group)) {
         layoutSpeedRowFrequency(QStringLiteral("Hz"));
     }
 }
@@ -605,7 +596,7 @@ void TfrmSelection::SetUnitLabels(int unitSystem)
 {
     const AppState& app = appState();
     const bool si = unitSystem == 0;
-    const bool kj = isIgvGroup(app.Serial_Type);
+    const bool kj = isKJGroup(app.Serial_Type);
     const double f = si ? 1.0 : kFahrenheitPerKelvin;
     if (kj) {
         EditLiquidTemp->setText(FloatToStr(f * app.CT_SubCooling));

@@ -98,7 +98,7 @@ QPair<QString, QString> speedRow(const QWidget& form, bool forExport)
     if (group == 2)
         return {labelText(form, "lblRpm_Title") + (forExport ? QString() : QStringLiteral(" :")),
                 QStringLiteral("2950 RPM")};
-    if (group == 3 || group == 33 || group == 34 || group == 35)
+    if (isKJGroup(group))
         return {labelText(form, "lbl_Actuator"), speed + QStringLiteral(" %")};
     // A frequency only where the window shows one.
     if ((group == 4 || group == 5 || group == 9 || group == 10) && shown)
@@ -209,14 +209,10 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
 {
     const AppState& app = appState();
     const UnitCaptions units = CollectUnitCaptions(*form);
-    const QString target =
-        givenTarget.isEmpty() ? askExportTarget(form) : QFileInfo(givenTarget).absoluteFilePath();
-    if (target.isEmpty())
-        return false;
-
     // The template of the language; without it there is nothing to fill.
     const QString templatePath = SelectionExportTemplate();
-    if (!templateExportAvailable(templatePath, QStringLiteral("the selection")))
+    const QString target = chooseExportTarget(form, templatePath, QStringLiteral("the selection"), givenTarget);
+    if (target.isEmpty())
         return false;
 
     TAdvExcel excel;
@@ -235,7 +231,7 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
         for (int i = 1; i <= 9; ++i)
             put(8 + i, 5, inputs[i] + QStringLiteral("  ") + units.input[i]);
         const int group = app.Serial_Type;
-        if (group == 2 || group == 3 || group == 33 || group == 34 || group == 35 || group == 4 || group == 5) {
+        if (group == 2 || isKJGroup(group) || isFrequencyScrewGroup(group)) {
             const auto [caption, value] = speedRow(*form, true);
             put(18, 3, caption);
             put(18, 5, value);

@@ -85,6 +85,14 @@ bool templateExportAvailable(const QString& templatePath, const QString& what)
     return false;
 }
 
+QString chooseExportTarget(QWidget* parent, const QString& templatePath, const QString& what,
+                           const QString& givenTarget)
+{
+    if (!templateExportAvailable(templatePath, what))
+        return QString();
+    return givenTarget.isEmpty() ? askExportTarget(parent) : QFileInfo(givenTarget).absoluteFilePath();
+}
+
 bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QString& target,
                          const QString& copyFailedTail)
 {

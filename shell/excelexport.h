@@ -3,9 +3,8 @@
 // Shared steps of the workbook exports: a copy of the language's template
 // becomes the target workbook, is filled through the link, then saved.
 //
-//   const QString target = givenTarget.isEmpty() ? askExportTarget(form) : givenTarget;
-//   if (target.isEmpty()) return false;                       // cancelled
-//   if (!templateExportAvailable(templatePath, "the rating")) return false;
+//   const QString target = chooseExportTarget(form, templatePath, "the rating", givenTarget);
+//   if (target.isEmpty()) return false;           // no template (told), or cancelled
 //   TAdvExcel excel;
 //   try {
 //       if (!beginTemplateExport(excel, templatePath, target, ...)) return false;
@@ -42,6 +41,14 @@ QString exportTargetWithSuffix(const QString& name);
 // <file> is missing from the program directory, so <what> cannot be exported.
 // Please contact Corvane." and returns false. `what` is e.g. "the rating".
 bool templateExportAvailable(const QString& templatePath, const QString& what);
+
+// The target of an export, the same way for every export: the template is
+// checked first (templateExportAvailable; without it the user is not asked
+// for a file name in vain), then `givenTarget` is taken as an absolute path,
+// or, when it is empty, the save dialog asks (askExportTarget). Empty when the
+// template is missing (told) or the user cancels.
+QString chooseExportTarget(QWidget* parent, const QString& templatePath, const QString& what,
+                           const QString& givenTarget);
 
 // True when `target` is the template `templatePath` itself or an export
 // template of the program directory (a "source..." workbook of AppDir, any

@@ -4,6 +4,7 @@
 
 #include "tools/demo_fit.h"
 #include "tools/demo_models.h"
+#include "engine/base/seriesgroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,18 +69,11 @@ struct SeriesDef {
     double ecoGasSh = 10;   // ECO_SH or ECO_SH_GQ of the settings
 };
 
-int groupOf(int serialNo)
-{
-    if (serialNo == 14 || serialNo == 15 || serialNo == 16)
-        return 0;
-    return serialNo / 10;
-}
-
 // The conditions the rating form starts from for a series (SI).
 std::pair<double, double> defaultPoint(const SeriesDef& s)
 {
-    const int g = groupOf(s.serialNo);
-    if (g == 3 || g == 33 || g == 34 || g == 35)
+    const int g = serialTypeOf(s.serialNo);
+    if (isKJGroup(g))
         return {6, 38};  // settings ST_SST, ST_SCT
     if (s.serialNo == 81)
         return {-30, 40};
@@ -653,7 +647,7 @@ std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double bas
         const double times = m.scale;
         const bool isKj = s.kind == Kind::KJ3 || s.kind == Kind::KJ35;
         const double rated = baseRatedKw * m.scale;
-        const int group = groupOf(s.serialNo);
+        const int group = serialTypeOf(s.serialNo);
         const auto pf = pfCurve(rated, group == 9 || group == 10, s.kind == Kind::FitPerSpeed);
         const double vol = isKj ? s.cent.vd * m.scale : s.screw.vs * m.scale;
         QStringList r = {QString::number(refNo), m.name, QString::number(m.modelSerial), QString::number(no),
@@ -785,7 +779,7 @@ int takeRefNo(Builder& b)
 
 bool buildScrewSeries(Builder& b, const SeriesDef& s)
 {
-    const int group = groupOf(s.serialNo);
+    const int group = serialTypeOf(s.serialNo);
     for (const QString& ref : s.refs) {
         const RefInfo ri = refInfo(ref);
         const Fluid* f = b.fluid(ri.table);
@@ -1482,7 +1476,7 @@ bool addStoredPolynomials(KjRef& kj, const std::vector<int>& modelNos)
 
 bool buildKjSeries(Builder& b, const SeriesDef& s)
 {
-    const int group = groupOf(s.serialNo);
+    const int group = serialTypeOf(s.serialNo);
     const bool vfd = s.kind == Kind::KJ35;
     const SurgeRule rule = surgeRule(group);
     for (const QString& ref : s.refs) {

@@ -4,6 +4,7 @@
 // record with its working variables, and the last rated point's figures.
 // One instance, reached through appState().
 #include "engine/base/informrec.h"
+#include "engine/base/seriesgroup.h"
 
 #include <QString>
 
@@ -47,5 +48,5 @@ AppState& appState();
 // Back to a freshly started program (tests).
 void resetAppState();
 
-// Series group of a series number: SerialNo div 10, but 0 for 14, 15 and 16.
-int serialTypeOf(int serialNo);
+// True while figures are shown in Imperial units.
+inline bool isImperial() { return appState().UnitSystem == 1; }

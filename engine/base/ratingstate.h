@@ -209,3 +209,16 @@ struct RatingState {
 RatingState& ratingState();
 // Back to the state of a freshly opened rating form (tests).
 void resetRatingState();
+
+// Calculations show no message boxes while a guard lives (SilentMode 1); the
+// setting from before comes back when it ends, also on an early return.
+class SilentScope {
+public:
+    SilentScope() : m_previous(ratingState().SilentMode) { ratingState().SilentMode = 1; }
+    ~SilentScope() { ratingState().SilentMode = m_previous; }
+    SilentScope(const SilentScope&) = delete;
+    SilentScope& operator=(const SilentScope&) = delete;
+
+private:
+    int m_previous;
+};

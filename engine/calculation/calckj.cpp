@@ -330,7 +330,7 @@ static RunStatus calcPerformanceKJ()
     rs.CoolingCapacity = (rs.SuctionEnthalpy - hL) * rs.MainMassFlow / kKcalPerKW * 1000.0;
     SetMotorCooling(g, rs.PowerInput * app.ST_LItoMotorCapacity * kWPerKW, hL);
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
-    if (group == 3 || group == 33)
+    if (isFixedSpeedKJGroup(group))
         rs.TotalMassFlow += rs.MotorInjectionFlow;
     rs.PressureRatio = g.div(rs.CondPressure, rs.EvapPressure, "the evaporating pressure");
     // The ideal Vi is not shown for this family: a refrigerant without an

@@ -565,7 +565,7 @@ void PerformanceRun::volumetric()
         // The frequency-controlled groups 4 and 5 sweep the volume of their
         // running frequency (the speed entry, Hz), whatever the supply.
         const int group = app.Serial_Type;
-        const double D = (group == 4 || group == 5) ? std50 * rs.CurRPM / 50.0
+        const double D = isFrequencyScrewGroup(group) ? std50 * rs.CurRPM / 50.0
                          : rs.SupplyHz != 50        ? std50 * app.Hz60Const
                                                     : std50;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the displacement") * 100.0;

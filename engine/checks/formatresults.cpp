@@ -205,7 +205,7 @@ static RunStatus formatPerformanceResults()
         return RunStatus::failure(noRatingFormMessage());
     const int group = appState().Serial_Type;
     RatingState& s = ratingState();
-    const bool kj = group == 3 || group == 33 || group == 34 || group == 35;
+    const bool kj = isKJGroup(group);
 
     // Maximum allowed pressure ratio of the KJ family: stored for groups 34
     // and 35, else the model's polynomial in the IGV opening.

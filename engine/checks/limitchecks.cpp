@@ -34,14 +34,6 @@ QString degreesPair(const QString& celsius, const QString& fahrenheit)
     return celsius + QStringLiteral(" deg.C / ") + fahrenheit + QStringLiteral(" deg.F");
 }
 
-bool inAny(int v, std::initializer_list<int> values)
-{
-    for (int x : values)
-        if (v == x)
-            return true;
-    return false;
-}
-
 // Model numbers whose application range is the economizer envelope (key 4).
 bool modelUsesKey4(int modelNo)
 {
@@ -190,7 +182,7 @@ static bool checkApplicationLimits()
     }
 
     // 17. Frequency limits of the variable-frequency groups.
-    if (group == 4 || group == 5) {
+    if (isFrequencyScrewGroup(group)) {
         if (s.CurRPM > s.RpmLimitHi) {
             refuse(QStringLiteral("Frequency is too high!\r\nFrequency high limit : ") + IntToStr(s.RpmLimitHi) + QStringLiteral(" Hz"));
             form->setUpDownRPMPosition(s.RpmLimitHi);

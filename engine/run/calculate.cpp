@@ -19,14 +19,6 @@
 
 namespace {
 
-bool inAny(int v, std::initializer_list<int> values)
-{
-    for (int x : values)
-        if (v == x)
-            return true;
-    return false;
-}
-
 // One run: the trace, the form and how the run ended.
 class Run {
 public:
@@ -321,11 +313,11 @@ CalculateResult Calculate(const CalculateTrace& trace)
             fixedSpeedGroups(r);
         else if (group == 2)
             group2(r);
-        else if (inAny(group, {3, 33, 34, 35}))
+        else if (isKJGroup(group))
             kjGroups(r);
-        else if (group == 4 || group == 5)
+        else if (isFrequencyScrewGroup(group))
             variableFrequencyGroups(r);
-        else if (group == 10 || group == 12)
+        else if (isStoredPolyGroup(group))
             group10(r);
         else if (group == 15)
             group15(r);

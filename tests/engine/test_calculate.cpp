@@ -147,7 +147,7 @@ TEST_F(CalculateSequence, OneRatingPerSeriesGroup)
         // the input step).
         const int group = serialTypeOf(c.serialNo);
         const int modelChange = indexOf("ComboCompTypeChange");
-        if (calctest::isKJ(group)) {
+        if (isKJGroup(group)) {
             EXPECT_EQ(modelChange, 0);
         } else if (c.steps.contains("CalcPerformance")) {
             EXPECT_GT(modelChange, indexOf("step CalcPerformance"));

@@ -69,7 +69,7 @@ TEST_F(DemoRatings, EverySeriesRatesAtItsDefaultConditions)
             EXPECT_GE(cop, 1.5);
             EXPECT_LE(cop, 9.0);
         }
-        if (!calctest::isKJ(group)) {
+        if (!isKJGroup(group)) {
             EXPECT_GT(s.CalcDischTemp, s.WorkTC);
         }
         // What the form shows agrees with the state.
@@ -168,7 +168,7 @@ TEST_F(DemoRatings, EveryRefrigerantModelAndEconomizerChoiceRates)
                         EXPECT_GE(cop, 1.5);
                         EXPECT_LE(cop, 9.0);
                     }
-                    if (!calctest::isKJ(group)) {
+                    if (!isKJGroup(group)) {
                         EXPECT_GT(s.CalcDischTemp, s.WorkTC);
                     }
                     // The swept volume of each model is the one its group's
@@ -217,7 +217,7 @@ TEST_F(DemoRatings, ScrewCopsAtTheReferencePointsLieInTheTextbookBands)
     };
     int checked[3] = {0, 0, 0};
     for (const auto& [serialNo, mainName] : seriesRows()) {
-        if (calctest::isKJ(serialTypeOf(serialNo)))
+        if (isKJGroup(serialTypeOf(serialNo)))
             continue;
         for (int ri = 0; ri < refrigerantCount(serialNo); ++ri) {
             for (int b = 0; b < 3; ++b) {

@@ -6,6 +6,7 @@
 // do what the form's do for the engine: locate the rows, open the property
 // tables, load the model's constants into the rating state.
 #include "engine/base/appstate.h"
+#include "fixtures/reset_engine.h"
 #include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
@@ -27,8 +28,6 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace calctest {
-
-inline bool isKJ(int group) { return group == 3 || group == 33 || group == 34 || group == 35; }
 
 // Refrigerant change: the row of the form's refrigerant, its property
 // tables and constants.
@@ -181,7 +180,7 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
     form.EditTC = dm.tbSerials.FieldByName("TC").AsString();
     form.EditDischTemp = "80";
     form.EditPartLoad = "100";
-    if (isKJ(group)) {
+    if (isKJGroup(group)) {
         form.EditLiquidTemp = form.EditUsefulSH2;
         form.EditSuctionSH = FloatToStr(app.ST_Superheat_Suction);
         form.EditUsefulSH = FloatToStr(app.ST_Superheat_Useful);
@@ -192,10 +191,10 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
     }
     // Speed entry: the supply frequency for groups 4 and 5, the guide-vane
     // openings of the KJ family, the nominal speed otherwise.
-    if (group == 4 || group == 5) {
+    if (isFrequencyScrewGroup(group)) {
         form.EditRPM = hz;
         form.UpDownRPMMaxValue = StrToIntDef(hz, 50);
-    } else if (group == 3 || group == 33) {
+    } else if (isFixedSpeedKJGroup(group)) {
         form.EditRPM = "100";
         form.EditRPM2 = "100";
     } else if (group == 34) {
@@ -237,10 +236,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(built_) << qPrintable(error_);
-        resetDMAllData();
-        resetAppState();
-        resetRatingState();
-        resetPropertyResults();
+        resetEngineState();
         appState().AppDir = dir_->path() + QLatin1Char('/');
         QString error;
         ASSERT_TRUE(DMAllData().DMAllDataCreate(nullptr, &error)) << error.toStdString();

@@ -47,7 +47,7 @@ bool economizerChoice(int group)
     return group == 0 || group == 1 || group == 2 || group == 4 || group == 5 || group == 8 || group == 9
            || group == 13;
 }
-bool economizerFixedOn(int group) { return group == 10 || group == 12 || calctest::isKJ(group); }
+bool economizerFixedOn(int group) { return isStoredPolyGroup(group) || isKJGroup(group); }
 
 // The cooling method the rating form starts with.
 int defaultEcoKind(int serialNo, int group)
@@ -133,7 +133,7 @@ bool choose(FakeRatingForm& form, Case& c)
     form.EditDischTemp = "80";
     form.EditPartLoad = "100";
     form.ComboEcoKind = c.kind;
-    if (calctest::isKJ(group)) {
+    if (isKJGroup(group)) {
         form.EditLiquidTemp = form.EditUsefulSH2;
         form.EditSuctionSH = FloatToStr(app.ST_Superheat_Suction);
         form.EditUsefulSH = FloatToStr(app.ST_Superheat_Useful);
@@ -150,10 +150,10 @@ bool choose(FakeRatingForm& form, Case& c)
         if (c.eco && group == 10)
             form.EditSuctionSH = form.EditUsefulSH = "10";
     }
-    if (group == 4 || group == 5) {
+    if (isFrequencyScrewGroup(group)) {
         form.EditRPM = hz;
         form.UpDownRPMMaxValue = StrToIntDef(hz, 50);
-    } else if (group == 3 || group == 33) {
+    } else if (isFixedSpeedKJGroup(group)) {
         form.EditRPM = "100";
         form.EditRPM2 = "100";
     } else if (group == 34) {
@@ -174,7 +174,7 @@ bool choose(FakeRatingForm& form, Case& c)
     if (!c.rpm2.isEmpty())
         form.EditRPM2 = c.rpm2;
     form.lbl_Cal_Operate = {"", "With economizer", "Without economizer", "KJ", "KJ subcooler"};
-    if (calctest::isKJ(group))
+    if (isKJGroup(group))
         form.ComboCompTypeChange();  // the maximum pressure ratio at the speed entry
     return true;
 }
@@ -184,8 +184,8 @@ bool choose(FakeRatingForm& form, Case& c)
 int rangeKey(const Case& c, const FakeRatingForm& form)
 {
     const int g = c.group;
-    if (calctest::isKJ(g)) {
-        const double opening = StrToFloat(g == 3 || g == 33 ? form.EditRPM : form.EditRPM2).value_or(100);
+    if (isKJGroup(g)) {
+        const double opening = StrToFloat(isFixedSpeedKJGroup(g) ? form.EditRPM : form.EditRPM2).value_or(100);
         return 10 + static_cast<int>(opening / 10);
     }
     if (g == 4 || g == 5 || g == 33 || g == 10 || (c.serialNo >= 93 && c.serialNo <= 97))
@@ -252,7 +252,7 @@ std::optional<double> checkRating(const Case& c, const FakeRatingForm& form, std
 {
     Checker k(c, form);
     const RatingState& s = ratingState();
-    const bool kj = calctest::isKJ(c.group);
+    const bool kj = isKJGroup(c.group);
     for (int i = 1; i <= 26; ++i) {
         const QString t = form.ResultLabels[static_cast<size_t>(i)];
         if (t.contains("nan", Qt::CaseInsensitive) || t.contains("inf", Qt::CaseInsensitive) || t == "--"
@@ -351,13 +351,13 @@ std::vector<std::pair<QString, QString>> speeds(int serialNo, int ref, int model
 {
     const int group = serialTypeOf(serialNo);
     std::vector<std::pair<QString, QString>> v = {{QString(), QString()}};
-    if (group == 4 || group == 5) {
+    if (isFrequencyScrewGroup(group)) {
         Case c{serialNo, group, ref, model};
         FakeRatingForm form;
         choose(form, c);
         v.push_back({IntToStr(ratingState().RpmLimitLo), QString()});
         v.push_back({IntToStr(ratingState().RpmLimitHi), QString()});
-    } else if (group == 3 || group == 33) {
+    } else if (isFixedSpeedKJGroup(group)) {
         v.push_back({QStringLiteral("50"), QString()});
     } else if (group == 34 || group == 35) {
         v.push_back({QString(), QStringLiteral("50")});

@@ -9,6 +9,7 @@
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
+#include "fixtures/reset_rating.h"
 #include "fixtures/testenv.h"
 #include "rating/performance.h"
 #include "rating/table.h"
@@ -54,15 +55,10 @@ inline bool openDemoData()
     const QString dir = demoDir();
     if (dir.isEmpty())
         return false;
-    resetDMAllData();
-    resetAppState();
+    resetRatingLayerState();
     // The performance notes that open at a run's first show (tests of them
     // set this again).
     appState().FirstPerformanceShow = false;
-    resetRatingState();
-    resetPropertyResults();
-    resetPerformanceState();
-    resetMissingFileReports();
     appState().AppDir = dir;
     QDir::setCurrent(dir);
     QString error;

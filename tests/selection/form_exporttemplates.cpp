@@ -197,7 +197,7 @@ private slots:
     void selectionExportHoldsTheWindowsFigures()
     {
         MessageCapture msgs;
-        resetSelectionWorld();
+        resetSelectionLayerState();
         QVERIFY(perftest::openDemoData());
         appState().MessageLangID = 1033;
         QVERIFY(makeSeriesCurrent(41));

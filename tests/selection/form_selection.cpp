@@ -51,7 +51,7 @@ private:
     // would (the caller deletes it).
     TfrmSelection* open(int serialNo, int unitSystem = 0)
     {
-        resetSelectionWorld();
+        resetSelectionLayerState();
         QString error;
         if (!openDemo(&error))
             qFatal("demonstration tables: %s", qPrintable(error));
@@ -571,7 +571,7 @@ private slots:
         // The start menu of the main series VD5 with its second row
         // (VD5-AV) chosen: SELECTION opens the window on that series.
         MessageCapture msgs;
-        resetSelectionWorld();
+        resetSelectionLayerState();
         QString error;
         QVERIFY2(openDemo(&error), qPrintable(error));
         AppState& st = appState();
@@ -607,7 +607,7 @@ private slots:
         registerStartMenuChild(StartMenuChild::Selection, {});
     }
 
-    void cleanupTestCase() { resetSelectionWorld(); }
+    void cleanupTestCase() { resetSelectionLayerState(); }
 };
 
 QTEST_MAIN(SelectionFormTest)

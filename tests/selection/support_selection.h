@@ -14,6 +14,7 @@
 #include "fixtures/demodir.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
+#include "fixtures/reset_selection.h"
 #include "fixtures/testenv.h"
 #include "selection/modelsearch.h"
 #include "selection/selectionport.h"
@@ -74,18 +75,6 @@ public:
         return r;
     }
 };
-
-// Every program-wide state back to the start of a run.
-inline void resetSelectionWorld()
-{
-    resetDMAllData();
-    resetAppState();
-    resetRatingState();
-    resetPropertyResults();
-    resetSelectionState();
-    resetSelectionLimits();
-    resetPolyCoeffs();
-}
 
 // Makes a series current as the start menu would: SerialNo, Serial_Type and
 // the series row (the refrigerant table follows it as its detail).

@@ -54,7 +54,7 @@ public:
 bool selectionSearches(int group)
 {
     return group == 0 || group == 1 || group == 2 || group == 8 || group == 9 || group == 10 || group == 4
-           || group == 5 || calctest::isKJ(group);
+           || group == 5 || isKJGroup(group);
 }
 bool fixedSpeedSelection(int group)
 {
@@ -90,7 +90,7 @@ protected:
             return false;
         if (!speed.isEmpty())
             form.EditRPM = speed;
-        if (calctest::isKJ(group))
+        if (isKJGroup(group))
             form.ComboCompTypeChange();
         MessageCapture messages;
         const CalculateResult r = Calculate();
@@ -123,9 +123,9 @@ protected:
     {
         RunStatus fit = RunStatus::success();
         const RatingState& s = ratingState();
-        if (group == 4 || group == 5)
+        if (isFrequencyScrewGroup(group))
             fit = FitPolynomialsPerSpeed();
-        else if (group == 3 || group == 33)
+        else if (isFixedSpeedKJGroup(group))
             fit = FitPolynomialsAtSpeed(100);
         else if (group == 34 || group == 35)
             fit = FitPolynomialsAtSpeed(static_cast<int>(s.CurRPM));
@@ -150,10 +150,10 @@ protected:
         f.te = rated.EditTE;
         f.tc = rated.EditTC;
         f.rpm = group == 3 || group == 33 ? rated.EditRPM2.isEmpty() ? rated.EditRPM : rated.EditRPM2 : rated.EditRPM;
-        if (group == 3 || group == 33)
+        if (isFixedSpeedKJGroup(group))
             f.rpm = QStringLiteral("100");
-        f.suction = f.useful = calctest::isKJ(group) ? FloatToStr(a.ST_Superheat_Suction) : rated.EditSuctionSH;
-        f.liquid = calctest::isKJ(group) ? FloatToStr(a.CT_SubCooling)
+        f.suction = f.useful = isKJGroup(group) ? FloatToStr(a.ST_Superheat_Suction) : rated.EditSuctionSH;
+        f.liquid = isKJGroup(group) ? FloatToStr(a.CT_SubCooling)
                                          : DMAllData().tbRef_Kind.FieldByName("SC").AsString();
         // The selection window's own refrigerant choice: its model list
         // (the rating may have left the model table filtered to its model).
@@ -502,7 +502,7 @@ TEST_F(DemoModels, GuideVaneSurgeRatioIsACentrifugals)
 {
     for (const int serialNo : series()) {
         const int group = serialTypeOf(serialNo);
-        if (!calctest::isKJ(group))
+        if (!isKJGroup(group))
             continue;
         for (int ref = 0; ref < 2; ++ref) {
             SCOPED_TRACE(testing::Message() << "series " << serialNo << ", refrigerant " << ref);
@@ -512,7 +512,7 @@ TEST_F(DemoModels, GuideVaneSurgeRatioIsACentrifugals)
             const RatingState& s = ratingState();
             // Fully open at the highest speed the model offers.
             double ratio = 0;
-            if (group == 3 || group == 33) {
+            if (isFixedSpeedKJGroup(group)) {
                 for (int i = 0; i <= 4; ++i)
                     ratio += s.PF_X[static_cast<size_t>(i)] * std::pow(100.0, i);
             } else {

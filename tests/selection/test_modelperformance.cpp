@@ -15,7 +15,7 @@ class ModelPerformance : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSelectionWorld();
+        resetSelectionLayerState();
         ASSERT_TRUE(openSelectionFixture(db)) << db.error().toStdString();
         ASSERT_TRUE(makeSeriesCurrent(4));
         MessageCapture none;
@@ -24,7 +24,7 @@ protected:
         ASSERT_EQ(none.count(), 0);
         locate(QStringLiteral("M-200"));
     }
-    void TearDown() override { resetSelectionWorld(); }
+    void TearDown() override { resetSelectionLayerState(); }
 
     void locate(const QString& model)
     {
@@ -147,7 +147,7 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
 {
     // Refrigerant record 98 carries stored polynomials only; its model has a
     // power-factor curve in the centred power of group 9.
-    resetSelectionWorld();
+    resetSelectionLayerState();
     FixtureDb db;
     db.add(QStringLiteral("Serial"), {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"}, {{"Z", 91, "Z", "5", "40"}});
     db.add(QStringLiteral("Ref_Kind"), {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
@@ -200,7 +200,7 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
     ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QStringLiteral("Z1")));
     ASSERT_TRUE(CalcModelPerformance(form));
     EXPECT_NEAR(selectionState().SelPower, 45 * 1.2, 1e-9);
-    resetSelectionWorld();
+    resetSelectionLayerState();
 }
 
 } // namespace

@@ -47,10 +47,10 @@ class SelectionSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSelectionWorld();
+        resetSelectionLayerState();
         ASSERT_TRUE(openSelectionFixture(db)) << db.error().toStdString();
     }
-    void TearDown() override { resetSelectionWorld(); }
+    void TearDown() override { resetSelectionLayerState(); }
 
     void series(int serialNo)
     {
@@ -338,11 +338,11 @@ class DemoSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSelectionWorld();
+        resetSelectionLayerState();
         QString error;
         ASSERT_TRUE(openDemo(&error)) << error.toStdString();
     }
-    void TearDown() override { resetSelectionWorld(); }
+    void TearDown() override { resetSelectionLayerState(); }
 
     // The first refrigerant of the series, its defaults as the window sets
     // them, and the capacities (kW) of every model at `speed` through a

@@ -101,7 +101,7 @@ protected:
         form.EditSuctionSH = p.suction;
         form.EditUsefulSH = p.useful;
         form.EditDischTemp = "80";
-        if (!calctest::isKJ(appState().Serial_Type))
+        if (!isKJGroup(appState().Serial_Type))
             form.EditLiquidTemp = p.liquid;
         // "External Oil Cooler": the screw's discharge is cooled by an oil
         // cooler as the selection's per-model rating has it (the liquid

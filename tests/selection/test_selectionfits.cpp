@@ -62,10 +62,10 @@ class SelectionFits : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSelectionWorld();
+        resetSelectionLayerState();
         ASSERT_TRUE(openSelectionFixture(db)) << db.error().toStdString();
     }
-    void TearDown() override { resetSelectionWorld(); }
+    void TearDown() override { resetSelectionLayerState(); }
 
     // The series current, the refrigerant prepared and tbModel on `model`.
     void prepare(int serialNo, const QString& model)

@@ -8,8 +8,8 @@ namespace {
 
 class SelectionRange : public ::testing::Test {
 protected:
-    void SetUp() override { resetSelectionWorld(); }
-    void TearDown() override { resetSelectionWorld(); }
+    void SetUp() override { resetSelectionLayerState(); }
+    void TearDown() override { resetSelectionLayerState(); }
 
     // A series with refrigerants R134a (two models) and R22 (none), the
     // envelopes Ref_Range (-20..15 / 25..60), Ref_Range_2 (-10..5 / 30..50),
@@ -163,7 +163,7 @@ TEST_F(SelectionRange, KjGroupsAreNarrowedToTheirRatingPoints)
     for (const Case& c : {Case{31, "100", -5, 10, 30, 45}, Case{351, "130", -2, 8, 26, 60},
                           Case{341, "40", -3, 4, 27, 44}, Case{31, "70", -20, 15, 25, 60}}) {
         SCOPED_TRACE(c.serialNo);
-        resetSelectionWorld();
+        resetSelectionLayerState();
         db = std::make_unique<FixtureDb>();
         open(c.serialNo);
         ASSERT_TRUE(PrepareSelectionRefrigerant(QStringLiteral("R134a"), QString::fromLatin1(c.speed), QString()));

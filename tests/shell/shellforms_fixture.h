@@ -5,6 +5,7 @@
 #include "engine/base/appstate.h"
 #include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
+#include "fixtures/reset_shell.h"
 #include "fixtures/testenv.h"
 #include "shell/programfiles.h"
 #include "shell/startmenu.h"
@@ -130,15 +131,6 @@ inline void writeShellFolder(FixtureDb& db, const ShellFixtureOptions& o = {}, b
 inline void createTableRegistryFirst()
 {
     TSafeTable first;
-}
-
-// Fresh program-wide state for one test.
-inline void resetShellState(int langId = 0x0404)
-{
-    resetAppState();
-    resetStartMenuState();
-    resetMissingFileReports();
-    setSystemLangIdProvider([langId] { return langId; });
 }
 
 // The language files that ship with the program (progdir/lang), checked

@@ -129,6 +129,47 @@ TEST(ExportTarget, TheDialogOffersXlsxAndTheAnswerGetsItsSuffix)
     setExportTargetAsker(previous);
 }
 
+// Every export chooses its target the same way: no template, no question
+// (told once); with it, a given name is taken as it stands (absolute), else the
+// dialog asks and a cancel gives nothing.
+TEST_F(TemplateExport, TheTargetIsChosenOnlyWhenTheTemplateIsThere)
+{
+    const QString templ = path(QStringLiteral("sourceSelection_eng.xls"));
+    int asked = 0;
+    QString answer;
+    const ExportTargetAsker previous = setExportTargetAsker([&](QWidget*, const QString&) {
+        ++asked;
+        return answer;
+    });
+    struct Case {
+        bool templateThere;
+        QString given, answer, expected;
+        int asked, messages;
+    };
+    const QString given = path(QStringLiteral("given.xls"));
+    const Case cases[] = {
+        {false, QString(), path(QStringLiteral("a")), QString(), 0, 1},
+        {false, given, QString(), QString(), 0, 1},
+        {true, given, QString(), given, 0, 0},
+        {true, QString(), path(QStringLiteral("a")), path(QStringLiteral("a.xlsx")), 1, 0},
+        {true, QString(), QString(), QString(), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given.toStdString() + " / " + c.answer.toStdString());
+        QFile::remove(templ);
+        if (c.templateThere) {
+            ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+        }
+        asked = 0;
+        answer = c.answer;
+        messages.clear();
+        EXPECT_EQ(chooseExportTarget(nullptr, templ, QStringLiteral("the selection"), c.given), c.expected);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(messages.count(), c.messages);
+    }
+    setExportTargetAsker(previous);
+}
+
 // An export never writes over a template of the program directory, whatever
 // the letter case of the name; a workbook of a template's name elsewhere is
 // an ordinary target.

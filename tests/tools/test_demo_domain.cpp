@@ -545,7 +545,7 @@ TEST_F(DemoDomain, ScrewPolynomialsArePhysicalOverTheirWholeDomain)
                 std::vector<QString> ecos = {QStringLiteral("0")};
                 if (serialNo == 22 || group == 13)
                     ecos = {QStringLiteral("1"), QStringLiteral("0")};
-                else if (group == 10 || group == 12)
+                else if (isStoredPolyGroup(group))
                     ecos = {QStringLiteral("1")};
 
                 // Values by (speed, load, eco) and point.
@@ -915,8 +915,7 @@ TEST_F(DemoDomain, EveryStoredPolynomialBelongsToACheckedSeries)
     std::set<QString> checkedRefs;
     for (const QStringList& r : rk.rows) {
         const int group = serialTypeOf(rk.at(r, "SerialNo").toInt());
-        if (group == 2 || group == 10 || group == 12 || group == 13 || group == 15 || group == 3 || group == 33 ||
-            group == 34 || group == 35)
+        if (group == 2 || isStoredPolyGroup(group) || group == 13 || group == 15 || isKJGroup(group))
             checkedRefs.insert(rk.at(r, "Ref_No"));
     }
     for (const QStringList& r : dn.rows)
