@@ -11,19 +11,14 @@
 // and once, in English, sourceTable1_eng_emp.xls: the full-range table
 // export. The cells each export fills are listed above its sheet below.
 #include "tools/builder.h"
+#include "shell/workbook/excelworkbook.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <QTextStream>
-#include <QTime>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <cstdio>
 
@@ -219,24 +214,11 @@ bool writeWorkbook(const QString& path, const Sheet& sheet)
         {QStringLiteral("xl/sharedStrings.xml"), sst.toUtf8()},
         {QStringLiteral("xl/worksheets/sheet1.xml"), sheetPart},
     };
-    QFile::remove(path);
-    QuaZip zip(path);
-    zip.setZip64Enabled(false);
-    if (!zip.open(QuaZip::mdCreate))
+    const auto bytes = zipPackage(entries);
+    if (!bytes)
         return false;
-    for (const auto& [name, data] : entries) {
-        QuaZipFile file(&zip);
-        QuaZipNewInfo info(name);
-        // A fixed time stamp: the same sources give the same files.
-        info.dateTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
-        if (!file.open(QIODevice::WriteOnly, info) || file.write(data) != data.size())
-            return false;
-        file.close();
-        if (file.getZipError() != ZIP_OK)
-            return false;
-    }
-    zip.close();
-    return zip.getZipError() == ZIP_OK;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*bytes) == bytes->size();
 }
 
 // The captions of one language file: every "<form>.<component>.Caption" or

@@ -852,6 +852,11 @@ QString spliceSheet(const QString& text, const SheetScan& scan, const QString& p
 
 }  // namespace
 
+std::optional<QByteArray> zipPackage(const QList<QPair<QString, QByteArray>>& entries, QString* error)
+{
+    return zipAll(entries, error);
+}
+
 std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits, QString* error)
 {
     QString text = QString::fromUtf8(xml);

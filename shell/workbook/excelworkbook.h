@@ -111,6 +111,10 @@ private:
     QSharedDataPointer<Data> d;
 };
 
+// The .xlsx (zip) package of the given parts, in this order, each stamped
+// 2020-01-01 00:00 so that the same parts always give the same bytes.
+std::optional<QByteArray> zipPackage(const QList<QPair<QString, QByteArray>>& entries, QString* error = nullptr);
+
 // Rewrites the sheetData of one worksheet XML part with the given cell
 // values (key: row * 65536 + col), keeping everything else byte for byte.
 // Exposed for the tests.
