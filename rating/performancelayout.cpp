@@ -1,9 +1,10 @@
 #include "rating/performancelayout.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/base/seriesgroup.h"
+#include "engine/data/datamodule.h"
 #include "rating/performance.h"
 #include "rating/updown.h"
 
@@ -232,8 +233,8 @@ void copySpeedToSecondEntry(TfrmPerformance& f)
 }
 
 // The KJ layout, steps shared by FormShow and FormActivate.
-const Condition KJ = types({3, 33, 34, 35});
-const Condition KJ3 = types({3, 33});
+const Condition KJ = [](const Context& c) { return isKJGroup(c.serialType); };
+const Condition KJ3 = [](const Context& c) { return isFixedSpeedKJGroup(c.serialType); };
 const Condition KJM = types({34, 35});
 
 QList<Action> kjSpeedRow()
