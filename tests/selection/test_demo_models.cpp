@@ -9,6 +9,7 @@
 // form's current), a Vi one step off the recommended one costs a few per cent,
 // and the guide-vane series' surge lines lie in a centrifugal's range.
 #include "../engine/test_calculate_support.h"
+#include "support_selection.h"
 #include "engine/run/calculate.h"
 #include "engine/base/messages.h"
 #include "engine/fitting/polyfit.h"
@@ -31,25 +32,7 @@
 namespace {
 
 // The selection window's entries, over plain members.
-class SelectionEntries : public SelectionFormPort {
-public:
-    QString refrigerant, coolCapac = QStringLiteral("1000000"), power = QStringLiteral("380V-3-50Hz");
-    QString te, tc, liquid, suction, useful, disch = QStringLiteral("80"), rpm = QStringLiteral("50");
-    QString ComboRefrigerantText() const override { return refrigerant; }
-    QString EditCoolCapacText() const override { return coolCapac; }
-    QString ComboPowerText() const override { return power; }
-    QString EditTEText() const override { return te; }
-    QString EditTCText() const override { return tc; }
-    QString EditLiquidTempText() const override { return liquid; }
-    QString EditSuctionSHText() const override { return suction; }
-    QString EditUsefulSHText() const override { return useful; }
-    QString EditDischTempText() const override { return disch; }
-    QString EditRPMText() const override { return rpm; }
-    int ComboTGasItemIndex() const override { return 0; }
-    int ComboTLiquidItemIndex() const override { return 0; }
-    void setSpeedEntry(int value) override { rpm = QString::number(value); }
-    RunStatus ComboRefrigerantChange() override { return PrepareSelectionRefrigerant(refrigerant, rpm, power); }
-};
+using SelectionEntries = FakeSelectionForm;
 
 bool selectionSearches(int group)
 {
