@@ -69,6 +69,11 @@ struct SeriesDef {
     double ecoGasSh = 10;   // ECO_SH or ECO_SH_GQ of the settings
 };
 
+// The highest speed of the frequency-controlled screws (groups 4 and 5): the
+// rating form offers speeds up to the supply's frequency, and the highest
+// supply frequency of the models is 60 Hz. Their rating points run up to it.
+constexpr int kInverterTopHz = 60;
+
 // The conditions the rating form starts from for a series (SI).
 std::pair<double, double> defaultPoint(const SeriesDef& s)
 {
@@ -133,7 +138,7 @@ std::vector<SeriesDef> catalogue()
                     env(-10, 12, 25, 50, 6, 15), env(-15, 15, 25, 55, 7, 15),
                     env(-20, 15, 25, 55, 8.5, 15), env(-20, 15, 25, 52, 8, 15)};
         s.rpmLo = 20;
-        s.rpmHi = 80;
+        s.rpmHi = kInverterTopHz;
         v.push_back(s);
     }
     {
@@ -143,7 +148,7 @@ std::vector<SeriesDef> catalogue()
                     env(-10, 12, 25, 50, 6, 15), env(-15, 15, 25, 55, 7, 15),
                     env(-20, 15, 25, 55, 8.5, 15), env(-20, 15, 25, 52, 8, 15)};
         s.rpmLo = 20;
-        s.rpmHi = 80;
+        s.rpmHi = kInverterTopHz;
         v.push_back(s);
     }
     const Env zfEnv = env(-30, 15, 25, 60, 12, 15);
@@ -602,17 +607,11 @@ bool fit15(Builder& b, const QString& what, const FitGrid& g, const std::functio
 // for most groups; for groups 9 and 10 (the rating of group 9, the model
 // selection of both) the normalised x = (P - PF_m) / PF_s with PF_m =
 // P_rated and PF_s = P_rated / 2 (u = 1 + x / 2), which gives 88 + 7 x - 2 x^2.
-// The frequency-controlled screws (groups 4 and 5) show the current at the
-// inverter's input: the drive's rectifier draws it at a power factor of
-// about 0.90 .. 0.93 that hardly changes with the load, 90 + 2 u (%).
-std::array<double, 10> pfCurve(double ratedKw, bool normalised, bool drive = false)
+// The frequency-controlled screws (groups 4 and 5) carry their motor's curve
+// too: their power and current are the motor's, without the converter.
+std::array<double, 10> pfCurve(double ratedKw, bool normalised)
 {
     std::array<double, 10> c{};
-    if (drive) {
-        c[0] = 90;
-        c[1] = 2 / ratedKw;
-        return c;
-    }
     if (normalised) {
         c[0] = 88;
         c[1] = 7;
@@ -648,7 +647,7 @@ std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double bas
         const bool isKj = s.kind == Kind::KJ3 || s.kind == Kind::KJ35;
         const double rated = baseRatedKw * m.scale;
         const int group = serialTypeOf(s.serialNo);
-        const auto pf = pfCurve(rated, group == 9 || group == 10, s.kind == Kind::FitPerSpeed);
+        const auto pf = pfCurve(rated, group == 9 || group == 10);
         const double vol = isKj ? s.cent.vd * m.scale : s.screw.vs * m.scale;
         QStringList r = {QString::number(refNo), m.name, QString::number(m.modelSerial), QString::number(no),
                          // V_Ratio: economizer port. The port pressure
@@ -829,7 +828,7 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
             return b.fail(QStringLiteral("%1 %2: envelope too small").arg(s.name, ref));
         std::vector<int> speeds = {2950};
         if (s.kind == Kind::FitPerSpeed)
-            speeds = {20, 30, 40, 50, 60, 70, 80};
+            speeds = {20, 30, 40, 50, kInverterTopHz};
         for (int sp : speeds) {
             const double r = s.kind == Kind::FitPerSpeed ? sp / 50.0 : 1.0;
             for (const auto& [te, tc] : grid) {
@@ -839,10 +838,9 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                 if (!plausible(b, QStringLiteral("%1 %2 (%3, %4) speed %5").arg(s.name, ref).arg(te).arg(tc).arg(sp),
                                *f, c, pr, ac))
                     return false;
-                // The frequency converter's loss: about 3 % at full speed,
-                // a little more at the ends of the speed range.
-                const double drive = s.kind == Kind::FitPerSpeed ? 0.97 - 0.03 * (r - 1) * (r - 1) : 1.0;
-                addData(b, group, ref, te, tc, sp, pr.q, pr.p / drive);
+                // The power input of the frequency-controlled screws is the
+                // motor's (without the converter), as for every screw.
+                addData(b, group, ref, te, tc, sp, pr.q, pr.p);
             }
         }
         {

@@ -276,17 +276,15 @@ std::optional<double> checkRating(const Case& c, const FakeRatingForm& form, std
     k.expect(*p > 0, "power " + fmt(*p) + " not positive");
     k.expect(*current > 0, "current " + fmt(*current) + " not positive");
     if (*p > 0 && *current > 0) {
-        // Current of a three-phase supply at a power factor 0.5 .. 1 (the
-        // inverter screws' too: it is the current at the inverter's input).
+        // Current of a three-phase supply at a power factor 0.5 .. 1.
         const double volt = s.SupplyVolt;
         const double pf = *p * 1000 / (1.732 * volt * *current);
         k.expect(pf > 0.5 && pf < 1.0001, "current " + fmt(*current) + " A means a power factor " + fmt(pf));
-        // The inverter's rectifier draws it at about 0.9 at every speed (a
-        // current worked out at a voltage falling with the speed would read
-        // as a much lower power factor at the lowest frequency).
+        // The inverter screws carry their motor's power-factor curve, held
+        // within 0.70 .. 0.95 as every model's.
         if (c.group == 4 || c.group == 5)
-            k.expect(pf > 0.85 && pf < 0.97,
-                     "inverter input current " + fmt(*current) + " A means a power factor " + fmt(pf));
+            k.expect(s.PowerFactor >= 70 && s.PowerFactor <= 95,
+                     "inverter screw's power factor " + fmt(s.PowerFactor) + " % outside the motor's 70 .. 95 %");
     }
     if (*p > 0) {
         const double copShown = c.serialNo == 331 ? (*q + *p) / *p : *q / *p;

@@ -366,8 +366,8 @@ private slots:
         Form w(41);
         w.type("EditRPM", "90");
         w.calculate();
-        QCOMPARE(w.messages.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 80 Hz"));
-        QCOMPARE(w.text("EditRPM"), QStringLiteral("80"));
+        QCOMPARE(w.messages.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 60 Hz"));
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("60"));
         QVERIFY(w.results().join("").isEmpty());
         w.messages.clear();
         w.calculate();

@@ -442,7 +442,7 @@ private slots:
         QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("60"));
         QCOMPARE(text(f.get(), "lblRpm_Unit"), QStringLiteral("Hz"));
         QCOMPARE(text(f.get(), "lblRpm_Title"), QStringLiteral("Frequency"));
-        QCOMPARE(text(f.get(), "lblRpm_Range"), QStringLiteral("( 20 ~ 80 Hz )"));
+        QCOMPARE(text(f.get(), "lblRpm_Range"), QStringLiteral("( 20 ~ 60 Hz )"));
         // Voltage-only supplies.
         QVERIFY(!text(f.get(), "ComboPower").contains(QStringLiteral("Hz")));
         // The up-down steps the frequency by 10.
@@ -462,8 +462,8 @@ private slots:
         setText(f.get(), "EditRPM", QStringLiteral("85"));
         msgs.clear();
         f->bnCalculateClick();
-        QCOMPARE(msgs.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 80 Hz"));
-        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("80"));
+        QCOMPARE(msgs.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 60 Hz"));
+        QCOMPARE(text(f.get(), "EditRPM"), QStringLiteral("60"));
         QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
     }
 

@@ -4,10 +4,10 @@
 // form's calculation, which reads the stored polynomials where the series
 // has them; the fits from the rating points; the selection's search), the
 // selection brackets a requirement between two neighbouring models with the
-// capacities those models rate, the inverter series' input current falls
-// with the speed as the input power does (and a table cell shows the rating
-// form's current), a Vi one step off the recommended one costs a few per cent,
-// and the guide-vane series' surge lines lie in a centrifugal's range.
+// capacities those models rate, the inverter series' power is the motor's
+// (and a table cell shows the rating form's current), a Vi one step off the
+// recommended one costs a few per cent, and the guide-vane series' surge
+// lines lie in a centrifugal's range.
 #include "../engine/test_calculate_support.h"
 #include "support_selection.h"
 #include "engine/run/calculate.h"
@@ -23,6 +23,7 @@
 #include "selection/selectionstate.h"
 #include "shell/settingsfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -280,72 +281,47 @@ TEST_F(DemoModels, SelectionBracketsARequirementWithTheModelsRatedCapacities)
     }
 }
 
-// The current shown for the frequency-controlled screws is the one the
-// inverter draws from the supply: at the supply's voltage and the drive's
-// input power factor, so it follows the input power down with the speed
-// (the motor side's voltage falls with the frequency, the supply's does
-// not).
-TEST_F(DemoModels, InverterInputCurrentFallsWithTheSpeed)
+// The frequency-controlled screws' power input is the compressor motor's,
+// without a converter loss: at 50 Hz it is that of the fixed-speed machine of
+// the same size on the same refrigerant. Their power factor is the motor's
+// curve in the power, as on the fixed-speed models: lower at the light load
+// of a low speed.
+TEST_F(DemoModels, InverterSeriesPowerIsTheMotorsWithItsPowerFactorCurve)
 {
+    QString why;
+    FakeRatingForm fixed;
+    ASSERT_TRUE(rate(fixed, 4, 0, 0, &why)) << why.toStdString();
+    const double fixedPower = ratingState().PowerInput, fixedPf = ratingState().PowerFactor;
+    const double fixedCapacity = ratingState().CoolingCapacity;
+    {
+        FakeRatingForm drive;
+        ASSERT_TRUE(rate(drive, 41, 0, 0, &why, "50")) << why.toStdString();
+        EXPECT_NEAR(ratingState().PowerInput, fixedPower, 0.002 * fixedPower);
+        EXPECT_NEAR(ratingState().CoolingCapacity, fixedCapacity, 0.002 * fixedCapacity);
+        EXPECT_NEAR(ratingState().PowerFactor, fixedPf, 0.1);
+    }
     for (const int serialNo : {41, 51}) {
         SCOPED_TRACE(testing::Message() << "series " << serialNo);
-        std::map<int, std::pair<double, double>> at;  // speed -> power (kW), current (A)
-        double lastCurrent = 0, lastPower = 0;
+        double lastPower = 0, lastPf = 0;
         for (const int speed : {30, 40, 50, 60}) {
             FakeRatingForm form;
-            QString why;
             ASSERT_TRUE(rate(form, serialNo, 1, 0, &why, QString::number(speed))) << why.toStdString();
-            // The current the form shows (at the inverter's input).
-            const double current = StrToFloat(form.ResultLabels[5]).value_or(0), power = ratingState().PowerInput;
-            SCOPED_TRACE(testing::Message() << speed << " Hz: " << power << " kW, " << current << " A");
-            EXPECT_GT(power, lastPower);
-            EXPECT_GT(current, lastCurrent);
-            // Three-phase at the supply voltage with the power factor of a
-            // drive's rectifier.
-            const double pf = power * 1000 / (1.732 * ratingState().SupplyVolt * current);
-            EXPECT_GT(pf, 0.88);
-            EXPECT_LT(pf, 0.96);
-            at[speed] = {power, current};
-            lastCurrent = current;
-            lastPower = power;
-            // The selection's current column is the input current too, at its
-            // own supply voltage.
-            if (speed > 50)
-                continue;
-            SelectionEntries f;
-            selectionEntries(f, form, serialNo);
-            f.coolCapac = FloatToStr(ratingState().CoolingCapacity / 1000 * 0.99);
-            MessageCapture messages;
-            ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.last().toStdString();
-            const SelectionState& sel = selectionState();
-            for (int column = 1; column <= 2; ++column) {
-                const auto selPower = StrToFloat(sel.SelResultTexts[column][4]);
-                const auto selCurrent = StrToFloat(sel.SelResultTexts[column][5]);
-                ASSERT_TRUE(selPower && selCurrent) << "selection column " << column;
-                const double selPf = *selPower * 1000 / (1.732 * sel.SelSupplyVolt * *selCurrent);
-                EXPECT_GT(selPf, 0.88) << "selection column " << column;
-                EXPECT_LT(selPf, 0.96) << "selection column " << column;
-            }
+            const RatingState& rs = ratingState();
+            SCOPED_TRACE(testing::Message() << speed << " Hz: " << rs.PowerInput << " kW, PF " << rs.PowerFactor);
+            // The model's curve (66 + 30 u - 8 u^2 in the load u = P / P_rated)
+            // at the power of the point.
+            double curve = 0;
+            for (int k = 9; k >= 0; --k)
+                curve = curve * rs.PowerInput + rs.PF_X[static_cast<size_t>(k)];
+            EXPECT_NEAR(rs.PowerFactor, std::clamp(curve, 70.0, 95.0), 1e-9);
+            EXPECT_GT(rs.PowerFactor, 75);
+            EXPECT_LT(rs.PowerFactor, 92);
+            EXPECT_GT(rs.PowerInput, lastPower);
+            EXPECT_GT(rs.PowerFactor, lastPf);
+            lastPower = rs.PowerInput;
+            lastPf = rs.PowerFactor;
         }
-        // Roughly in proportion to the input power: at 30 Hz well below the
-        // current at 50 Hz.
-        const double powerRatio = at[30].first / at[50].first, currentRatio = at[30].second / at[50].second;
-        EXPECT_LT(currentRatio, 0.75);
-        EXPECT_NEAR(currentRatio, powerRatio, 0.05 * powerRatio);
     }
-    // At 50 Hz the drive costs a few per cent over the fixed-speed machine of
-    // the same size on the same refrigerant.
-    QString why;
-    double fixedPower = 0;
-    {
-        FakeRatingForm fixed;
-        ASSERT_TRUE(rate(fixed, 4, 0, 0, &why)) << why.toStdString();
-        fixedPower = ratingState().PowerInput;
-    }
-    FakeRatingForm drive;
-    ASSERT_TRUE(rate(drive, 41, 0, 0, &why, "50")) << why.toStdString();
-    EXPECT_GT(ratingState().PowerInput, fixedPower * 1.015);
-    EXPECT_LT(ratingState().PowerInput, fixedPower * 1.06);
 }
 
 // A table cell shows the current the rating form shows at the same point:

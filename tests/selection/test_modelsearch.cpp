@@ -445,10 +445,16 @@ TEST_F(DemoSelection, VariableFrequencySeriesPicksTheModelsAroundTheRequirement)
     for (int i = 1; i < caps.size(); ++i)
         EXPECT_GT(caps[i], caps[i - 1]);
     expectBracket(caps, 1, caps.size());
-    // Capacity rises with the frequency.
-    const QList<double> caps70 = capacities(41, QStringLiteral("70"));
-    ASSERT_EQ(caps70.size(), caps.size());
-    EXPECT_GT(caps70[0], caps[0] * 1.2);
+    // Capacity rises with the frequency, up to the models' highest speed
+    // (60 Hz, the highest the rating form offers: their rating points end
+    // there); above it no model is rated.
+    const QList<double> caps60 = capacities(41, QStringLiteral("60"));
+    ASSERT_EQ(caps60.size(), caps.size());
+    EXPECT_GT(caps60[0], caps[0] * 1.15);
+    form.rpm = QStringLiteral("70");
+    MessageCapture msgs;
+    EXPECT_NE(SelectionCalculate(form).end, SelectionEnd::Done);
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("60 Hz"))) << msgs.last().toStdString();
 }
 
 TEST_F(DemoSelection, GuideVaneSeriesPicksTheModelsAroundTheRequirement)
