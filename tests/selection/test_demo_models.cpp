@@ -147,7 +147,11 @@ protected:
 
     // Capacity (kW) of every model on the selection's path; empty when the
     // search fails.
-    static QList<double> selectionCapacities(SelectionEntries& f, int group, QString* why)
+    // With `heatLossKw`, the heat each model's capacity lost to the
+    // selection's heat-loss step of hot machines (fixed-speed search only;
+    // 0 elsewhere).
+    static QList<double> selectionCapacities(SelectionEntries& f, int group, QString* why,
+                                             QList<double>* heatLossKw = nullptr)
     {
         QList<double> caps;
         MessageCapture messages;
@@ -172,6 +176,8 @@ protected:
                     return {};
                 }
                 caps.append(s.SelCoolingCapacity / 1000);
+                if (heatLossKw)
+                    heatLossKw->append(s.SelHeatLoss / 1000);
                 model.Next();
             }
             return caps;
@@ -184,8 +190,11 @@ protected:
         }
         const int n = static_cast<int>(s.SelModelNoList.size()) - 1;
         for (int i = 1; i <= n; ++i)
-            if (s.SelModelCapacityCoeffs[i])
+            if (s.SelModelCapacityCoeffs[i]) {
                 caps.append(EvalPoly10(*s.SelModelCapacityCoeffs[i], s.SelTE, s.SelTC) / 1000);
+                if (heatLossKw)
+                    heatLossKw->append(0);
+            }
         return caps;
     }
 };
@@ -485,6 +494,95 @@ TEST_F(DemoModels, GuideVaneSurgeRatioIsACentrifugals)
             EXPECT_LT(ratio, 4.5);
         }
     }
+}
+
+// One model, one capacity: the selection and the rating form give each model
+// of every series the selection searches, on every refrigerant, the same
+// capacity at the same entries, within 1 %: the economizer off, at the series'
+// default SST and SCT, once at the rating data's superheat, subcooling and the
+// rating form's starting speed, once at the selection window's defaults (5 K
+// superheat, 5 K subcooling, its starting speed: 60 Hz for the inverter
+// screws, the highest for the variable-speed centrifugals; KJ-V at 48 Hz, as
+// below 45 Hz the default lift lies beyond its surge line). Two differences
+// belong to the two calculations, not to the data, and are taken out by name
+// before the comparison:
+// - the selection takes the motor's heat off the capacity of a hot machine
+//   (discharge temperature without oil cooling above 90 deg C: ammonia, R22
+//   at a low evaporating temperature), which the rating form counts in the
+//   useful capacity instead;
+// - the series rated from stored sets with and without economizer (22)
+//   scales its capacity without the economizer to the entered superheat by
+//   the suction enthalpies only, not by the suction gas's density as every
+//   other path does.
+TEST_F(DemoModels, SelectionAndRatingFormGiveEachModelTheSameCapacity)
+{
+    struct Entries {
+        const char* name;
+        bool selectionDefaults;
+    };
+    int compared = 0;
+    for (const Entries& e : {Entries{"rating data's conditions", false}, Entries{"selection's defaults", true}})
+        for (const int serialNo : series()) {
+            const int group = serialTypeOf(serialNo);
+            if (!selectionSearches(group) || serialNo == 331)
+                continue;
+            for (int ref = 0; ref < refrigerantCount(serialNo); ++ref) {
+                SCOPED_TRACE(testing::Message() << e.name << ", series " << serialNo << ", refrigerant " << ref);
+                const int n = modelCount(serialNo, ref);
+                QList<double> rated, densityRatio;
+                FakeRatingForm form;
+                for (int mi = 0; mi < n; ++mi) {
+                    QString why;
+                    ASSERT_TRUE(calctest::selectSeries(form, serialNo, ref, false, &why, mi)) << why.toStdString();
+                    if (e.selectionDefaults && !isKJGroup(group)) {
+                        form.EditSuctionSH = form.EditUsefulSH = QStringLiteral("5");
+                        form.EditLiquidTemp = QStringLiteral("5");
+                    }
+                    if (e.selectionDefaults && isFrequencyScrewGroup(group)) {
+                        // 60 Hz, on the models' 60 Hz supply.
+                        form.ComboPower = calctest::supplyText(serialNo, group, "460", "60");
+                        form.UpDownRPMMaxValue = 60;
+                        form.EditRPM = QStringLiteral("60");
+                    }
+                    if (e.selectionDefaults && group == 34)
+                        form.EditRPM = QStringLiteral("48");
+                    if (e.selectionDefaults && group == 35)
+                        form.EditRPM = IntToStr(ratingState().RpmLimitHi);
+                    if (isKJGroup(group))
+                        form.ComboCompTypeChange();
+                    MessageCapture messages;
+                    const CalculateResult r = Calculate();
+                    ASSERT_TRUE(r.formatted) << (r.message + messages.texts().join(" | ")).toStdString();
+                    // Inside the application: no warning.
+                    EXPECT_EQ(messages.count(), 0) << messages.texts().join(" | ").toStdString();
+                    const RatingState& rs = ratingState();
+                    rated.append(rs.CoolingCapacity / 1000);
+                    densityRatio.append(rs.RatingSpecVolume / rs.SuctionSpecVolume);
+                }
+                SelectionEntries f;
+                selectionEntries(f, form, serialNo);
+                f.suction = f.useful = isKJGroup(group) ? f.suction : form.EditSuctionSH;
+                f.liquid = isKJGroup(group) ? f.liquid : form.EditLiquidTemp;
+                QString why;
+                QList<double> heatLoss;
+                const QList<double> selected = selectionCapacities(f, group, &why, &heatLoss);
+                ASSERT_EQ(selected.size(), n) << why.toStdString();
+                for (int mi = 0; mi < n; ++mi) {
+                    SCOPED_TRACE(testing::Message() << "model " << mi + 1 << ": rating form " << rated[mi]
+                                                    << " kW, selection " << selected[mi] << " kW, heat loss "
+                                                    << heatLoss[mi] << " kW");
+                    double rating = rated[mi];
+                    if (serialNo == 22)
+                        rating *= densityRatio[mi];
+                    EXPECT_NEAR(selected[mi] + heatLoss[mi], rating, 0.01 * rating);
+                    // The heat loss is the motor's loss, a few per cent of the
+                    // capacity at most.
+                    EXPECT_LT(heatLoss[mi], 0.1 * rating);
+                    ++compared;
+                }
+            }
+        }
+    EXPECT_GT(compared, 150);
 }
 
 }  // namespace
