@@ -524,10 +524,13 @@ TEST_F(DemoModels, SelectionAndRatingFormGiveEachModelTheSameCapacity)
     for (const Entries& e : {Entries{"rating data's conditions", false}, Entries{"selection's defaults", true}})
         for (const int serialNo : series()) {
             const int group = serialTypeOf(serialNo);
-            if (!selectionSearches(group) || serialNo == 331)
+            if (!selectionSearches(group))
                 continue;
             for (int ref = 0; ref < refrigerantCount(serialNo); ++ref) {
                 SCOPED_TRACE(testing::Message() << e.name << ", series " << serialNo << ", refrigerant " << ref);
+                // Each series on fresh program state, as a window opened on
+                // it has (nothing of another series' search carries over).
+                SetUp();
                 const int n = modelCount(serialNo, ref);
                 QList<double> rated, densityRatio;
                 FakeRatingForm form;
@@ -565,7 +568,21 @@ TEST_F(DemoModels, SelectionAndRatingFormGiveEachModelTheSameCapacity)
                 f.liquid = isKJGroup(group) ? f.liquid : form.EditLiquidTemp;
                 QString why;
                 QList<double> heatLoss;
-                const QList<double> selected = selectionCapacities(f, group, &why, &heatLoss);
+                QList<double> selected = selectionCapacities(f, group, &why, &heatLoss);
+                if (serialNo == 331) {
+                    // The heat pump's search rates from its stored polynomials:
+                    // its two models as the columns show them, the first for a
+                    // tiny requirement, the last for a huge one.
+                    selected.clear();
+                    heatLoss.clear();
+                    for (auto [requirement, column] : {std::pair{"0.001", 2}, std::pair{"1000000", 1}}) {
+                        f.coolCapac = QString::fromLatin1(requirement);
+                        MessageCapture messages;
+                        ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.last().toStdString();
+                        selected.append(StrToFloat(selectionState().SelResultTexts[column][1]).value_or(0));
+                        heatLoss.append(0);
+                    }
+                }
                 ASSERT_EQ(selected.size(), n) << why.toStdString();
                 for (int mi = 0; mi < n; ++mi) {
                     SCOPED_TRACE(testing::Message() << "model " << mi + 1 << ": rating form " << rated[mi]
