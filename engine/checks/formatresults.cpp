@@ -56,12 +56,12 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
     t[3] = fmt(m1, s.UsefulCapacity / 1000 * cap);
     t[4] = fmt(m1, P);
 
-    // The frequency-controlled screws show the current at their inverter's
-    // input: at the supply voltage, with the input power factor of the
-    // model's curve.
-    double volt = s.SupplyVolt;
-    if (CurrentAtSpeedVoltage(serial))
-        volt = divide(s.SupplyVolt * static_cast<double>(s.CurRPM), form.UpDownRPMMax());
+    // The speed-controlled drives show the motor's current, at the voltage
+    // of the entered speed (the table cell of the point shows the same).
+    CalcGuard g;
+    double volt = CurrentVoltageOfPoint(g, form);
+    if (!g)
+        volt = std::nan("");
     t[5] = fmt(m1, ThreePhaseCurrent(P, volt, s.PowerFactor, kPowerFactorPercent, divideCurrent));
     t[6] = fmt(m3, divide(C, P) * cap);
     if (knownKind)
