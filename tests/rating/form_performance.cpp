@@ -363,11 +363,12 @@ private slots:
 
     void calculateRatesAVariableFrequencyScrewWithinItsLimits()
     {
+        // The limit the user sees: the top of the entry, the supply's 50 Hz.
         Form w(41);
         w.type("EditRPM", "90");
         w.calculate();
-        QCOMPARE(w.messages.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 80 Hz"));
-        QCOMPARE(w.text("EditRPM"), QStringLiteral("80"));
+        QCOMPARE(w.messages.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 50 Hz"));
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("50"));
         QVERIFY(w.results().join("").isEmpty());
         w.messages.clear();
         w.calculate();
