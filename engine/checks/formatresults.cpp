@@ -95,16 +95,16 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
     // Vi.
     if (serial == 93 || serial == 94 || serial == 96 || serial == 97) {
         if (s.IdealVi == 100)
-            t[20] = QStringLiteral("Low");
+            t[20] = ViLevelText(ViLevel::Low);
         else if (s.IdealVi == 200)
-            t[20] = QStringLiteral("Medium");
+            t[20] = ViLevelText(ViLevel::Medium);
         else if (s.IdealVi == 300)
-            t[20] = QStringLiteral("High");
+            t[20] = ViLevelText(ViLevel::High);
     } else if (serial == 14 || serial == 15 || serial == 8 || serial == 9 || serial == 141
                || s.CurRefNo == QLatin1String("212")) {
         t[20].clear();
     } else if (serial == 131) {
-        t[20] = s.IdealVi >= 3.5 ? QStringLiteral("High") : QStringLiteral("Low");
+        t[20] = ViLevelText(s.IdealVi >= 3.5 ? ViLevel::High : ViLevel::Low);
     } else {
         t[20] = fmt(m1, s.IdealVi);
     }
@@ -257,4 +257,20 @@ void ClearPerformanceResults()
 RunStatus FormatPerformanceResults()
 {
     return GuardTableErrors(formatPerformanceResults);
+}
+
+QString ViLevelText(ViLevel level)
+{
+    switch (level) {
+    case ViLevel::Low:
+        return textOfLanguage(QStringLiteral("Low"), QStringLiteral("低"), QStringLiteral("低"),
+                              QStringLiteral("Низкий"));
+    case ViLevel::Medium:
+        return textOfLanguage(QStringLiteral("Medium"), QStringLiteral("中"), QStringLiteral("中"),
+                              QStringLiteral("Средний"));
+    case ViLevel::High:
+        break;
+    }
+    return textOfLanguage(QStringLiteral("High"), QStringLiteral("高"), QStringLiteral("高"),
+                          QStringLiteral("Высокий"));
 }

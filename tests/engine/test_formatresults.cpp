@@ -159,6 +159,35 @@ TEST_F(FormatResults, ViText)
     }
 }
 
+// The Vi levels in the user's language.
+TEST_F(FormatResults, ViLevelsInEveryLanguage)
+{
+    const struct {
+        const char* suffix;
+        QString low, medium, high;
+    } languages[] = {{"_eng", "Low", "Medium", "High"},
+                     {"_TR", "低", "中", "高"},
+                     {"_GB", "低", "中", "高"},
+                     {"_RUS", "Низкий", "Средний", "Высокий"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.suffix);
+        const struct {
+            int serial;
+            double vi;
+            QString text;
+        } cases[] = {{131, 3.49, l.low}, {131, 3.5, l.high}, {93, 100, l.low}, {94, 200, l.medium}, {97, 300, l.high}};
+        for (const auto& c : cases) {
+            SetUp();
+            appState().LangSuffix = QString::fromLatin1(l.suffix);
+            appState().SerialNo = c.serial;
+            appState().Serial_Type = serialTypeOf(c.serial);
+            ratingState().IdealVi = c.vi;
+            format();
+            EXPECT_EQ(slot(20), c.text) << c.serial << " " << c.vi;
+        }
+    }
+}
+
 TEST_F(FormatResults, CurrentAndUnworkableFigures)
 {
     RatingState& s = ratingState();
