@@ -350,7 +350,7 @@ void TfrmPerformance::buildResults()
         {{"lbl_Condensercapacity=Condenser capacity"}, "Edit_26", "lbl_Capa_9", "kW"},
         {{"lbl_Powerinput=Power input", "lbl_Powerinput_AV=Power input (*)", "lbl_Powerinput_JZII=Power input (JZII)"},
          "Edit_4", "lbl_Power", "kW"},
-        {{"lbl_Current2=Current", "lbl_Current_AV=Current (*)", "lbl_Current_AV_2=Inverter input current"},
+        {{"lbl_Current2=Current", "lbl_Current_AV=Current (*)", "lbl_Current_AV_2=Motor current (*)"},
          "Edit_5", "lbl_Current", "A"},
         {{"lbl_COP=COP", "lbl_COP2=COP"}, "Edit_6", "lbl_EER_1", ""},
         {{"lbl_Mass_flow_LP=Mass flow LP"}, "Edit_8", "lbl_Flow_1", "kg/h"},
@@ -426,9 +426,9 @@ void TfrmPerformance::buildResults()
         const char* caption;
         int top;
     } notes[] = {
-        {"lbl_AVI_note", "(*): with the inverter:", 300},
+        {"lbl_AVI_note", "(*): without the inverter:", 300},
         {"lbl_AVI_note2", "power input and current", 320},
-        {"lbl_AVI_note3", "at the inverter's input", 340},
+        {"lbl_AVI_note3", "at the motor", 340},
         {"lbl_AVI_note2_2", "(*):w/o inverter input power", 320},
     };
     for (const auto& n : notes) {

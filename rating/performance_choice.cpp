@@ -45,13 +45,13 @@ private:
     int& m_depth;
 };
 
-// Envelope key of a load or IGV opening v (%) for the KJ tables: 0 -> 10,
-// 10..99 -> 11..19 by tens, 100 and 1800 -> 20. Groups 35 have no 10..19
-// band.
-std::optional<int> kjLoadKey(long long v, bool withTenBand)
+// Envelope key of a load or IGV opening v (%) for the KJ tables: 0 -> 10
+// (unless `withZero` is false), 10..99 -> 11..19 by tens, 100 and 1800 -> 20.
+// Groups 35 have no 10..19 band.
+std::optional<int> kjLoadKey(long long v, bool withTenBand, bool withZero = true)
 {
     if (v == 0)
-        return 10;
+        return withZero ? std::optional<int>(10) : std::nullopt;
     if (v == 100 || v == 1800)
         return 20;
     if (v >= 10 && v <= 99) {
@@ -240,11 +240,12 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
         model.SetFiltered(false);
         model.Locate(QStringLiteral("ModelName"), ComboCompType->currentText());
 
-        // Groups 33 and 35 take the envelope of the entered opening or load.
+        // Groups 33 and 35 take the envelope of the entered opening or load
+        // (a load of 0 leaves group 35's key as it was).
         if (group == 33 || group == 35) {
             const QString text = group == 33 ? EditRPM->text() : EditRPM2->text();
             if (const auto v = StrToTruncated(text)) {
-                if (const auto key = kjLoadKey(*v, group == 33))
+                if (const auto key = kjLoadKey(*v, group == 33, group == 33))
                     app.VD5V_Type = *key;
             } else {
                 showMessage(notAFloatMessage(text), MsgKind::Warning);

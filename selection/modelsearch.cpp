@@ -131,17 +131,29 @@ RunStatus economizerCycle(double Q, double V)
 struct ColumnFigures {
     QString model;
     double coolingCapacity = 0, capacity = 0, evapCapacity = 0, power = 0;
-    int supplyVolt = 0;
+    double supplyVolt = 0;  // the voltage the current is worked out at
     double powerFactor = 0, massFlow = 0, massFlowHP = 0;
     double oilFlow = 0, oilCoolerOut = 0, oilCoolerLoad = 0, dischargeTemp = 0;
     bool withOilFigures = true;
 };
 
+// The voltage of a column's current: the supply's, or for the inverter
+// screws, rated at the entered frequency, the motor's at that frequency (the
+// supply voltage x frequency / the supply's frequency), as the rating form
+// shows their current.
+double currentVoltage()
+{
+    const SelectionState& s = selectionState();
+    if (isFrequencyScrewGroup(appState().Serial_Type))
+        return s.SelSupplyHz > 0 ? static_cast<double>(s.SelSupplyVolt) * s.SelSpeed / s.SelSupplyHz : 0.0;
+    return s.SelSupplyVolt;
+}
+
 ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
 {
     const SelectionState& s = selectionState();
     return {model,          s.SelCoolingCapacity, s.SelCapacity,  s.SelEvapCapacity,  s.SelPower,
-            s.SelSupplyVolt, s.SelPowerFactor,    s.SelMassFlow,  s.SelMassFlowHP,    s.SelOilFlow,
+            currentVoltage(), s.SelPowerFactor,   s.SelMassFlow,  s.SelMassFlowHP,    s.SelOilFlow,
             s.SelOilCoolerOut, s.SelOilCoolerLoad, s.SelDischargeTemp, withOilFigures};
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/data/safetable.h"
+#include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/password.h"
 #include "shell/translation.h"
@@ -108,12 +109,12 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     auto* p3 = new QVBoxLayout(panel3);
     p3->addWidget(label(QStringLiteral("lbl_Tel"), QStringLiteral("Tel : +886-3-555-0100"), panel3));
     p3->addWidget(label(QStringLiteral("lbl_Fax"), QStringLiteral("Fax : +886-3-555-0101"), panel3));
-    p3->addWidget(label(QStringLiteral("lbl_website"), QStringLiteral("Web : www.corvane.example"), panel3));
+    p3->addWidget(label(QStringLiteral("lbl_website"), QStringLiteral("Web : ") + makerWebHostName(), panel3));
     auto* address = label(QStringLiteral("lbl_Address"),
                           QStringLiteral("Address : No. 1, Industrial 3rd Road, Hsinchu Science Park, Taiwan"), panel3);
     address->setWordWrap(true);
     p3->addWidget(address);
-    p3->addWidget(label(QStringLiteral("lbl_Email"), QStringLiteral("E-mail : service@corvane.example"), panel3));
+    p3->addWidget(label(QStringLiteral("lbl_Email"), QStringLiteral("E-mail : ") + makerEmailAddress(), panel3));
     auto* support = label(QStringLiteral("lbl_support"), QStringLiteral("Technical support"), panel3);
     support->hide();
     p3->addWidget(support);

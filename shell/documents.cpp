@@ -26,9 +26,16 @@ UrlOpener setUrlOpener(UrlOpener o)
     return previous;
 }
 
+QString makerDomain()
+{
+    // The reserved example domain: the demonstration program names no real
+    // internet address.
+    return QStringLiteral("corvane.example");
+}
+
 QString makerWebHostName()
 {
-    return QStringLiteral("www.corvane.com");
+    return QStringLiteral("www.") + makerDomain();
 }
 
 QString makerWebHost()
@@ -38,7 +45,12 @@ QString makerWebHost()
 
 QString makerMainlandWebHost()
 {
-    return QStringLiteral("https://www.corvane.com.cn");
+    return QStringLiteral("https://cn.") + makerDomain();
+}
+
+QString makerEmailAddress()
+{
+    return QStringLiteral("service@") + makerDomain();
 }
 
 QString makerDocumentHost()

@@ -15,6 +15,9 @@ bool openUrl(const QUrl& url);
 // previous opener.
 UrlOpener setUrlOpener(UrlOpener opener);
 
+// The maker's internet domain, the one place every host and address below
+// (and the about box's) is made from: a reserved example domain.
+QString makerDomain();
 // The maker's web hosts ("https://" + host, no trailing slash): the main
 // host, the host for mainland China (used with the "_GB" language suffix),
 // and the host of the technical documents.
@@ -25,3 +28,5 @@ QString makerDocumentHost();
 QString makerWebHostName();
 // The host of the maker's notices (asked by the part-load window).
 QString makerNoticeHost();
+// The maker's service e-mail address (the about box shows it).
+QString makerEmailAddress();

@@ -50,11 +50,25 @@ QString exportTargetWithSuffix(const QString& name)
     return name + QStringLiteral(".xlsx");
 }
 
+QString exportSaveDialogTitle()
+{
+    return textOfLanguage(QStringLiteral("Save the workbook as"), QStringLiteral("活頁簿另存為"),
+                          QStringLiteral("工作簿另存为"), QStringLiteral("Сохранить книгу как"));
+}
+
+QString exportSaveDialogFilter()
+{
+    return textOfLanguage(QStringLiteral("Excel workbook (*.xlsx);;Excel workbook, older name (*.xls)"),
+                          QStringLiteral("Excel 活頁簿 (*.xlsx);;Excel 活頁簿，舊副檔名 (*.xls)"),
+                          QStringLiteral("Excel 工作簿 (*.xlsx);;Excel 工作簿，旧扩展名 (*.xls)"),
+                          QStringLiteral("Книга Excel (*.xlsx);;Книга Excel, старое расширение (*.xls)"));
+}
+
 QString askExportTarget(QWidget* parent)
 {
-    const QString filter = QStringLiteral("Excel workbook (*.xlsx);;Excel workbook, older name (*.xls)");
+    const QString filter = exportSaveDialogFilter();
     const QString chosen = asker() ? asker()(parent, filter)
-                                   : QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+                                   : QFileDialog::getSaveFileName(parent, exportSaveDialogTitle(), QString(), filter);
     if (chosen.isEmpty())
         return QString();
     return QFileInfo(exportTargetWithSuffix(chosen)).absoluteFilePath();
@@ -154,8 +168,16 @@ void showExcelExportError(const ExcelError& e)
                 MsgKind::Error);
 }
 
+QString exportWrittenText(const QString& target)
+{
+    const QString path = QDir::toNativeSeparators(target);
+    return textOfLanguage(QStringLiteral("The workbook was saved as ") + path + QLatin1Char('.'),
+                          QStringLiteral("活頁簿已儲存為 ") + path + QStringLiteral("。"),
+                          QStringLiteral("工作簿已保存为 ") + path + QStringLiteral("。"),
+                          QStringLiteral("Книга сохранена как ") + path + QLatin1Char('.'));
+}
+
 void reportExportWritten(const QString& target)
 {
-    showMessage(QStringLiteral("The workbook was saved as ") + QDir::toNativeSeparators(target) + QLatin1Char('.'),
-                MsgKind::Information);
+    showMessage(exportWrittenText(target), MsgKind::Information);
 }

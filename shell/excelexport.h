@@ -29,6 +29,10 @@ class ExcelError;
 // ".xlsx" when it ends in neither. Empty when the user cancels; otherwise
 // the absolute path.
 QString askExportTarget(QWidget* parent);
+// The save dialog's title and its filter ("Excel workbook (*.xlsx);;..."),
+// in the user's language (textOfLanguage).
+QString exportSaveDialogTitle();
+QString exportSaveDialogFilter();
 // The dialog behind askExportTarget: (parent, filter) -> the chosen name, ""
 // when cancelled. Tests install their own; an empty function restores the
 // file dialog. Returns the previous one.
@@ -75,6 +79,8 @@ void finishTemplateExport(TAdvExcel& excel);
 // The error box of a failed export: the link's message, then its detail.
 void showExcelExportError(const ExcelError& e);
 
-// Tells the user where the exported workbook went: "The workbook was saved
-// as <path>." (the path with the system's separators).
+// Tells the user where the exported workbook went: exportWrittenText.
 void reportExportWritten(const QString& target);
+// "The workbook was saved as <path>." (the path with the system's
+// separators) in the user's language (textOfLanguage).
+QString exportWrittenText(const QString& target);

@@ -101,3 +101,16 @@ std::optional<QString> textByMessageLangID(const QString& traditional, const QSt
         return simplified;
     return english;
 }
+
+QString textOfLanguage(const QString& english, const QString& traditional, const QString& simplified,
+                       const QString& russian)
+{
+    const QString& s = appState().LangSuffix;
+    if (s == QLatin1String("_TR"))
+        return traditional;
+    if (s == QLatin1String("_GB"))
+        return simplified;
+    if (s == QLatin1String("_RUS"))
+        return russian;
+    return english;
+}

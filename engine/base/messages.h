@@ -70,3 +70,9 @@ std::optional<QString> textBySuffixElseChinese(const QString& english, const QSt
 // else English). Always gives a text.
 std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
                                            const QString& simplified);
+
+// Texts of the program's own (not a form's) in the user's language: the
+// traditional-Chinese text for the suffix "_TR", the simplified one for
+// "_GB", the Russian one for "_RUS", else English.
+QString textOfLanguage(const QString& english, const QString& traditional, const QString& simplified,
+                       const QString& russian);

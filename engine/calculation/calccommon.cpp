@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 #include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
+#include "engine/base/seriesgroup.h"
 
 #include <cmath>
 
@@ -171,9 +172,20 @@ double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFac
     return ThreePhaseCurrent(powerKW, volt, powerFactor, pfScale, div);
 }
 
-bool CurrentAtSpeedVoltage(int serialNo)
+bool CurrentAtSpeedVoltage(int serialType, int serialNo)
 {
-    return (serialNo >= 93 && serialNo <= 97) || (serialNo >= 105 && serialNo <= 107);
+    return isFrequencyScrewGroup(serialType) || (serialNo >= 93 && serialNo <= 97) ||
+           (serialNo >= 105 && serialNo <= 107);
+}
+
+double CurrentVoltageOfPoint(CalcGuard& g, const RatingFormPort& form)
+{
+    const AppState& app = appState();
+    const RatingState& rs = ratingState();
+    if (!CurrentAtSpeedVoltage(app.Serial_Type, app.SerialNo))
+        return rs.SupplyVolt;
+    return g.div(static_cast<double>(rs.SupplyVolt) * rs.CurRPM, form.UpDownRPMMax(),
+                 "the top of the speed entry");
 }
 
 const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P)

@@ -16,6 +16,7 @@
 //                             "the enthalpy difference of the rating cycle");
 //     const double h = g.vapourH(rs.CondPressure, t);
 //     if (!g) return g.status();
+#include "engine/base/ratingformport.h"
 #include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
 #include "engine/properties/refprops.h"
@@ -96,13 +97,20 @@ double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFac
 // or kPowerFactorFraction, see ThreePhaseCurrent).
 double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactor, double pfScale);
 
-// Whether the current of a point is worked out with a voltage that follows
-// the running speed instead of the supply voltage: SerialNo 93 to 97 and
-// 105 to 107. The frequency-controlled screws (Serial_Type 4 and 5) are not
-// among them: their current is the one their inverter draws from the
-// supply, at the supply voltage and the drive's input power factor, and it
-// falls with the input power as the speed falls.
-bool CurrentAtSpeedVoltage(int serialNo);
+// Whether the current of a point is worked out at the voltage of the motor,
+// which follows the running speed, instead of the supply voltage: the
+// speed-controlled drives, Serial_Type 4 and 5, SerialNo 93 to 97 and 105 to
+// 107. Their power input is the motor's (no converter loss), and the current
+// is the motor's too: it stays near its value as the speed falls.
+bool CurrentAtSpeedVoltage(int serialType, int serialNo);
+
+// The voltage the current of the point rated last is worked out at: the
+// supply voltage (SupplyVolt), or for the speed-controlled drives the
+// voltage at the motor, SupplyVolt x CurRPM / the maximum of the rating
+// form's speed entry (both in the entry's unit: Hz, or rpm where the entry
+// is in rpm). The rating form's result and the table cell of a point both
+// use it. A maximum of 0 records a fault in `g` and gives 0.
+double CurrentVoltageOfPoint(CalcGuard& g, const RatingFormPort& form);
 
 // ---- Steps shared by the calculation routines -------------------------------
 

@@ -286,7 +286,7 @@ static RunStatus calcPerformanceGroup10()
     SetIsentropicEfficiency(g, rs.EcoPressure, 1.0);
 
     rs.PowerFactor = StdPowerFactorPercent(app.StdPF);
-    SetPointFigures(g);
+    SetPointFigures(g, *form);
 
     rs.UsefulCapacity = g.div(rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy, rs.SuctionEnthalpy - rs.LiquidEnthalpy,
                               "the enthalpy difference of the evaporator") *

@@ -314,7 +314,7 @@ RunStatus calcGroup2Or15(bool group15)
     // and that is left in the figure as in every other series group).
     rs.HeatRejection = rs.PowerInput * 1000.0 + rs.CoolingCapacity;
 
-    SetPointFigures(g);
+    SetPointFigures(g, *form);
     if (!g)
         return g.status();
 

@@ -64,13 +64,16 @@ RunStatus BeginStoredPolyRun(RatingFormPort*& form)
     return RunStatus::success();
 }
 
-void SetPointFigures(CalcGuard& g)
+void SetPointFigures(CalcGuard& g, const RatingFormPort& form)
 {
     const RatingState& rs = ratingState();
     AppState& app = appState();
     app.PointPower = rs.PowerInput * 1000.0;
     app.PointCapacity = rs.CoolingCapacity;
-    app.PointCurrent = MotorCurrentOf(g, rs.PowerInput, rs.SupplyVolt, rs.PowerFactor);
+    // The speed-controlled series (GQ-V and its kin) at the voltage of the
+    // entered speed, as the rating form shows their current.
+    const double volt = CurrentVoltageOfPoint(g, form);
+    app.PointCurrent = g ? MotorCurrentOf(g, rs.PowerInput, volt, rs.PowerFactor) : 0.0;
     app.PointMassFlow = rs.TotalMassFlow;
     app.PointPF = rs.PowerFactor;
 }

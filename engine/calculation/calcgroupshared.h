@@ -30,10 +30,10 @@ class RatingFormPort;
 RunStatus BeginStoredPolyRun(RatingFormPort*& form);
 
 // The last point's figures (appState().Point*): PowerInput x 1000 (W),
-// CoolingCapacity (W), the motor current at SupplyVolt and PowerFactor (%),
-// TotalMassFlow and PowerFactor. A zero voltage or power factor records a
-// fault in `g`.
-void SetPointFigures(CalcGuard& g);
+// CoolingCapacity (W), the motor current at CurrentVoltageOfPoint and
+// PowerFactor (%), TotalMassFlow and PowerFactor. A zero voltage, speed
+// maximum or power factor records a fault in `g`.
+void SetPointFigures(CalcGuard& g, const RatingFormPort& form);
 
 // Messages of a run that cannot start.
 QString noRefrigerantRecordMessage();

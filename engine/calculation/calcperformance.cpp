@@ -605,11 +605,9 @@ void PerformanceRun::electrical()
 
     app.PointPower = rs.PowerInput * 1000.0;
     app.PointCapacity = rs.CoolingCapacity;
-    // The inverter screws' current is that at the inverter's input, at the
-    // supply voltage (the table cells show it, as the rating form does).
-    double volt = rs.SupplyVolt;
-    if (CurrentAtSpeedVoltage(app.SerialNo))
-        volt = g.div(static_cast<double>(rs.SupplyVolt) * rs.SupplyHz, rs.RpmLimitHi, "the model's upper speed limit");
+    // The speed-controlled drives' current is the motor's, at the voltage
+    // of the entered speed (as the rating form shows it).
+    const double volt = CurrentVoltageOfPoint(g, form);
     if (!g)
         return;
     app.PointCurrent = MotorCurrentOf(g, rs.PowerInput, volt, rs.PowerFactor);

@@ -56,12 +56,12 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
     t[3] = fmt(m1, s.UsefulCapacity / 1000 * cap);
     t[4] = fmt(m1, P);
 
-    // The frequency-controlled screws show the current at their inverter's
-    // input: at the supply voltage, with the input power factor of the
-    // model's curve.
-    double volt = s.SupplyVolt;
-    if (CurrentAtSpeedVoltage(serial))
-        volt = divide(s.SupplyVolt * static_cast<double>(s.CurRPM), form.UpDownRPMMax());
+    // The speed-controlled drives show the motor's current, at the voltage
+    // of the entered speed (the table cell of the point shows the same).
+    CalcGuard g;
+    double volt = CurrentVoltageOfPoint(g, form);
+    if (!g)
+        volt = std::nan("");
     t[5] = fmt(m1, ThreePhaseCurrent(P, volt, s.PowerFactor, kPowerFactorPercent, divideCurrent));
     t[6] = fmt(m3, divide(C, P) * cap);
     if (knownKind)
@@ -95,16 +95,16 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
     // Vi.
     if (serial == 93 || serial == 94 || serial == 96 || serial == 97) {
         if (s.IdealVi == 100)
-            t[20] = QStringLiteral("Low");
+            t[20] = ViLevelText(ViLevel::Low);
         else if (s.IdealVi == 200)
-            t[20] = QStringLiteral("Medium");
+            t[20] = ViLevelText(ViLevel::Medium);
         else if (s.IdealVi == 300)
-            t[20] = QStringLiteral("High");
+            t[20] = ViLevelText(ViLevel::High);
     } else if (serial == 14 || serial == 15 || serial == 8 || serial == 9 || serial == 141
                || s.CurRefNo == QLatin1String("212")) {
         t[20].clear();
     } else if (serial == 131) {
-        t[20] = s.IdealVi >= 3.5 ? QStringLiteral("High") : QStringLiteral("Low");
+        t[20] = ViLevelText(s.IdealVi >= 3.5 ? ViLevel::High : ViLevel::Low);
     } else {
         t[20] = fmt(m1, s.IdealVi);
     }
@@ -257,4 +257,20 @@ void ClearPerformanceResults()
 RunStatus FormatPerformanceResults()
 {
     return GuardTableErrors(formatPerformanceResults);
+}
+
+QString ViLevelText(ViLevel level)
+{
+    switch (level) {
+    case ViLevel::Low:
+        return textOfLanguage(QStringLiteral("Low"), QStringLiteral("低"), QStringLiteral("低"),
+                              QStringLiteral("Низкий"));
+    case ViLevel::Medium:
+        return textOfLanguage(QStringLiteral("Medium"), QStringLiteral("中"), QStringLiteral("中"),
+                              QStringLiteral("Средний"));
+    case ViLevel::High:
+        break;
+    }
+    return textOfLanguage(QStringLiteral("High"), QStringLiteral("高"), QStringLiteral("高"),
+                          QStringLiteral("Высокий"));
 }

@@ -40,3 +40,8 @@ RunStatus FormatPerformanceResults();
 // labels), so that no earlier rating's figures are shown, printed or
 // exported as the current one's.
 void ClearPerformanceResults();
+
+// The Vi of the series rated in steps (slot 20 of SerialNo 93, 94, 96, 97
+// and 131): "Low", "Medium", "High" in the user's language (textOfLanguage).
+enum class ViLevel { Low, Medium, High };
+QString ViLevelText(ViLevel level);

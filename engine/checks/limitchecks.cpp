@@ -182,20 +182,8 @@ static bool checkApplicationLimits()
     }
 
     // 17. Frequency limits of the variable-frequency groups.
-    if (isFrequencyScrewGroup(group)) {
-        if (s.CurRPM > s.RpmLimitHi) {
-            refuse(QStringLiteral("Frequency is too high!\r\nFrequency high limit : ") + IntToStr(s.RpmLimitHi) + QStringLiteral(" Hz"));
-            form->setUpDownRPMPosition(s.RpmLimitHi);
-            form->setEditRPMText(IntToStr(s.RpmLimitHi));
-            return false;
-        }
-        if (s.CurRPM < s.RpmLimitLo) {
-            refuse(QStringLiteral("Frequency is too low!\r\nFrequency low limit : ") + IntToStr(s.RpmLimitLo) + QStringLiteral(" Hz"));
-            form->setUpDownRPMPosition(s.RpmLimitLo);
-            form->setEditRPMText(IntToStr(s.RpmLimitLo));
-            return false;
-        }
-    }
+    if (isFrequencyScrewGroup(group) && !CheckFrequencyLimits(*form, true))
+        return false;
 
     // 18. Parts that need special customizing.
     if ((s.WorkTC > 85 && (ref == QLatin1String("139") || ref == QLatin1String("141")))
@@ -310,4 +298,33 @@ bool CheckApplicationLimits()
 bool CheckEcoLiquidTempAndMotorCurrent()
 {
     return GuardTableErrorsShown(checkEcoLiquidTempAndMotorCurrent);
+}
+
+int FrequencyHighLimit(const RatingFormPort& form)
+{
+    const int hi = ratingState().RpmLimitHi;
+    const int entryTop = form.UpDownRPMMax();
+    return entryTop > 0 && entryTop < hi ? entryTop : hi;
+}
+
+bool CheckFrequencyLimits(RatingFormPort& form, bool showMessages)
+{
+    const RatingState& s = ratingState();
+    int limit = 0;
+    QString text;
+    if (const int hi = FrequencyHighLimit(form); s.CurRPM > hi) {
+        limit = hi;
+        text = QStringLiteral("Frequency is too high!\r\nFrequency high limit : ");
+    } else if (s.CurRPM < s.RpmLimitLo) {
+        limit = s.RpmLimitLo;
+        text = QStringLiteral("Frequency is too low!\r\nFrequency low limit : ");
+    } else {
+        return true;
+    }
+    if (showMessages) {
+        showMessage(text + IntToStr(limit) + QStringLiteral(" Hz"), MsgKind::Warning);
+        form.setUpDownRPMPosition(limit);
+        form.setEditRPMText(IntToStr(limit));
+    }
+    return false;
 }

@@ -31,9 +31,7 @@
 //  13./14. expected discharge temperature at least 45 °C and SCT + 5 K;
 //  15./16. part load within the form's lower bound .. 100 % (a refused entry
 //     is written back as the bound);
-//  17. groups 4 and 5: speed within RpmLimitLo .. RpmLimitHi (English
-//     messages in every language; the speed entry and its up-down control
-//     are set to the limit);
+//  17. groups 4 and 5: CheckFrequencyLimits;
 //  18. notice of specially customized parts at high SCT for refrigerant
 //     records "139", "141" (above 85 °C), "140", "221" (above 90 °C).
 // Entries the check must read from the rating form but cannot convert (the
@@ -41,6 +39,21 @@
 // the rating with the conversion message. A table error (a range table that
 // cannot be read) shows its message and refuses too (engine/data/tableerrors.h).
 bool CheckApplicationLimits();
+
+class RatingFormPort;
+
+// The highest frequency (Hz) a frequency-controlled screw (groups 4 and 5)
+// is rated at: the model's upper limit RpmLimitHi, but no more than the top
+// of the rating form's frequency entry (which follows the supply's
+// frequency and is the limit its range label shows).
+int FrequencyHighLimit(const RatingFormPort& form);
+
+// The entered frequency (CurRPM) of groups 4 and 5 within RpmLimitLo ..
+// FrequencyHighLimit. Outside it: with `showMessages`, the message "Frequency
+// is too high!" / "Frequency is too low!" with the limit (English in every
+// language), and the speed entry and its up-down control set to that limit;
+// false. True inside.
+bool CheckFrequencyLimits(RatingFormPort& form, bool showMessages);
 
 // After the KJ family's calculation; acts only for groups 34 and 35:
 //  - with the "Subcooler" economizer mode, a liquid temperature below the

@@ -211,24 +211,14 @@ void variableFrequencyGroups(Run& r)
     RatingState& s = ratingState();
     if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs))
         return;
-    if (!s.TableMode) {
-        r.step("SpeedLimits");
-        int limit = 0;
-        QString text;
-        if (s.CurRPM > s.RpmLimitHi) {
-            limit = s.RpmLimitHi;
-            text = QStringLiteral("Frequency is too high!\r\nFrequency high limit : ");
-        } else if (s.CurRPM < s.RpmLimitLo) {
-            limit = s.RpmLimitLo;
-            text = QStringLiteral("Frequency is too low!\r\nFrequency low limit : ");
-        }
-        if (!text.isEmpty()) {
-            showMessage(text + IntToStr(limit) + QStringLiteral(" Hz"), MsgKind::Warning);
-            r.form().setUpDownRPMPosition(limit);
-            r.form().setEditRPMText(IntToStr(limit));
-            r.stop();
-            return;
-        }
+    // A frequency outside what the entry keeps is refused before anything is
+    // rated (the model change of the rating would otherwise pull the entry
+    // back to its top and leave figures of another speed beside it). A
+    // table build is refused quietly and leaves its cells empty.
+    r.step("SpeedLimits");
+    if (!CheckFrequencyLimits(r.form(), !s.TableMode)) {
+        r.stop();
+        return;
     }
     // A refused economizer point comes back as a failed CalcPerformance. The
     // border flag is not looked at here: nothing clears it before these

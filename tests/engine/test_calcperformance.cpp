@@ -558,18 +558,27 @@ TEST_F(Performance, PowerFactorAndMotorCurrent)
         EXPECT_DOUBLE_EQ(a.PointMassFlow, rs.TotalMassFlow);
         EXPECT_EQ(rs.TableCellResults[3], FormatFloat("0.0", a.PointCurrent));
     }
-    // The inverter screws: the current the inverter draws from the supply,
-    // at the supply voltage whatever the running frequency, as the rating
-    // form's result shows it.
-    a.SerialNo = 41;
-    a.Serial_Type = 4;
-    form.ComboCompType = "M1";
-    form.ComboPower = "380V-3-50Hz";
-    for (const char* hz : {"30", "50"}) {
-        SCOPED_TRACE(hz);
-        form.EditRPM = hz;
+    // The speed-controlled drives: the motor's current, at the voltage of
+    // the running speed (the supply voltage x speed / the top of the speed
+    // entry), in the table cell as in the rating form.
+    const struct {
+        int serialNo, serialType;
+        const char* speed;
+        int entryTop;
+    } drives[] = {{41, 4, "30", 50}, {41, 4, "50", 50}, {51, 5, "40", 50}, {51, 5, "60", 60}};
+    for (const auto& d : drives) {
+        SCOPED_TRACE(testing::Message() << d.serialNo << " at " << d.speed);
+        a.SerialNo = d.serialNo;
+        a.Serial_Type = d.serialType;
+        form.ComboCompType = "M1";
+        form.ComboPower = "380V-3-50Hz";
+        form.EditRPM = d.speed;
+        form.UpDownRPMMaxValue = d.entryTop;
+        rs.RpmLimitLo = 0;
+        rs.RpmLimitHi = d.entryTop;
         ASSERT_TRUE(calculate().ok);
-        EXPECT_NEAR(a.PointCurrent, rs.PowerInput * 1000 / 380.0 / rs.PowerFactor * 100 / 1.732, 1e-9);
+        const double volt = 380.0 * StrToFloat(d.speed).value() / d.entryTop;
+        EXPECT_NEAR(a.PointCurrent, rs.PowerInput * 1000 / volt / rs.PowerFactor * 100 / 1.732, 1e-9);
         EXPECT_EQ(rs.TableCellResults[3], FormatFloat("0.0", a.PointCurrent));
     }
 }

@@ -186,7 +186,8 @@ TEST_F(CalculateSequence, TableModeOnlyReadsFitsAndCalculates)
         {4, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformance"}},
         {21, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup2"}},
         {31, {"ReadPerformanceInputs", "CalcPerformanceKJ"}},
-        {41, {"ReadPerformanceInputs", "FitPolynomialsPerSpeed", "CalcPerformance"}},
+        // The inverter screws' speed is checked before the rating, quietly.
+        {41, {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance"}},
         {101, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10"}},
         {131, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceEcoPartLoad"}},
         // Group 15 runs as usual.
@@ -261,6 +262,54 @@ TEST_F(CalculateSequence, SpeedOutsideTheModelsLimitsOfGroups4And5)
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(messages.last(), "Frequency is too low!\r\nFrequency low limit : 20 Hz");
     EXPECT_EQ(form.EditRPM, "20");
+}
+
+// A frequency above the top of the entry (the supply's frequency, which its
+// range label shows) is refused before anything is rated, whatever the
+// model's own upper limit; below that limit the model's limit still holds.
+// A table build is refused quietly: no message, the entry as it was, no
+// cell figures.
+TEST_F(CalculateSequence, FrequencyAboveTheEntrysTopIsRefusedBeforeTheRating)
+{
+    const struct {
+        int serialNo, modelLimit, entryTop;
+        const char* typed;
+        int limit;
+    } cases[] = {{41, 80, 50, "60", 50}, {41, 80, 50, "80", 50}, {41, 80, 50, "90", 50}, {51, 80, 50, "60", 50},
+                 {51, 80, 50, "80", 50}, {51, 80, 50, "90", 50}, {41, 45, 50, "48", 45}, {51, 80, 60, "61", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.serialNo << ": limit " << c.modelLimit << ", top " << c.entryTop
+                                        << ", typed " << c.typed);
+        SetUp();
+        select(c.serialNo);
+        ratingState().RpmLimitHi = c.modelLimit;
+        form.UpDownRPMMaxValue = c.entryTop;
+        form.EditRPM = c.typed;
+        for (int i = 1; i <= 26; ++i)
+            form.ResultLabels[i].clear();
+        MessageCapture messages;
+        CalculateResult r = calculate();
+        EXPECT_FALSE(r.completed);
+        EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "SpeedLimits"}));
+        EXPECT_EQ(messages.texts(),
+                  QStringList{"Frequency is too high!\r\nFrequency high limit : " + IntToStr(c.limit) + " Hz"});
+        EXPECT_EQ(form.EditRPM, IntToStr(c.limit));
+        for (int i = 1; i <= 26; ++i)
+            EXPECT_TRUE(form.ResultLabels[i].isEmpty()) << i;
+
+        // The table build at the same entry.
+        form.EditRPM = c.typed;
+        ratingState().TableMode = true;
+        ratingState().SilentMode = 1;
+        messages.clear();
+        form.calls.clear();
+        r = calculate();
+        EXPECT_FALSE(r.completed);
+        EXPECT_EQ(messages.count(), 0);
+        EXPECT_EQ(form.EditRPM, c.typed);
+        EXPECT_TRUE(ratingState().TableCellResults[1].isEmpty());
+        EXPECT_TRUE(ratingState().TableCellResults[3].isEmpty());
+    }
 }
 
 // A point on the range border leaves the border flag set for the form's

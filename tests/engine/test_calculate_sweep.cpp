@@ -5,13 +5,15 @@
 // application range, with and without the economizer where the rating form
 // offers the choice, rated through Calculate as the rating form runs it
 // (SI). Every figure shown must be physically plausible: positive flows,
-// capacities and powers, a current of a power factor 0.5 .. 1 (about 0.9
-// for the inverter screws' input current), a COP below the Carnot figure, a
+// capacities and powers, a current of a power factor 0.5 .. 1 (for the
+// speed-controlled drives at the voltage of the speed), a COP below the Carnot figure, a
 // discharge above the condensing temperature, an economizer between the
 // evaporating and the condensing side with its liquid below the condensing
 // bubble point, efficiencies within 0 .. 100 %, a heat rejection of capacity
 // plus power, and an economizer that does not cost capacity.
 #include "engine/base/appstate.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/checks/limitchecks.h"
 #include "engine/run/calculate.h"
 #include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
@@ -276,8 +278,12 @@ std::optional<double> checkRating(const Case& c, const FakeRatingForm& form, std
     k.expect(*p > 0, "power " + fmt(*p) + " not positive");
     k.expect(*current > 0, "current " + fmt(*current) + " not positive");
     if (*p > 0 && *current > 0) {
-        // Current of a three-phase supply at a power factor 0.5 .. 1.
-        const double volt = s.SupplyVolt;
+        // Current of a three-phase supply at a power factor 0.5 .. 1; the
+        // speed-controlled drives' is the motor's, at the voltage of the
+        // speed.
+        double volt = s.SupplyVolt;
+        if (CurrentAtSpeedVoltage(c.group, c.serialNo))
+            volt = double(s.SupplyVolt) * s.CurRPM / form.UpDownRPMMaxValue;
         const double pf = *p * 1000 / (1.732 * volt * *current);
         k.expect(pf > 0.5 && pf < 1.0001, "current " + fmt(*current) + " A means a power factor " + fmt(pf));
         // The inverter screws carry their motor's power-factor curve, held
@@ -343,8 +349,8 @@ std::optional<double> checkRating(const Case& c, const FakeRatingForm& form, std
 // ---- The sweep ----------------------------------------------------------------
 
 // Speed entries besides the form's own: the lowest and the highest
-// frequency of the frequency-controlled screws, half opening of the guide
-// vanes of the KJ family.
+// frequency the form keeps for the frequency-controlled screws, half
+// opening of the guide vanes of the KJ family.
 std::vector<std::pair<QString, QString>> speeds(int serialNo, int ref, int model)
 {
     const int group = serialTypeOf(serialNo);
@@ -354,7 +360,7 @@ std::vector<std::pair<QString, QString>> speeds(int serialNo, int ref, int model
         FakeRatingForm form;
         choose(form, c);
         v.push_back({IntToStr(ratingState().RpmLimitLo), QString()});
-        v.push_back({IntToStr(ratingState().RpmLimitHi), QString()});
+        v.push_back({IntToStr(FrequencyHighLimit(form)), QString()});
     } else if (isFixedSpeedKJGroup(group)) {
         v.push_back({QStringLiteral("50"), QString()});
     } else if (group == 34 || group == 35) {

@@ -159,6 +159,35 @@ TEST_F(FormatResults, ViText)
     }
 }
 
+// The Vi levels in the user's language.
+TEST_F(FormatResults, ViLevelsInEveryLanguage)
+{
+    const struct {
+        const char* suffix;
+        QString low, medium, high;
+    } languages[] = {{"_eng", "Low", "Medium", "High"},
+                     {"_TR", "低", "中", "高"},
+                     {"_GB", "低", "中", "高"},
+                     {"_RUS", "Низкий", "Средний", "Высокий"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.suffix);
+        const struct {
+            int serial;
+            double vi;
+            QString text;
+        } cases[] = {{131, 3.49, l.low}, {131, 3.5, l.high}, {93, 100, l.low}, {94, 200, l.medium}, {97, 300, l.high}};
+        for (const auto& c : cases) {
+            SetUp();
+            appState().LangSuffix = QString::fromLatin1(l.suffix);
+            appState().SerialNo = c.serial;
+            appState().Serial_Type = serialTypeOf(c.serial);
+            ratingState().IdealVi = c.vi;
+            format();
+            EXPECT_EQ(slot(20), c.text) << c.serial << " " << c.vi;
+        }
+    }
+}
+
 TEST_F(FormatResults, CurrentAndUnworkableFigures)
 {
     RatingState& s = ratingState();
@@ -166,13 +195,12 @@ TEST_F(FormatResults, CurrentAndUnworkableFigures)
     s.PowerFactor = 100;
     format();
     EXPECT_EQ(slot(5), "15.2");  // 10 kW at 380 V
-    // Some series: the voltage follows the frequency. The inverter screws
-    // (groups 4 and 5) show the current at the inverter's input, at the
-    // supply voltage whatever the speed.
+    // The speed-controlled drives, the inverter screws (groups 4 and 5)
+    // among them: the voltage follows the frequency (the motor's current).
     const struct {
         int serial;
         const char* current;
-    } speedCases[] = {{93, "30.4"}, {97, "30.4"}, {105, "30.4"}, {107, "30.4"}, {41, "15.2"}, {51, "15.2"}};
+    } speedCases[] = {{93, "30.4"}, {97, "30.4"}, {105, "30.4"}, {107, "30.4"}, {41, "30.4"}, {51, "30.4"}};
     for (const auto& c : speedCases) {
         appState().SerialNo = c.serial;
         appState().Serial_Type = serialTypeOf(c.serial);
@@ -181,6 +209,14 @@ TEST_F(FormatResults, CurrentAndUnworkableFigures)
         format();
         EXPECT_EQ(slot(5), c.current) << c.serial;
     }
+    // The series whose speed is entered in rpm: the speed over the entry's
+    // top in rpm.
+    appState().SerialNo = 96;
+    appState().Serial_Type = 9;
+    s.CurRPM = 2100;
+    form.UpDownRPMMaxValue = 4200;
+    format();
+    EXPECT_EQ(slot(5), "30.4");
     appState().SerialNo = 105;
     appState().Serial_Type = 10;
     // A zero divisor shows "--", never a meaningless figure.

@@ -363,11 +363,12 @@ private slots:
 
     void calculateRatesAVariableFrequencyScrewWithinItsLimits()
     {
+        // The limit the user sees: the top of the entry, the supply's 50 Hz.
         Form w(41);
         w.type("EditRPM", "90");
         w.calculate();
-        QCOMPARE(w.messages.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 60 Hz"));
-        QCOMPARE(w.text("EditRPM"), QStringLiteral("60"));
+        QCOMPARE(w.messages.last(), QStringLiteral("Frequency is too high!\r\nFrequency high limit : 50 Hz"));
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("50"));
         QVERIFY(w.results().join("").isEmpty());
         w.messages.clear();
         w.calculate();
@@ -581,6 +582,36 @@ private slots:
         TSafeTable* chosen = performanceState().ActiveRangeTable;
         QVERIFY(chosen);
         QCOMPARE(chosen->TableName().section(QLatin1Char('.'), 0, 0), table);
+    }
+
+    // The refrigerant change takes the envelope key of group 35 from the
+    // entered load; a load of 0 (as one of 1 .. 19) leaves the key as it was.
+    void refrigerantChangeKeyOfTheLoad_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("key");
+        QTest::newRow("351 0 % keeps") << 351 << "EditRPM2" << "0" << 16 << 16;
+        QTest::newRow("351 15 % keeps") << 351 << "EditRPM2" << "15" << 16 << 16;
+        QTest::newRow("351 20 %") << 351 << "EditRPM2" << "20" << 16 << 12;
+    }
+    void refrigerantChangeKeyOfTheLoad()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        QFETCH(int, before);
+        QFETCH(int, key);
+        Form w(serialNo);
+        {
+            const QSignalBlocker block(w.edit(qPrintable(entry)));
+            w.edit(qPrintable(entry))->setText(text);
+        }
+        appState().VD5V_Type = before;
+        w.f->ComboRefrigerantChange(nullptr);
+        QCOMPARE(appState().VD5V_Type, key);
     }
 
     // The load that belongs to a guide-vane opening, by the model's serial.

@@ -197,6 +197,52 @@ private slots:
         }
     }
 
+    // A frequency above what the entry keeps (the supply's 50 Hz, the range
+    // label's top) is refused before anything is rated: the high-limit
+    // message with that limit, the entry at the limit, no figures and no
+    // report of them; a Calculate at the limit then rates it, and the entry,
+    // the figures and the report agree on the frequency.
+    void frequencyAboveTheEntrysTopIsRefused_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("typed");
+        for (int serialNo : {41, 51})
+            for (const char* typed : {"60", "80", "90"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2 Hz").arg(serialNo).arg(typed)))
+                    << serialNo << QString::fromLatin1(typed);
+    }
+    void frequencyAboveTheEntrysTopIsRefused()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, typed);
+        Form w(serialNo);
+        QVERIFY2(w.text("lblRpm_Range").contains(QStringLiteral("~ 50 Hz")), qPrintable(w.text("lblRpm_Range")));
+        // The figures at 50 Hz, for comparison.
+        w.type("EditRPM", QStringLiteral("50"));
+        w.calculate();
+        const QStringList at50 = w.results();
+        QVERIFY(StrToFloat(at50[1]).has_value());
+
+        w.type("EditRPM", typed);
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("Frequency is too high!\r\nFrequency high limit : 50 Hz")});
+        QCOMPARE(w.text("EditRPM"), QStringLiteral("50"));
+        for (int i = 1; i <= 26; ++i)
+            QVERIFY2(w.results()[i].isEmpty(), qPrintable(QString::number(i) + ": " + w.results()[i]));
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+        QVERIFY(!w.button("bnExport")->isEnabled());
+
+        w.messages.clear();
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QCOMPARE(w.results(), at50);
+        PrintRecorder rec;
+        w.f->bnPrintClick();
+        QCOMPARE(rec.text("lbl_Input_10"), QStringLiteral(" 50  Hz"));
+        QCOMPARE(rec.text("lbl_Output_1"), " " + at50[1] + "  " + w.text("lbl_Capa_1"));
+    }
+
     // The speed rows of the series whose form shows a part load only (GW) or
     // neither a part load nor a speed (YD), beside a series with a part load
     // (VD5): the report and the workbook show what the form shows, no bare

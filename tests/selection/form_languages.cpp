@@ -99,6 +99,50 @@ private slots:
             qInfo("left in English: %s", qPrintable(p));
         QVERIFY2(problems.isEmpty(), "captions left in English (listed above)");
     }
+
+    // The selection form laid out in each language: every item of the
+    // subcooling and superheat lists shows whole in its list's text field.
+    void entryListsShowTheirItemsWhole_data()
+    {
+        QTest::addColumn<int>("language");
+        for (int l = 0; l < 4; ++l)
+            QTest::newRow(Languages[l].name) << l;
+    }
+    void entryListsShowTheirItemsWhole()
+    {
+        QFETCH(int, language);
+        MessageCapture messages;
+        AppState& app = appState();
+        const int languageBefore = app.Language;
+        const QString suffixBefore = app.LangSuffix;
+        // The Chinese files by the system locale's sublanguage.
+        const SystemLangIdProvider provider =
+            setSystemLangIdProvider([language] { return language == 2 ? 0x0804 : 0x0404; });
+        app.Language = Languages[language].language;
+        TfrmSelection f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        f.show();
+        f.FormActivate();
+        QCOMPARE(app.LangName, QString::fromLatin1(Languages[language].name));
+        QStringList cut;
+        for (const char* name : {"ComboTLiquid", "ComboTGas"}) {
+            auto* combo = f.findChild<QComboBox*>(QString::fromLatin1(name));
+            QVERIFY(combo);
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.editable = combo->isEditable();
+            opt.frame = combo->hasFrame();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > field.width())
+                    cut << QString::fromLatin1(name) + QStringLiteral(": ") + combo->itemText(i);
+        }
+        setSystemLangIdProvider(provider);
+        app.Language = languageBefore;
+        app.LangSuffix = suffixBefore;
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+    }
 };
 
 QTEST_MAIN(ShellLanguages)

@@ -4,9 +4,10 @@
 // form's calculation, which reads the stored polynomials where the series
 // has them; the fits from the rating points; the selection's search), the
 // selection brackets a requirement between two neighbouring models with the
-// capacities those models rate, the inverter series' power is the motor's
-// (and a table cell shows the rating form's current), a Vi one step off the
-// recommended one costs a few per cent, and the guide-vane series' surge
+// capacities those models rate, the inverter series' power is the motor's,
+// the speed-controlled series show the motor's current at the voltage of the
+// speed (and a table cell shows the rating form's current), a Vi one step off
+// the recommended one costs a few per cent, and the guide-vane series' surge
 // lines lie in a centrifugal's range.
 #include "../engine/test_calculate_support.h"
 #include "support_selection.h"
@@ -333,39 +334,111 @@ TEST_F(DemoModels, InverterSeriesPowerIsTheMotorsWithItsPowerFactorCurve)
     }
 }
 
-// A table cell shows the current the rating form shows at the same point:
-// for the inverter series on every supply the model offers and at speeds
-// below, at and above the supply's frequency.
-TEST_F(DemoModels, InverterTableCellCurrentIsTheRatingFormsCurrent)
+// The current shown for the speed-controlled drives is the motor's: the
+// power input at the voltage of the running speed (the supply voltage x
+// speed / the top of the speed entry, the voltage following the frequency)
+// with the model's power factor, so it stays near its value as the speed
+// falls. The selection's current column follows the same rule.
+TEST_F(DemoModels, InverterCurrentIsTheMotorsAtTheVoltageOfTheSpeed)
 {
     for (const int serialNo : {41, 51}) {
-        const int n = modelCount(serialNo, 0);
-        ASSERT_GE(n, 2);
+        SCOPED_TRACE(testing::Message() << "series " << serialNo);
+        std::map<int, std::pair<double, double>> at;  // speed -> power (kW), current (A)
+        double lastPower = 0;
+        for (const int speed : {30, 40, 50}) {
+            FakeRatingForm form;
+            QString why;
+            ASSERT_TRUE(rate(form, serialNo, 1, 0, &why, QString::number(speed))) << why.toStdString();
+            const RatingState& rs = ratingState();
+            const double current = StrToFloat(form.ResultLabels[5]).value_or(0), power = rs.PowerInput;
+            SCOPED_TRACE(testing::Message() << speed << " Hz: " << power << " kW, " << current << " A");
+            EXPECT_GT(power, lastPower);
+            // At 30 Hz and at the top of the entry (the 50 Hz of the supply).
+            const double volt = rs.SupplyVolt * double(speed) / form.UpDownRPMMaxValue;
+            EXPECT_EQ(form.ResultLabels[5], FormatFloat("0.0", power * 1000 / volt / rs.PowerFactor * 100 / 1.732));
+            EXPECT_EQ(rs.TableCellResults[3], form.ResultLabels[5]);
+            at[speed] = {power, current};
+            lastPower = power;
+            // The selection's current column: the same rule at its own
+            // supply and power factor.
+            SelectionEntries f;
+            selectionEntries(f, form, serialNo);
+            f.coolCapac = FloatToStr(rs.CoolingCapacity / 1000 * 0.99);
+            MessageCapture messages;
+            ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.last().toStdString();
+            const SelectionState& sel = selectionState();
+            for (int column = 1; column <= 2; ++column) {
+                const auto selPower = StrToFloat(sel.SelResultTexts[column][4]);
+                const auto selCurrent = StrToFloat(sel.SelResultTexts[column][5]);
+                ASSERT_TRUE(selPower && selCurrent) << "selection column " << column;
+                const double selVolt = double(sel.SelSupplyVolt) * speed / sel.SelSupplyHz;
+                EXPECT_NEAR(*selCurrent, *selPower * 1000 / selVolt / sel.SelPowerFactor * 100 / 1.732,
+                            0.05 * 1000 / selVolt / sel.SelPowerFactor * 100 / 1.732 + 0.051)
+                    << "selection column " << column;
+            }
+        }
+        // Near its value as the speed falls (not in proportion to the power).
+        const double powerRatio = at[30].first / at[50].first, currentRatio = at[30].second / at[50].second;
+        EXPECT_LT(powerRatio, 0.75);
+        EXPECT_GT(currentRatio, 0.8);
+    }
+    // At 50 Hz the drive costs a few per cent over the fixed-speed machine of
+    // the same size on the same refrigerant.
+    QString why;
+    double fixedPower = 0;
+    {
+        FakeRatingForm fixed;
+        ASSERT_TRUE(rate(fixed, 4, 0, 0, &why)) << why.toStdString();
+        fixedPower = ratingState().PowerInput;
+    }
+    FakeRatingForm drive;
+    ASSERT_TRUE(rate(drive, 41, 0, 0, &why, "50")) << why.toStdString();
+    EXPECT_GT(ratingState().PowerInput, fixedPower * 1.015);
+    EXPECT_LT(ratingState().PowerInput, fixedPower * 1.06);
+}
+
+// A table cell shows the current the rating form shows at the same point,
+// for every speed-controlled series of the demonstration set (the inverter
+// screws on every supply their models offer, GQ-V at its own speeds), at
+// three speeds up to the top of the entry.
+TEST_F(DemoModels, SpeedControlledTableCellCurrentIsTheRatingFormsCurrent)
+{
+    const struct {
+        int serialNo;
+        std::vector<const char*> speeds;
+    } drives[] = {{41, {"30", "40", "50"}}, {51, {"30", "40", "50"}}, {105, {"30", "50", "80"}}};
+    for (const auto& d : drives) {
+        const int n = modelCount(d.serialNo, 0);
+        ASSERT_GE(n, 1);
         for (int mi = 0; mi < n; ++mi) {
             FakeRatingForm form;
             QString why;
-            ASSERT_TRUE(rate(form, serialNo, mi, 0, &why)) << why.toStdString();
+            ASSERT_TRUE(rate(form, d.serialNo, mi, 0, &why)) << why.toStdString();
             QStringList supplies;
             TSafeTable& hzVolt = DMAllData().tbHz_Volt;
             for (hzVolt.First(); !hzVolt.Eof(); hzVolt.Next())
-                supplies << calctest::supplyText(serialNo, 4, hzVolt.FieldByName("Volt").AsString(),
+                supplies << calctest::supplyText(d.serialNo, serialTypeOf(d.serialNo),
+                                                 hzVolt.FieldByName("Volt").AsString(),
                                                  hzVolt.FieldByName("Hz").AsString());
             ASSERT_FALSE(supplies.isEmpty());
             for (const QString& supply : supplies)
-                for (const char* speed : {"30", "50", "60"}) {
-                    SCOPED_TRACE(testing::Message() << "series " << serialNo << ", model " << mi + 1 << ", "
-                                                    << supply.toStdString() << ", " << speed << " Hz");
+                for (const char* speed : d.speeds) {
+                    SCOPED_TRACE(testing::Message() << "series " << d.serialNo << ", model " << mi + 1 << ", "
+                                                    << supply.toStdString() << ", " << speed);
                     form.ComboPower = supply;
                     form.EditRPM = QString::fromLatin1(speed);
+                    if (d.serialNo == 105)
+                        form.UpDownRPMMaxValue = ratingState().RpmLimitHi;
                     MessageCapture messages;
                     const CalculateResult r = Calculate();
                     ASSERT_TRUE(r.formatted) << (r.message + messages.texts().join(" | ")).toStdString();
                     const RatingState& rs = ratingState();
                     EXPECT_EQ(rs.TableCellResults[3], form.ResultLabels[5]);
                     EXPECT_EQ(rs.TableCellResults[2], form.ResultLabels[4]);
-                    // At the supply's own voltage.
+                    // At the voltage of the speed.
+                    const double volt = rs.SupplyVolt * StrToFloat(speed).value() / form.UpDownRPMMaxValue;
                     EXPECT_NEAR(appState().PointCurrent,
-                                rs.PowerInput * 1000 / rs.SupplyVolt / rs.PowerFactor * 100 / 1.732, 1e-9);
+                                rs.PowerInput * 1000 / volt / rs.PowerFactor * 100 / 1.732, 1e-9);
                 }
         }
     }

@@ -151,10 +151,11 @@ TEST_F(SelectionAgreesWithRating, FixedSpeedSeries)
 
 TEST_F(SelectionAgreesWithRating, InverterSeriesAtRatedSpeeds)
 {
+    // (At the speeds the rating form keeps on the 50 Hz supply: up to 50 Hz.)
     expectAgreement(41, 0,
                     {{"5", "40", "50", "5", "5", "5"},
                      {"5", "40", "30", "5", "5", "5"},
-                     {"0", "45", "60", "3", "8", "4"},
+                     {"0", "45", "30", "3", "8", "4"},
                      {"-5", "35", "40", "5", "10", "10"}},
                     1e-4);
 }

@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "shell/about.h"
+#include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/password.h"
 #include "shellforms_fixture.h"
@@ -106,6 +107,37 @@ private slots:
         QCOMPARE(about.windowTitle(), QStringLiteral("關於 SELECTION"));
         QCOMPARE(about.lbl_version->text(), QStringLiteral("版本  3.2.1"));
         QCOMPARE(about.lbl_date->text(), QStringLiteral("日期  2024-05-01"));
+    }
+
+    // Every web host the program opens or shows, and the about box's web
+    // and mail addresses in every shipped language, are made from the one
+    // maker's domain, a reserved example domain.
+    void addressesUseTheReservedExampleDomain()
+    {
+        QVERIFY(makerDomain().endsWith(QStringLiteral(".example")));
+        for (const QString& host : {makerWebHost(), makerMainlandWebHost(), makerDocumentHost(), makerNoticeHost()}) {
+            const QUrl url(host);
+            QCOMPARE(url.scheme(), QStringLiteral("https"));
+            QVERIFY2(url.host().endsWith(QLatin1Char('.') + makerDomain()), qPrintable(host));
+        }
+        QVERIFY(makerWebHostName().endsWith(makerDomain()));
+        QVERIFY(makerEmailAddress().endsWith(QLatin1Char('@') + makerDomain()));
+
+        TfrmAbout about;
+        QVERIFY(about.findChild<QLabel*>("lbl_website")->text().endsWith(makerWebHostName()));
+        QVERIFY(about.findChild<QLabel*>("lbl_Email")->text().endsWith(makerEmailAddress()));
+        for (const char* lang : {"English", "TRChinese", "GBChinese", "Russian"}) {
+            QFile f(sourcePath(QStringLiteral("progdir/lang/%1.lng").arg(QString::fromLatin1(lang))));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            QVERIFY2(text.contains(QStringLiteral("frmAbout.lbl_website.Caption=")), lang);
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QStringLiteral("frmAbout.lbl_website.Caption=")))
+                    QVERIFY2(line.trimmed().endsWith(makerWebHostName()), lang);
+                if (line.startsWith(QStringLiteral("frmAbout.lbl_Email.Caption=")))
+                    QVERIFY2(line.trimmed().endsWith(makerEmailAddress()), lang);
+            }
+        }
     }
 
     void okClosesTheBox()

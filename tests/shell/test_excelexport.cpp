@@ -129,6 +129,32 @@ TEST(ExportTarget, TheDialogOffersXlsxAndTheAnswerGetsItsSuffix)
     setExportTargetAsker(previous);
 }
 
+// The save dialog's title and filter and the message of a written
+// workbook in the user's language; the filter keeps its patterns.
+TEST(ExportTarget, DialogAndMessageInEveryLanguage)
+{
+    const QString before = appState().LangSuffix;
+    const QString path = QDir::toNativeSeparators(QStringLiteral("/out/book.xlsx"));
+    appState().LangSuffix = QStringLiteral("_eng");
+    const QString title = exportSaveDialogTitle(), filter = exportSaveDialogFilter();
+    EXPECT_EQ(exportWrittenText(QStringLiteral("/out/book.xlsx")), "The workbook was saved as " + path + ".");
+    QStringList seen{title};
+    for (const char* suffix : {"_TR", "_GB", "_RUS"}) {
+        SCOPED_TRACE(suffix);
+        appState().LangSuffix = QString::fromLatin1(suffix);
+        const QString t = exportSaveDialogTitle(), f = exportSaveDialogFilter();
+        const QString written = exportWrittenText(QStringLiteral("/out/book.xlsx"));
+        EXPECT_FALSE(seen.contains(t)) << t.toStdString();
+        seen << t;
+        EXPECT_NE(f, filter);
+        EXPECT_TRUE(f.contains(QStringLiteral("(*.xlsx);;")) && f.endsWith(QStringLiteral("(*.xls)")))
+            << f.toStdString();
+        EXPECT_TRUE(written.contains(path)) << written.toStdString();
+        EXPECT_FALSE(written.contains(QStringLiteral("The workbook was saved"))) << written.toStdString();
+    }
+    appState().LangSuffix = before;
+}
+
 // Every export chooses its target the same way: no template, no question
 // (told once); with it, a given name is taken as it stands (absolute), else the
 // dialog asks and a cancel gives nothing.
