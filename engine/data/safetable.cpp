@@ -30,6 +30,17 @@ QString SqlErrorText(const QSqlError& error)
     return text;
 }
 
+QString RowChangedElsewhereText(const QString& table, bool removed)
+{
+    return (removed ? QStringLiteral("Another copy of the program removed this row of the table %1 after it was read "
+                                     "here")
+                    : QStringLiteral("Another copy of the program changed this row of the table %1 after it was read "
+                                     "here"))
+               .arg(table) +
+           QStringLiteral("; the change made here was not stored. The table was read again: make the change again if "
+                          "it is still wanted.");
+}
+
 // ---------------------------------------------------------------------------
 // TSafeTable
 
@@ -706,14 +717,7 @@ void TSafeTable::Post()
             m_stale = false;
             currentRowChanged();
             changed();
-            throw DatabaseError(
-                (stored ? QStringLiteral("Another copy of the program changed this row of the table %1 after it was "
-                                         "read here")
-                        : QStringLiteral("Another copy of the program removed this row of the table %1 after it was "
-                                         "read here"))
-                    .arg(m_tableName) +
-                QStringLiteral("; the change made here was not stored. The table was read again: make the change "
-                               "again if it is still wanted."));
+            throw DatabaseError(RowChangedElsewhereText(m_tableName, !stored));
         }
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_tableName), cols.join(QLatin1Char(',')));
         binds << rowid;

@@ -60,6 +60,10 @@ QString QuotedStr(const QString& text);
 // another copy of the program may be using the tables.
 QString SqlErrorText(const QSqlError& error);
 
+// Why an edit of a row was refused: another copy of the program changed
+// (or removed) the row after it was read here.
+QString RowChangedElsewhereText(const QString& table, bool removed);
+
 // The count of writes to the tables: advanced by every write the data sets
 // make (Post, Delete, a statement that is not a select), by
 // TSafeTable::NotifyTableChanged (the notice after a write through another
