@@ -14,6 +14,18 @@
 
 namespace {
 
+// The message of a post that is to be refused ("" when it was not).
+QString refusedPost(TSafeTable& t)
+{
+    try {
+        t.Post();
+    } catch (const DatabaseError& e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "the post was not refused";
+    return {};
+}
+
 class TwoCopies : public ::testing::Test {
 public:
     void SetUp() override
@@ -53,6 +65,11 @@ public:
         QSqlQuery q(QSqlDatabase::database(kOther));
         EXPECT_TRUE(q.exec(select)) << select.toStdString();
         return q.next() ? q.value(0) : QVariant();
+    }
+    // The models as stored: name, P_Times and Q_Times of each.
+    QString models()
+    {
+        return value("select group_concat(ModelName || ':' || P_Times || ':' || Q_Times) from Model").toString();
     }
     QStringList log()
     {
@@ -142,27 +159,18 @@ TEST_F(TwoCopies, AnEditOfARowTheOtherCopyChangedOrRemovedIsRefused)
                         "(99, 'A100', 1, 12, 1.0, 1.0), (99, 'A200', 2, 13, 1.0, 1.0)"));
         TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
         TSafeTable& t = model();
-        const QStringList before = {value("select group_concat(ModelName || ':' || P_Times || ':' || Q_Times) "
-                                          "from Model").toString()};
+        const QString before = models();
         c.other(*this);
-        const QStringList afterOther = {value("select group_concat(ModelName || ':' || P_Times || ':' || Q_Times) "
-                                              "from Model").toString()};
+        const QString afterOther = models();
         log();
         t.Edit();
         t.FieldByName("Q_Times").SetAsFloat(2.0);
-        try {
-            t.Post();
-            ADD_FAILURE() << "the post was not refused";
-        } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QLatin1String("the change made here was not stored")))
-                << e.message().toStdString();
-        }
+        const QString refusal = refusedPost(t);
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.reason))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String("the change made here was not stored"))) << refusal.toStdString();
         // Nothing was written; the table shows what is stored now.
         EXPECT_TRUE(log().isEmpty());
-        EXPECT_EQ(QStringList{value("select group_concat(ModelName || ':' || P_Times || ':' || Q_Times) from Model")
-                                  .toString()},
-                  afterOther);
+        EXPECT_EQ(models(), afterOther);
         EXPECT_NE(afterOther, before);
         EXPECT_EQ(t.State(), DataSetState::Browse);
         EXPECT_EQ(t.RecordCount(), c.rowsLeft);
@@ -197,13 +205,8 @@ TEST_F(TwoCopies, ALockedDatabaseNamesTheOtherCopy)
     TSafeTable& param = DMAllData().tbParam;
     param.Edit();
     param.FieldByName("Set_Unit").SetAsInteger(1);
-    try {
-        param.Post();
-        ADD_FAILURE() << "the post went through a locked database";
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains("(another copy of the program may be using the tables)"))
-            << e.message().toStdString();
-    }
+    const QString refusal = refusedPost(param);
+    EXPECT_TRUE(refusal.contains("(another copy of the program may be using the tables)")) << refusal.toStdString();
     param.Cancel();
     ASSERT_TRUE(sql("ROLLBACK"));
     EXPECT_EQ(value("select Set_Unit from Param").toInt(), 0);

@@ -306,26 +306,14 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
     // naming the workbook, and the tables stay as they were to the byte.
     // The parser allocates without end while it hangs: the reader's memory
     // limit stops it.
-    const struct {
-        const char* file;
-        const char* reason;  // part of the message ("" when it may vary)
-    } cases[] = {
-        {"segfault.xls", "the .xls reader stopped abnormally"},
-        {"hang.xls", "the .xls reader stopped at its memory limit of 256 MB"},
-        // Under AddressSanitizer the reader aborts; otherwise the parser
-        // refuses the file.
-        {"overread.xls", ""},
-        // Read as empty sheets (or refused when leaks are checked).
-        {"leak.xls", ""},
-    };
-    const int oldLimit = setXlsReaderMemoryLimitMb(256);
+    const int oldLimit = setXlsReaderMemoryLimitMb(kDamagedXlsMemoryLimitMb);
     auto databaseBytes = [&] {
         QFile f(db.dbPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray before = databaseBytes();
     ASSERT_FALSE(before.isEmpty());
-    for (const auto& c : cases) {
+    for (const DamagedXlsCase& c : damagedXlsCases()) {
         SCOPED_TRACE(c.file);
         QFile::remove(file("Data_CST.xls"));
         ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/") + c.file), file("Data_CST.xls")));

@@ -160,23 +160,13 @@ TEST_F(XlsReader, TheRealReaderReadsTheWorkbookAndRefusesDamagedOnes)
     ASSERT_TRUE(wb) << error.toStdString();
     EXPECT_EQ(wb->cellText(0, 4, 1), QString::fromUtf8("冷媒 R407C"));
 
-    // A small memory limit, so that the workbook that allocates without end
-    // stops soon.
-    const int oldLimit = setXlsReaderMemoryLimitMb(256);
-    const struct {
-        const char* name;
-        const char* reason;  // part of the message ("" when it may vary)
-    } cases[] = {
-        {"segfault.xls", "the .xls reader stopped abnormally"},
-        {"hang.xls", "the .xls reader stopped at its memory limit of 256 MB"},
-        // Under AddressSanitizer the reader aborts; otherwise the parser
-        // refuses the file.
-        {"overread.xls", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString damaged = dir.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/") + QLatin1String(c.name)), damaged));
+    const int oldLimit = setXlsReaderMemoryLimitMb(kDamagedXlsMemoryLimitMb);
+    for (const DamagedXlsCase& c : damagedXlsCases()) {
+        if (!c.alwaysRefused)
+            continue;
+        SCOPED_TRACE(c.file);
+        const QString damaged = dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/") + QLatin1String(c.file)), damaged));
         EXPECT_FALSE(ExcelWorkbook::load(damaged, &error));
         EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(damaged) + QStringLiteral(" cannot be read: ")))
             << error.toStdString();
