@@ -256,6 +256,7 @@ bool TDBTableModel::execWrite(const QString& sql, const QVariantList& binds, qin
 
 bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
 {
+    m_rowChangedElsewhere = false;
     const qint64 rowid = rowIdAt(row);
     if (rowid < 0) {
         setLastError(QSqlError(QStringLiteral("The row to change is no longer in the table."), QString(),
@@ -263,20 +264,68 @@ bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
         return false;
     }
     QSqlDriver* driver = database().driver();
-    QStringList sets;
+    QStringList sets, cols;
     QVariantList binds;
     for (int i = 0; i < values.count(); ++i) {
+        cols << driver->escapeIdentifier(values.fieldName(i), QSqlDriver::FieldName);
         if (!values.isGenerated(i))
             continue;
-        sets << driver->escapeIdentifier(values.fieldName(i), QSqlDriver::FieldName) + QStringLiteral("=?");
+        sets << cols.last() + QStringLiteral("=?");
         binds << values.value(i);
     }
     if (sets.isEmpty())
         return true;
     binds << rowid;
-    return execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
-                         .arg(driver->escapeIdentifier(tableName(), QSqlDriver::TableName), sets.join(QLatin1Char(','))),
-                     binds, nullptr);
+    const QString table = driver->escapeIdentifier(tableName(), QSqlDriver::TableName);
+    // Another copy of the program may have changed or removed the row since
+    // the grid read it: the change is stored only while the row holds what
+    // was read, checked and written in one savepoint.
+    QSqlQuery sp(database());
+    if (!sp.exec(QStringLiteral("SAVEPOINT tdbgrid_post"))) {
+        setLastError(sp.lastError());
+        return false;
+    }
+    auto end = [&](bool keep) {
+        QSqlQuery e(database());
+        if (!keep)
+            e.exec(QStringLiteral("ROLLBACK TO tdbgrid_post"));
+        return e.exec(QStringLiteral("RELEASE tdbgrid_post")) ? QSqlError() : e.lastError();
+    };
+    QSqlQuery stored(database());
+    stored.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QLatin1Char(',')), table));
+    stored.addBindValue(rowid);
+    if (!stored.exec()) {
+        setLastError(stored.lastError());
+        end(false);
+        return false;
+    }
+    bool same = stored.next();
+    const bool removed = !same;
+    for (int i = 0; same && i < values.count(); ++i) {
+        // What the grid read: the selected row, not its edits.
+        const QVariant read = QSqlQueryModel::data(index(row, i), Qt::EditRole);
+        const QVariant now = stored.value(i);
+        same = (read.isNull() && now.isNull()) || (!read.isNull() && !now.isNull() && read == now);
+    }
+    stored.finish();
+    if (!same) {
+        end(false);
+        m_rowChangedElsewhere = true;
+        setLastError(QSqlError(RowChangedElsewhereText(tableName(), removed), QString(), QSqlError::StatementError));
+        return false;
+    }
+    if (!execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(','))), binds,
+                   nullptr)) {
+        end(false);
+        return false;
+    }
+    const QSqlError released = end(true);
+    if (released.isValid()) {
+        end(false);
+        setLastError(released);
+        return false;
+    }
+    return true;
 }
 
 bool TDBTableModel::insertRowIntoTable(const QSqlRecord& values)
@@ -673,7 +722,16 @@ bool TDBGrid::postNow()
     const bool ok = m_model->submitAll();
     m_syncing = false;
     if (!ok) {
-        showMessage(m_model->lastError().text(), MsgKind::Error);
+        showMessage(SqlErrorText(m_model->lastError()), MsgKind::Error);
+        // A row another copy of the program changed: the edit is dropped
+        // and the grid shows what is stored now.
+        if (m_model->rowChangedElsewhere()) {
+            m_syncing = true;
+            m_model->revertAll();
+            m_syncing = false;
+            announceWrite();
+            reread();
+        }
         return false;
     }
     if (inserting)
@@ -748,7 +806,7 @@ bool TDBGrid::deleteRecord()
     m_syncing = true;
     bool ok = m_model->removeRow(cur.row()) && m_model->submitAll();
     if (!ok) {
-        const QString why = m_model->lastError().text();
+        const QString why = SqlErrorText(m_model->lastError());
         m_model->revertAll();
         m_syncing = false;
         showMessage(why, MsgKind::Error);

@@ -68,6 +68,9 @@ public:
     int rowOfRowId(qint64 rowid) const;
     // rowid of the last row this model inserted.
     qint64 lastInsertRowId() const { return m_lastInsertRowId; }
+    // The last submit was refused because another copy of the program had
+    // changed or removed a row since it was read.
+    bool rowChangedElsewhere() const { return m_rowChangedElsewhere; }
 
     QString selectStatement() const override;
     bool select() override;
@@ -91,6 +94,7 @@ private:
     QHash<int, QString> m_masks;   // by column
     QHash<int, QString> m_titles;  // by column
     qint64 m_lastInsertRowId = -1;
+    bool m_rowChangedElsewhere = false;
 };
 
 // A grid bound to one table (TDBGrid).

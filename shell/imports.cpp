@@ -388,14 +388,18 @@ struct TableImport {
     QList<ColumnRule> columns; // workbook column i + 1 -> field
     QString fixedField;        // a field every row gets (Serial_Type), or ""
     QVariant fixedValue;
-    // A field whose value follows from the row's values (the rating points'
-    // Flag), or "".
+    // A field whose value follows from the row (the rating points' Flag),
+    // or "": the row's values and its place among the rows read.
     QString derivedField;
-    std::function<QVariant(const QVariantList& values)> derivedValue;
+    std::function<QVariant(const QVariantList& values, qsizetype index)> derivedValue;
     QString deleteSql;
     QVariantList deleteParams;
     // Further check of a read row (values by column); throws ImportFailure.
     std::function<void(const QVariantList& values, int row, const QString& sheet)> checkRow;
+    // Runs once all rows are read and checked, before anything is written
+    // (the rows come from row 2 on, one after the other); may throw
+    // ImportFailure.
+    std::function<void(const QList<QVariantList>& rows, const QString& sheet)> checkRows;
 };
 
 QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
@@ -436,6 +440,8 @@ QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
         throw ImportFailure{at.zh() + QStringLiteral("是空的：活頁簿中沒有可載入的資料列。"),
                             at.en() + QStringLiteral(" is empty: the workbook holds no rows to import.")};
     }
+    if (imp.checkRows)
+        imp.checkRows(rows, sheet);
     return rows;
 }
 
@@ -463,12 +469,13 @@ void writeTableRows(const TableImport& imp, const QList<QVariantList>& rows)
         QSqlQuery ins(db);
         if (!ins.prepare(sql))
             throw DatabaseError(ins.lastError().text());
-        for (const QVariantList& values : rows) {
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const QVariantList& values = rows.at(r);
             int i = 0;
             if (!imp.fixedField.isEmpty())
                 ins.bindValue(i++, imp.fixedValue);
             if (!imp.derivedField.isEmpty())
-                ins.bindValue(i++, imp.derivedValue(values));
+                ins.bindValue(i++, imp.derivedValue(values, r));
             for (const QVariant& v : values)
                 ins.bindValue(i++, v);
             if (!ins.exec())
@@ -559,6 +566,140 @@ QList<ColumnRule> columnsOf(const QString& table, int from, int to, const QSet<Q
         cols << ColumnRule{f, required.contains(f.name), physicalFieldRange(table, f.name)};
     }
     return cols;
+}
+
+// ---- Rating points ----------------------------------------------------------
+
+// The point sets ("G", "0") the records of a refrigerant read.
+struct PointSets {
+    bool g = false;
+    bool zero = false;
+};
+
+// Refrigerant names of the series of a group (table Ref_Kind) and the sets
+// their records read.
+QHash<QString, PointSets> refrigerantsOfGroup(int seriesGroup)
+{
+    QHash<QString, PointSets> known;
+    TQuery& q = DMAllData().Query2;
+    q.Open(QStringLiteral("select SerialNo, Ref_Kind, Ref_No from Ref_Kind"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        if (serialTypeOf(q.Fields(0).AsInteger()) != seriesGroup)
+            continue;
+        PointSets& sets = known[q.Fields(1).AsString()];
+        (RatingPointFlag(q.Fields(2).AsString()) == QLatin1String("G") ? sets.g : sets.zero) = true;
+    }
+    q.Close();
+    return known;
+}
+
+// A read rating point (REFRI, TE, TC, RPM, CAPACITY, POWER) that no
+// measurement can give is refused, naming its cell: a refrigerant the group
+// does not know, a condensing temperature not above the evaporating one, no
+// capacity or no power.
+void checkRatingPoint(const QVariantList& values, CellPlace at, const QHash<QString, PointSets>& known,
+                      int seriesGroup)
+{
+    const QString refrigerant = values.at(0).toString();
+    if (!known.contains(refrigerant)) {
+        at.col = 1;
+        at.what = QStringLiteral("REFRI");
+        throw ImportFailure{at.zh() + QStringLiteral("的冷媒「%1」不是系列群組 %2 的冷媒（冷媒種類資料表中沒有）。")
+                                          .arg(refrigerant)
+                                          .arg(seriesGroup),
+                            at.en() + QStringLiteral(": the refrigerant \"%1\" is not one of series group %2 (it is "
+                                                     "not in the refrigerant table for the group's series).")
+                                          .arg(refrigerant)
+                                          .arg(seriesGroup)};
+    }
+    const double te = values.at(1).toDouble(), tc = values.at(2).toDouble();
+    if (!(tc > te)) {
+        at.col = 3;
+        at.what = QStringLiteral("TC");
+        throw ImportFailure{at.zh() + QStringLiteral("的冷凝溫度 %1 不高於蒸發溫度 %2。").arg(FloatToStr(tc), FloatToStr(te)),
+                            at.en() + QStringLiteral(": the condensing temperature %1 is not above the evaporating "
+                                                     "temperature %2.")
+                                          .arg(FloatToStr(tc), FloatToStr(te))};
+    }
+    for (const int col : {5, 6}) {
+        if (values.at(col - 1).toDouble() != 0.0)
+            continue;
+        at.col = col;
+        at.what = col == 5 ? QStringLiteral("CAPACITY") : QStringLiteral("POWER");
+        throw ImportFailure{at.zh() + QStringLiteral("是 0：資料點的%1不能為 0。")
+                                          .arg(col == 5 ? QStringLiteral("能力") : QStringLiteral("入力")),
+                            at.en() + QStringLiteral(" is 0: a rating point's %1 cannot be 0.")
+                                          .arg(col == 5 ? QStringLiteral("capacity") : QStringLiteral("power"))};
+    }
+}
+
+// The Flag of each new point of a group. A refrigerant whose records read
+// one set gets it. For one whose records read both, a new point takes the
+// set of the stored point of the group it replaces: the same refrigerant,
+// TE, TC and RPM, the first new point of a kind the first stored one, and so
+// on; a point that replaces none gets "0" and its row goes to *unmatched.
+QStringList ratingPointFlags(const QList<QVariantList>& rows, const QHash<QString, PointSets>& known, int seriesGroup,
+                             QList<int>* unmatched)
+{
+    auto key = [](const QVariant& refrigerant, const QVariant& te, const QVariant& tc, const QVariant& rpm) {
+        return QStringList{refrigerant.toString(), FloatToStr(te.toDouble()), FloatToStr(tc.toDouble()),
+                           FloatToStr(rpm.toDouble())}
+            .join(QChar(0x1F));
+    };
+    // The stored points of the refrigerants with both sets, by key, in
+    // table order.
+    QHash<QString, QStringList> replaced;
+    bool replacedRead = false;
+    QStringList flags;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariantList& v = rows.at(r);
+        const PointSets sets = known.value(v.at(0).toString());
+        if (!(sets.g && sets.zero)) {
+            flags << (sets.g ? QStringLiteral("G") : QStringLiteral("0"));
+            continue;
+        }
+        if (!replacedRead) {
+            TQuery& q = DMAllData().Query2;
+            q.Open(QStringLiteral("select REFRI, TE, TC, RPM, Flag from Data where Serial_Type = ? order by rowid"),
+                   {seriesGroup});
+            for (q.First(); !q.Eof(); q.Next())
+                replaced[key(q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(), q.Fields(3).Value())]
+                    << q.Fields(4).AsString().trimmed();
+            q.Close();
+            replacedRead = true;
+        }
+        QStringList& stored = replaced[key(v.at(0), v.at(1), v.at(2), v.at(3))];
+        if (!stored.isEmpty()) {
+            flags << stored.takeFirst();
+        } else {
+            flags << QStringLiteral("0");
+            if (unmatched)
+                *unmatched << int(r) + 2;
+        }
+    }
+    return flags;
+}
+
+// Most cells a message lists.
+constexpr int kMaxListedCells = 10;
+
+// The rows whose points got "0" for want of a replaced point, by the cells
+// of their refrigerant names.
+QString unmatchedPointsMessage(const QString& fileName, const QString& sheet, const QList<int>& rows)
+{
+    QStringList cells;
+    for (qsizetype i = 0; i < rows.size() && i < kMaxListedCells; ++i)
+        cells << excelCellName(rows.at(i), 1);
+    if (rows.size() > kMaxListedCells)
+        cells << QStringLiteral("... (%1)").arg(rows.size());
+    const QString where = sheet.isEmpty() ? fileName : QStringLiteral("%1 \"%2\"").arg(fileName, sheet);
+    const QString list = where + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
+    return QStringLiteral("下列資料點的冷媒同時有「G」與「0」兩組資料點，但沒有被取代的同一點（冷媒、TE、TC、RPM 相同）"
+                          "可以對應，已歸入「0」組：\n") +
+           list +
+           QStringLiteral("\n\nThe refrigerants of these points have records that read both point sets (\"G\" and "
+                          "\"0\"), and no replaced point (same refrigerant, TE, TC and RPM) tells their set: they were "
+                          "given the set \"0\". The points were imported.");
 }
 
 // ---- Power factors -----------------------------------------------------------
@@ -946,29 +1087,31 @@ ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvEx
     imp.fixedValue = seriesGroup;
     imp.deleteSql = QStringLiteral("Delete from Data where Serial_Type=?");
     imp.deleteParams = {seriesGroup};
+    // The refrigerants of the group's series, and the point sets their
+    // records read.
+    const QHash<QString, PointSets> known = refrigerantsOfGroup(seriesGroup);
+    imp.checkRow = [&](const QVariantList& values, int row, const QString& sheet) {
+        checkRatingPoint(values, CellPlace{imp.fileName, sheet, row, 0, {}}, known, seriesGroup);
+    };
     // The workbook has no Flag column, but the fixed-speed fit reads only the
     // points of its refrigerant record's set ("G" or "0"): a point without a
     // Flag would leave the series with no points to rate. A refrigerant whose
-    // records in the group's series all read the "G" set gets "G", every
-    // other "0".
-    QHash<QString, bool> onlyG;  // refrigerant name -> all its records read "G"
-    {
-        TQuery& q = DMAllData().Query2;
-        q.Open(QStringLiteral("select SerialNo, Ref_Kind, Ref_No from Ref_Kind"));
-        for (q.First(); !q.Eof(); q.Next()) {
-            if (serialTypeOf(q.Fields(0).AsInteger()) != seriesGroup)
-                continue;
-            const QString name = q.Fields(1).AsString();
-            const bool g = RatingPointFlag(q.Fields(2).AsString()) == QLatin1String("G");
-            onlyG.insert(name, onlyG.value(name, true) && g);
-        }
-        q.Close();
-    }
-    imp.derivedField = QStringLiteral("Flag");
-    imp.derivedValue = [onlyG](const QVariantList& values) -> QVariant {
-        return onlyG.value(values.value(0).toString(), false) ? QStringLiteral("G") : QStringLiteral("0");
+    // records in the group's series all read one set gets that set. One
+    // whose records read both keeps the set of the point each new point
+    // replaces; a point that replaces none gets "0" and is reported.
+    QStringList flags;
+    QList<int> unmatched;
+    QString sheetRead;
+    imp.checkRows = [&](const QList<QVariantList>& rows, const QString& sheet) {
+        flags = ratingPointFlags(rows, known, seriesGroup, &unmatched);
+        sheetRead = sheet;
     };
-    return runTableImport(appDir, excel, window, imp);
+    imp.derivedField = QStringLiteral("Flag");
+    imp.derivedValue = [&](const QVariantList&, qsizetype index) -> QVariant { return flags.at(index); };
+    const ImportOutcome outcome = runTableImport(appDir, excel, window, imp);
+    if (outcome == ImportOutcome::Done && !unmatched.isEmpty())
+        showMessage(unmatchedPointsMessage(imp.fileName, sheetRead, unmatched), MsgKind::Warning);
+    return outcome;
 }
 
 ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImportPort* window)

@@ -18,6 +18,29 @@
 
 using namespace safetable_support;
 
+QString SqlErrorText(const QSqlError& error)
+{
+    QString text = error.text();
+    // SQLITE_BUSY and SQLITE_LOCKED: another connection kept the tables
+    // past the wait.
+    const QString code = error.nativeErrorCode();
+    if (code == QLatin1String("5") || code == QLatin1String("6") ||
+        text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+        text += QStringLiteral(" (another copy of the program may be using the tables)");
+    return text;
+}
+
+QString RowChangedElsewhereText(const QString& table, bool removed)
+{
+    return (removed ? QStringLiteral("Another copy of the program removed this row of the table %1 after it was read "
+                                     "here")
+                    : QStringLiteral("Another copy of the program changed this row of the table %1 after it was read "
+                                     "here"))
+               .arg(table) +
+           QStringLiteral("; the change made here was not stored. The table was read again: make the change again if "
+                          "it is still wanted.");
+}
+
 // ---------------------------------------------------------------------------
 // TSafeTable
 
@@ -398,7 +421,7 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
             for (int i = 0; i < binds.size(); ++i)
                 q.bindValue(i, binds.at(i));
             if (!q.exec()) {
-                const QString why = q.lastError().text();
+                const QString why = SqlErrorText(q.lastError());
                 dropStatement(m_selects, m_connection, sql);
                 throw DatabaseError(sql + QStringLiteral(": ") + why);
             }
@@ -588,6 +611,30 @@ void TSafeTable::Cancel()
     m_state = DataSetState::Browse;
 }
 
+// The row being edited as it stands in the database now: nothing when it is
+// gone. Values are read as the scope reads them, so that they compare with
+// the values read when editing began.
+std::optional<QVariantList> TSafeTable::storedRow(qint64 rowid) const
+{
+    QStringList cols;
+    for (const FieldDef& f : m_fields)
+        cols << quoteId(f.name);
+    QSqlQuery q(openDatabase(m_connection));
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
+    if (!q.prepare(sql))
+        throw DatabaseError(sql + QStringLiteral(": ") + SqlErrorText(q.lastError()));
+    q.addBindValue(rowid);
+    if (!q.exec())
+        throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, SqlErrorText(q.lastError())));
+    if (!q.next())
+        return std::nullopt;
+    QVariantList values;
+    for (int i = 0; i < m_fields.size(); ++i)
+        values << normalise(q.value(i), m_fields.at(i).type);
+    return values;
+}
+
 void TSafeTable::Post()
 {
     checkActive();
@@ -599,6 +646,20 @@ void TSafeTable::Post()
     QVariantList binds;
     qint64 rowid = -1;
     QString sql;
+    // An edit writes only the fields that changed, and only while the row
+    // still holds what was read when editing began: another copy of the
+    // program may have changed or removed it since. The check and the write
+    // are one transaction (a savepoint, which also nests in one).
+    bool inSavepoint = false;
+    auto endSavepoint = [&](bool keep) {
+        if (!inSavepoint)
+            return;
+        inSavepoint = false;
+        QSqlQuery end(db);
+        if (!keep)
+            end.exec(QStringLiteral("ROLLBACK TO tsafetable_post"));
+        end.exec(QStringLiteral("RELEASE tsafetable_post"));
+    };
     if (m_state == DataSetState::Insert) {
         QStringList marks;
         for (int i = 0; i < m_fields.size(); ++i) {
@@ -612,25 +673,81 @@ void TSafeTable::Post()
                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(quoteId(m_tableName), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     } else {
+        rowid = m_rows[m_cur].rowid;
+        const QVariantList& read = m_rows[m_cur].values;
         for (int i = 0; i < m_fields.size(); ++i) {
-            if (m_fields.at(i).type == FieldType::AutoInc)
+            if (m_fields.at(i).type == FieldType::AutoInc || sameValue(m_buffer.at(i), read.at(i)))
                 continue;
             cols << quoteId(m_fields.at(i).name) + QStringLiteral(" = ?");
             binds << m_buffer.at(i);
         }
-        rowid = m_rows[m_cur].rowid;
+        if (cols.isEmpty()) {
+            // Nothing changed: nothing to write.
+            m_state = DataSetState::Browse;
+            m_buffer.clear();
+            emit afterPost();
+            return;
+        }
+        if (!q.exec(QStringLiteral("SAVEPOINT tsafetable_post")))
+            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, SqlErrorText(q.lastError())));
+        inSavepoint = true;
+        std::optional<QVariantList> stored;
+        try {
+            stored = storedRow(rowid);
+        } catch (const DatabaseError&) {
+            endSavepoint(false);
+            throw;
+        }
+        bool same = stored.has_value();
+        for (int i = 0; same && i < m_fields.size(); ++i)
+            same = sameValue(stored->at(i), read.at(i));
+        if (!same) {
+            endSavepoint(false);
+            // The edit is dropped and the rows read again, so that what is
+            // shown is what is stored.
+            m_state = DataSetState::Browse;
+            m_buffer.clear();
+            // Rows kept from before are no longer what is stored.
+            AdvanceTablesGeneration();
+            m_kept.clear();
+            const int keepIndex = m_cur;
+            m_toFirst = false;
+            reload(rowid, keepIndex);
+            NotifyTableChanged(m_connection, m_tableName);
+            m_stale = false;
+            currentRowChanged();
+            changed();
+            throw DatabaseError(RowChangedElsewhereText(m_tableName, !stored));
+        }
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_tableName), cols.join(QLatin1Char(',')));
         binds << rowid;
     }
-    if (!q.prepare(sql))
-        throw DatabaseError(sql + QStringLiteral(": ") + q.lastError().text());
+    if (!q.prepare(sql)) {
+        const QString why = SqlErrorText(q.lastError());
+        endSavepoint(false);
+        throw DatabaseError(sql + QStringLiteral(": ") + why);
+    }
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
-    if (!q.exec())
-        throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, q.lastError().text()));
-    AdvanceTablesGeneration();
+    if (!q.exec()) {
+        const QString why = SqlErrorText(q.lastError());
+        endSavepoint(false);
+        throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, why));
+    }
     if (rowid < 0)
         rowid = q.lastInsertId().toLongLong();
+    q.finish();
+    if (inSavepoint) {
+        QSqlQuery release(db);
+        inSavepoint = false;
+        if (!release.exec(QStringLiteral("RELEASE tsafetable_post"))) {
+            const QString why = SqlErrorText(release.lastError());
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO tsafetable_post"));
+            QSqlQuery(db).exec(QStringLiteral("RELEASE tsafetable_post"));
+            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, why));
+        }
+    }
+    AdvanceTablesGeneration();
     m_state = DataSetState::Browse;
     m_buffer.clear();
     // Stay on the written row (the index may have moved it).
@@ -663,7 +780,7 @@ void TSafeTable::Delete()
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_tableName)));
     q.addBindValue(rowid);
     if (!q.exec())
-        throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, q.lastError().text()));
+        throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, SqlErrorText(q.lastError())));
     AdvanceTablesGeneration();
     // Stay at the same position: the row after the deleted one.
     m_toFirst = false;

@@ -37,6 +37,7 @@
 #include "engine/data/schema.h"
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 class TDataSet;
 
@@ -53,6 +54,15 @@ private:
 // every quote doubled, so the text is matched as it stands:
 //     tbData.SetFilter("Serial_Type=" + IntToStr(t) + " and Refri=" + QuotedStr(name));
 QString QuotedStr(const QString& text);
+
+// The text of an error of the tables database. When the database stayed
+// locked past the wait for it (another writer held it), the text says that
+// another copy of the program may be using the tables.
+QString SqlErrorText(const QSqlError& error);
+
+// Why an edit of a row was refused: another copy of the program changed
+// (or removed) the row after it was read here.
+QString RowChangedElsewhereText(const QString& table, bool removed);
 
 // The count of writes to the tables: advanced by every write the data sets
 // make (Post, Delete, a statement that is not a select), by
@@ -277,10 +287,14 @@ public:
     // Editing. Edit: the current row (throws on an empty scope). Append: a new
     // row with the master link fields filled in. Post writes the row to the
     // database at once (committed before Post returns; other connections see
-    // it) and stays on it; Cancel drops the changes. Delete removes the
-    // current row at once and goes to the row after it (or the new last row).
-    // Moving while editing posts first. Autoincrement fields left empty get
-    // the next number of the table.
+    // it) and stays on it; Cancel drops the changes. An edit writes only the
+    // fields that changed, and only while the row in the database still holds
+    // what was read: when another copy of the program changed or removed it
+    // meanwhile, Post stores nothing, reads the rows again and throws
+    // DatabaseError saying so. Delete removes the current row at once and
+    // goes to the row after it (or the new last row). Moving while editing
+    // posts first. Autoincrement fields left empty get the next number of
+    // the table.
     void Edit();
     void Append();
     void Insert() { Append(); }
@@ -307,6 +321,7 @@ protected:
 private:
     friend void ReleaseDataSetStatements(const QString& connectionName);
     void reload(qint64 keepRowid, int keepIndex) const;
+    std::optional<QVariantList> storedRow(qint64 rowid) const;
     // The rows of a scope read before, when no write came since; nullptr
     // otherwise.
     const std::vector<Row>* keptScope(const QString& where, const QVariantList& binds) const;

@@ -105,7 +105,7 @@ void TQuery::run(bool select, int* affected)
     for (int i = 0; i < m_params.size(); ++i)
         q.bindValue(i, m_params.at(i));
     if (!q.exec()) {
-        const QString why = q.lastError().text();
+        const QString why = SqlErrorText(q.lastError());
         dropStatement(m_prepared, m_connection, sql);
         throw DatabaseError(sql + QStringLiteral(": ") + why);
     }

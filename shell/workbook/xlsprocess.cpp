@@ -15,6 +15,7 @@ namespace {
 struct ReaderSettings {
     QString program;
     int timeoutMs = kDefaultXlsReaderTimeoutMs;
+    int memoryLimitMb = kDefaultXlsReaderMemoryLimitMb;
 };
 
 ReaderSettings& settings()
@@ -66,6 +67,13 @@ QString unescaped(QByteArrayView bytes)
     return QString::fromUtf8(out);
 }
 
+// Why a read that ran out of time failed (the program's limit or the
+// reader's own).
+QString tooLongText(double seconds)
+{
+    return QStringLiteral("the .xls reader did not finish within %1 s; the workbook is probably damaged").arg(seconds);
+}
+
 std::optional<int> number(QByteArrayView field, int low, int high)
 {
     bool ok = false;
@@ -103,6 +111,16 @@ int setXlsReaderTimeoutMs(int milliseconds)
     return std::exchange(settings().timeoutMs, milliseconds);
 }
 
+int xlsReaderMemoryLimitMb()
+{
+    return settings().memoryLimitMb;
+}
+
+int setXlsReaderMemoryLimitMb(int megabytes)
+{
+    return std::exchange(settings().memoryLimitMb, megabytes);
+}
+
 std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString* error)
 {
     auto fail = [error](const QString& why) -> std::optional<XlsContent> {
@@ -120,6 +138,15 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
     if (!output.endsWith('\n'))
         return fail(incomplete);
     const QList<QByteArray> lines = output.chopped(1).split('\n');
+    // A reader stopped by one of its limits says so on its last line.
+    if (lines.last().startsWith("LIMIT ")) {
+        const QList<QByteArray> parts = lines.last().split(' ');
+        if (parts.value(1) == "memory")
+            return fail(QStringLiteral("the .xls reader stopped at its memory limit of %1 MB; the workbook is "
+                                       "probably damaged")
+                            .arg(QString::fromLatin1(parts.value(2))));
+        return fail(tooLongText(parts.value(2).toDouble()));
+    }
     if (lines.isEmpty() || lines.first() != "CSXLS 1")
         return fail(QStringLiteral("the .xls reader's output is not understood"));
     if (lines.last() != "END")
@@ -132,9 +159,16 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
             return fail(QStringLiteral("the .xls reader's output is not understood (line %1)").arg(i + 1));
         };
         if (line.startsWith("SHEET ")) {
-            if (!content.cells.isEmpty())
+            if (!content.cells.isEmpty() || content.activeSheet >= 0)
                 return bad();
             content.sheetNames << unescaped(QByteArrayView(line).sliced(6));
+            continue;
+        }
+        if (line.startsWith("ACTIVE ")) {
+            const auto sheet = number(QByteArrayView(line).sliced(7), 0, int(content.sheetNames.size()) - 1);
+            if (!sheet || !content.cells.isEmpty() || content.activeSheet >= 0)
+                return bad();
+            content.activeSheet = *sheet;
             continue;
         }
         if (!line.startsWith("N ") && !line.startsWith("T "))
@@ -188,8 +222,14 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     };
     const QString program = xlsReaderProgram();
     QProcess reader;
+    const int limit = xlsReaderTimeoutMs();
     reader.setProgram(program);
-    reader.setArguments({path});
+    // The reader's own limits: its time a little above ours (ours normally
+    // ends a reader that runs too long), its memory, and this process, with
+    // which it ends.
+    reader.setArguments({QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
+                         QStringLiteral("--seconds"), QString::number(limit / 1000 + 2),
+                         QStringLiteral("--megabytes"), QString::number(xlsReaderMemoryLimitMb()), path});
     reader.setStandardInputFile(QProcess::nullDevice());
     // What the reader says on standard error (a sanitizer's report) goes
     // to ours, for whoever looks at the console.
@@ -203,7 +243,6 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
-    const int limit = xlsReaderTimeoutMs();
     for (;;) {
         const bool finished = reader.waitForFinished(50);
         output += reader.readAllStandardOutput();
@@ -213,10 +252,7 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
         if (tooLong || output.size() > kMaxOutputBytes) {
             reader.kill();
             reader.waitForFinished(5000);
-            return fail(tooLong ? QStringLiteral("%1 cannot be read: the .xls reader did not finish within %2 s; "
-                                                 "the workbook is probably damaged")
-                                      .arg(file)
-                                      .arg(limit / 1000.0)
+            return fail(tooLong ? QStringLiteral("%1 cannot be read: %2").arg(file, tooLongText(limit / 1000.0))
                                 : QStringLiteral("%1 cannot be read: the .xls reader gave more output than any "
                                                  "workbook holds; the workbook is probably damaged")
                                       .arg(file));
@@ -235,7 +271,7 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     if (!content || reader.exitCode() != 0) {
         if (why.isEmpty())
             why = QStringLiteral("the .xls reader ended with exit code %1").arg(reader.exitCode());
-        else if (reader.exitCode() != 0 && reader.exitCode() != 3)
+        else if (reader.exitCode() != 0 && reader.exitCode() != 3 && reader.exitCode() != 5)
             why += QStringLiteral("; the .xls reader ended with exit code %1").arg(reader.exitCode());
         return fail(QStringLiteral("%1 cannot be read: %2").arg(file, why));
     }

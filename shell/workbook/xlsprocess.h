@@ -5,9 +5,11 @@
 // or read out of bounds. A workbook is untrusted input, so the program never
 // parses one in its own process: it runs the reader program "xlsreader"
 // (app/xlsreader), shipped beside the program, on the file, with a time
-// limit, and takes the workbook from what the reader prints. A crash, a
-// hang, a sanitizer abort or an incomplete output of the reader is one error
-// naming the file; nothing of a workbook that was not read whole is used.
+// limit, and takes the workbook from what the reader prints. The reader
+// keeps limits of time and memory of its own and ends with the program. A
+// crash, a hang, a limit reached, a sanitizer abort or an incomplete output
+// of the reader is one error naming the file; nothing of a workbook that was
+// not read whole is used.
 //
 // While the reader runs, the calling thread waits in short slices and lets
 // the window repaint (user input waits), with the wait cursor shown when
@@ -28,6 +30,7 @@ struct XlsContent {
         QString text;
     };
     QStringList sheetNames;
+    int activeSheet = -1;  // the sheet the workbook opens on; -1: not told
     QList<Cell> cells;
 };
 
@@ -47,8 +50,16 @@ QString xlsReaderProgram();
 // previous setting.
 QString setXlsReaderProgram(const QString& program);
 
-// Time limit of one read, in milliseconds (20 s unless set).
+// Time limit of one read, in milliseconds (20 s unless set). The reader is
+// given a limit of its own a little above it.
 constexpr int kDefaultXlsReaderTimeoutMs = 20000;
 int xlsReaderTimeoutMs();
 // Sets the time limit; returns the previous one.
 int setXlsReaderTimeoutMs(int milliseconds);
+
+// Memory limit of the reader, in megabytes (1024 unless set): the address
+// space it may use.
+constexpr int kDefaultXlsReaderMemoryLimitMb = 1024;
+int xlsReaderMemoryLimitMb();
+// Sets the memory limit; returns the previous one.
+int setXlsReaderMemoryLimitMb(int megabytes);

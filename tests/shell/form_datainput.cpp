@@ -936,6 +936,39 @@ private slots:
         QVERIFY(column(w->DBGrid2, "REFRI").contains("R404A"));
     }
 
+    void aGridEditOfARowAnotherCopyChangedIsRefused_data()
+    {
+        QTest::addColumn<QString>("otherCopy");  // what the other copy does meanwhile
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("stored");  // the models on disk afterwards
+        QTest::newRow("changed") << "update Model set V_Ratio = 9 where ModelNo = 10"
+                                 << "Another copy of the program changed this row of the table Model"
+                                 << QStringList{"M1|9|", "M2|1.6|", "M3|1.7|", "M4|1.8|"};
+        QTest::newRow("removed") << "delete from Model where ModelNo = 10"
+                                 << "Another copy of the program removed this row of the table Model"
+                                 << QStringList{"M2|1.6|", "M3|1.7|", "M4|1.8|"};
+    }
+    void aGridEditOfARowAnotherCopyChangedIsRefused()
+    {
+        QFETCH(QString, otherCopy);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, stored);
+        QCOMPARE(w->grdModel->cellText(0, "ModelName"), QStringLiteral("M1"));
+        onDisk(db->dbPath(), otherCopy);
+        typeInto(w->grdModel, 0, "Q_Times", "1.25");
+        QVERIFY(!w->grdModel->post());
+        QVERIFY2(messages->last().contains(reason), qPrintable(messages->last()));
+        QCOMPARE(onDisk(db->dbPath(), "select ModelName, V_Ratio, Q_Times from Model order by rowid"), stored);
+        // The grid shows what is stored now, and takes the change made again.
+        QVERIFY(!w->grdModel->isModified());
+        QCOMPARE(w->grdModel->cellText(0, "V_Ratio"), stored.first().section('|', 1, 1));
+        typeInto(w->grdModel, 0, "Q_Times", "1.25");
+        QVERIFY(w->grdModel->post());
+        QCOMPARE(onDisk(db->dbPath(), "select Q_Times from Model where ModelName = '" +
+                                          stored.first().section('|', 0, 0) + "'"),
+                 QStringList{"1.25"});
+    }
+
     void passwordChangeOpens()
     {
         bool seen = false;

@@ -113,9 +113,12 @@ protected:
                 {0, "R22", 0, 40, 2950, 130, 32, "0"},
                 {1, "R134a", 5, 45, 50, 80, 20, "G"}});
         // R404A is known to group 0 only through a record that reads the
-        // "G" point set; R22 through an ordinary one and one of "G".
+        // "G" point set; R22 through an ordinary one and one of "G"; R134a
+        // through an ordinary one (and to group 4 through one of "G");
+        // R410A only to group 5.
         db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"},
-               {{4, "R22", 22}, {5, "R22", 145}, {6, "R404A", 146}, {41, "R134a", 99}});
+               {{4, "R22", 22}, {5, "R22", 145}, {6, "R404A", 146}, {7, "R134a", 7}, {41, "R134a", 99},
+                {51, "R410A", 510}});
         ASSERT_TRUE(db.open()) << db.error().toStdString();
     }
     QList<QVariantList> groupRows(int group)
@@ -159,6 +162,35 @@ TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
     EXPECT_EQ(DMAllData().tbData.RecordCount(), 3);
     EXPECT_FALSE(DMAllData().tbData.ControlsDisabled());
     expectLinkClosed();
+}
+
+TEST_F(RatingPoints, ARefrigerantWithBothSetsKeepsEachReplacedPointsSet)
+{
+    // R22 is known to group 0 through records of both sets; the group holds
+    // one point of it twice, once in each set.
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    ASSERT_TRUE(q.exec("insert into Data (Serial_Type, REFRI, TE, TC, RPM, CAPACITY, POWER, Flag) values "
+                       "(0, 'R22', -10, 40, 2950, 90, 29, 'G'), (0, 'R22', 5, 45, 2950, 140, 33, 'G')"));
+    writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{
+                                                            {"R22", -10, 40, 2950, 101, 30},  // first: "0"
+                                                            {"R22", -10, 40, 2950, 91, 29},   // second: "G"
+                                                            {"R22", 5, 45, 2950, 141, 33},    // "G"
+                                                            {"R404A", -10, 40, 2950, 50, 20}, // every record "G"
+                                                            {"R22", 10, 50, 2950, 150, 35},   // replaces none
+                                                            {"R22", 0, 40, 2950, 131, 32},    // "0"
+                                                            {"R134a", -10, 40, 2950, 80, 25}, // every record "0"
+                                                        })});
+    MessageCapture messages;
+    EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Done);
+    QStringList flags;
+    for (const QVariantList& r : groupRows(0))
+        flags << r.at(6).toString();
+    EXPECT_EQ(flags, (QStringList{"0", "G", "G", "G", "0", "0", "0"}));
+    // The point that replaces none is named.
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+    EXPECT_TRUE(messages.last().contains("Data_CST.xls \"Sheet1\": A6\n")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("they were given the set \"0\"")) << messages.last().toStdString();
 }
 
 TEST_F(RatingPoints, AWorkbookWithoutRowsIsRefusedAndKeepsTheGroupsPoints)
@@ -218,6 +250,18 @@ TEST_F(RatingPoints, ABadCellKeepsTheOldRowsAndIsNamed)
         {{"R22", -10, 40, 1e300, 1, 1}, "cell D4 (row 4, column 4, RPM)", "1E300 is outside the accepted range 0 to 100000"},
         {{"R22", -10, 40, 2950, -1, 1}, "cell E4 (row 4, column 5, CAPACITY)", "-1 is outside the accepted range 0 to 10000000"},
         {{"R22", -10, 40, 2950, 1, -0.5}, "cell F4 (row 4, column 6, POWER)", "-0.5 is outside the accepted range 0 to 10000000"},
+        // A refrigerant the group does not know (a damaged workbook read as
+        // points of some "OLD" one), or knows only in another group.
+        {{"OLD", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)",
+         "the refrigerant \"OLD\" is not one of series group 0 (it is not in the refrigerant table"},
+        {{"R410A", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)", "\"R410A\" is not one of series group 0"},
+        // A point that no compressor can have.
+        {{"R22", 40, 40, 2950, 1, 1}, "cell C4 (row 4, column 3, TC)",
+         "the condensing temperature 40 is not above the evaporating temperature 40"},
+        {{"R22", 45, 40.5, 2950, 1, 1}, "cell C4 (row 4, column 3, TC)",
+         "the condensing temperature 40.5 is not above the evaporating temperature 45"},
+        {{"R22", -10, 40, 2950, 0, 1}, "cell E4 (row 4, column 5, CAPACITY)", "is 0: a rating point's capacity cannot be 0"},
+        {{"R22", -10, 40, 2950, 1, "0.0"}, "cell F4 (row 4, column 6, POWER)", "is 0: a rating point's power cannot be 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -241,13 +285,18 @@ TEST_F(RatingPoints, ABadCellKeepsTheOldRowsAndIsNamed)
 
 TEST_F(RatingPoints, ARealXlsWorkbookIsReadAndItsEmptySpeedNamed)
 {
-    // Row 4 of this Excel 97-2003 workbook has no RPM.
-    ASSERT_TRUE(QFile::copy(xlsFixturePath("points.xls"), file("Data_CST.xls")));
-    MessageCapture messages;
-    EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
-    EXPECT_TRUE(messages.last().contains("cell D4 (row 4, column 4, RPM) is empty")) << messages.last().toStdString();
-    EXPECT_EQ(groupRows(0).size(), 2);
-    expectLinkClosed();
+    // Row 4 of this Excel 97-2003 workbook has no RPM. The same rows in a
+    // damaged container are read by the reader alone, and alike.
+    for (const char* name : {"points.xls", "damaged/difat-overread.xls"}) {
+        SCOPED_TRACE(name);
+        QFile::remove(file("Data_CST.xls"));
+        ASSERT_TRUE(QFile::copy(xlsFixturePath(name), file("Data_CST.xls")));
+        MessageCapture messages;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        EXPECT_TRUE(messages.last().contains("cell D4 (row 4, column 4, RPM) is empty")) << messages.last().toStdString();
+        EXPECT_EQ(groupRows(0).size(), 2);
+        expectLinkClosed();
+    }
 }
 
 TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
@@ -255,26 +304,16 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
     // The .xls parser crashes, hangs, reads out of bounds or reads nothing
     // on these files; it runs in the reader program, so each is one message
     // naming the workbook, and the tables stay as they were to the byte.
-    const struct {
-        const char* file;
-        const char* reason;  // part of the message ("" when it may vary)
-    } cases[] = {
-        {"segfault.xls", "the .xls reader stopped abnormally"},
-        {"hang.xls", "did not finish within 2 s"},
-        // Under AddressSanitizer the reader aborts; otherwise the parser
-        // refuses the file.
-        {"overread.xls", ""},
-        // Read as empty sheets (or refused when leaks are checked).
-        {"leak.xls", ""},
-    };
-    const int oldLimit = setXlsReaderTimeoutMs(2000);
+    // The parser allocates without end while it hangs: the reader's memory
+    // limit stops it.
+    const int oldLimit = setXlsReaderMemoryLimitMb(kDamagedXlsMemoryLimitMb);
     auto databaseBytes = [&] {
         QFile f(db.dbPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray before = databaseBytes();
     ASSERT_FALSE(before.isEmpty());
-    for (const auto& c : cases) {
+    for (const DamagedXlsCase& c : damagedXlsCases()) {
         SCOPED_TRACE(c.file);
         QFile::remove(file("Data_CST.xls"));
         ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/") + c.file), file("Data_CST.xls")));
@@ -291,7 +330,7 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
         expectLinkClosed();
     }
     EXPECT_TRUE(databaseBytes() == before);
-    setXlsReaderTimeoutMs(oldLimit);
+    setXlsReaderMemoryLimitMb(oldLimit);
 }
 
 TEST_F(RatingPoints, TheSheetTheWorkbookWasSavedOnIsRead)
@@ -311,10 +350,10 @@ TEST_F(RatingPoints, AFailingWriteRollsBackTheDelete)
     // The database refuses one of the new rows after the old ones were
     // deleted and others inserted in the same transaction.
     QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
-    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.REFRI = 'BOOM' "
+    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.CAPACITY = 666 "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5},
-                                                                             {"BOOM", 1, 2, 3, 4, 5}})});
+                                                                             {"R22", 1, 2, 3, 666, 5}})});
     MessageCapture messages;
     EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
     EXPECT_TRUE(messages.last().contains("Writing the tables failed")) << messages.last().toStdString();

@@ -11,9 +11,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -47,12 +59,13 @@ private:
 
 TEST_F(XlsReader, OutputIsParsedWithEscapesAndNumbers)
 {
-    const QByteArray out = "CSXLS 1\nSHEET R22\nSHEET a\\\\b\\nc\n"
+    const QByteArray out = "CSXLS 1\nSHEET R22\nSHEET a\\\\b\\nc\nACTIVE 1\n"
                            "N 0 2 3 -12.5\nT 1 4 1 two  words\\r\\n\\\\\nN 1 1 1 inf\nN 0 1 1 17\nEND\n";
     QString error;
     const auto c = parseXlsReaderOutput(out, &error);
     ASSERT_TRUE(c) << error.toStdString();
     EXPECT_EQ(c->sheetNames, (QStringList{QStringLiteral("R22"), QStringLiteral("a\\b\nc")}));
+    EXPECT_EQ(c->activeSheet, 1);
     ASSERT_EQ(c->cells.size(), 4);
     EXPECT_TRUE(c->cells[0].isNumber);
     EXPECT_EQ(c->cells[0].number, -12.5);
@@ -63,6 +76,13 @@ TEST_F(XlsReader, OutputIsParsedWithEscapesAndNumbers)
     EXPECT_EQ(c->cells[1].text, QStringLiteral("two  words\r\n\\"));
     EXPECT_TRUE(std::isinf(c->cells[2].number));
     EXPECT_EQ(c->cells[3].number, 17.0);
+}
+
+TEST_F(XlsReader, WithoutAnActiveSheetNoneIsTold)
+{
+    const auto c = parseXlsReaderOutput("CSXLS 1\nSHEET S\nSHEET T\nN 1 1 1 5\nEND\n");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->activeSheet, -1);
 }
 
 TEST_F(XlsReader, IncompleteOrForeignOutputIsRefused)
@@ -83,6 +103,15 @@ TEST_F(XlsReader, IncompleteOrForeignOutputIsRefused)
         {"CSXLS 1\nSHEET S\nX 0 1 1 5\nEND\n", "line 3"},
         {"CSXLS 1\nSHEET S\nN 0 1 1 5\nSHEET T\nEND\n", "line 4"},  // a sheet after the cells
         {"FAIL -20 open\n", "freexl error -20"},
+        {"CSXLS 1\nSHEET S\nACTIVE 1\nEND\n", "line 3"},             // the active sheet beyond the sheets
+        {"CSXLS 1\nSHEET S\nN 0 1 1 5\nACTIVE 0\nEND\n", "line 4"},  // after the cells
+        {"CSXLS 1\nSHEET S\nACTIVE 0\nSHEET T\nEND\n", "line 4"},    // a sheet after it
+        {"CSXLS 1\nSHEET S\nACTIVE 0\nACTIVE 0\nEND\n", "line 4"},   // twice
+        {"CSXLS 1\nSHEET S\nACTIVE x\nEND\n", "line 3"},
+        // The reader stopped by one of its own limits, maybe in the middle
+        // of a line.
+        {"CSXLS 1\nSHEET S\nT 0 1 1 ab\nLIMIT memory 256\n", "stopped at its memory limit of 256 MB"},
+        {"\nLIMIT time 3\n", "did not finish within 3 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out.toStdString());
@@ -131,14 +160,171 @@ TEST_F(XlsReader, TheRealReaderReadsTheWorkbookAndRefusesDamagedOnes)
     ASSERT_TRUE(wb) << error.toStdString();
     EXPECT_EQ(wb->cellText(0, 4, 1), QString::fromUtf8("冷媒 R407C"));
 
-    setXlsReaderTimeoutMs(2000);
-    for (const char* name : {"segfault.xls", "hang.xls", "overread.xls"}) {
-        SCOPED_TRACE(name);
-        const QString damaged = dir.filePath(QString::fromLatin1(name));
-        ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/") + QLatin1String(name)), damaged));
+    const int oldLimit = setXlsReaderMemoryLimitMb(kDamagedXlsMemoryLimitMb);
+    for (const DamagedXlsCase& c : damagedXlsCases()) {
+        if (!c.alwaysRefused)
+            continue;
+        SCOPED_TRACE(c.file);
+        const QString damaged = dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/") + QLatin1String(c.file)), damaged));
         EXPECT_FALSE(ExcelWorkbook::load(damaged, &error));
-        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(damaged))) << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(damaged) + QStringLiteral(" cannot be read: ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
+    setXlsReaderMemoryLimitMb(oldLimit);
+}
+
+TEST_F(XlsReader, TheActiveSheetComesFromTheReader)
+{
+    // The sheet the workbook was saved on, and a workbook whose container
+    // is damaged where that is looked up: it is read (by the reader alone)
+    // and opens on its first sheet.
+    const struct {
+        const char* name;
+        int active;
+        int row;
+        const char* text;  // column 1 of that row on the active sheet
+    } cases[] = {
+        {"active.xls", 1, 2, "R22"},
+        {"points.xls", 0, 4, "冷媒 R407C"},
+        {"damaged/difat-overread.xls", 0, 2, "R22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const auto wb = ExcelWorkbook::load(xlsFixturePath(QString::fromLatin1(c.name)), &error);
+        ASSERT_TRUE(wb) << error.toStdString();
+        EXPECT_EQ(wb->activeSheet(), c.active);
+        EXPECT_EQ(wb->cellText(c.active, c.row, 1), QString::fromUtf8(c.text));
+    }
+}
+
+namespace {
+
+// The reader run directly, with its standard output in a file, and what
+// the system counted for it.
+struct ReaderRun {
+    int exitCode = -1;  // -1: ended by a signal
+    QByteArray output;
+    long peakKilobytes = 0;  // highest resident memory
+};
+
+ReaderRun runReader(const QString& outputFile, const QStringList& arguments)
+{
+    ReaderRun run;
+    std::vector<QByteArray> args{xlsReaderProgram().toLocal8Bit()};
+    for (const QString& a : arguments)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray out = outputFile.toLocal8Bit();
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return run;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
+    QFile f(outputFile);
+    if (f.open(QIODevice::ReadOnly))
+        run.output = f.readAll();
+    return run;
+}
+
+// True when the process is gone (or a zombie nobody needs).
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray s = stat.readAll();
+    const qsizetype close = s.lastIndexOf(')');
+    return close < 0 || s.mid(close + 2, 1) == "Z";
+}
+
+// Waits (up to a minute, in short steps) until `done` holds.
+bool eventually(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 600; ++i) {
+        if (done())
+            return true;
+        QThread::msleep(100);
+    }
+    return done();
+}
+
+}  // namespace
+
+TEST_F(XlsReader, TheReaderKeepsLimitsOfItsOwn)
+{
+    // A workbook on which the parser allocates without end stops at the
+    // memory limit, under it; a file that never gives its bytes (a pipe
+    // nobody writes) stops at the time limit.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.xls"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString hang = dir.filePath(QStringLiteral("hang.xls"));
+    ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/hang.xls")), hang));
+    const struct {
+        QStringList arguments;
+        QByteArray lastLine;
+        long limitKilobytes;
+    } cases[] = {
+        {{QStringLiteral("--megabytes"), QStringLiteral("256"), hang}, "LIMIT memory 256", 256 * 1024},
+        {{QStringLiteral("--seconds"), QStringLiteral("1"), pipe}, "LIMIT time 1", 1024 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastLine.toStdString());
+        const ReaderRun run = runReader(dir.filePath(QStringLiteral("out.txt")), c.arguments);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_TRUE(run.output.endsWith("\n" + c.lastLine + "\n")) << run.output.right(200).toStdString();
+        EXPECT_GT(run.peakKilobytes, 0);
+        EXPECT_LT(run.peakKilobytes, c.limitKilobytes);
+    }
+}
+
+TEST_F(XlsReader, TheReaderEndsWithTheProgram)
+{
+    // The program is a shell here: it starts the reader on a file that
+    // never gives its bytes and is killed during the read. The reader's own
+    // time limit lies far beyond the wait below.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.xls"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QProcess program;
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("\"$0\" --parent $$ --seconds 600 \"$1\" & echo $!; wait"),
+                   xlsReaderProgram(), pipe});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(eventually([&] {
+        program.waitForReadyRead(100);
+        return program.canReadLine();
+    }));
+    bool ok = false;
+    const qint64 reader = program.readLine().trimmed().toLongLong(&ok);
+    ASSERT_TRUE(ok);
+    // The reader runs (its program loaded, waiting for the file).
+    const QString readerExe = QFileInfo(xlsReaderProgram()).canonicalFilePath();
+    ASSERT_TRUE(eventually(
+        [&] { return QFileInfo(QStringLiteral("/proc/%1/exe").arg(reader)).canonicalFilePath() == readerExe; }));
+    program.kill();
+    program.waitForFinished();
+    EXPECT_TRUE(eventually([&] { return processGone(reader); }));
+
+    // A reader whose program is gone before it could follow it stops at
+    // once: here it is told a parent that is not its own.
+    const ReaderRun orphan =
+        runReader(dir.filePath(QStringLiteral("out.txt")), {QStringLiteral("--parent"), QStringLiteral("1"), pipe});
+    EXPECT_EQ(orphan.exitCode, 6);
+    EXPECT_TRUE(orphan.output.isEmpty());
 }
 
 TEST_F(XlsReader, TheProgramsReaderLiesBesideIt)
