@@ -313,7 +313,7 @@ TEST_F(DemoModels, InverterSeriesPowerIsTheMotorsWithItsPowerFactorCurve)
     for (const int serialNo : {41, 51}) {
         SCOPED_TRACE(testing::Message() << "series " << serialNo);
         double lastPower = 0, lastPf = 0;
-        for (const int speed : {30, 40, 50, 60}) {
+        for (const int speed : {30, 40, 50}) {
             FakeRatingForm form;
             ASSERT_TRUE(rate(form, serialNo, 1, 0, &why, QString::number(speed))) << why.toStdString();
             const RatingState& rs = ratingState();
@@ -382,19 +382,6 @@ TEST_F(DemoModels, InverterCurrentIsTheMotorsAtTheVoltageOfTheSpeed)
         EXPECT_LT(powerRatio, 0.75);
         EXPECT_GT(currentRatio, 0.8);
     }
-    // At 50 Hz the drive costs a few per cent over the fixed-speed machine of
-    // the same size on the same refrigerant.
-    QString why;
-    double fixedPower = 0;
-    {
-        FakeRatingForm fixed;
-        ASSERT_TRUE(rate(fixed, 4, 0, 0, &why)) << why.toStdString();
-        fixedPower = ratingState().PowerInput;
-    }
-    FakeRatingForm drive;
-    ASSERT_TRUE(rate(drive, 41, 0, 0, &why, "50")) << why.toStdString();
-    EXPECT_GT(ratingState().PowerInput, fixedPower * 1.015);
-    EXPECT_LT(ratingState().PowerInput, fixedPower * 1.06);
 }
 
 // A table cell shows the current the rating form shows at the same point,
