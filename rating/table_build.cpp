@@ -136,6 +136,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     // outside the envelope, whose test would read the speed of an earlier
     // run. A table build shows no message boxes: the table stays empty.
     const bool inputsRead = static_cast<bool>(ReadPerformanceInputs());
+    // The cells are drawn once, when the table is built.
+    const GridUpdatesOff cellsOnce{grdTable, grdTitle};
 
     for (int r = 0; r < grdTable->RowCount(); ++r)
         for (int c = 2; c < grdTable->ColCount(); ++c)
