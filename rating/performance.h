@@ -25,6 +25,7 @@
 #include "engine/base/ratingformport.h"
 #include "rating/ratingentries.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -449,6 +450,19 @@ private:
     bool m_resultsHeld = false;
     // Fits both axes' ranges to the drawing, on round steps.
     void fitAxes();
+    // Titles of the axes, and of the chart with its colour, as drawn (shown
+    // as the rest of the drawing; a title not drawn since the chart last
+    // took the drawing over stays as it is, a translated one for example).
+    void drawAxisTitles(const QString& bottom, const QString& left);
+    void drawChartTitle(const QString& title, const QColor& colour);
+    struct DrawnTitles {
+        bool axes = false;
+        QString bottom, left;
+        bool chart = false;
+        QString title;
+        QColor colour;
+    };
+    DrawnTitles m_drawnTitles;
     // Set while the model change runs for a table point (no chart, texts or
     // supply list); m_pointRunPending while such runs wait for
     // finishPointRun().

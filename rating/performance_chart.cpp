@@ -179,11 +179,10 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     TDMAllData& dm = DMAllData();
     PerformanceFormState& ps = performanceState();
     const bool imperial = app.UnitSystem == 1;
-    QChart* chart = Chart_Application->chart();
 
     const QString deg = imperial ? QStringLiteral("Deg.F") : QStringLiteral("Deg.C");
     if (!m_pointOnly)
-        setAxisTitles(chart, deg, deg);
+        drawAxisTitles(deg, deg);
 
     try {
         dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), ComboRefrigerant->currentText());
@@ -326,6 +325,30 @@ void TfrmPerformance::showChart()
     QChart* chart = Chart_Application->chart();
     showAxis(axisOf(chart, Qt::Horizontal), m_fitX);
     showAxis(axisOf(chart, Qt::Vertical), m_fitY);
+    if (m_drawnTitles.axes) {
+        setAxisTitles(chart, m_drawnTitles.bottom, m_drawnTitles.left);
+        m_drawnTitles.axes = false;
+    }
+    if (m_drawnTitles.chart) {
+        setChartTitle(chart, m_drawnTitles.title, m_drawnTitles.colour);
+        m_drawnTitles.chart = false;
+    }
+}
+
+void TfrmPerformance::drawAxisTitles(const QString& bottom, const QString& left)
+{
+    m_drawnTitles.axes = true;
+    m_drawnTitles.bottom = bottom;
+    m_drawnTitles.left = left;
+    showChart();
+}
+
+void TfrmPerformance::drawChartTitle(const QString& title, const QColor& colour)
+{
+    m_drawnTitles.chart = true;
+    m_drawnTitles.title = title;
+    m_drawnTitles.colour = colour;
+    showChart();
 }
 
 void TfrmPerformance::beginChartBatch()
@@ -346,13 +369,10 @@ void TfrmPerformance::endChartBatch()
 
 namespace {
 
-// Normal chart title and colour (when the chart is drawn), Calculate
-// enabled.
-void judgementStart(QChartView* view, QPushButton* calculate, bool draw, const QString& title, const QColor& colour)
+// No point on the border yet, Calculate enabled.
+void judgementStart(QPushButton* calculate)
 {
     ratingState().OnRangeBorder = 0;
-    if (draw)
-        setChartTitle(view->chart(), title, colour);
     calculate->setEnabled(true);
 }
 
@@ -364,14 +384,15 @@ void TfrmPerformance::Judge_KJ()
     const AppState& app = appState();
     const bool imperial = app.UnitSystem == 1;
     const bool heatPump = app.SerialNo == 331;
-    QChart* chart = Chart_Application->chart();
     auto caption = [this](const char* name) {
         auto* l = component<QLabel>(QString::fromLatin1(name));
         return l ? l->text() : QString();
     };
     const bool draw = !m_pointOnly;
-    judgementStart(Chart_Application, bnCalculate, draw, draw ? caption("lbl_Chart_Application_1") : QString(),
-                   palette().color(QPalette::WindowText));
+    judgementStart(bnCalculate);
+    // The normal title and colour (when the chart is drawn).
+    if (draw)
+        drawChartTitle(caption("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
         return;
@@ -405,9 +426,9 @@ void TfrmPerformance::Judge_KJ()
 
     if (draw) {
         if (imperial)
-            setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
+            drawAxisTitles(QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
         else
-            setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
+            drawAxisTitles(QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
 
         clearSeries(Series1, Series2);
         QList<QPointF> pts;
@@ -437,7 +458,7 @@ void TfrmPerformance::Judge_KJ()
         s.OnRangeBorder = 1;
     if (v.Outside) {
         if (draw)
-            setChartTitle(chart, caption("lbl_Chart_Application_2"), QColor(Qt::red));
+            drawChartTitle(caption("lbl_Chart_Application_2"), QColor(Qt::red));
         bnCalculate->setEnabled(false);
     }
 }
@@ -449,19 +470,20 @@ void TfrmPerformance::Judge_KJ_VFD()
     const int group = app.Serial_Type;
     const bool imperial = app.UnitSystem == 1;
     const QString name = performanceState().CurModelName;
-    QChart* chart = Chart_Application->chart();
     auto caption = [this](const char* label) {
         auto* l = component<QLabel>(QString::fromLatin1(label));
         return l ? l->text() : QString();
     };
     auto outside = [&] {
         if (!m_pointOnly)
-            setChartTitle(chart, caption("lbl_Chart_Application_2"), QColor(Qt::red));
+            drawChartTitle(caption("lbl_Chart_Application_2"), QColor(Qt::red));
         bnCalculate->setEnabled(false);
     };
     const bool draw = !m_pointOnly;
-    judgementStart(Chart_Application, bnCalculate, draw, draw ? caption("lbl_Chart_Application_1") : QString(),
-                   palette().color(QPalette::WindowText));
+    judgementStart(bnCalculate);
+    // The normal title and colour (when the chart is drawn).
+    if (draw)
+        drawChartTitle(caption("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
         return;
@@ -557,9 +579,9 @@ void TfrmPerformance::Judge_KJ_VFD()
 
     if (draw) {
         if (imperial)
-            setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
+            drawAxisTitles(QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
         else
-            setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
+            drawAxisTitles(QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
 
         // Rows whose two limits were clamped together are not drawn.
         clearSeries(Series1, Series2);
