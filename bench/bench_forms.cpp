@@ -225,31 +225,15 @@ void BM_TablePerPoint21x11(benchmark::State& state)
 // Fixed speed, screw with liquid injection, inverter screws, the stored-
 // polynomial groups 10 and 13 (tables of group 13 open from the window
 // even though its form offers none) and the guide-vane family.
-BENCHMARK(BM_TableFullRange)
-    ->ArgName("series")
-    ->Arg(4)
-    ->Arg(21)
-    ->Arg(41)
-    ->Arg(51)
-    ->Arg(91)
-    ->Arg(101)
-    ->Arg(131)
-    ->Arg(31)
-    ->Arg(341)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK(BM_TablePerPoint21x11)
-    ->ArgName("series")
-    ->Arg(4)
-    ->Arg(21)
-    ->Arg(41)
-    ->Arg(51)
-    ->Arg(91)
-    ->Arg(101)
-    ->Arg(131)
-    ->Arg(31)
-    ->Arg(341)
-    ->Unit(benchmark::kMillisecond);
+void tableSeries(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("series");
+    for (int serialNo : {4, 21, 41, 51, 91, 101, 131, 31, 341})
+        b->Arg(serialNo);
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_TableFullRange)->Apply(tableSeries);
+BENCHMARK(BM_TablePerPoint21x11)->Apply(tableSeries);
 
 }  // namespace
 
