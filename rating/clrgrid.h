@@ -12,6 +12,8 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 // What the drawing knows of a cell.
 struct TGridDrawState {
@@ -56,6 +58,31 @@ private:
     int m_fixedCols = 0;
     int m_fixedRows = 0;
     QColor m_fixedColor;
+};
+
+// Grids whose cells are written without being drawn for the life of the
+// object: each is drawn once, afterwards (a grid whose drawing was off
+// already stays so).
+class GridUpdatesOff {
+public:
+    GridUpdatesOff(std::initializer_list<QWidget*> grids)
+    {
+        for (QWidget* g : grids)
+            if (g && g->updatesEnabled()) {
+                g->setUpdatesEnabled(false);
+                m_grids.push_back(g);
+            }
+    }
+    ~GridUpdatesOff()
+    {
+        for (QWidget* g : m_grids)
+            g->setUpdatesEnabled(true);
+    }
+    GridUpdatesOff(const GridUpdatesOff&) = delete;
+    GridUpdatesOff& operator=(const GridUpdatesOff&) = delete;
+
+private:
+    std::vector<QWidget*> m_grids;
 };
 
 // The grid colour given as a Windows colour number (0x00BBGGRR).

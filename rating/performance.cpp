@@ -387,7 +387,7 @@ void TfrmPerformance::FormShow()
             ComboSelectionVi->addItems(viSelectionItems());
             setComboIndex(ComboSelectionVi, 0);
         }
-        const QString recommended = ResultLabels[20]->text();
+        const QString recommended = resultLabelCaption(20);
         if (!recommended.isEmpty())
             performanceState().RecommendedVi = StrToFloatDef(recommended, performanceState().RecommendedVi);
 
@@ -569,7 +569,7 @@ QStringList TfrmPerformance::viSelectionItems() const
         if (propertyResults().RefTableNo == 3)
             items.removeFirst();
     }
-    const QString recommended = ResultLabels[20] ? ResultLabels[20]->text() : QString();
+    const QString recommended = resultLabelCaption(20);
     if (skipRecommended && !recommended.isEmpty())
         items.removeAll(recommended);
     return items;
@@ -1005,6 +1005,8 @@ void TfrmPerformance::withdraw()
 
 void TfrmPerformance::bnCalculateClick(QObject* sender)
 {
+    // The chart shows the drawing of the click once, at its end.
+    const ChartBatch chartOnce(*this);
     RatingState& s = ratingState();
     const AppState& app = appState();
     // After the Vi change the next rating first runs once on its own.
@@ -1033,7 +1035,7 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
         const QString chosen = ComboSelectionVi->currentText();
         const bool viSeries = (app.SerialNo >= 3 && app.SerialNo <= 7) || app.SerialNo == 16;
         if (viSeries && !chosen.isEmpty() && chosen != QLatin1String("Auto") &&
-            StrToFloat(chosen) != StrToFloat(ResultLabels[20]->text()))
+            StrToFloat(chosen) != StrToFloat(resultLabelCaption(20)))
             VI_change_calc();
     }
     runButtonTail(sender);
@@ -1296,22 +1298,61 @@ bool TfrmPerformance::hasResultLabel(int i) const
     return i >= 1 && i <= 26 && ResultLabels[static_cast<size_t>(i)] != nullptr;
 }
 
+QLabel* TfrmPerformance::resultLabel(int i) const
+{
+    return i == 27 ? Edit_27 : hasResultLabel(i) ? ResultLabels[static_cast<size_t>(i)] : nullptr;
+}
+
+QString TfrmPerformance::resultText(int i) const
+{
+    if (m_resultsHeld)
+        return m_heldResults[static_cast<size_t>(i)];
+    const QLabel* l = resultLabel(i);
+    return l ? l->text() : QString();
+}
+
+void TfrmPerformance::setResultText(int i, const QString& text)
+{
+    QLabel* l = resultLabel(i);
+    if (!l)
+        return;
+    if (m_chartBatch == 0) {
+        // (Shown with the next paint of the form, all labels at once.)
+        l->setText(text);
+        return;
+    }
+    // In a batch the labels take their last texts when it ends: a label
+    // cleared and given its text again is not drawn again.
+    if (!m_resultsHeld) {
+        for (int k = 1; k <= 27; ++k)
+            m_heldResults[static_cast<size_t>(k)] = resultText(k);
+        m_resultsHeld = true;
+    }
+    m_heldResults[static_cast<size_t>(i)] = text;
+}
+
+void TfrmPerformance::showHeldResults()
+{
+    if (!std::exchange(m_resultsHeld, false))
+        return;
+    for (int k = 1; k <= 27; ++k)
+        if (QLabel* l = resultLabel(k))
+            l->setText(m_heldResults[static_cast<size_t>(k)]);
+}
+
 QString TfrmPerformance::resultLabelCaption(int i) const
 {
-    return hasResultLabel(i) ? ResultLabels[static_cast<size_t>(i)]->text() : QString();
+    return hasResultLabel(i) ? resultText(i) : QString();
 }
 
 void TfrmPerformance::setResultLabelCaption(int i, const QString& text)
 {
-    if (!hasResultLabel(i))
-        return;
-    QLabel* l = ResultLabels[static_cast<size_t>(i)];
-    l->setText(text);
-    l->repaint();
+    if (hasResultLabel(i))
+        setResultText(i, text);
 }
 
-QString TfrmPerformance::Edit_27Caption() const { return Edit_27->text(); }
-void TfrmPerformance::setEdit_27Caption(const QString& text) { Edit_27->setText(text); }
+QString TfrmPerformance::Edit_27Caption() const { return resultText(27); }
+void TfrmPerformance::setEdit_27Caption(const QString& text) { setResultText(27, text); }
 
 void TfrmPerformance::setGrdPowerRowCount(int rows) { grdPower->setRowCount(rows); }
 void TfrmPerformance::setGrdCapacRowCount(int rows) { grdCapac->setRowCount(rows); }
@@ -1354,8 +1395,8 @@ void TfrmPerformance::setControlEnabled(const QString& name, bool enabled)
 
 void TfrmPerformance::ClearPerformanceResults()
 {
-    for (int i = 1; i <= 26; ++i)
-        if (QLabel* l = ResultLabels[static_cast<size_t>(i)])
-            l->clear();
-    Edit_27->clear();
+    // (A label already empty is left alone: clearing it lays it out again.)
+    for (int i = 1; i <= 27; ++i)
+        if (!resultText(i).isEmpty())
+            setResultText(i, QString());
 }

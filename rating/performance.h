@@ -25,6 +25,7 @@
 #include "engine/base/ratingformport.h"
 #include "rating/ratingentries.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -117,13 +118,26 @@ public:
     // not; OnRangeBorder for a point on a line).
     void Judge_KJ();
     void Judge_KJ_VFD();
-    // While the table window rates a grid through this form, the envelope
-    // chart is drawn into a pair of series kept off the chart (the drawing
-    // and its state work as ever, the chart is not laid out again for every
-    // point); the end of the batch shows the last drawing once. Nested
-    // batches end with the outermost.
+    // The envelope chart is drawn into a pair of series kept off the chart
+    // (Series1, Series2) and into the axes' ranges as their fits leave
+    // them; the chart takes over only what changed. While a batch is open
+    // (a Calculate click, the table window rating a grid through this form)
+    // it takes it over once, when the batch ends, so the chart is laid out
+    // again at most once per batch; the result labels likewise take their
+    // last texts then (the form's accessors read those texts meanwhile).
+    // Nested batches end with the outermost.
     void beginChartBatch();
     void endChartBatch();
+    class ChartBatch {
+    public:
+        explicit ChartBatch(TfrmPerformance& form) : m_form(form) { m_form.beginChartBatch(); }
+        ~ChartBatch() { m_form.endChartBatch(); }
+        ChartBatch(const ChartBatch&) = delete;
+        ChartBatch& operator=(const ChartBatch&) = delete;
+
+    private:
+        TfrmPerformance& m_form;
+    };
     // After a table run: when ratings ran the model change for their
     // points only, it runs once in full, so that the chart and the texts
     // show the last point as a rating of it would.
@@ -408,13 +422,47 @@ private:
     QPushButton* bnBack = nullptr;
     QPushButton* bnClose = nullptr;
     QChartView* Chart_Application = nullptr;
+    // The drawing (off the chart), the chart's own series, the axes' ranges
+    // and tick counts as the drawing's fits left them, whether the drawing
+    // waits for the end of a batch, and the nesting depth of the batches.
     QLineSeries* Series1 = nullptr;
     QScatterSeries* Series2 = nullptr;
-    // The chart's own series while a chart batch is open (Series1 and
-    // Series2 then stand off the chart); nesting depth of the batches.
     QLineSeries* m_chartSeries1 = nullptr;
     QScatterSeries* m_chartSeries2 = nullptr;
+    struct AxisFit {
+        double min = 0;
+        double max = 0;
+        int ticks = 0;
+    };
+    AxisFit m_fitX, m_fitY;
+    bool m_chartPending = false;
     int m_chartBatch = 0;
+    // Puts what the drawing changed onto the chart (at the end of the
+    // batch while one is open).
+    void showChart();
+    // The result labels 1..26 and Edit_27 (27): their texts as the form
+    // holds them (in a batch, the texts they take when it ends).
+    QLabel* resultLabel(int i) const;
+    QString resultText(int i) const;
+    void setResultText(int i, const QString& text);
+    void showHeldResults();
+    std::array<QString, 28> m_heldResults;
+    bool m_resultsHeld = false;
+    // Fits both axes' ranges to the drawing, on round steps.
+    void fitAxes();
+    // Titles of the axes, and of the chart with its colour, as drawn (shown
+    // as the rest of the drawing; a title not drawn since the chart last
+    // took the drawing over stays as it is, a translated one for example).
+    void drawAxisTitles(const QString& bottom, const QString& left);
+    void drawChartTitle(const QString& title, const QColor& colour);
+    struct DrawnTitles {
+        bool axes = false;
+        QString bottom, left;
+        bool chart = false;
+        QString title;
+        QColor colour;
+    };
+    DrawnTitles m_drawnTitles;
     // Set while the model change runs for a table point (no chart, texts or
     // supply list); m_pointRunPending while such runs wait for
     // finishPointRun().

@@ -118,7 +118,7 @@ void TfrmPerformance::Button2Click()
                     return log.abandon(file, lastCalculate().message);
                 std::vector<std::optional<double>> values;
                 for (int label : {1, 4, 8, 5})
-                    values.push_back(StrToFloat(ResultLabels[static_cast<size_t>(label)]->text()));
+                    values.push_back(StrToFloat(resultLabelCaption(label)));
                 refused += std::all_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }) ? 0 : 1;
                 writeLine(file, PartLoadLine(te, tc, values));
                 ++written;

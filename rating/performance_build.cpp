@@ -309,13 +309,21 @@ void TfrmPerformance::buildInputs()
     chart->setTitle(QStringLiteral("Application Limits"));
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
-    Series1 = new QLineSeries(chart);
-    Series1->setObjectName(QStringLiteral("Series1"));
-    Series2 = new QScatterSeries(chart);
-    Series2->setObjectName(QStringLiteral("Series2"));
-    Series2->setMarkerSize(8);
-    chart->addSeries(Series1);
-    chart->addSeries(Series2);
+    m_chartSeries1 = new QLineSeries(chart);
+    m_chartSeries1->setObjectName(QStringLiteral("Series1"));
+    m_chartSeries2 = new QScatterSeries(chart);
+    m_chartSeries2->setObjectName(QStringLiteral("Series2"));
+    m_chartSeries2->setMarkerSize(8);
+    chart->addSeries(m_chartSeries1);
+    chart->addSeries(m_chartSeries2);
+    // The drawing, off the chart, starts as the chart shows.
+    Series1 = new QLineSeries(this);
+    Series2 = new QScatterSeries(this);
+    Series1->setPen(m_chartSeries1->pen());
+    Series2->setColor(m_chartSeries2->color());
+    Series2->setBorderColor(m_chartSeries2->borderColor());
+    Series2->setMarkerShape(m_chartSeries2->markerShape());
+    Series2->setMarkerSize(m_chartSeries2->markerSize());
     auto* ax = new QValueAxis(chart);
     auto* ay = new QValueAxis(chart);
     ax->setTitleText(QStringLiteral("Te(deg.C)"));
@@ -330,10 +338,13 @@ void TfrmPerformance::buildInputs()
     }
     chart->addAxis(ax, Qt::AlignBottom);
     chart->addAxis(ay, Qt::AlignLeft);
-    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(Series1), static_cast<QAbstractSeries*>(Series2)}) {
+    for (QAbstractSeries* s :
+         {static_cast<QAbstractSeries*>(m_chartSeries1), static_cast<QAbstractSeries*>(m_chartSeries2)}) {
         s->attachAxis(ax);
         s->attachAxis(ay);
     }
+    m_fitX = {ax->min(), ax->max(), ax->tickCount()};
+    m_fitY = {ay->min(), ay->max(), ay->tickCount()};
 }
 
 void TfrmPerformance::buildResults()

@@ -53,6 +53,16 @@ void setAxisTitles(QChart* chart, const QString& bottom, const QString& left)
         ay->setTitleText(left);
 }
 
+// The chart's title and its colour (the chart is laid out again only when
+// one of them changes).
+void setChartTitle(QChart* chart, const QString& title, const QColor& colour)
+{
+    if (chart->title() != title)
+        chart->setTitle(title);
+    if (chart->titleBrush() != QBrush(colour))
+        chart->setTitleBrush(colour);
+}
+
 // Empties both series for a new drawing; their points are joined in the
 // order in which they are added.
 void clearSeries(QLineSeries* envelope, QScatterSeries* point)
@@ -66,9 +76,38 @@ void clearSeries(QLineSeries* envelope, QScatterSeries* point)
     point->setMarkerSize(9);
 }
 
-// Both axes cover the envelope and the point with a margin, on round steps.
-void fitAxes(QChart* chart, const QLineSeries* envelope, const QScatterSeries* point)
+// Where an axis's fit ends: the range set, then rounded outwards to round
+// steps as the axis itself rounds it (from the tick count it had).
+template <typename Fit>
+void fitAxis(Fit& fit, double lo, double hi)
 {
+    QValueAxis axis;
+    axis.setTickCount(fit.ticks);
+    axis.setRange(fit.min, fit.max);
+    axis.setRange(lo, hi);
+    axis.applyNiceNumbers();
+    fit = {axis.min(), axis.max(), axis.tickCount()};
+}
+
+// The chart's axis takes over a fit that differs from what it shows.
+template <typename Fit>
+void showAxis(QValueAxis* axis, const Fit& fit)
+{
+    if (!axis)
+        return;
+    if (axis->min() != fit.min || axis->max() != fit.max)
+        axis->setRange(fit.min, fit.max);
+    if (axis->tickCount() != fit.ticks)
+        axis->setTickCount(fit.ticks);
+}
+
+}  // namespace
+
+// Both axes cover the envelope and the point with a margin, on round steps.
+void TfrmPerformance::fitAxes()
+{
+    const QLineSeries* envelope = Series1;
+    const QScatterSeries* point = Series2;
     double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
     auto take = [&](const QList<QPointF>& pts) {
         for (const QPointF& p : pts) {
@@ -91,15 +130,11 @@ void fitAxes(QChart* chart, const QLineSeries* envelope, const QScatterSeries* p
     };
     pad(x0, x1);
     pad(y0, y1);
-    if (QValueAxis* ax = axisOf(chart, Qt::Horizontal)) {
-        ax->setRange(x0, x1);
-        ax->applyNiceNumbers();
-    }
-    if (QValueAxis* ay = axisOf(chart, Qt::Vertical)) {
-        ay->setRange(y0, y1);
-        ay->applyNiceNumbers();
-    }
+    fitAxis(m_fitX, x0, x1);
+    fitAxis(m_fitY, y0, y1);
 }
+
+namespace {
 
 bool oneOf(const QString& name, std::initializer_list<const char*> names)
 {
@@ -144,11 +179,10 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     TDMAllData& dm = DMAllData();
     PerformanceFormState& ps = performanceState();
     const bool imperial = app.UnitSystem == 1;
-    QChart* chart = Chart_Application->chart();
 
     const QString deg = imperial ? QStringLiteral("Deg.F") : QStringLiteral("Deg.C");
     if (!m_pointOnly)
-        setAxisTitles(chart, deg, deg);
+        drawAxisTitles(deg, deg);
 
     try {
         dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), ComboRefrigerant->currentText());
@@ -233,6 +267,7 @@ void TfrmPerformance::PlotApplication(QObject* sender)
         table->First();
         Series1->replace(pts);
     } catch (const DatabaseError& e) {
+        showChart();
         showMessage(QStringLiteral("The application envelope cannot be read from the tables: ") + e.message(),
                     MsgKind::Error);
         return;
@@ -243,75 +278,101 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     const auto tc = StrToFloat(EditTC->text());
     if (te && tc)
         Series2->append(*te, *tc);
-    fitAxes(chart, Series1, Series2);
+    fitAxes();
+    showChart();
 
     EditTEExit(nullptr);
 }
 
-// ---- Chart batches -----------------------------------------------------------------------------
+// ---- Showing the drawing ----------------------------------------------------------------------
 
 namespace {
 
-// Points and looks of one series onto another.
-void copySeries(const QLineSeries* from, QLineSeries* to)
+// Points and looks of the drawing onto the chart's series, where they differ.
+void showSeries(const QLineSeries* from, QLineSeries* to)
 {
-    to->replace(from->points());
-    to->setPen(from->pen());
+    if (to->points() != from->points())
+        to->replace(from->points());
+    if (to->pen() != from->pen())
+        to->setPen(from->pen());
 }
 
-void copySeries(const QScatterSeries* from, QScatterSeries* to)
+void showSeries(const QScatterSeries* from, QScatterSeries* to)
 {
-    to->replace(from->points());
-    to->setColor(from->color());
-    to->setBorderColor(from->borderColor());
-    to->setMarkerShape(from->markerShape());
-    to->setMarkerSize(from->markerSize());
+    if (to->points() != from->points())
+        to->replace(from->points());
+    if (to->color() != from->color())
+        to->setColor(from->color());
+    if (to->borderColor() != from->borderColor())
+        to->setBorderColor(from->borderColor());
+    if (to->markerShape() != from->markerShape())
+        to->setMarkerShape(from->markerShape());
+    if (to->markerSize() != from->markerSize())
+        to->setMarkerSize(from->markerSize());
 }
 
 }  // namespace
 
+void TfrmPerformance::showChart()
+{
+    if (m_chartBatch > 0) {
+        m_chartPending = true;
+        return;
+    }
+    m_chartPending = false;
+    showSeries(Series1, m_chartSeries1);
+    showSeries(Series2, m_chartSeries2);
+    QChart* chart = Chart_Application->chart();
+    showAxis(axisOf(chart, Qt::Horizontal), m_fitX);
+    showAxis(axisOf(chart, Qt::Vertical), m_fitY);
+    if (m_drawnTitles.axes) {
+        setAxisTitles(chart, m_drawnTitles.bottom, m_drawnTitles.left);
+        m_drawnTitles.axes = false;
+    }
+    if (m_drawnTitles.chart) {
+        setChartTitle(chart, m_drawnTitles.title, m_drawnTitles.colour);
+        m_drawnTitles.chart = false;
+    }
+}
+
+void TfrmPerformance::drawAxisTitles(const QString& bottom, const QString& left)
+{
+    m_drawnTitles.axes = true;
+    m_drawnTitles.bottom = bottom;
+    m_drawnTitles.left = left;
+    showChart();
+}
+
+void TfrmPerformance::drawChartTitle(const QString& title, const QColor& colour)
+{
+    m_drawnTitles.chart = true;
+    m_drawnTitles.title = title;
+    m_drawnTitles.colour = colour;
+    showChart();
+}
+
 void TfrmPerformance::beginChartBatch()
 {
-    if (m_chartBatch++ > 0)
-        return;
-    m_chartSeries1 = Series1;
-    m_chartSeries2 = Series2;
-    Series1 = new QLineSeries(this);
-    Series2 = new QScatterSeries(this);
-    copySeries(m_chartSeries1, Series1);
-    copySeries(m_chartSeries2, Series2);
+    ++m_chartBatch;
 }
 
 void TfrmPerformance::endChartBatch()
 {
     if (m_chartBatch == 0 || --m_chartBatch > 0)
         return;
-    QLineSeries* drawn1 = Series1;
-    QScatterSeries* drawn2 = Series2;
-    Series1 = m_chartSeries1;
-    Series2 = m_chartSeries2;
-    m_chartSeries1 = nullptr;
-    m_chartSeries2 = nullptr;
-    copySeries(drawn1, Series1);
-    copySeries(drawn2, Series2);
-    delete drawn1;
-    delete drawn2;
+    showHeldResults();
+    if (m_chartPending)
+        showChart();
 }
-
 
 // ---- Envelope judgement of the KJ family --------------------------------------------------------
 
 namespace {
 
-// Normal chart title and colour (when the chart is drawn), Calculate
-// enabled.
-void judgementStart(QChartView* view, QPushButton* calculate, bool draw, const QString& title, const QColor& colour)
+// No point on the border yet, Calculate enabled.
+void judgementStart(QPushButton* calculate)
 {
     ratingState().OnRangeBorder = 0;
-    if (draw) {
-        view->chart()->setTitle(title);
-        view->chart()->setTitleBrush(colour);
-    }
     calculate->setEnabled(true);
 }
 
@@ -323,14 +384,15 @@ void TfrmPerformance::Judge_KJ()
     const AppState& app = appState();
     const bool imperial = app.UnitSystem == 1;
     const bool heatPump = app.SerialNo == 331;
-    QChart* chart = Chart_Application->chart();
     auto caption = [this](const char* name) {
         auto* l = component<QLabel>(QString::fromLatin1(name));
         return l ? l->text() : QString();
     };
     const bool draw = !m_pointOnly;
-    judgementStart(Chart_Application, bnCalculate, draw, draw ? caption("lbl_Chart_Application_1") : QString(),
-                   palette().color(QPalette::WindowText));
+    judgementStart(bnCalculate);
+    // The normal title and colour (when the chart is drawn).
+    if (draw)
+        drawChartTitle(caption("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
         return;
@@ -364,9 +426,9 @@ void TfrmPerformance::Judge_KJ()
 
     if (draw) {
         if (imperial)
-            setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
+            drawAxisTitles(QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
         else
-            setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
+            drawAxisTitles(QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
 
         clearSeries(Series1, Series2);
         QList<QPointF> pts;
@@ -383,7 +445,8 @@ void TfrmPerformance::Judge_KJ()
     if (draw) {
         if (te && tc)
             Series2->append(*te, *tc);
-        fitAxes(chart, Series1, Series2);
+        fitAxes();
+        showChart();
     }
     if (!te || !tc)
         return;
@@ -394,10 +457,8 @@ void TfrmPerformance::Judge_KJ()
     if (v.OnLine)
         s.OnRangeBorder = 1;
     if (v.Outside) {
-        if (draw) {
-            chart->setTitle(caption("lbl_Chart_Application_2"));
-            chart->setTitleBrush(QColor(Qt::red));
-        }
+        if (draw)
+            drawChartTitle(caption("lbl_Chart_Application_2"), QColor(Qt::red));
         bnCalculate->setEnabled(false);
     }
 }
@@ -409,21 +470,20 @@ void TfrmPerformance::Judge_KJ_VFD()
     const int group = app.Serial_Type;
     const bool imperial = app.UnitSystem == 1;
     const QString name = performanceState().CurModelName;
-    QChart* chart = Chart_Application->chart();
     auto caption = [this](const char* label) {
         auto* l = component<QLabel>(QString::fromLatin1(label));
         return l ? l->text() : QString();
     };
     auto outside = [&] {
-        if (!m_pointOnly) {
-            chart->setTitle(caption("lbl_Chart_Application_2"));
-            chart->setTitleBrush(QColor(Qt::red));
-        }
+        if (!m_pointOnly)
+            drawChartTitle(caption("lbl_Chart_Application_2"), QColor(Qt::red));
         bnCalculate->setEnabled(false);
     };
     const bool draw = !m_pointOnly;
-    judgementStart(Chart_Application, bnCalculate, draw, draw ? caption("lbl_Chart_Application_1") : QString(),
-                   palette().color(QPalette::WindowText));
+    judgementStart(bnCalculate);
+    // The normal title and colour (when the chart is drawn).
+    if (draw)
+        drawChartTitle(caption("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
         return;
@@ -475,8 +535,10 @@ void TfrmPerformance::Judge_KJ_VFD()
         den = 0;
     }
     if (den == 0 || !std::isfinite(num / den)) {
-        if (draw)
+        if (draw) {
             clearSeries(Series1, Series2);
+            showChart();
+        }
         outside();
         return;
     }
@@ -517,9 +579,9 @@ void TfrmPerformance::Judge_KJ_VFD()
 
     if (draw) {
         if (imperial)
-            setAxisTitles(chart, QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
+            drawAxisTitles(QStringLiteral("Te(deg.F)"), QStringLiteral("Tc (deg.F)"));
         else
-            setAxisTitles(chart, QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
+            drawAxisTitles(QStringLiteral("Te(deg.C)"), QStringLiteral("Tc (deg.C)"));
 
         // Rows whose two limits were clamped together are not drawn.
         clearSeries(Series1, Series2);
@@ -543,7 +605,8 @@ void TfrmPerformance::Judge_KJ_VFD()
     if (draw) {
         if (te && tc)
             Series2->append(*te, *tc);
-        fitAxes(chart, Series1, Series2);
+        fitAxes();
+        showChart();
     }
     if (!te || !tc)
         return;

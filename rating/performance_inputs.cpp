@@ -360,7 +360,7 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
         const bool rated = !(isKJGroup(group) || isStoredPolyGroup(group) || group == 14);
         if (rated)
             bnCalculateClick(sender);
-        if (!ResultLabels[1]->text().isEmpty() && group == 10)
+        if (!resultLabelCaption(1).isEmpty() && group == 10)
             bnCalculateClick(sender);
     }
     if (!isKJGroup(group)) {

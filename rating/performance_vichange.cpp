@@ -43,7 +43,7 @@ void TfrmPerformance::VI_change_calc()
             showMessage(text, MsgKind::Error);
     };
     const QString chosenText = ComboSelectionVi->currentText();
-    const QString recommendedText = ResultLabels[20]->text();
+    const QString recommendedText = resultLabelCaption(20);
     const auto selected = StrToFloat(ViTextWithPoint(chosenText));
     const auto recommended = StrToFloat(recommendedText);
     if (!selected || !recommended) {
@@ -66,7 +66,7 @@ void TfrmPerformance::VI_change_calc()
         return;
     if (RunStatus st = FormatPerformanceResults(); !st)
         return refuse(st.message);
-    ResultLabels[20]->setText(ViTextWithPoint(chosenText));
+    setResultLabelCaption(20, ViTextWithPoint(chosenText));
     // The recommended Vi stays in view beside the one applied.
     edtVi_Ini->setText(recommendedText);
     bnViSelection->setEnabled(false);

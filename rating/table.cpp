@@ -670,11 +670,7 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     m_tableError.clear();
     {
         // The rating form's chart shows the last point once, at the end.
-        struct ChartBatch {
-            TfrmPerformance* form;
-            explicit ChartBatch(TfrmPerformance* f) : form(f) { form->beginChartBatch(); }
-            ~ChartBatch() { form->endChartBatch(); }
-        } batch(f);
+        const TfrmPerformance::ChartBatch batch(*f);
         BuildPerformanceTable(sender);
         BuildPolynomial(sender);
         // The points ran the model change for their figures only; the

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -64,12 +65,16 @@ std::vector<double> rangeSteps(double lo, double hi)
 
 // Moves a progress bar on. QProgressBar::setValue paints the bar there and
 // then; the bar is painted so only every twentieth of its range (and at its
-// end), otherwise with the next round of the event loop.
+// end), and no sooner than a tenth of a second after it was last painted so,
+// otherwise with the next round of the event loop.
 void advance(QProgressBar* bar, int value)
 {
+    static QElapsedTimer sincePainted;
     const int step = qMax(1, (bar->maximum() - bar->minimum()) / 20);
-    if (value % step == 0 || value >= bar->maximum()) {
+    const bool due = !sincePainted.isValid() || sincePainted.elapsed() >= 100;
+    if ((value % step == 0 && due) || value >= bar->maximum()) {
         bar->setValue(value);
+        sincePainted.start();
         return;
     }
     bar->setUpdatesEnabled(false);
@@ -136,6 +141,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     // outside the envelope, whose test would read the speed of an earlier
     // run. A table build shows no message boxes: the table stays empty.
     const bool inputsRead = static_cast<bool>(ReadPerformanceInputs());
+    // The cells are drawn once, when the table is built.
+    const GridUpdatesOff cellsOnce{grdTable, grdTitle};
 
     for (int r = 0; r < grdTable->RowCount(); ++r)
         for (int c = 2; c < grdTable->ColCount(); ++c)

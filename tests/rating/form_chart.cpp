@@ -232,6 +232,67 @@ private slots:
         QCOMPARE(chartOf(w)->title(), w.text("lbl_Chart_Application_1"));
     }
 
+    // A Calculate click changes the chart at most once, and only what it
+    // shows differently: a click at the point shown changes nothing; a
+    // click after the point was entered without its handler (nothing
+    // redrawn yet) moves the point once and leaves the envelope, where the
+    // rating redraws the chart (the stored-polynomial groups 10 and 13 redraw
+    // it on their entries' changes only).
+    void clickRedrawsTheChartAtMostOnce_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<bool>("pointFollows");
+        QTest::newRow("4") << 4 << true;
+        QTest::newRow("101") << 101 << false;
+        QTest::newRow("131") << 131 << false;
+        QTest::newRow("31") << 31 << true;
+        QTest::newRow("341") << 341 << true;
+    }
+    void clickRedrawsTheChartAtMostOnce()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(bool, pointFollows);
+        Form w(serialNo);
+        w.calculate();
+        QVERIFY(!w.results()[1].isEmpty());
+        QChart* chart = chartOf(w);
+        auto* envelope = qobject_cast<QXYSeries*>(chart->series().at(0));
+        auto* point = qobject_cast<QXYSeries*>(chart->series().at(1));
+        int envelopeChanges = 0, pointChanges = 0, axisChanges = 0;
+        for (QXYSeries* series : {envelope, point}) {
+            int& n = series == envelope ? envelopeChanges : pointChanges;
+            connect(series, &QXYSeries::pointsReplaced, this, [&n] { ++n; });
+            connect(series, &QXYSeries::pointAdded, this, [&n] { ++n; });
+            connect(series, &QXYSeries::pointsRemoved, this, [&n] { ++n; });
+            connect(series, &QXYSeries::penChanged, this, [&n] { ++n; });
+            connect(series, &QXYSeries::colorChanged, this, [&n] { ++n; });
+        }
+        for (QAbstractAxis* axis : chart->axes()) {
+            auto* valueAxis = qobject_cast<QValueAxis*>(axis);
+            connect(valueAxis, &QValueAxis::rangeChanged, this, [&axisChanges] { ++axisChanges; });
+            connect(valueAxis, &QValueAxis::tickCountChanged, this, [&axisChanges] { ++axisChanges; });
+            connect(valueAxis, &QAbstractAxis::titleTextChanged, this, [&axisChanges] { ++axisChanges; });
+        }
+        const QStringList results = w.results();
+        w.calculate();
+        QCOMPARE(w.results(), results);
+        QCOMPARE(envelopeChanges, 0);
+        QCOMPARE(pointChanges, 0);
+        QCOMPARE(axisChanges, 0);
+
+        const QPointF before = point->points().value(0);
+        {
+            const QSignalBlocker quiet(w.edit("EditTE"));
+            w.edit("EditTE")->setText(FloatToStr(before.x() - 1));
+        }
+        w.calculate();
+        QCOMPARE(envelopeChanges, 0);
+        QCOMPARE(pointChanges, pointFollows ? 1 : 0);
+        const QPointF after = pointFollows ? QPointF(before.x() - 1, before.y()) : before;
+        QCOMPARE(point->points(), (QList<QPointF>{after}));
+        QVERIFY(axisChanges <= 4);  // each axis's range and tick count once at most
+    }
+
     // The verdict: outside disables Calculate and turns the title red until
     // a point inside is entered; a point on the left end line is inside and
     // marked as on the border.

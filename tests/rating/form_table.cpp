@@ -12,7 +12,9 @@
 #include "rating/clrgrid.h"
 #include "rating/table.h"
 
+#include <QChart>
 #include <QChartView>
+#include <QValueAxis>
 #include <QFile>
 #include <QXYSeries>
 #include <QProgressBar>
@@ -534,6 +536,48 @@ private slots:
             for (int c = 2; c <= 8; ++c)
                 rated += StrToFloat(g->Cells(c, 10 * b)).has_value() ? 1 : 0;
         QVERIFY(rated >= 10);
+    }
+    // The rating form's envelope chart after a build (drawn once at its
+    // end) shows what it showed when every point of the build redrew it:
+    // the axes' ranges and tick counts, their titles, the envelope and the
+    // point.
+    void chartAfterABuild_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<bool>("fullRange");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("4") << 4 << false << QStringLiteral("Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,48.8 | 1 points | 5,40");
+        QTest::newRow("4 full range") << 4 << true << QStringLiteral("Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,48.8 | 1 points | 5,40");
+        QTest::newRow("41") << 41 << false << QStringLiteral("Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,46.1 | 1 points | 5,40");
+        QTest::newRow("101") << 101 << false << QStringLiteral("Deg.C -60..0/4 | Deg.C 10..60/6 | 19 points | -45,55 | 1 points | -40,40");
+        QTest::newRow("91 full range") << 91 << true << QStringLiteral("Deg.C -50..50/3 | Deg.C 20..70/6 | 21 points | -30,37 | 1 points | 5,40");
+    }
+    void chartAfterABuild()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(bool, fullRange);
+        QFETCH(QString, expected);
+        struct Restore {
+            ~Restore() { appState().InformRec.FullRangeTableOption = 0; }
+        } restore;
+        appState().InformRec.FullRangeTableOption = fullRange ? 1 : 0;
+        TableWindow tw(serialNo);
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        QChart* chart = tw.w.c<QChartView>("Chart_Application")->chart();
+        QStringList shown;
+        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+            auto* axis = qobject_cast<QValueAxis*>(chart->axes(o).first());
+            shown << QStringLiteral("%1 %2..%3/%4").arg(axis->titleText(), FloatToStr(axis->min()),
+                                                         FloatToStr(axis->max()), IntToStr(axis->tickCount()));
+        }
+        for (QAbstractSeries* series : chart->series()) {
+            const QList<QPointF> points = qobject_cast<QXYSeries*>(series)->points();
+            shown << IntToStr(points.size()) + QStringLiteral(" points");
+            if (!points.isEmpty())
+                shown << FloatToStr(points.last().x()) + QLatin1Char(',') + FloatToStr(points.last().y());
+        }
+        QCOMPARE(shown.join(QStringLiteral(" | ")), expected);
     }
     // Every series whose rating form offers the table builds one: points
     // rated, the coefficients fitted, no message box.
