@@ -116,8 +116,8 @@ bool loadInformFile(const QString& appDir)
         file.close();
         // A file shorter than one record holds no complete settings: the
         // defaults stay in use, and the save writes a whole record. A whole
-        // record may still hold values no setting can have: each such field
-        // goes back to its default.
+        // record may still hold values no calculation can use: each such
+        // field goes back to its default.
         QString damage;
         if (bytes.size() < InformRecSize) {
             damage = QStringLiteral("it is shorter than one record (%1 of %2 bytes); every setting is at its "
@@ -128,8 +128,9 @@ bool loadInformFile(const QString& appDir)
             std::memcpy(&s.InformRec, bytes.constData(), InformRecSize);
             const QStringList reset = repairInformRec(s.InformRec);
             if (!reset.isEmpty())
-                damage = QStringLiteral("these settings held values that are not numbers or are out of range and "
-                                        "were reset to their defaults: %1.")
+                damage = QStringLiteral("these settings held values that no calculation can use (not a finite "
+                                        "number, a zero the calculations divide by, or a switch that does not "
+                                        "exist) and were reset to their defaults: %1.")
                              .arg(reset.join(QStringLiteral(", ")));
         }
         if (!damage.isEmpty()) {

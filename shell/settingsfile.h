@@ -4,8 +4,10 @@
 // Load: a missing file is created with the defaults; an existing one is read
 // from its first 488 bytes; a file shorter than a record is left as it is
 // and the defaults are used until the save writes a whole record. Each field
-// of a record read is checked (finite, inside the range its meaning allows);
-// a field that is not is reset to its default. A damaged file (short, or
+// of a record read is checked (informRecProblems: finite, and no zero that a
+// calculation divides by, no switch or envelope set that does not exist); a
+// field that cannot be used is reset to its default, any other value is
+// kept as it is. A damaged file (short, or
 // with fields reset) is told once, naming the fields, and copied to
 // "Inform.damaged" beside it before anything writes over it. The working
 // variables are then filled from the record.

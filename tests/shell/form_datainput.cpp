@@ -605,23 +605,29 @@ private slots:
     // motor efficiency and heat loss at the next start.
     void partLoadEditsStoreUpToTheFirstNonNumber_data()
     {
-        QTest::addColumn<QString>("badEdit");  // "" when every text is a number
+        QTest::addColumn<QString>("badEdit");  // "" when every text is a new number
         QTest::addColumn<QString>("badText");
-        QTest::addColumn<int>("told");  // messages: a number out of range is told
-        QTest::newRow("all numbers") << "" << "" << 0;
-        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc" << 0;
-        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5" << 0;
-        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "" << 0;
-        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O" << 0;
-        // Numbers the settings file would reset at the next start.
-        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B" << "1e308" << 1;
-        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart" << "-5" << 1;
-        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A" << "1e400" << 0;  // not a number
+        QTest::addColumn<bool>("stops");  // the storing stops at badEdit
+        QTest::addColumn<int>("told");    // messages: a number no calculation can use is told
+        QTest::newRow("all numbers") << "" << "" << false << 0;
+        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc" << true << 0;
+        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5" << true << 0;
+        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "" << true << 0;
+        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O" << true << 0;
+        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A" << "1e400" << true << 0;  // not a number
+        // Any number a calculation can use is stored.
+        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B" << "1e308" << false << 0;
+        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart" << "-5" << false << 0;
+        QTest::newRow("zero limit") << "edtPartLoad_Power_Comp_Limit" << "0" << false << 0;
+        // A heat-loss ramp whose start equals its end (16.5, the number the
+        // end edit gets) cannot be used: the storing stops at its start.
+        QTest::newRow("heat-loss start at its end") << "edtHeatLoss_TempStart" << "16.5" << true << 1;
     }
     void partLoadEditsStoreUpToTheFirstNonNumber()
     {
         QFETCH(QString, badEdit);
         QFETCH(QString, badText);
+        QFETCH(bool, stops);
         QFETCH(int, told);
         AppState& s = appState();
         const TInformRec before = s.InformRec;
@@ -638,15 +644,18 @@ private slots:
         n = 0;
         for (const PartLoadEdit& p : partLoadEdits()) {
             ++n;
-            if (p.edit == badEdit)
+            if (p.edit == badEdit && stops)
                 stopped = true;
-            const double expected = stopped ? before.*p.field : n + 0.5;
+            const double expected = stopped ? before.*p.field
+                                    : p.edit == badEdit ? StrToFloat(badText).value()
+                                                        : n + 0.5;
             QCOMPARE(s.InformRec.*p.field, expected);
             QCOMPARE(s.*p.working, p.workingAtOnce ? expected : workingBefore.*p.working);
         }
         QCOMPARE(messages->count(), told);
         if (told > 0)
-            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText + " is outside the accepted range"),
+            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText + " cannot be used: the start and end "
+                                               "temperatures of the motor heat loss are equal"),
                      qPrintable(messages->last()));
         // Activation shows the record again.
         w->FormActivate();

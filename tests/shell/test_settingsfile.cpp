@@ -131,18 +131,17 @@ TEST_F(SettingsFile, ShortFileUsesDefaultsIsToldAndKeptAsACopy)
     }
 }
 
-TEST_F(SettingsFile, FieldsThatAreNoSettingAreResetToTheirDefaultsAndNamed)
+TEST_F(SettingsFile, FieldsNoCalculationCanUseAreResetToTheirDefaultsAndNamed)
 {
     TInformRec rec = defaultInformRec();
     rec.P_Const = 0.25;  // sound: kept
     rec.Oil_Const = std::numeric_limits<double>::quiet_NaN();
+    rec.Oil_Heat = 0;  // the oil-cooler calculation divides by it
     rec.Hz60Const = std::numeric_limits<double>::infinity();
-    rec.ST_SST = -1e300;
-    rec.StdPF = -0.9;
-    rec.VD5V_Type = 7;
+    rec.StdPF = 0;
+    rec.VD5V_Type = 7;  // no such envelope set
     rec.UseStdPF = 0xCC;
-    rec.ViShow = -5;
-    rec.PartLoad_PF_C = 1e200;
+    rec.HeatLoss_TempStart = rec.HeatLoss_TempEnd = 90;  // a ramp of no width
     const QByteArray damaged(reinterpret_cast<const char*>(&rec), 488);
     writeAll(path, damaged);
 
@@ -150,17 +149,18 @@ TEST_F(SettingsFile, FieldsThatAreNoSettingAreResetToTheirDefaultsAndNamed)
     const AppState& s = appState();
     EXPECT_DOUBLE_EQ(s.P_Const, 0.25);
     EXPECT_DOUBLE_EQ(s.Oil_Const, 32.4);
+    EXPECT_DOUBLE_EQ(s.Oil_Heat, 0.6);
     EXPECT_DOUBLE_EQ(s.Hz60Const, 1.203);
-    EXPECT_DOUBLE_EQ(s.ST_SST, 6.0);
     EXPECT_DOUBLE_EQ(s.StdPF, 0.9);
     EXPECT_EQ(s.VD5V_Type, 1);
     EXPECT_FALSE(s.UseStdPF);
-    EXPECT_EQ(s.ViShow, 1);
-    EXPECT_DOUBLE_EQ(s.PartLoad_PF_C, 55.6089);
+    EXPECT_DOUBLE_EQ(s.HeatLoss_TempStart, 80);
+    EXPECT_DOUBLE_EQ(s.HeatLoss_TempEnd, 100);
     EXPECT_DOUBLE_EQ(s.InformRec.Oil_Const, 32.4);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.last().contains(QStringLiteral(
-        "were reset to their defaults: Oil_Const, UseStdPF, StdPF, Hz60Const, ViShow, PartLoad_PF_C, VD5V_Type, ST_SST.")))
+    EXPECT_TRUE(messages.last().contains(
+        QStringLiteral("were reset to their defaults: Oil_Heat, Oil_Const, UseStdPF, StdPF, Hz60Const, VD5V_Type, "
+                       "HeatLoss_TempStart, HeatLoss_TempEnd.")))
         << messages.last().toStdString();
     EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), damaged);
 
@@ -174,13 +174,58 @@ TEST_F(SettingsFile, FieldsThatAreNoSettingAreResetToTheirDefaultsAndNamed)
     EXPECT_DOUBLE_EQ(appState().Oil_Const, 32.4);
 }
 
-TEST_F(SettingsFile, TheDefaultsAreInsideTheAcceptedRanges)
+// Any number a calculation can use is a setting: negative offsets and
+// corrections, zeros nothing divides by and very large values are read back
+// as they were stored, without a message.
+TEST_F(SettingsFile, ARecordKeepsEveryValueACalculationCanUse)
 {
     TInformRec rec = defaultInformRec();
+    rec.ECO_SH = -7.5;
+    rec.P_Const = 0;
+    rec.ECO_Isentropic_Factor = 0;
+    rec.Hz60Const = 1e6;
+    rec.ST_SST = -1e300;
+    rec.StdPF = -0.9;
+    rec.Oil_Const = 1e6;
+    rec.PartLoad_PF_C = 1e200;
+    rec.HeatLoss_PercentStart = -5;
+    rec.HeatLoss_TempStart = 120;  // above its end: still a ramp
+    rec.ViShow = -5;
+    rec.FullRangeTableOption = 5;
+    const QByteArray bytes(reinterpret_cast<const char*>(&rec), 488);
+    writeAll(path, bytes);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        resetAppState();
+        ASSERT_TRUE(loadInformFile(dir.path()));
+        EXPECT_EQ(messages.count(), 0) << (messages.count() ? messages.last().toStdString() : "");
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&appState().InformRec), 488), bytes);
+        const AppState& s = appState();
+        EXPECT_EQ(s.ECO_SH, -7.5);
+        EXPECT_EQ(s.P_Const, 0);
+        EXPECT_EQ(s.Hz60Const, 1e6);
+        EXPECT_EQ(s.ST_SST, -1e300);
+        EXPECT_EQ(s.StdPF, -0.9);
+        EXPECT_EQ(s.ViShow, -5);
+        ASSERT_TRUE(saveInformFile());
+    }
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
+}
+
+TEST_F(SettingsFile, TheDefaultsCanBeUsed)
+{
+    TInformRec rec = defaultInformRec();
+    EXPECT_TRUE(informRecProblems(rec).isEmpty());
     EXPECT_TRUE(repairInformRec(rec).isEmpty());
-    double low = 0, high = 0;
-    EXPECT_TRUE(informFieldRange(QStringLiteral("Oil_Const"), &low, &high));
-    EXPECT_FALSE(informFieldRange(QStringLiteral("Pad41"), &low, &high));
+    EXPECT_TRUE(informValueProblem(QStringLiteral("Pad41"), std::numeric_limits<double>::quiet_NaN()).isEmpty());
+    EXPECT_FALSE(informValueProblem(QStringLiteral("ECO_SH"), std::numeric_limits<double>::infinity()).isEmpty());
+    // A start put back to its default that then equals the end resets the
+    // pair.
+    rec.HeatLoss_TempStart = std::numeric_limits<double>::quiet_NaN();
+    rec.HeatLoss_TempEnd = 80;
+    EXPECT_EQ(repairInformRec(rec), (QStringList{QStringLiteral("HeatLoss_TempStart"), QStringLiteral("HeatLoss_TempEnd")}));
+    EXPECT_EQ(rec.HeatLoss_TempStart, 80);
+    EXPECT_EQ(rec.HeatLoss_TempEnd, 100);
 }
 
 TEST_F(SettingsFile, UnwritableDirectoryGivesOneMessageAndTheDefaults)
