@@ -9,11 +9,14 @@
 // field that cannot be used is reset to its default, any other value is
 // kept as it is. A damaged file (short, or
 // with fields reset) is told once, naming the fields, and copied to
-// "Inform.damaged" beside it before anything writes over it. The working
-// variables are then filled from the record.
+// "Inform.damaged" beside it before anything writes over it (an empty file
+// is not: an older copy stays). A file that cannot be read is told and
+// never written over. The working variables are then filled from the
+// record.
 // Save: writes the record over the first 488 bytes, keeping any bytes after
 // them. Writes go to a temporary file that replaces the old one only when
-// complete, so a crash cannot leave a torn file.
+// every byte is written (replaceWholeFile), so a crash or a full disk
+// cannot leave a torn or empty file.
 // A directory that cannot be written gives one clear message per run (at
 // the start when the file cannot be created, else when the save fails); the
 // program goes on with what it has.

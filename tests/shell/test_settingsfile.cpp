@@ -1,6 +1,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "shell/settingsfile.h"
+#include "fixtures/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -119,14 +120,19 @@ TEST_F(SettingsFile, ShortFileUsesDefaultsIsToldAndKeptAsACopy)
                                                             "bytes)")
                                                  .arg(shortFile.size())))
             << messages.last().toStdString();
-        EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(path + QStringLiteral(".damaged"))));
+        // An empty file has nothing to keep.
+        EXPECT_EQ(messages.last().contains(QDir::toNativeSeparators(path + QStringLiteral(".damaged"))),
+                  !shortFile.isEmpty());
         EXPECT_EQ(readAll(path), shortFile);  // not touched by the load
         ASSERT_TRUE(saveInformFile());
         const QByteArray after = readAll(path);
         ASSERT_EQ(after.size(), 488);
         const TInformRec def = defaultInformRec();
         EXPECT_EQ(after, QByteArray(reinterpret_cast<const char*>(&def), 488));
-        EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), shortFile);
+        EXPECT_EQ(QFile::exists(path + QStringLiteral(".damaged")), !shortFile.isEmpty());
+        if (!shortFile.isEmpty()) {
+            EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), shortFile);
+        }
         EXPECT_EQ(messages.count(), 1);
     }
 }
@@ -256,4 +262,71 @@ TEST_F(SettingsFile, ASaveThatFailsAtTheCloseIsTold)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written")));
     QFile::remove(where);
+}
+
+// A full disk: the save (also the one at the close) fails, says why, and the
+// file keeps the settings it held; the next start reads them.
+TEST_F(SettingsFile, AFullDiskKeepsTheFileAndIsTold)
+{
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    appState().InformRec.P_Const = 0.3;
+    ASSERT_TRUE(saveInformFile());
+    const QByteArray saved = readAll(path);
+    appState().InformRec.P_Const = 0.7;
+    {
+        FileSizeLimit full(100);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(saveInformFile());
+        EXPECT_FALSE(saveInformFile());  // told once
+    }
+    EXPECT_EQ(readAll(path), saved);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("could not be written completely")))
+        << messages.last().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Inform")});
+    resetAppState();
+    messages.clear();
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.3);
+}
+
+// An empty "Inform" (what a full disk left of it before) is told, but it does
+// not replace the copy of an earlier damaged file; a copy that cannot be
+// written completely does not replace it either.
+TEST_F(SettingsFile, AnEmptyOrUncopiableFileLeavesAnEarlierCopyAlone)
+{
+    const QString copy = path + QStringLiteral(".damaged");
+    const QByteArray earlier(300, '\x42');
+    writeAll(copy, earlier);
+    writeAll(path, QByteArray());
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("The file is empty, so no copy of it was made.")))
+        << messages.last().toStdString();
+    EXPECT_EQ(readAll(copy), earlier);
+    ASSERT_TRUE(saveInformFile());
+    EXPECT_EQ(readAll(path).size(), 488);
+    EXPECT_EQ(readAll(copy), earlier);
+
+    // A damaged file whose copy cannot be written: the earlier copy and the
+    // file stay as they are, also at the close.
+    resetAppState();
+    messages.clear();
+    const QByteArray damaged(400, '\x07');
+    writeAll(path, damaged);
+    {
+        FileSizeLimit full(100);
+        ASSERT_TRUE(loadInformFile(dir.path()));
+        EXPECT_FALSE(saveInformFile());
+    }
+    EXPECT_EQ(readAll(copy), earlier);
+    EXPECT_EQ(readAll(path), damaged);
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("could not be made"))) << messages.texts().first().toStdString();
+    // With room again the close keeps the damaged file first.
+    ASSERT_TRUE(saveInformFile());
+    EXPECT_EQ(readAll(copy), damaged);
+    EXPECT_EQ(readAll(path).size(), 488);
 }
