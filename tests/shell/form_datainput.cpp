@@ -723,6 +723,18 @@ private slots:
         QCOMPARE(s.Hz60Const, 1.203);
         QCOMPARE(run("muSetupP_Const_ZF", QStringLiteral("2E-1")), QStringLiteral("P_Const(ZF)...  0.200"));
         QCOMPARE(s.P_Const_ZF, 0.2);
+        // A negative offset is a setting; a zero the oil calculation divides
+        // by is refused, saying why.
+        messages->clear();
+        QCOMPARE(run("muSetupECO_SH", QStringLiteral("-7.5")), QStringLiteral("ECO過熱...  -7.5"));
+        QCOMPARE(s.ECO_SH, -7.5);
+        QCOMPARE(run("muSetupOil_Heat", QStringLiteral("0")), QStringLiteral("油比熱...  0.600"));
+        QCOMPARE(s.Oil_Heat, 0.6);
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->last().contains(QStringLiteral("0 cannot be used for this setting: the oil-cooler calculation "
+                                                          "divides by the oil specific heat")),
+                 qPrintable(messages->last()));
+        messages->clear();
         QCOMPARE(run("muSetupAddIn_Power", QStringLiteral("1.05")),
                  QStringLiteral("Additional Input Power修正係數...  1.050"));
         QCOMPARE(run("mu_Table1", QStringLiteral("5")), QStringLiteral("Table輸出客製...  5.0"));
