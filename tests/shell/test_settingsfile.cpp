@@ -330,3 +330,18 @@ TEST_F(SettingsFile, AnEmptyOrUncopiableFileLeavesAnEarlierCopyAlone)
     EXPECT_EQ(readAll(copy), damaged);
     EXPECT_EQ(readAll(path).size(), 488);
 }
+
+// A settings file that cannot be read (here a directory stands in its
+// place) is told once at the start and never written over.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsToldOnceAndLeftAlone)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Inform")));
+    writeAll(path + QStringLiteral("/kept"), "x");
+    EXPECT_FALSE(loadInformFile(dir.path()));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be read"))) << messages.last().toStdString();
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
+    EXPECT_FALSE(saveInformFile());
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_EQ(readAll(path + QStringLiteral("/kept")), QByteArray("x"));
+}
