@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,13 +92,25 @@ QString PolyCoeffCsvLine(const QString& supplyText, const QString& model, const 
 {
     QString line = SupplyFrequencyText(supplyText) + QLatin1Char(',');
     line += QStringLiteral("VD5,Aireacondicionado,CORVANE,");
-    line += model + QLatin1Char(',') + refrigerant + QStringLiteral(",,");
+    line += CsvField(model) + QLatin1Char(',') + CsvField(refrigerant) + QStringLiteral(",,");
     const QString mask = QStringLiteral("0.000000E+00");
     for (int k = 1; k <= 10; ++k)
         line += FormatFloat(mask, capacity[static_cast<size_t>(k)]) + QLatin1Char(',');
     for (int k = 1; k <= 10; ++k)
         line += FormatFloat(mask, power[static_cast<size_t>(k)]) + QLatin1Char(',');
     return line;
+}
+
+QString CsvField(const QString& text)
+{
+    QString field = text;
+    static const QString formulaStart = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStart.contains(field.front()))
+        field.prepend(QLatin1Char('\''));
+    static const QString special = QStringLiteral(",\"\r\n");
+    if (std::any_of(field.cbegin(), field.cend(), [](QChar c) { return special.contains(c); }))
+        field = QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return field;
 }
 
 QString PointTableLine(double te, double tc, const std::vector<double>& values)
@@ -222,7 +235,8 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
     SilentScope silent;
     const AppState& app = appState();
     QFile file;
-    const QString path = QStringLiteral("output/") + app.SerialShortName + (economizer ? "-ECO.csv" : "-STD.csv");
+    const QString path =
+        QStringLiteral("output/") + BatchFileNamePart(app.SerialShortName) + (economizer ? "-ECO.csv" : "-STD.csv");
     if (!openOutput(path, file)) {
         pressed->setEnabled(true);
         return;
@@ -374,8 +388,8 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
         // change runs for every run).
         chooseRefrigerant(r, pressed, true);
         QFile file;
-        const QString path = QStringLiteral("output/") + app.SerialShortName + QLatin1Char('-') +
-                             refCombo->currentText() + (economizer ? "-ECO.txt" : "-STD.txt");
+        const QString path = QStringLiteral("output/") + BatchFileNamePart(app.SerialShortName) + QLatin1Char('-') +
+                             BatchFileNamePart(refCombo->currentText()) + (economizer ? "-ECO.txt" : "-STD.txt");
         if (!openOutput(path, file)) {
             stopped = true;
             break;

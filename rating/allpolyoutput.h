@@ -33,8 +33,15 @@ class TfrmPerformance;
 // Frequency: the two characters before "Hz" of the supply text.
 QString SupplyFrequencyText(const QString& supplyText);
 // "50,VD5,Aireacondicionado,CORVANE,<model>,<refrigerant>,,c1,..c10,p1,..p10,"
+// with the model and refrigerant names as CsvField writes them.
 QString PolyCoeffCsvLine(const QString& supplyText, const QString& model, const QString& refrigerant,
                          const std::array<double, 11>& capacity, const std::array<double, 11>& power);
+// A text as one CSV field: a text that begins with a character a
+// spreadsheet takes for a formula (= + - @, a tab or a carriage return) is
+// preceded by an apostrophe, so it stays text; a text holding a comma, a
+// double quote or a line break is enclosed in double quotes, its quotes
+// doubled. Any other text is written as it is.
+QString CsvField(const QString& text);
 // "TE TC v1 v2 ..." with TE, TC "0.00" and the values "0.0000".
 QString PointTableLine(double te, double tc, const std::vector<double>& values);
 

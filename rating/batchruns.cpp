@@ -26,6 +26,16 @@ std::optional<MultiInputLine> ParseMultiInputLine(const QString& line, int count
     return out;
 }
 
+QString BatchFileNamePart(const QString& text)
+{
+    static const QString kept = QStringLiteral("-_.+() ");
+    QString part = text.left(80);
+    for (QChar& c : part)
+        if (!c.isLetterOrNumber() && !kept.contains(c))
+            c = QLatin1Char('_');
+    return part;
+}
+
 QString BatchViText(double vi)
 {
     if (vi == 0)

@@ -16,6 +16,13 @@
 class QFile;
 class QFileDevice;
 
+// A piece of a batch output's file name made from an entry or table text
+// (supply, model, refrigerant, series): letters, digits and "-_.+()" and the
+// blank are kept, every other character (path separators, drive colons,
+// wildcards, control characters) becomes "_", so the file stays in
+// "output/" whatever the text holds; at most 80 characters.
+QString BatchFileNamePart(const QString& text);
+
 // One line of "output/multiinput.txt": `count` numbers separated by blanks,
 // then the model name as the rest of the line (tabs and blanks removed).
 // Nothing when a field is not a number or the model name is missing.

@@ -84,9 +84,10 @@ void TfrmPerformance::Button2Click()
 {
     auto* button = component<QPushButton>(QStringLiteral("Button2"));
     BatchScope scope(button);
-    const QString path = QStringLiteral("output/") + ComboPower->currentText() + QLatin1Char('-') +
-                         ComboCompType->currentText() + QLatin1Char('-') + ComboRefrigerant->currentText() +
-                         QLatin1Char('-') + EditPartLoad->text() +
+    const QString path = QStringLiteral("output/") + BatchFileNamePart(ComboPower->currentText()) + QLatin1Char('-') +
+                         BatchFileNamePart(ComboCompType->currentText()) + QLatin1Char('-') +
+                         BatchFileNamePart(ComboRefrigerant->currentText()) + QLatin1Char('-') +
+                         BatchFileNamePart(EditPartLoad->text()) +
                          (chkIsEconomiser->isChecked() ? QStringLiteral("pLoading-ECO.txt")
                                                        : QStringLiteral("pLoading-STD.txt"));
     QFile file;

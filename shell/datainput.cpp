@@ -871,24 +871,30 @@ void TfrmDataInput::FormDeactivate()
     m_active = false;
     setRefKindFiltered(true);
     AppState& s = appState();
+    // The numbers up to the first text that is not one, checked together
+    // (the start and end of the heat-loss ramp are a pair).
+    TInformRec candidate = s.InformRec;
+    QList<const PartLoadEdit*> numbers;
     for (const PartLoadEdit& p : partLoadEdits()) {
         QLineEdit* e = partLoadEdit(p.edit);
         const std::optional<double> v = e ? StrToFloat(e->text()) : std::nullopt;
         if (!v)
             break;  // the first text that is not a number ends the storing
-        // So does a number the settings file would not take back (it would
-        // be reset to its default at the next start); that one is told.
-        const QString field = p.edit.mid(3);  // "edt" + field name
-        double low = 0, high = 0;
-        if (!informValueAccepted(field, *v, &low, &high)) {
-            showMessage(QStringLiteral("%1：「%2」超出可接受的範圍（%3 到 %4），此欄及其後的欄位未儲存。\n"
-                                       "%1: %2 is outside the accepted range %3 to %4; it and the fields after it "
-                                       "were not stored.")
-                            .arg(field, e->text().trimmed(), FloatToStr(low), FloatToStr(high)),
+        candidate.*p.field = *v;
+        numbers.append(&p);
+    }
+    for (const PartLoadEdit* p : numbers) {
+        // So does a number no calculation can use (the settings file would
+        // reset it at the next start); that one is told.
+        const QString field = p->edit.mid(3);  // "edt" + field name
+        if (const QString why = informFieldProblem(candidate, field); !why.isEmpty()) {
+            showMessage(QStringLiteral("%1：「%2」不能使用，此欄及其後的欄位未儲存。\n"
+                                       "%1: %2 cannot be used: %3. It and the fields after it were not stored.")
+                            .arg(field, partLoadEdit(p->edit)->text().trimmed(), why),
                         MsgKind::Warning);
             break;
         }
-        s.InformRec.*p.field = *v;
+        s.InformRec.*p->field = candidate.*p->field;
     }
     for (const PartLoadEdit& p : partLoadEdits())
         if (p.workingAtOnce)

@@ -2,6 +2,7 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "engine/base/wholefile.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelworkbook.h"
 #include "shell/mainwindow.h"
@@ -25,12 +26,11 @@ QString canonicalDir(const QString& path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-bool copyTemplate(const QString& source, const QString& target)
+bool copyTemplate(const QString& source, const QString& target, QString* error)
 {
     if (TfrmMain* main = frmMain())
-        return main->FileCopy(source, target);
-    QFile::remove(target);
-    return QFile::copy(source, target);
+        return main->FileCopy(source, target, error);
+    return copyWholeFile(source, target, error);
 }
 
 } // namespace
@@ -139,8 +139,10 @@ bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QS
             excel.Exec(QStringLiteral("[Close(false)]"));
     } catch (const ExcelError&) {
     }
-    if (!copyTemplate(templatePath, target)) {
-        showMessage(QStringLiteral("The export template cannot be copied to ") + target + copyFailedTail,
+    QString copyError;
+    if (!copyTemplate(templatePath, target, &copyError)) {
+        showMessage(QStringLiteral("The export template cannot be copied to ") + target + copyFailedTail +
+                        (copyError.isEmpty() ? QString() : QStringLiteral("\n\n") + copyError),
                     MsgKind::Error);
         excel.Disconnect();
         return false;

@@ -5,6 +5,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/wholefile.h"
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/modalwindow.h"
@@ -26,7 +27,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -493,33 +493,22 @@ void TfrmMain::Timer1Timer()
 
 // ---- Files and documents -------------------------------------------------------
 
-bool TfrmMain::FileCopy(const QString& Source, const QString& Dest)
+bool TfrmMain::FileCopy(const QString& Source, const QString& Dest, QString* error)
 {
     const QString source = programFile(Source.trimmed());
     const QString dest = programFile(Dest.trimmed());
     if (source.isEmpty() || dest.isEmpty())
         return false;
     const QFileInfo srcInfo(source);
-    if (!srcInfo.isFile())
+    if (!srcInfo.isFile()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(source));
         return false;
+    }
     // Copying a file onto itself leaves it as it is.
     if (QFileInfo(dest).exists() && srcInfo.canonicalFilePath() == QFileInfo(dest).canonicalFilePath())
         return true;
-
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return false;
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return copyWholeFile(source, dest, error);
 }
 
 void TfrmMain::OpenDocument(const QString& FileName)

@@ -48,8 +48,9 @@ public:
     // ---- Services for the other windows ---------------------------------
     // Copies Source over Dest (both trimmed; program-directory names with
     // backslashes accepted); true when the copy succeeded. An existing Dest is
-    // replaced only once the copy is complete.
-    bool FileCopy(const QString& Source, const QString& Dest);
+    // replaced only once every byte of the copy is written; otherwise it
+    // stays as it was and *error says what failed.
+    bool FileCopy(const QString& Source, const QString& Dest, QString* error = nullptr);
     // Whether (TE, TC) lies inside the application-range polygon chosen by
     // Key for the current refrigerant and model; sets OnRangeBorder and the
     // selection limits (the engine does the work).

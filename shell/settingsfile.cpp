@@ -2,10 +2,10 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "engine/base/wholefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 #include <utility>
@@ -21,8 +21,13 @@ QString& storedPath()
 // What the load found and the save must know.
 struct SaveState {
     // The file was damaged and its copy is not made yet: the save makes it
-    // before it writes over the file, or does not write.
+    // (from these bytes, as the load read them) before it writes over the
+    // file, or does not write.
     bool copyPending = false;
+    QByteArray damagedBytes;
+    // The file could not be read: the save does not write over what it may
+    // still hold.
+    bool unreadable = false;
     // The user was told the file cannot be written: the save does not say
     // it again.
     bool unwritableReported = false;
@@ -39,12 +44,11 @@ QString damagedCopyPath(const QString& path)
     return path + QStringLiteral(".damaged");
 }
 
-// Copies the damaged file beside it (replacing an older copy).
-bool keepDamagedCopy(const QString& path)
+// Keeps the damaged file's bytes beside it, replacing an older copy only
+// when the new copy is complete.
+bool keepDamagedCopy(const QString& path, const QByteArray& bytes)
 {
-    const QString copy = damagedCopyPath(path);
-    QFile::remove(copy);
-    return QFile::copy(path, copy);
+    return replaceWholeFile(damagedCopyPath(path), bytes);
 }
 
 QByteArray recordBytes(const TInformRec& rec)
@@ -52,39 +56,41 @@ QByteArray recordBytes(const TInformRec& rec)
     return QByteArray(reinterpret_cast<const char*>(&rec), sizeof rec);
 }
 
-// Replaces the first record of the file, keeping what follows it.
-bool writeRecord(const QString& path, const TInformRec& rec)
+// Replaces the first record of the file, keeping what follows it. The old
+// file stays as it was unless the whole new content is written.
+bool writeRecord(const QString& path, const TInformRec& rec, QString* error)
 {
     QByteArray content;
     {
         QFile old(path);
-        if (old.exists() && old.open(QIODevice::ReadOnly))
+        if (old.exists()) {
+            if (!old.open(QIODevice::ReadOnly)) {
+                *error = old.errorString();
+                return false;
+            }
             content = old.readAll();
+            if (old.error() != QFileDevice::NoError) {
+                *error = old.errorString();
+                return false;
+            }
+        }
     }
     const QByteArray record = recordBytes(rec);
     if (content.size() < record.size())
         content = record;
     else
         content.replace(0, record.size(), record);
-
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(content) != content.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return replaceWholeFile(path, content, error);
 }
 
-void reportUnwritable(const QString& path)
+void reportUnwritable(const QString& path, const QString& why)
 {
     if (std::exchange(saveState().unwritableReported, true))
         return;
-    showMessage(QStringLiteral("The settings file \"%1\" cannot be written. "
+    showMessage(QStringLiteral("The settings file \"%1\" cannot be written (%2). "
                                "The program goes on with the settings it has; "
                                "changes to them will not be kept.")
-                    .arg(QDir::toNativeSeparators(path)),
+                    .arg(QDir::toNativeSeparators(path), why),
                 MsgKind::Warning);
 }
 
@@ -100,24 +106,34 @@ bool loadInformFile(const QString& appDir)
     saveState() = SaveState{};
     bool ok = true;
     QFile file(path);
-    if (!file.exists()) {
-        if (!writeRecord(path, s.InformRec)) {
-            reportUnwritable(path);
+    QByteArray whole;
+    const bool exists = file.exists();
+    bool read = false;
+    if (exists && file.open(QIODevice::ReadOnly)) {
+        whole = file.readAll();
+        read = file.error() == QFileDevice::NoError;
+        file.close();
+    }
+    if (!exists) {
+        QString why;
+        if (!writeRecord(path, s.InformRec, &why)) {
+            reportUnwritable(path, why);
             ok = false;
         }
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        showMessage(QStringLiteral("The settings file \"%1\" cannot be read. "
-                                   "The program goes on with the default settings.")
-                        .arg(QDir::toNativeSeparators(path)),
+    } else if (!read) {
+        saveState().unreadable = true;
+        saveState().unwritableReported = true;  // said here
+        showMessage(QStringLiteral("The settings file \"%1\" cannot be read (%2). "
+                                   "The program goes on with the default settings and does not write over it.")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()),
                     MsgKind::Warning);
         ok = false;
     } else {
-        const QByteArray bytes = file.read(InformRecSize);
-        file.close();
+        const QByteArray bytes = whole.left(InformRecSize);
         // A file shorter than one record holds no complete settings: the
         // defaults stay in use, and the save writes a whole record. A whole
-        // record may still hold values no setting can have: each such field
-        // goes back to its default.
+        // record may still hold values no calculation can use: each such
+        // field goes back to its default.
         QString damage;
         if (bytes.size() < InformRecSize) {
             damage = QStringLiteral("it is shorter than one record (%1 of %2 bytes); every setting is at its "
@@ -128,17 +144,22 @@ bool loadInformFile(const QString& appDir)
             std::memcpy(&s.InformRec, bytes.constData(), InformRecSize);
             const QStringList reset = repairInformRec(s.InformRec);
             if (!reset.isEmpty())
-                damage = QStringLiteral("these settings held values that are not numbers or are out of range and "
-                                        "were reset to their defaults: %1.")
+                damage = QStringLiteral("these settings held values that no calculation can use (not a finite "
+                                        "number, a zero the calculations divide by, or a switch that does not "
+                                        "exist) and were reset to their defaults: %1.")
                              .arg(reset.join(QStringLiteral(", ")));
         }
         if (!damage.isEmpty()) {
             QString copy;
-            if (keepDamagedCopy(path)) {
+            if (whole.isEmpty()) {
+                // Nothing to keep: an older copy of a damaged file stays.
+                copy = QStringLiteral("The file is empty, so no copy of it was made.");
+            } else if (keepDamagedCopy(path, whole)) {
                 copy = QStringLiteral("A copy of the damaged file was kept as \"%1\".")
                            .arg(QDir::toNativeSeparators(damagedCopyPath(path)));
             } else {
                 saveState().copyPending = true;
+                saveState().damagedBytes = whole;
                 copy = QStringLiteral("A copy of the damaged file could not be made; the file is not written over "
                                       "until one can be made beside it.");
             }
@@ -156,15 +177,22 @@ bool saveInformFile()
     const QString path = storedPath();
     if (path.isEmpty())
         return false;
-    if (saveState().copyPending) {
-        if (!keepDamagedCopy(path)) {
-            reportUnwritable(path);
+    SaveState& state = saveState();
+    if (state.unreadable) {
+        reportUnwritable(path, QStringLiteral("it could not be read at the start"));
+        return false;
+    }
+    QString why;
+    if (state.copyPending) {
+        if (!keepDamagedCopy(path, state.damagedBytes)) {
+            reportUnwritable(path, QStringLiteral("no copy of the damaged file could be made beside it"));
             return false;
         }
-        saveState().copyPending = false;
+        state.copyPending = false;
+        state.damagedBytes.clear();
     }
-    if (!writeRecord(path, appState().InformRec)) {
-        reportUnwritable(path);
+    if (!writeRecord(path, appState().InformRec, &why)) {
+        reportUnwritable(path, why);
         return false;
     }
     return true;

@@ -157,12 +157,12 @@ QString editTuningConstant(const TuningConstant& c)
     // would round it to the mask's decimals).
     if (const std::optional<QString> text = InputQuery(c.title, c.prompt, defaultText)) {
         if (const std::optional<double> value = parseConstantText(*text)) {
-            double low = 0, high = 0;
-            if (!informValueAccepted(c.fieldName, *value, &low, &high)) {
-                const QString t = text->trimmed();
-                showMessage(QStringLiteral("「%1」超出此設定可接受的範圍（%2 到 %3），設定值未變更。\n"
-                                           "%1 is outside the range %2 to %3 this setting accepts; it keeps its value.")
-                                .arg(t, FloatToStr(low), FloatToStr(high)),
+            TInformRec candidate = s.InformRec;
+            candidate.*c.field = *value;
+            if (const QString why = informFieldProblem(candidate, c.fieldName); !why.isEmpty()) {
+                showMessage(QStringLiteral("「%1」不能用於此設定，設定值未變更。\n"
+                                           "%1 cannot be used for this setting: %2. It keeps its value.")
+                                .arg(text->trimmed(), why),
                             MsgKind::Warning);
             } else {
                 s.*c.working = *value;

@@ -11,10 +11,11 @@
 //     digits with an optional '.', optional exponent; nothing may follow)
 //     goes into the working variable and the record field; a text that does
 //     not convert changes nothing, and Cancel changes nothing either (the
-//     value is not rounded to the mask); a value outside the range the
-//     settings file accepts for the field (informFieldRange) is refused with
-//     a message and changes nothing, so no saved setting is reset at the
-//     next start;
+//     value is not rounded to the mask); any number a calculation can use is
+//     taken, negative ones and zero included; one it cannot use (a zero the
+//     calculations divide by, see informFieldProblem) is refused with a
+//     message saying why and changes nothing, so no saved setting is reset
+//     at the next start;
 //  4. the menu caption becomes the prefix + the record field formatted with
 //     the mask (whatever happened in step 3).
 // The record reaches the settings file when the main window closes.
@@ -28,7 +29,7 @@ struct TuningConstant {
     QString menuItem;          // objectName of the menu item
     double TInformRec::*field;  // record field
     double InformWorking::*working;  // working variable of the same name
-    QString fieldName;         // the field's name (its accepted range)
+    QString fieldName;         // the field's name (what it accepts)
     QString title;             // input box title
     QString prompt;            // input box prompt ("請輸入" + label + four blanks)
     QString mask;              // mask of the editor (default text and caption)

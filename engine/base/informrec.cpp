@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 TInformRec defaultInformRec()
 {
@@ -24,113 +23,171 @@ void InformWorking::loadFrom(const TInformRec& rec)
 
 namespace {
 
-constexpr double kHuge = 1.0e6;
+// What a field needs to be usable. Every Double must be finite; beyond that
+// a setting takes any number, except a zero where a calculation divides by
+// the setting, and an integer that selects one of a fixed set.
+enum class Need { Any, NonZero, Switch, EnvelopeSet };
 
-// Field, lowest and highest accepted value. Temperatures in deg C,
-// temperature differences in K, factors, fractions and percentages as the
-// field's table describes them; polynomial coefficients only need to be of
-// a sane size. Switches hold 0 or 1.
-#define INFORM_FIELD_RANGES(X) \
-    X(MessageLangID, 0, 65535) \
-    X(UnitSystem, 0, 1) \
-    X(P_Const, -100, 100) \
-    X(Oil_Heat, 0, 100) \
-    X(Oil_Ratio, 0, 100) \
-    X(Oil_Const, 0, 1000) \
-    X(UseStdPF, 0, 1) \
-    X(StdPF, 0, 100) \
-    X(ECO_SH, 0, 200) \
-    X(Stage_1, 0, 100) \
-    X(Stage_2, 0, 100) \
-    X(Inj_Stage_2, 0, 100) \
-    X(Vi_Power, 0, 100) \
-    X(SuperComp, 0, 100) \
-    X(LessComp, 0, 100) \
-    X(AddIn_Power, 0, 100) \
-    X(PartLoad_Capa_Percent_A, -kHuge, kHuge) \
-    X(PartLoad_Capa_Percent_B, -kHuge, kHuge) \
-    X(PartLoad_Capa_Percent_C, -kHuge, kHuge) \
-    X(PartLoad_Power_Percent_A, -kHuge, kHuge) \
-    X(PartLoad_Power_Percent_B, -kHuge, kHuge) \
-    X(PartLoad_Power_Percent_C, -kHuge, kHuge) \
-    X(PartLoad_Power_Comp_A, -kHuge, kHuge) \
-    X(PartLoad_Power_Comp_Limit, 0, 1000) \
-    X(PartLoad_Motor_Effect_A, -kHuge, kHuge) \
-    X(PartLoad_Motor_Effect_B, -kHuge, kHuge) \
-    X(PartLoad_Motor_Effect_C, -kHuge, kHuge) \
-    X(SH_Hi, 0, 200) \
-    X(Hz60Const, 0, 100) \
-    X(ViShow, 0, 1) \
-    X(ViModifyShow, 0, 1) \
-    X(PmCorr, 0, 1) \
-    X(PartLoad_PF_A, -kHuge, kHuge) \
-    X(PartLoad_PF_B, -kHuge, kHuge) \
-    X(PartLoad_PF_C, -kHuge, kHuge) \
-    X(HeatLoss_TempStart, -100, 300) \
-    X(HeatLoss_TempEnd, -100, 300) \
-    X(HeatLoss_PercentStart, 0, 1000) \
-    X(HeatLoss_PercentEnd, 0, 1000) \
-    X(EffShow, 0, 1) \
-    X(VD5V_Type, 1, 3) \
-    X(ST_SST, -100, 300) \
-    X(ST_SCT, -100, 300) \
-    X(ST_Superheat_Suction, 0, 200) \
-    X(ST_Superheat_Useful, 0, 200) \
-    X(ST_OilVolumeFlow, 0, 10000) \
-    X(ST_OilCoolerOut, -100, 300) \
-    X(ST_OilCoolerCapacity, 0, 100) \
-    X(ST_LItoMotorCapacity, 0, 100) \
-    X(ST_PDrop_Igv0, 0, 1000) \
-    X(ST_PDrop_Igv10, 0, 1000) \
-    X(CT_SubCooling, 0, 200) \
-    X(P_Const_JZ, -100, 100) \
-    X(P_Const_MW, -100, 100) \
-    X(P_Const_KJ, -100, 100) \
-    X(P_Const_WQ, -100, 100) \
-    X(P_Const_WY, -100, 100) \
-    X(P_Const_VD5V, -100, 100) \
-    X(P_Const_ZF, -100, 100) \
-    X(ECO_SC, 0, 200) \
-    X(ECO_Isentropic_Factor, 0, 100) \
-    X(ECO_Load_Sucool, 0, 200) \
-    X(FullRangeTableOption, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()) \
-    X(ECO_SH_GQ, 0, 200)
+struct FieldRule {
+    const char* name;
+    Need need;
+    const char* why;  // NonZero: the calculation that divides by the field
+};
 
-bool inRange(double v, double low, double high)
+#define INFORM_FIELD_RULES(X) \
+    X(MessageLangID, Any, nullptr) \
+    X(UnitSystem, Any, nullptr) \
+    X(P_Const, Any, nullptr) \
+    X(Oil_Heat, NonZero, "the oil-cooler calculation divides by the oil specific heat") \
+    X(Oil_Ratio, NonZero, "the oil-cooler calculation divides by the oil specific gravity") \
+    X(Oil_Const, NonZero, "the oil-flow calculation divides by the oil coefficient") \
+    X(UseStdPF, Switch, nullptr) \
+    X(StdPF, NonZero, "the motor current is divided by the standard power factor") \
+    X(ECO_SH, Any, nullptr) \
+    X(Stage_1, Any, nullptr) \
+    X(Stage_2, NonZero, "the discharge-temperature calculation divides by the stage-2 correction factor") \
+    X(Inj_Stage_2, NonZero, \
+      "the discharge-temperature calculation with liquid injection divides by its stage-2 correction factor") \
+    X(Vi_Power, Any, nullptr) \
+    X(SuperComp, Any, nullptr) \
+    X(LessComp, Any, nullptr) \
+    X(AddIn_Power, Any, nullptr) \
+    X(PartLoad_Capa_Percent_A, Any, nullptr) \
+    X(PartLoad_Capa_Percent_B, Any, nullptr) \
+    X(PartLoad_Capa_Percent_C, Any, nullptr) \
+    X(PartLoad_Power_Percent_A, Any, nullptr) \
+    X(PartLoad_Power_Percent_B, Any, nullptr) \
+    X(PartLoad_Power_Percent_C, Any, nullptr) \
+    X(PartLoad_Power_Comp_A, Any, nullptr) \
+    X(PartLoad_Power_Comp_Limit, Any, nullptr) \
+    X(PartLoad_Motor_Effect_A, Any, nullptr) \
+    X(PartLoad_Motor_Effect_B, Any, nullptr) \
+    X(PartLoad_Motor_Effect_C, Any, nullptr) \
+    X(SH_Hi, Any, nullptr) \
+    X(Hz60Const, Any, nullptr) \
+    X(ViShow, Any, nullptr) \
+    X(ViModifyShow, Any, nullptr) \
+    X(PmCorr, Any, nullptr) \
+    X(PartLoad_PF_A, Any, nullptr) \
+    X(PartLoad_PF_B, Any, nullptr) \
+    X(PartLoad_PF_C, Any, nullptr) \
+    X(HeatLoss_TempStart, Any, nullptr) \
+    X(HeatLoss_TempEnd, Any, nullptr) \
+    X(HeatLoss_PercentStart, Any, nullptr) \
+    X(HeatLoss_PercentEnd, Any, nullptr) \
+    X(EffShow, Any, nullptr) \
+    X(VD5V_Type, EnvelopeSet, nullptr) \
+    X(ST_SST, Any, nullptr) \
+    X(ST_SCT, Any, nullptr) \
+    X(ST_Superheat_Suction, Any, nullptr) \
+    X(ST_Superheat_Useful, Any, nullptr) \
+    X(ST_OilVolumeFlow, Any, nullptr) \
+    X(ST_OilCoolerOut, Any, nullptr) \
+    X(ST_OilCoolerCapacity, Any, nullptr) \
+    X(ST_LItoMotorCapacity, Any, nullptr) \
+    X(ST_PDrop_Igv0, Any, nullptr) \
+    X(ST_PDrop_Igv10, Any, nullptr) \
+    X(CT_SubCooling, Any, nullptr) \
+    X(P_Const_JZ, Any, nullptr) \
+    X(P_Const_MW, Any, nullptr) \
+    X(P_Const_KJ, Any, nullptr) \
+    X(P_Const_WQ, Any, nullptr) \
+    X(P_Const_WY, Any, nullptr) \
+    X(P_Const_VD5V, Any, nullptr) \
+    X(P_Const_ZF, Any, nullptr) \
+    X(ECO_SC, Any, nullptr) \
+    X(ECO_Isentropic_Factor, Any, nullptr) \
+    X(ECO_Load_Sucool, Any, nullptr) \
+    X(FullRangeTableOption, Any, nullptr) \
+    X(ECO_SH_GQ, Any, nullptr)
+
+const FieldRule* ruleOf(const QString& name)
 {
-    return std::isfinite(v) && v >= low && v <= high;
+    static const FieldRule rules[] = {
+#define X(field, need, why) {#field, Need::need, why},
+        INFORM_FIELD_RULES(X)
+#undef X
+    };
+    for (const FieldRule& r : rules)
+        if (name == QLatin1String(r.name))
+            return &r;
+    return nullptr;
 }
 
 }  // namespace
+
+QString informValueProblem(const QString& name, double value)
+{
+    const FieldRule* rule = ruleOf(name);
+    if (!rule)
+        return QString();
+    if (!std::isfinite(value))
+        return QStringLiteral("it is not a finite number");
+    switch (rule->need) {
+    case Need::Any: break;
+    case Need::NonZero:
+        if (value == 0.0)
+            return QString::fromLatin1(rule->why);
+        break;
+    case Need::Switch:
+        if (value != 0.0 && value != 1.0)
+            return QStringLiteral("it is a switch of 0 or 1");
+        break;
+    case Need::EnvelopeSet:
+        if (value != 1.0 && value != 2.0 && value != 3.0)
+            return QStringLiteral("it chooses the envelope set A, B or C (1, 2 or 3) and there is no other");
+        break;
+    }
+    return QString();
+}
+
+QList<InformProblem> informRecProblems(const TInformRec& rec)
+{
+    QList<InformProblem> problems;
+#define X(field, need, why)                                                                   \
+    if (const QString p = informValueProblem(QStringLiteral(#field), double(rec.field)); !p.isEmpty()) \
+        problems.append({QStringLiteral(#field), p});
+    INFORM_FIELD_RULES(X)
+#undef X
+    // The heat-loss share of the motor's loss rises linearly from the start
+    // to the end temperature: the two must differ.
+    if (std::isfinite(rec.HeatLoss_TempStart) && rec.HeatLoss_TempStart == rec.HeatLoss_TempEnd) {
+        const QString why = QStringLiteral("the start and end temperatures of the motor heat loss are equal and its "
+                                           "calculation divides by their difference");
+        problems.append({QStringLiteral("HeatLoss_TempStart"), why});
+        problems.append({QStringLiteral("HeatLoss_TempEnd"), why});
+    }
+    return problems;
+}
+
+QString informFieldProblem(const TInformRec& rec, const QString& name)
+{
+    for (const InformProblem& p : informRecProblems(rec))
+        if (p.field == name)
+            return p.reason;
+    return QString();
+}
 
 QStringList repairInformRec(TInformRec& rec)
 {
     const TInformRec def = defaultInformRec();
     QStringList reset;
-#define X(name, low, high)                                                     \
-    if (!inRange(static_cast<double>(rec.name), double(low), double(high))) { \
-        rec.name = def.name;                                                   \
-        reset << QStringLiteral(#name);                                        \
-    }
-    INFORM_FIELD_RANGES(X)
+    // A field put back to its default may now equal its partner: a second
+    // pass resets the pair as well (the defaults are sound).
+    for (int pass = 0; pass < 2; ++pass) {
+        QStringList names;
+        for (const InformProblem& p : informRecProblems(rec))
+            names << p.field;
+        if (names.isEmpty())
+            break;
+#define X(field, need, why)                      \
+    if (names.contains(QLatin1String(#field))) \
+        rec.field = def.field;
+        INFORM_FIELD_RULES(X)
 #undef X
+        for (const QString& n : names)
+            if (!reset.contains(n))
+                reset << n;
+    }
     return reset;
-}
-
-bool informFieldRange(const QString& name, double* low, double* high)
-{
-#define X(field, lo, hi)                      \
-    if (name == QLatin1String(#field)) {      \
-        *low = double(lo);                    \
-        *high = double(hi);                   \
-        return true;                          \
-    }
-    INFORM_FIELD_RANGES(X)
-#undef X
-    return false;
-}
-
-bool informValueAccepted(const QString& name, double value, double* low, double* high)
-{
-    return !informFieldRange(name, low, high) || inRange(value, *low, *high);
 }

@@ -168,15 +168,23 @@ struct InformWorking {
     void loadFrom(const TInformRec& rec);
 };
 
-// A record read from a file is untrusted: every field must be finite and lie
-// inside the range that its meaning allows (wide enough for any value the
-// editors store). Sets each field that does not to its default and returns
-// the names of those fields (empty when the record is sound). Padding is
-// not looked at.
+// A record read from a file is untrusted, and an editor may be given any
+// number. A setting takes every number a calculation can use: it must be
+// finite, a setting that a calculation divides by must not be zero, a
+// switch holds 0 or 1 and the envelope set 1, 2 or 3; the start and end of
+// the motor heat-loss ramp must differ.
+struct InformProblem {
+    QString field;   // the field's name
+    QString reason;  // why the value cannot be used
+};
+// Why the field `name` cannot take `value`; empty when it can, and for a
+// name that is no field. The rule between two fields is informRecProblems'.
+QString informValueProblem(const QString& name, double value);
+// Every field of the record whose value cannot be used, in field order
+// (both fields of a pair that cannot stand together).
+QList<InformProblem> informRecProblems(const TInformRec& rec);
+// Why the field `name` of `rec` cannot be used; empty when it can.
+QString informFieldProblem(const TInformRec& rec, const QString& name);
+// Sets each field that informRecProblems names to its default and returns
+// their names (empty when the record is sound). Padding is not looked at.
 QStringList repairInformRec(TInformRec& rec);
-// The range a field of the record accepts, by name; false for a name that is
-// no field.
-bool informFieldRange(const QString& name, double* low, double* high);
-// True when the field `name` would keep `value` (finite and inside its
-// range; any value of a name that is no field); its range in *low, *high.
-bool informValueAccepted(const QString& name, double value, double* low, double* high);

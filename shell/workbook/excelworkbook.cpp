@@ -1,6 +1,7 @@
 #include "shell/workbook/excelworkbook.h"
 
 #include "engine/base/numbers.h"
+#include "engine/base/wholefile.h"
 #include "shell/workbook/xlsprocess.h"
 
 #include <quazip/quazip.h>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSharedData>
 #include <QXmlStreamReader>
 
@@ -1257,12 +1257,8 @@ bool ExcelWorkbook::saveAs(const QString& path, QString* error)
     auto saved = fromXlsxBytes(*bytes, error);
     if (!saved)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    if (!replaceWholeFile(path, *bytes, error))
         return false;
-    }
     saved->d->path = path;
     saved->d->activeSheet = d->activeSheet;
     *this = *saved;

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -540,3 +541,98 @@ TEST_F(CalculateSweep, EveryShownFigureIsPlausible)
 
 }  // namespace
 
+
+namespace {
+
+// The Double settings by name, as the record and the working variables hold them.
+struct DoubleSetting {
+    const char* name;
+    double InformWorking::*working;
+};
+
+template <typename T>
+void addDoubleSetting(std::vector<DoubleSetting>& out, const char* name, T InformWorking::*working)
+{
+    if constexpr (std::is_same_v<T, double>)
+        out.push_back({name, working});
+}
+
+std::vector<DoubleSetting> doubleSettings()
+{
+    std::vector<DoubleSetting> out;
+#define X(type, name, def) addDoubleSetting<type>(out, #name, &InformWorking::name);
+    INFORM_WORKING_FIELDS(X)
+#undef X
+    return out;
+}
+
+}  // namespace
+
+// A setting takes any number a calculation can use. Each Double setting in
+// turn at each of a few extreme values it takes rates a point of every
+// series (with the economizer where it is offered, at full load and, for
+// the part-load coefficients, at 75 %): the rating ends, and what it shows
+// is a figure or nothing, never "nan" or "inf". Under the sanitizer build
+// this also shows that no such value overflows a conversion or reads out
+// of bounds.
+TEST_F(CalculateSweep, ExtremeSettingsEndEveryRatingCleanly)
+{
+    std::vector<Case> cases;
+    for (const int serialNo : series()) {
+        const int group = serialTypeOf(serialNo);
+        Case c{serialNo, group, 0, 0, economizerChoice(group) || economizerFixedOn(group),
+               defaultEcoKind(serialNo, group)};
+        FakeRatingForm form;
+        if (!choose(form, c))
+            continue;
+        const auto points = pointsInRange(c, form, 3);
+        if (points.empty())
+            continue;
+        c.te = FloatToStr(points[points.size() / 2].first);
+        c.tc = FloatToStr(points[points.size() / 2].second);
+        cases.push_back(c);
+    }
+    ASSERT_GT(cases.size(), 15u);
+
+    std::vector<std::string> failures;
+    int rated = 0, refusedValues = 0;
+    const TInformRec defaults = defaultInformRec();
+    for (const DoubleSetting& setting : doubleSettings()) {
+        const QString name = QString::fromLatin1(setting.name);
+        for (const double v : {-7.5, 0.0, 1e6, -1e6, 1e300, -1e300}) {
+            AppState& app = appState();
+            app.loadFrom(defaults);
+            app.*setting.working = v;
+            if (name == QLatin1String("StdPF"))
+                app.UseStdPF = true;
+            if (!informValueProblem(name, v).isEmpty()) {
+                ++refusedValues;
+                continue;
+            }
+            const bool partLoad = name.startsWith(QLatin1String("PartLoad_"));
+            for (Case c : cases)
+                for (const char* load : partLoad ? std::vector<const char*>{"100", "75"} : std::vector<const char*>{"100"}) {
+                    FakeRatingForm form;
+                    choose(form, c);
+                    form.EditTE = c.te;
+                    form.EditTC = c.tc;
+                    form.EditPartLoad = QString::fromLatin1(load);
+                    MessageCapture messages;
+                    Calculate();
+                    ++rated;
+                    for (int i = 1; i < static_cast<int>(form.ResultLabels.size()); ++i) {
+                        const QString t = form.ResultLabels[static_cast<size_t>(i)];
+                        if (t.contains("nan", Qt::CaseInsensitive) || t.contains("inf", Qt::CaseInsensitive))
+                            failures.push_back(name.toStdString() + " = " + FloatToStr(v).toStdString() + ", "
+                                               + c.text() + " load " + load + ": slot " + std::to_string(i)
+                                               + " shows \"" + t.toStdString() + "\"");
+                    }
+                }
+        }
+    }
+    appState().loadFrom(defaults);
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+    std::printf("%d ratings at extreme settings, %d values refused\n", rated, refusedValues);
+    EXPECT_GT(rated, 5000);
+}

@@ -54,6 +54,23 @@ private slots:
         QVERIFY2(line.endsWith(",-1.250000E+00,"), qPrintable(line));
         QCOMPARE(line.count(QLatin1Char(',')), 7 + 20);
         QCOMPARE(SupplyFrequencyText("380V-3-50Hz"), QStringLiteral("50"));
+        // Names with a comma, a quote or a leading formula character stay one
+        // text field each.
+        const QString odd = PolyCoeffCsvLine("440V-3-60Hz", "=HYPERLINK(\"x\",\"y\")", "R134a,b", q, p);
+        QVERIFY2(odd.startsWith("60,VD5,Aireacondicionado,CORVANE,\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",\"R134a,b\",,"
+                                "1.000500E+03,"),
+                 qPrintable(odd));
+        QCOMPARE(odd.mid(odd.indexOf(",,")).count(QLatin1Char(',')), 2 + 20);
+        const struct {
+            const char* text;
+            const char* field;
+        } fields[] = {
+            {"VD5-100", "VD5-100"}, {"", ""},          {"=1+2", "'=1+2"},      {"+1", "'+1"},
+            {"-1", "'-1"},          {"@SUM(A1)", "'@SUM(A1)"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+            {"two\nlines", "\"two\nlines\""}, {"=a,b", "\"'=a,b\""}, {"R-22", "R-22"},
+        };
+        for (const auto& f : fields)
+            QCOMPARE(CsvField(QString::fromUtf8(f.text)), QString::fromUtf8(f.field));
 
         QCOMPARE(PointTableLine(-10, 35, {123.45678, 20.1, 1500, 42}),
                  QStringLiteral("-10.00 35.00 123.4568 20.1000 1500.0000 42.0000"));

@@ -5,6 +5,7 @@
 
 #include "rating/batchruns.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -84,6 +85,47 @@ private slots:
         QVERIFY(MultiOutputHeader(false).startsWith(QString::fromUtf8("機型 冷凝溫度 ")));
         QVERIFY(MultiOutputHeader(false).endsWith(QString::fromUtf8("功耗差異")));
         QCOMPARE(MultiOutputHeader(true).count(' '), 16);
+    }
+
+    // File names of the batch outputs are made of safe characters only: a
+    // supply text such as "../../x/" cannot put a file outside "output/".
+    void outputFileNamesStayInTheOutputDirectory_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("as it is") << "380V-3-50Hz" << "380V-3-50Hz";
+        QTest::newRow("parent directories") << "../../x/" << ".._.._x_";
+        QTest::newRow("absolute, backslashes, drive") << "C:\\tmp\\/etc/x" << "C__tmp__etc_x";
+        QTest::newRow("wildcards and controls") << "a*?\"<>|\t\nb" << "a________b";
+        QTest::newRow("letters of other scripts") << QString::fromUtf8("冷媒 R134a (x)") << QString::fromUtf8("冷媒 R134a (x)");
+        QTest::newRow("long") << QString(300, 'a') << QString(80, 'a');
+    }
+    void outputFileNamesStayInTheOutputDirectory()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, part);
+        QCOMPARE(BatchFileNamePart(text), part);
+    }
+    void envelopeGridOfAHostileSupplyTextIsWrittenInsideOutput()
+    {
+        Form w(4);
+        w.calculate();
+        auto* supply = w.c<QComboBox>("ComboPower");
+        const QString model = w.text("ComboCompType"), refrigerant = w.text("ComboRefrigerant");
+        QDir().mkpath("x");  // would receive "x/-<model>..." if the text were a path
+        supply->setEditText("../../x/");
+        w.messages.clear();
+        w.f->Button2Click();
+        supply->setCurrentIndex(0);
+        const QString path = "output/.._.._x_-" + model + "-" + refrigerant + "-" + w.text("EditPartLoad") +
+                             "pLoading-STD.txt";
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains(QDir::current().absoluteFilePath(path)), qPrintable(w.messages.last()));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir("x").isEmpty());
+        QVERIFY(QDir().rmdir("x"));
+        QVERIFY(QDir("../x").isEmpty() || !QDir("../x").exists());
     }
 
     // The current model over its envelope: one line per point inside it

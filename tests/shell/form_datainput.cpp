@@ -605,23 +605,29 @@ private slots:
     // motor efficiency and heat loss at the next start.
     void partLoadEditsStoreUpToTheFirstNonNumber_data()
     {
-        QTest::addColumn<QString>("badEdit");  // "" when every text is a number
+        QTest::addColumn<QString>("badEdit");  // "" when every text is a new number
         QTest::addColumn<QString>("badText");
-        QTest::addColumn<int>("told");  // messages: a number out of range is told
-        QTest::newRow("all numbers") << "" << "" << 0;
-        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc" << 0;
-        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5" << 0;
-        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "" << 0;
-        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O" << 0;
-        // Numbers the settings file would reset at the next start.
-        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B" << "1e308" << 1;
-        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart" << "-5" << 1;
-        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A" << "1e400" << 0;  // not a number
+        QTest::addColumn<bool>("stops");  // the storing stops at badEdit
+        QTest::addColumn<int>("told");    // messages: a number no calculation can use is told
+        QTest::newRow("all numbers") << "" << "" << false << 0;
+        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc" << true << 0;
+        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5" << true << 0;
+        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "" << true << 0;
+        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O" << true << 0;
+        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A" << "1e400" << true << 0;  // not a number
+        // Any number a calculation can use is stored.
+        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B" << "1e308" << false << 0;
+        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart" << "-5" << false << 0;
+        QTest::newRow("zero limit") << "edtPartLoad_Power_Comp_Limit" << "0" << false << 0;
+        // A heat-loss ramp whose start equals its end (16.5, the number the
+        // end edit gets) cannot be used: the storing stops at its start.
+        QTest::newRow("heat-loss start at its end") << "edtHeatLoss_TempStart" << "16.5" << true << 1;
     }
     void partLoadEditsStoreUpToTheFirstNonNumber()
     {
         QFETCH(QString, badEdit);
         QFETCH(QString, badText);
+        QFETCH(bool, stops);
         QFETCH(int, told);
         AppState& s = appState();
         const TInformRec before = s.InformRec;
@@ -638,15 +644,18 @@ private slots:
         n = 0;
         for (const PartLoadEdit& p : partLoadEdits()) {
             ++n;
-            if (p.edit == badEdit)
+            if (p.edit == badEdit && stops)
                 stopped = true;
-            const double expected = stopped ? before.*p.field : n + 0.5;
+            const double expected = stopped ? before.*p.field
+                                    : p.edit == badEdit ? StrToFloat(badText).value()
+                                                        : n + 0.5;
             QCOMPARE(s.InformRec.*p.field, expected);
             QCOMPARE(s.*p.working, p.workingAtOnce ? expected : workingBefore.*p.working);
         }
         QCOMPARE(messages->count(), told);
         if (told > 0)
-            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText + " is outside the accepted range"),
+            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText + " cannot be used: the start and end "
+                                               "temperatures of the motor heat loss are equal"),
                      qPrintable(messages->last()));
         // Activation shows the record again.
         w->FormActivate();
@@ -714,6 +723,18 @@ private slots:
         QCOMPARE(s.Hz60Const, 1.203);
         QCOMPARE(run("muSetupP_Const_ZF", QStringLiteral("2E-1")), QStringLiteral("P_Const(ZF)...  0.200"));
         QCOMPARE(s.P_Const_ZF, 0.2);
+        // A negative offset is a setting; a zero the oil calculation divides
+        // by is refused, saying why.
+        messages->clear();
+        QCOMPARE(run("muSetupECO_SH", QStringLiteral("-7.5")), QStringLiteral("ECO過熱...  -7.5"));
+        QCOMPARE(s.ECO_SH, -7.5);
+        QCOMPARE(run("muSetupOil_Heat", QStringLiteral("0")), QStringLiteral("油比熱...  0.600"));
+        QCOMPARE(s.Oil_Heat, 0.6);
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->last().contains(QStringLiteral("0 cannot be used for this setting: the oil-cooler calculation "
+                                                          "divides by the oil specific heat")),
+                 qPrintable(messages->last()));
+        messages->clear();
         QCOMPARE(run("muSetupAddIn_Power", QStringLiteral("1.05")),
                  QStringLiteral("Additional Input Power修正係數...  1.050"));
         QCOMPARE(run("mu_Table1", QStringLiteral("5")), QStringLiteral("Table輸出客製...  5.0"));

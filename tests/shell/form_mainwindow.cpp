@@ -1,5 +1,6 @@
 // The main window: creation, the data module's hand-over, the series
 // buttons, the menus, the settings file, FileCopy and OpenDocument.
+#include "fixtures/filesizelimit.h"
 #include "engine/base/messages.h"
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
@@ -371,6 +372,16 @@ private slots:
         QCOMPARE(fileBytes(dir + QStringLiteral("copy2.xlsx")), QByteArray("template"));
         QVERIFY(!e.w->FileCopy(dir + QStringLiteral("Templates"), dir + QStringLiteral("x.xlsx")));
         QVERIFY(!e.w->FileCopy(dir + QStringLiteral("copy2.xlsx"), dir + QStringLiteral("no/such/dir/x.xlsx")));
+        // A full disk: an older export stays whole (a small copy lives in
+        // the write buffer until the last flush), and the answer says why.
+        QString error;
+        {
+            FileSizeLimit full(4);
+            QVERIFY(full.active());
+            QVERIFY(!e.w->FileCopy(QStringLiteral("Templates\\Rating.xlsx"), dir + QStringLiteral("output.xlsx"), &error));
+        }
+        QCOMPARE(fileBytes(dir + QStringLiteral("output.xlsx")), QByteArray("template"));
+        QVERIFY2(error.contains(QStringLiteral("could not be written completely")), qPrintable(error));
         QCOMPARE(e.messages.count(), 0);
     }
 

@@ -96,8 +96,12 @@ TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
     TAdvExcel excel;
     EXPECT_FALSE(beginTemplateExport(excel, templ, target, QStringLiteral(". Is the file open?")));
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last(), QStringLiteral("The export template cannot be copied to ") + target
-                                   + QStringLiteral(". Is the file open?"));
+    // The message says what failed.
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target
+                                           + QStringLiteral(". Is the file open?\n\n")))
+        << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("could not be opened for writing")))
+        << messages.last().toStdString();
     EXPECT_EQ(excelApplication().connectionCount(), 0);
     EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
 }

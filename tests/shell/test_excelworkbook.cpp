@@ -1,5 +1,6 @@
 // Workbooks as the spreadsheet link holds them: reading .xls and .xlsx,
 // filling an .xlsx template in place, and what an independent reader sees.
+#include "fixtures/filesizelimit.h"
 #include "fixtures/xlsx.h"
 #include "shell/workbook/excelworkbook.h"
 
@@ -365,6 +366,35 @@ TEST_F(Workbooks, OverwritingFormulasDropsTheCalculationChain)
     EXPECT_FALSE(zipEntry(file, QStringLiteral("[Content_Types].xml")).contains("calcChain"));
     EXPECT_FALSE(zipEntry(file, QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
     EXPECT_EQ(ExcelWorkbook::load(file)->cellText(0, 2, 1), QStringLiteral("no formula"));
+}
+
+// A full disk: the save fails with the reason, and an earlier workbook of
+// that name stays as it was.
+TEST_F(Workbooks, AFullDiskKeepsTheOldWorkbook)
+{
+    ExcelWorkbook older({QStringLiteral("Old")});
+    older.setCell(0, 1, 1, ExcelCell::ofText(QStringLiteral("older export")));
+    const QString file = path(QStringLiteral("export.xlsx"));
+    ASSERT_TRUE(older.saveAs(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    ExcelWorkbook wb({QStringLiteral("New")});
+    wb.setCell(0, 1, 1, ExcelCell::ofText(QStringLiteral("new export")));
+    QString error;
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(wb.saveAs(file, &error));
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("could not be written completely"))) << error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    const auto back = ExcelWorkbook::load(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->cellText(0, 1, 1), QStringLiteral("older export"));
 }
 
 TEST_F(Workbooks, XlsCannotBeSaved)

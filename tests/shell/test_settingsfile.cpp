@@ -1,6 +1,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "shell/settingsfile.h"
+#include "fixtures/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -119,30 +120,34 @@ TEST_F(SettingsFile, ShortFileUsesDefaultsIsToldAndKeptAsACopy)
                                                             "bytes)")
                                                  .arg(shortFile.size())))
             << messages.last().toStdString();
-        EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(path + QStringLiteral(".damaged"))));
+        // An empty file has nothing to keep.
+        EXPECT_EQ(messages.last().contains(QDir::toNativeSeparators(path + QStringLiteral(".damaged"))),
+                  !shortFile.isEmpty());
         EXPECT_EQ(readAll(path), shortFile);  // not touched by the load
         ASSERT_TRUE(saveInformFile());
         const QByteArray after = readAll(path);
         ASSERT_EQ(after.size(), 488);
         const TInformRec def = defaultInformRec();
         EXPECT_EQ(after, QByteArray(reinterpret_cast<const char*>(&def), 488));
-        EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), shortFile);
+        EXPECT_EQ(QFile::exists(path + QStringLiteral(".damaged")), !shortFile.isEmpty());
+        if (!shortFile.isEmpty()) {
+            EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), shortFile);
+        }
         EXPECT_EQ(messages.count(), 1);
     }
 }
 
-TEST_F(SettingsFile, FieldsThatAreNoSettingAreResetToTheirDefaultsAndNamed)
+TEST_F(SettingsFile, FieldsNoCalculationCanUseAreResetToTheirDefaultsAndNamed)
 {
     TInformRec rec = defaultInformRec();
     rec.P_Const = 0.25;  // sound: kept
     rec.Oil_Const = std::numeric_limits<double>::quiet_NaN();
+    rec.Oil_Heat = 0;  // the oil-cooler calculation divides by it
     rec.Hz60Const = std::numeric_limits<double>::infinity();
-    rec.ST_SST = -1e300;
-    rec.StdPF = -0.9;
-    rec.VD5V_Type = 7;
+    rec.StdPF = 0;
+    rec.VD5V_Type = 7;  // no such envelope set
     rec.UseStdPF = 0xCC;
-    rec.ViShow = -5;
-    rec.PartLoad_PF_C = 1e200;
+    rec.HeatLoss_TempStart = rec.HeatLoss_TempEnd = 90;  // a ramp of no width
     const QByteArray damaged(reinterpret_cast<const char*>(&rec), 488);
     writeAll(path, damaged);
 
@@ -150,17 +155,18 @@ TEST_F(SettingsFile, FieldsThatAreNoSettingAreResetToTheirDefaultsAndNamed)
     const AppState& s = appState();
     EXPECT_DOUBLE_EQ(s.P_Const, 0.25);
     EXPECT_DOUBLE_EQ(s.Oil_Const, 32.4);
+    EXPECT_DOUBLE_EQ(s.Oil_Heat, 0.6);
     EXPECT_DOUBLE_EQ(s.Hz60Const, 1.203);
-    EXPECT_DOUBLE_EQ(s.ST_SST, 6.0);
     EXPECT_DOUBLE_EQ(s.StdPF, 0.9);
     EXPECT_EQ(s.VD5V_Type, 1);
     EXPECT_FALSE(s.UseStdPF);
-    EXPECT_EQ(s.ViShow, 1);
-    EXPECT_DOUBLE_EQ(s.PartLoad_PF_C, 55.6089);
+    EXPECT_DOUBLE_EQ(s.HeatLoss_TempStart, 80);
+    EXPECT_DOUBLE_EQ(s.HeatLoss_TempEnd, 100);
     EXPECT_DOUBLE_EQ(s.InformRec.Oil_Const, 32.4);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.last().contains(QStringLiteral(
-        "were reset to their defaults: Oil_Const, UseStdPF, StdPF, Hz60Const, ViShow, PartLoad_PF_C, VD5V_Type, ST_SST.")))
+    EXPECT_TRUE(messages.last().contains(
+        QStringLiteral("were reset to their defaults: Oil_Heat, Oil_Const, UseStdPF, StdPF, Hz60Const, VD5V_Type, "
+                       "HeatLoss_TempStart, HeatLoss_TempEnd.")))
         << messages.last().toStdString();
     EXPECT_EQ(readAll(path + QStringLiteral(".damaged")), damaged);
 
@@ -174,13 +180,58 @@ TEST_F(SettingsFile, FieldsThatAreNoSettingAreResetToTheirDefaultsAndNamed)
     EXPECT_DOUBLE_EQ(appState().Oil_Const, 32.4);
 }
 
-TEST_F(SettingsFile, TheDefaultsAreInsideTheAcceptedRanges)
+// Any number a calculation can use is a setting: negative offsets and
+// corrections, zeros nothing divides by and very large values are read back
+// as they were stored, without a message.
+TEST_F(SettingsFile, ARecordKeepsEveryValueACalculationCanUse)
 {
     TInformRec rec = defaultInformRec();
+    rec.ECO_SH = -7.5;
+    rec.P_Const = 0;
+    rec.ECO_Isentropic_Factor = 0;
+    rec.Hz60Const = 1e6;
+    rec.ST_SST = -1e300;
+    rec.StdPF = -0.9;
+    rec.Oil_Const = 1e6;
+    rec.PartLoad_PF_C = 1e200;
+    rec.HeatLoss_PercentStart = -5;
+    rec.HeatLoss_TempStart = 120;  // above its end: still a ramp
+    rec.ViShow = -5;
+    rec.FullRangeTableOption = 5;
+    const QByteArray bytes(reinterpret_cast<const char*>(&rec), 488);
+    writeAll(path, bytes);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        resetAppState();
+        ASSERT_TRUE(loadInformFile(dir.path()));
+        EXPECT_EQ(messages.count(), 0) << (messages.count() ? messages.last().toStdString() : "");
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&appState().InformRec), 488), bytes);
+        const AppState& s = appState();
+        EXPECT_EQ(s.ECO_SH, -7.5);
+        EXPECT_EQ(s.P_Const, 0);
+        EXPECT_EQ(s.Hz60Const, 1e6);
+        EXPECT_EQ(s.ST_SST, -1e300);
+        EXPECT_EQ(s.StdPF, -0.9);
+        EXPECT_EQ(s.ViShow, -5);
+        ASSERT_TRUE(saveInformFile());
+    }
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".damaged")));
+}
+
+TEST_F(SettingsFile, TheDefaultsCanBeUsed)
+{
+    TInformRec rec = defaultInformRec();
+    EXPECT_TRUE(informRecProblems(rec).isEmpty());
     EXPECT_TRUE(repairInformRec(rec).isEmpty());
-    double low = 0, high = 0;
-    EXPECT_TRUE(informFieldRange(QStringLiteral("Oil_Const"), &low, &high));
-    EXPECT_FALSE(informFieldRange(QStringLiteral("Pad41"), &low, &high));
+    EXPECT_TRUE(informValueProblem(QStringLiteral("Pad41"), std::numeric_limits<double>::quiet_NaN()).isEmpty());
+    EXPECT_FALSE(informValueProblem(QStringLiteral("ECO_SH"), std::numeric_limits<double>::infinity()).isEmpty());
+    // A start put back to its default that then equals the end resets the
+    // pair.
+    rec.HeatLoss_TempStart = std::numeric_limits<double>::quiet_NaN();
+    rec.HeatLoss_TempEnd = 80;
+    EXPECT_EQ(repairInformRec(rec), (QStringList{QStringLiteral("HeatLoss_TempStart"), QStringLiteral("HeatLoss_TempEnd")}));
+    EXPECT_EQ(rec.HeatLoss_TempStart, 80);
+    EXPECT_EQ(rec.HeatLoss_TempEnd, 100);
 }
 
 TEST_F(SettingsFile, UnwritableDirectoryGivesOneMessageAndTheDefaults)
@@ -211,4 +262,86 @@ TEST_F(SettingsFile, ASaveThatFailsAtTheCloseIsTold)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written")));
     QFile::remove(where);
+}
+
+// A full disk: the save (also the one at the close) fails, says why, and the
+// file keeps the settings it held; the next start reads them.
+TEST_F(SettingsFile, AFullDiskKeepsTheFileAndIsTold)
+{
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    appState().InformRec.P_Const = 0.3;
+    ASSERT_TRUE(saveInformFile());
+    const QByteArray saved = readAll(path);
+    appState().InformRec.P_Const = 0.7;
+    {
+        FileSizeLimit full(100);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(saveInformFile());
+        EXPECT_FALSE(saveInformFile());  // told once
+    }
+    EXPECT_EQ(readAll(path), saved);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("could not be written completely")))
+        << messages.last().toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Inform")});
+    resetAppState();
+    messages.clear();
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.3);
+}
+
+// An empty "Inform" (what a full disk left of it before) is told, but it does
+// not replace the copy of an earlier damaged file; a copy that cannot be
+// written completely does not replace it either.
+TEST_F(SettingsFile, AnEmptyOrUncopiableFileLeavesAnEarlierCopyAlone)
+{
+    const QString copy = path + QStringLiteral(".damaged");
+    const QByteArray earlier(300, '\x42');
+    writeAll(copy, earlier);
+    writeAll(path, QByteArray());
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("The file is empty, so no copy of it was made.")))
+        << messages.last().toStdString();
+    EXPECT_EQ(readAll(copy), earlier);
+    ASSERT_TRUE(saveInformFile());
+    EXPECT_EQ(readAll(path).size(), 488);
+    EXPECT_EQ(readAll(copy), earlier);
+
+    // A damaged file whose copy cannot be written: the earlier copy and the
+    // file stay as they are, also at the close.
+    resetAppState();
+    messages.clear();
+    const QByteArray damaged(400, '\x07');
+    writeAll(path, damaged);
+    {
+        FileSizeLimit full(100);
+        ASSERT_TRUE(loadInformFile(dir.path()));
+        EXPECT_FALSE(saveInformFile());
+    }
+    EXPECT_EQ(readAll(copy), earlier);
+    EXPECT_EQ(readAll(path), damaged);
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("could not be made"))) << messages.texts().first().toStdString();
+    // With room again the close keeps the damaged file first.
+    ASSERT_TRUE(saveInformFile());
+    EXPECT_EQ(readAll(copy), damaged);
+    EXPECT_EQ(readAll(path).size(), 488);
+}
+
+// A settings file that cannot be read (here a directory stands in its
+// place) is told once at the start and never written over.
+TEST_F(SettingsFile, AFileThatCannotBeReadIsToldOnceAndLeftAlone)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Inform")));
+    writeAll(path + QStringLiteral("/kept"), "x");
+    EXPECT_FALSE(loadInformFile(dir.path()));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be read"))) << messages.last().toStdString();
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
+    EXPECT_FALSE(saveInformFile());
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_EQ(readAll(path + QStringLiteral("/kept")), QByteArray("x"));
 }

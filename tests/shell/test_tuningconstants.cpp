@@ -169,21 +169,42 @@ TEST_F(TuningConstants, TableSwitchTakesIntegersOnly)
     }
 }
 
-TEST_F(TuningConstants, AValueNoSettingCanHoldIsRefusedAndKeepsTheOldOne)
+// Any number that converts is taken, unless no calculation can use it (a
+// zero a calculation divides by): that one is refused with the reason, and
+// the setting keeps its value. A text that does not convert (infinity and
+// NaN among them) changes nothing and says nothing.
+TEST_F(TuningConstants, EveryUsableNumberIsTakenAndAZeroDivisorRefused)
 {
+    enum Outcome { Taken, Refused, NoNumber };
     const struct {
         const char* item;
         const char* reply;
-        const char* range;
+        Outcome outcome;
+        const char* reason;
     } cases[] = {
-        {"muSetupOil_Const", "1e308", "0 to 1000"},
-        {"muSetupOil_Const", "-5", "0 to 1000"},
-        {"muSetup60HzConst", "1e400", "0 to 100"},
-        {"muSetupST_SST", "-300", "-100 to 300"},
-        {"muPF_Std", "1000", "0 to 100"},
+        {"muSetupECO_SH", "-7.5", Taken, nullptr},
+        {"muSetupECO_SH", "0", Taken, nullptr},
+        {"muSetupECO_SH", "1e6", Taken, nullptr},
+        {"muSetupP_Const", "-0.2", Taken, nullptr},
+        {"muSetupP_Const", "0", Taken, nullptr},
+        {"muSetupOil_Const", "1e308", Taken, nullptr},
+        {"muSetupOil_Const", "-5", Taken, nullptr},
+        {"muSetupST_SST", "-300", Taken, nullptr},
+        {"muSetupECO_Isentropic_Factor", "0", Taken, nullptr},
+        {"muSetup60HzConst", "1e6", Taken, nullptr},
+        {"muPF_Std", "1000", Taken, nullptr},
+        {"muPF_Std", "0", Refused, "the motor current is divided by the standard power factor"},
+        {"muSetupOil_Heat", "0", Refused, "divides by the oil specific heat"},
+        {"muSetupOil_Ratio", "-0", Refused, "divides by the oil specific gravity"},
+        {"muSetupOil_Const", "0.0", Refused, "divides by the oil coefficient"},
+        {"muSetupStage_2", "0", Refused, "divides by the stage-2 correction factor"},
+        {"muSetupInj_Stage_2", "0E5", Refused, "liquid injection divides by its stage-2 correction factor"},
+        {"muSetup60HzConst", "1e400", NoNumber, nullptr},
+        {"muSetupECO_SH", "inf", NoNumber, nullptr},
+        {"muSetupECO_SH", "NaN", NoNumber, nullptr},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.reply);
+        SCOPED_TRACE(std::string(k.item) + " " + k.reply);
         resetAppState();
         MessageCapture messages;
         const TuningConstant& c = member(k.item);
@@ -191,13 +212,17 @@ TEST_F(TuningConstants, AValueNoSettingCanHoldIsRefusedAndKeepsTheOldOne)
         const double before = s.InformRec.*c.field;
         InputBoxScript script({QString::fromLatin1(k.reply)});
         editTuningConstant(c);
-        EXPECT_EQ(s.InformRec.*c.field, before);
-        EXPECT_EQ(s.*c.working, before);
-        if (StrToFloat(QString::fromLatin1(k.reply))) {
+        const double expected = k.outcome == Taken ? *StrToFloat(QString::fromLatin1(k.reply)) : before;
+        EXPECT_EQ(s.InformRec.*c.field, expected);
+        EXPECT_EQ(s.*c.working, expected);
+        if (k.outcome == Refused) {
             ASSERT_EQ(messages.count(), 1);
-            EXPECT_TRUE(messages.last().contains(QStringLiteral("%1 is outside the range %2 this setting accepts")
-                                                     .arg(QLatin1String(k.reply), QLatin1String(k.range))))
+            EXPECT_TRUE(messages.last().contains(QStringLiteral("%1 cannot be used for this setting: ")
+                                                     .arg(QLatin1String(k.reply))))
                 << messages.last().toStdString();
+            EXPECT_TRUE(messages.last().contains(QLatin1String(k.reason))) << messages.last().toStdString();
+        } else {
+            EXPECT_EQ(messages.count(), 0);
         }
         // What an editor stores, the settings file takes back as it is.
         TInformRec rec = s.InformRec;
