@@ -14,6 +14,7 @@
 #include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
+#include "engine/data/tableerrors.h"
 #include "rating/updown.h"
 
 #include <QChart>
@@ -233,8 +234,7 @@ void TfrmPerformance::PlotApplication(QObject* sender)
         table->First();
         Series1->replace(pts);
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The application envelope cannot be read from the tables: ") + e.message(),
-                    MsgKind::Error);
+        showTableError(e);
         return;
     }
 
@@ -593,7 +593,7 @@ void TfrmPerformance::chkIsHeatPumpClick(QObject* sender)
         if (!makeSeriesCurrent(serial))
             return;
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The series cannot be read from the tables: ") + e.message(), MsgKind::Error);
+        showTableError(e);
         return;
     }
     app.Serial_Type = checked ? 33 : 3;
@@ -630,7 +630,7 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
             if (!makeSeriesCurrent(v.serial))
                 return;
         } catch (const DatabaseError& e) {
-            showMessage(QStringLiteral("The series cannot be read from the tables: ") + e.message(), MsgKind::Error);
+            showTableError(e);
             return;
         }
         app.Serial_Type = v.group;

@@ -12,6 +12,7 @@
 #include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
+#include "engine/data/tableerrors.h"
 #include "rating/updown.h"
 #include "shell/formwidgets.h"
 #include "shell/programfiles.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <optional>
@@ -294,7 +296,7 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
             hz = 225;
         s.SupplyHz = hz;
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The refrigerant cannot be read from the tables: ") + e.message(), MsgKind::Error);
+        showTableError(e);
     }
 
     ComboCompTypeChange(nullptr);
@@ -600,9 +602,9 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             PlotApplication(sender);
         }
     } catch (const DatabaseError& e) {
-        m_modelProblem = QStringLiteral("The model cannot be read from the tables: ") + e.message();
+        m_modelProblem = TableErrorMessage(e);
         m_modelProblemIsTableError = true;
-        showMessage(m_modelProblem, MsgKind::Error);
+        showTableError(e);
     }
 }
 
@@ -612,10 +614,9 @@ void TfrmPerformance::ComboCompTypeChange()
         ComboCompTypeChange(nullptr);
         return;
     }
-    const bool was = std::exchange(m_pointOnly, true);
+    const QScopedValueRollback pointOnly(m_pointOnly, true);
     m_pointRunPending = true;
     ComboCompTypeChange(nullptr);
-    m_pointOnly = was;
 }
 
 void TfrmPerformance::finishPointRun()
@@ -800,7 +801,6 @@ void TfrmPerformance::UpdatePerformanceRanges()
         if (s.RangeTEMax != -9999 && serial != 15)
             refreshRangeLabels();
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The application range cannot be read from the tables: ") + e.message(),
-                    MsgKind::Error);
+        showTableError(e);
     }
 }
