@@ -14,7 +14,7 @@
 #include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
-#include "engine/data/tableerrors.h"
+#include "engine/point/ratinginputs.h"
 #include "rating/updown.h"
 
 #include <QChart>
@@ -671,9 +671,7 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
         const int at = supply.indexOf(QLatin1String("Hz"));
         const auto hz = at >= 2 ? StrToInt(supply.mid(at - 2, 2)) : std::nullopt;
         if (!hz) {
-            showMessage(QStringLiteral("The power supply \"") + supply +
-                            QStringLiteral("\" gives no frequency (such as \"400V-3-50Hz\")."),
-                        MsgKind::Warning);
+            showMessage(noSupplyFrequencyMessage(supply), MsgKind::Warning);
         } else {
             s.SupplyHz = static_cast<int>(*hz);
             UpDownRPM->setMin(s.SupplyHz == 50 ? 30 : 36);

@@ -74,6 +74,17 @@ private:
     MessageSink m_previous;
 };
 
+// A text that came from a cell, a table or an entry, as a message quotes
+// it: between two `mark`s, whole when it has at most kQuotedTextChars
+// characters, else its first kQuotedTextChars characters, "..." and its
+// length ("'R134aR134aR134a...' (8000 characters)"), so that no text makes a
+// message box larger than the screen. A null `mark` quotes without marks.
+inline constexpr int kQuotedTextChars = 40;
+QString quotedText(const QString& text, QChar mark = QLatin1Char('\''));
+// The same for the Chinese messages: between corner brackets, the length in
+// Chinese.
+QString quotedTextZh(const QString& text);
+
 // ---- Language rules of the messages -------------------------------------
 // Each returns the text to show, or nothing when the rule shows no message.
 
