@@ -70,6 +70,33 @@ std::optional<int> twoBeforeHz(const QString& text)
     return supplyHzOf(text);
 }
 
+// The KJ family draws the application envelope from the model's
+// coefficients and limits: one of them left empty would leave no envelope
+// to rate in (every point outside, "Calculate" off, nothing said). The
+// message naming the first empty field; "" when none is empty or the series
+// is of another family.
+QString emptyKJModelField(TSafeTable& model, int group, const QString& modelName)
+{
+    if (!isKJGroup(group))
+        return {};
+    QStringList fields;
+    // The curves of groups 34 and 35 take ten coefficients (nine for the
+    // KJM-051 models), those of groups 3 and 33 five.
+    const int last = !(group == 34 || group == 35) ? 4 : modelName.startsWith(QLatin1String("KJM-051")) ? 8 : 9;
+    for (int i = 0; i <= last; ++i)
+        fields << QStringLiteral("PF_X") + IntToStr(i);
+    if (group == 33 || group == 35)
+        fields << QStringLiteral("RPM_Limit_Hi");
+    if (group == 35)
+        fields << QStringLiteral("RPM_Limit_Lo");
+    for (const QString& field : fields)
+        if (model.FieldByName(field).IsNull())
+            return QStringLiteral("The model %1 has no value in field '%2' of the model table: its application "
+                                  "range cannot be worked out and no rating can be made.")
+                .arg(quotedText(modelName, QLatin1Char('"')), field);
+    return {};
+}
+
 double rangeFieldValue(TQuery& q, int i, bool* isNull)
 {
     *isNull = q.Fields(i).IsNull();
@@ -214,12 +241,12 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
         QString error;
         if (number == 0) {
             ratable = false;
-            showMessage(QStringLiteral("The program has no property tables for the refrigerant \"") + kind +
-                            QStringLiteral("\": it cannot be rated."),
+            showMessage(QStringLiteral("The program has no property tables for the refrigerant ") +
+                            quotedText(kind, QLatin1Char('"')) + QStringLiteral(": it cannot be rated."),
                         MsgKind::Warning);
         } else if (!OpenPropertyTables(props.RefTableNo, &error)) {
             ratable = false;
-            showMessage(QStringLiteral("The property tables of the refrigerant ") + kind +
+            showMessage(QStringLiteral("The property tables of the refrigerant ") + quotedText(kind, QLatin1Char('"')) +
                             QStringLiteral(" cannot be opened: ") + error,
                         MsgKind::Error);
         } else {
@@ -423,6 +450,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             s.PF_X[static_cast<size_t>(i)] = orDefault(qPrintable(QStringLiteral("PF_X") + IntToStr(i)), 0);
         s.PF_m = orDefault("PF_m", 0);
         s.PF_s = orDefault("PF_s", 1.0);
+        if (m_modelProblem.isEmpty())
+            m_modelProblem = emptyKJModelField(model, group, performanceState().CurModelName);
         s.RpmLimitLo = model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();
         s.RpmLimitHi = model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger();
 
@@ -671,9 +700,7 @@ void TfrmPerformance::ComboPowerChange(QObject* sender)
             EditRPM->setText(IntToStr(s.SupplyHz));
             lblRpm_Range->setText(QStringLiteral("( 20 ~ ") + EditRPM->text() + QStringLiteral(" Hz )"));
         } else {
-            showMessage(QStringLiteral("The power supply \"") + supply +
-                            QStringLiteral("\" gives no frequency (such as \"400V-3-50Hz\")."),
-                        MsgKind::Warning);
+            showMessage(noSupplyFrequencyMessage(supply), MsgKind::Warning);
         }
     } else if (isFixedSpeedKJGroup(group)) {
         UpDownRPM->setMin(10);

@@ -100,8 +100,9 @@ private slots:
         QVERIFY(!w.button("bnPrint")->isEnabled());
     }
 
-    // The economizer volume ratio of series 31 and 331 is text, or the model
-    // table holds no model at all: "Calculate" says what is wrong.
+    // The economizer volume ratio of series 31 and 331 is text, the model
+    // table holds no model at all, or a coefficient or limit of the KJ
+    // family's application range is empty: "Calculate" says what is wrong.
     void modelWithoutItsNumbersIsNamed_data()
     {
         QTest::addColumn<int>("serialNo");
@@ -116,6 +117,14 @@ private slots:
         QTest::newRow("331 V_Ratio") << 331 << vText << vBack << "V_Ratio";
         QTest::newRow("31 no model") << 31 << empty << refill << "no model";
         QTest::newRow("331 no model") << 331 << empty << refill << "no model";
+        const QString keep = "create table ModelKept as select * from Model; ";
+        const QString putBack = "delete from Model; " + refill;
+        for (const auto& [serial, field] : {std::pair{31, "PF_X0"}, {31, "PF_X3"}, {331, "PF_X1"},
+                                            {331, "RPM_Limit_Hi"}, {341, "PF_X2"}, {341, "PF_X7"},
+                                            {351, "PF_X7"}, {351, "RPM_Limit_Hi"}})
+            QTest::addRow("%d %s empty", serial, field)
+                << serial << keep + QStringLiteral("update Model set %1 = null").arg(QLatin1String(field)) << putBack
+                << QStringLiteral("no value in field '%1'").arg(QLatin1String(field));
     }
     void modelWithoutItsNumbersIsNamed()
     {
