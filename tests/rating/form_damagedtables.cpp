@@ -229,6 +229,30 @@ private slots:
                  qPrintable(w.messages.last()));
     }
 
+    // A refrigerant name or an entry of thousands of characters: every
+    // message quotes a short prefix of it and its length, never the whole.
+    void longTextsAreQuotedShort()
+    {
+        QStringList said;
+        {
+            const QString longName = QStringLiteral("R134a") + QString(7995, QLatin1Char('R'));
+            Damage damage(QStringLiteral("create table RefKept as select * from Ref_Kind; update Ref_Kind set "
+                                         "Ref_Kind = '%1' where SerialNo = 91")
+                              .arg(longName),
+                          "delete from Ref_Kind; insert into Ref_Kind select * from RefKept; drop table RefKept");
+            Form w(91);
+            w.calculate();
+            said << w.messages.texts();
+        }
+        Form w(91);
+        w.type("EditTE", QString(32767, QLatin1Char('5')) + QLatin1Char('x'));
+        w.calculate();
+        said << w.messages.texts();
+        QVERIFY(said.size() >= 2);
+        for (const QString& m : said)
+            QVERIFY2(m.size() < 300, qPrintable(QString::number(m.size()) + QLatin1Char(' ') + m.left(300)));
+    }
+
     // A speed limit of the model far beyond any integer (-1e300) and a speed
     // of "1e308" typed into series 41: refused with a message like a text
     // that is no number, never turned into an integer.
