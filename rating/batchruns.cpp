@@ -175,9 +175,11 @@ bool BatchMessageLog::finishOutput(QFile& file)
 {
     if (!m_active)
         return FinishBatchOutput(file);
-    const MessageSink keeping = setMessageSink(m_previous);
-    const bool complete = FinishBatchOutput(file);
-    setMessageSink(keeping);
+    bool complete = false;
+    {
+        const MessageSinkScope shown(m_previous);
+        complete = FinishBatchOutput(file);
+    }
     if (!complete)
         stop();
     return complete;

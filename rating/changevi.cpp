@@ -369,14 +369,14 @@ void TfrmChangeVi::ComboSelectionVi_CChange()
     }
     const auto recommended = StrToFloat(lblRecommandVi->text());
     if (!recommended) {
-        showMessage(QStringLiteral("The recommended Vi (\"") + lblRecommandVi->text() +
-                        QStringLiteral("\") is not a number: calculate the point first."),
+        showMessage(QStringLiteral("The recommended Vi (") + quotedText(lblRecommandVi->text(), QLatin1Char('"')) +
+                        QStringLiteral(") is not a number: calculate the point first."),
                     MsgKind::Error);
         return;
     }
     const auto selected = StrToFloat(ViTextWithPoint(chosen));
     if (!selected) {
-        showMessage(QStringLiteral("\"") + chosen + QStringLiteral("\" is not a valid Vi."), MsgKind::Error);
+        showMessage(quotedText(chosen, QLatin1Char('"')) + QStringLiteral(" is not a valid Vi."), MsgKind::Error);
         return;
     }
     edt_SVi_Power->clear();

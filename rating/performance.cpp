@@ -11,6 +11,7 @@
 #include "engine/base/units.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
+#include "engine/data/tableerrors.h"
 #include "rating/notes.h"
 #include "rating/performanceexport.h"
 #include "rating/performancelayout.h"
@@ -30,6 +31,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -102,8 +105,10 @@ TfrmPerformance::~TfrmPerformance()
 
 void TfrmPerformance::connectHandlers()
 {
+    // Every handler that an event starts runs as a step of its own.
+    auto step = [this](std::function<void()> handler) { return [this, handler] { runStep(handler); }; };
     auto onActivated = [this](QComboBox* c, void (TfrmPerformance::*handler)(QObject*)) {
-        connect(c, &QComboBox::activated, this, [this, c, handler] { (this->*handler)(c); });
+        connect(c, &QComboBox::activated, this, [this, c, handler] { runStep([&] { (this->*handler)(c); }); });
     };
     onActivated(ComboRefrigerant, &TfrmPerformance::ComboRefrigerantChange);
     onActivated(ComboCompType, &TfrmPerformance::ComboCompTypeChange);
@@ -111,7 +116,7 @@ void TfrmPerformance::connectHandlers()
     // The supply list is editable: typing is a change as well.
     connect(ComboPower, &QComboBox::editTextChanged, this, [this](const QString&) {
         if (ComboPower->lineEdit() && ComboPower->lineEdit()->hasFocus())
-            ComboPowerChange(ComboPower);
+            runStep([this] { ComboPowerChange(ComboPower); });
     });
     onActivated(ComboEcoKind, &TfrmPerformance::ComboEcoKindChange);
     onActivated(ComboApplication, &TfrmPerformance::ComboEcoKindChange);
@@ -121,7 +126,7 @@ void TfrmPerformance::connectHandlers()
     onActivated(ComboEcoMode, &TfrmPerformance::ComboEcoModeChange);
 
     auto onText = [this](QLineEdit* e, void (TfrmPerformance::*handler)(QObject*)) {
-        connect(e, &QLineEdit::textChanged, this, [this, e, handler] { (this->*handler)(e); });
+        connect(e, &QLineEdit::textChanged, this, [this, e, handler] { runStep([&] { (this->*handler)(e); }); });
     };
     onText(EditLiquidTemp, &TfrmPerformance::EditLiquidTempChange);
     onText(EditDischTemp, &TfrmPerformance::EditDischTempChange);
@@ -142,29 +147,29 @@ void TfrmPerformance::connectHandlers()
                          EditSuctionSH2, EditSuctionSH2_KJM, EditTE3})
         e->installEventFilter(this);
 
-    connect(UpDownRPM, &TUpDown::clicked, this, [this] { UpDownRPMClick(UpDownRPM); });
-    connect(UpDownRPM2, &TUpDown::clicked, this, [this] { UpDownRPM2Click(UpDownRPM2); });
-    connect(chkIsEconomiser, &QCheckBox::toggled, this, [this] { chkIsEconomiserClick(chkIsEconomiser); });
-    connect(chkIsVFD, &QCheckBox::toggled, this, [this] { chkIsEconomiserClick(chkIsVFD); });
+    connect(UpDownRPM, &TUpDown::clicked, this, step([this] { UpDownRPMClick(UpDownRPM); }));
+    connect(UpDownRPM2, &TUpDown::clicked, this, step([this] { UpDownRPM2Click(UpDownRPM2); }));
+    connect(chkIsEconomiser, &QCheckBox::toggled, this, step([this] { chkIsEconomiserClick(chkIsEconomiser); }));
+    connect(chkIsVFD, &QCheckBox::toggled, this, step([this] { chkIsEconomiserClick(chkIsVFD); }));
     // The KJ variant controls answer the user only (the layouts set them).
-    connect(chkIsHeatPump, &QCheckBox::clicked, this, [this] { chkIsHeatPumpClick(chkIsHeatPump); });
+    connect(chkIsHeatPump, &QCheckBox::clicked, this, step([this] { chkIsHeatPumpClick(chkIsHeatPump); }));
     onActivated(ComboKJ_option, &TfrmPerformance::ComboKJ_optionChange);
 
-    connect(bnCalculate, &QPushButton::clicked, this, [this] { bnCalculateClick(bnCalculate); });
-    connect(bnTable, &QPushButton::clicked, this, [this] { bnTableClick(); });
-    connect(bnTData, &QPushButton::clicked, this, [this] { bnTDataClick(); });
-    connect(Outline, &QPushButton::clicked, this, [this] { OutlineClick(); });
-    connect(bnPerformanceNote, &QPushButton::clicked, this, [this] { bnPerformanceNoteClick(); });
-    connect(bnPrint, &QPushButton::clicked, this, [this] { bnPrintClick(); });
-    connect(bnExport, &QPushButton::clicked, this, [this] { bnExportClick(); });
-    connect(bnViSelection, &QPushButton::clicked, this, [this] { bnViSelectionClick(); });
-    connect(bnBack, &QPushButton::clicked, this, [this] { bnBackClick(); });
-    connect(bnClose, &QPushButton::clicked, this, [this] { bnCloseClick(); });
+    connect(bnCalculate, &QPushButton::clicked, this, step([this] { bnCalculateClick(bnCalculate); }));
+    connect(bnTable, &QPushButton::clicked, this, step([this] { bnTableClick(); }));
+    connect(bnTData, &QPushButton::clicked, this, step([this] { bnTDataClick(); }));
+    connect(Outline, &QPushButton::clicked, this, step([this] { OutlineClick(); }));
+    connect(bnPerformanceNote, &QPushButton::clicked, this, step([this] { bnPerformanceNoteClick(); }));
+    connect(bnPrint, &QPushButton::clicked, this, step([this] { bnPrintClick(); }));
+    connect(bnExport, &QPushButton::clicked, this, step([this] { bnExportClick(); }));
+    connect(bnViSelection, &QPushButton::clicked, this, step([this] { bnViSelectionClick(); }));
+    connect(bnBack, &QPushButton::clicked, this, step([this] { bnBackClick(); }));
+    connect(bnClose, &QPushButton::clicked, this, step([this] { bnCloseClick(); }));
     // Developer batch tools (hidden and disabled in the design).
-    connect(component<QPushButton>(QStringLiteral("Button1")), &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(component<QPushButton>(QStringLiteral("Button2")), &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(component<QPushButton>(QStringLiteral("Button3")), &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(component<QPushButton>(QStringLiteral("Button4")), &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(component<QPushButton>(QStringLiteral("Button1")), &QPushButton::clicked, this, step([this] { Button1Click(); }));
+    connect(component<QPushButton>(QStringLiteral("Button2")), &QPushButton::clicked, this, step([this] { Button2Click(); }));
+    connect(component<QPushButton>(QStringLiteral("Button3")), &QPushButton::clicked, this, step([this] { Button3Click(); }));
+    connect(component<QPushButton>(QStringLiteral("Button4")), &QPushButton::clicked, this, step([this] { Button4Click(); }));
 }
 
 void TfrmPerformance::FormCreate()
@@ -221,35 +226,74 @@ void TfrmPerformance::showEvent(QShowEvent* e)
     if (e->spontaneous())
         return;
     // Back from the table window: the user's choices, entries and results
-    // come back; the flags of the table mode end.
+    // come back; the flags of the table mode end (also when the restore
+    // stops on an error).
     if (m_keptForTable) {
         const RatingFormEntries kept = *m_keptForTable;
         m_keptForTable.reset();
-        restoreEntries(kept, true);
+        const auto tableModeEnds = qScopeGuard([] {
+            ratingState().TableMode = false;
+            ratingState().SilentMode = 0;
+        });
+        runStep([&] { restoreEntries(kept, true); });
         return;
     }
     // Opened for a series: show and activation lay the form out before it
     // is first drawn; their message boxes and notes windows wait until the
-    // form is on screen.
+    // form is on screen. The deferring sink and the flag hold only while
+    // the two run, whichever way they end; a message said more than once
+    // while they run waits once.
     auto previous = std::make_shared<MessageSink>();
-    *previous = setMessageSink([this, previous](const QString& text, MsgKind kind, const QString& caption) {
-        if (kind == MsgKind::Confirmation || !m_deferOpening) {
-            const MessageSink restored = setMessageSink(*previous);
-            const MsgAnswer answer = showMessage(text, kind, caption);
-            setMessageSink(restored);
-            return answer;
-        }
-        m_openingQueue.append([text, kind, caption] { showMessage(text, kind, caption); });
-        return MsgAnswer::Ok;
-    });
-    m_deferOpening = true;
-    FormShow();
-    m_openedForSeries = !appState().ViCorrectionActive;
-    FormActivate();
-    m_deferOpening = false;
-    setMessageSink(*previous);
+    {
+        const MessageSinkScope deferring([this, previous](const QString& text, MsgKind kind, const QString& caption) {
+            if (kind == MsgKind::Confirmation || !m_deferOpening) {
+                const MessageSinkScope showing(*previous);
+                return showMessage(text, kind, caption);
+            }
+            const QString key = QString::number(int(kind)) + caption + QLatin1Char('\n') + text;
+            if (!m_openingSaid.contains(key)) {
+                m_openingSaid.insert(key);
+                m_openingQueue.append([text, kind, caption] { showMessage(text, kind, caption); });
+            }
+            return MsgAnswer::Ok;
+        });
+        *previous = deferring.previous();
+        const QScopedValueRollback defer(m_deferOpening, true);
+        const auto forget = qScopeGuard([this] { m_openingSaid.clear(); });
+        runStep([this] { FormShow(); });
+        m_openedForSeries = !appState().ViCorrectionActive;
+        runStep([this] { FormActivate(); });
+    }
     if (!m_openingQueue.isEmpty())
         QTimer::singleShot(0, this, [this] { showOpeningMessages(); });
+}
+
+// Table errors met by a step are said in the words of the table-error
+// messages; the steps nested in one show each once.
+void TfrmPerformance::runStep(const std::function<void()>& body)
+{
+    const bool outermost = m_stepDepth == 0;
+    const QScopedValueRollback depth(m_stepDepth, m_stepDepth + 1);
+    const auto forget = qScopeGuard([this, outermost] {
+        if (outermost)
+            m_tableErrorsShown.clear();
+    });
+    try {
+        body();
+    } catch (const DatabaseError& e) {
+        showTableError(e);
+    }
+}
+
+void TfrmPerformance::showTableError(const DatabaseError& e)
+{
+    const QString text = TableErrorMessage(e);
+    if (m_stepDepth > 0) {
+        if (m_tableErrorsShown.contains(text))
+            return;
+        m_tableErrorsShown << text;
+    }
+    showMessage(text, MsgKind::Error);
 }
 
 void TfrmPerformance::paintEvent(QPaintEvent* e)
@@ -347,8 +391,7 @@ void TfrmPerformance::FormShow()
             }
             refrigerants = count;
         } catch (const DatabaseError& e) {
-            showMessage(QStringLiteral("The refrigerants of the series cannot be read from the tables: ") + e.message(),
-                        MsgKind::Error);
+            showTableError(e);
         }
         if (refrigerants == 0) {
             showMessage(QStringLiteral("The refrigerant table lists no refrigerant for series %1: no rating can be "
@@ -813,8 +856,10 @@ void TfrmPerformance::applyLayoutRules(const QList<perflayout::Rule>& rules, boo
         ctx.form = this;
         if (!rule.when(ctx))
             continue;
-        for (const perflayout::Action& a : rule.actions)
-            applyAction(a);
+        runStep([&] {
+            for (const perflayout::Action& a : rule.actions)
+                applyAction(a);
+        });
     }
     Q_UNUSED(activation);
 }

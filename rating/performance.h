@@ -31,6 +31,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,7 @@
 #include <optional>
 
 class CaptionPanel;
+class DatabaseError;
 class PictureBox;
 class QChart;
 class QChartView;
@@ -341,8 +343,18 @@ private:
     void openingWindow(std::function<void()> open);
     void showOpeningMessages();
     bool m_deferOpening = false;
+    QSet<QString> m_openingSaid;
     bool m_waitingForExpose = false;
     QList<std::function<void()>> m_openingQueue;
+
+    // One step that an event starts (a handler the user sets off, the
+    // opening, a layout rule): a table error it meets is the table-error
+    // message and ends that step only. Nested steps of one outermost step
+    // show the same table error once.
+    void runStep(const std::function<void()>& body);
+    void showTableError(const DatabaseError& e);
+    int m_stepDepth = 0;
+    QStringList m_tableErrorsShown;
 
     // Shared steps of the handlers.
     void withdraw();

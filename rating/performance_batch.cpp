@@ -186,7 +186,7 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         const QString model = parsed->model;
         const int index = models->findText(model);
         if (index < 0) {
-            skipped << QStringLiteral("line ") + IntToStr(lineNo) + QStringLiteral(" (no model ") + model +
+            skipped << QStringLiteral("line ") + IntToStr(lineNo) + QStringLiteral(" (no model ") + quotedText(model, QChar()) +
                            QStringLiteral(")");
             continue;
         }

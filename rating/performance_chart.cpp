@@ -14,6 +14,7 @@
 #include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
+#include "engine/point/ratinginputs.h"
 #include "rating/updown.h"
 
 #include <QChart>
@@ -268,8 +269,7 @@ void TfrmPerformance::PlotApplication(QObject* sender)
         Series1->replace(pts);
     } catch (const DatabaseError& e) {
         showChart();
-        showMessage(QStringLiteral("The application envelope cannot be read from the tables: ") + e.message(),
-                    MsgKind::Error);
+        showTableError(e);
         return;
     }
 
@@ -656,7 +656,7 @@ void TfrmPerformance::chkIsHeatPumpClick(QObject* sender)
         if (!makeSeriesCurrent(serial))
             return;
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The series cannot be read from the tables: ") + e.message(), MsgKind::Error);
+        showTableError(e);
         return;
     }
     app.Serial_Type = checked ? 33 : 3;
@@ -693,7 +693,7 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
             if (!makeSeriesCurrent(v.serial))
                 return;
         } catch (const DatabaseError& e) {
-            showMessage(QStringLiteral("The series cannot be read from the tables: ") + e.message(), MsgKind::Error);
+            showTableError(e);
             return;
         }
         app.Serial_Type = v.group;
@@ -734,9 +734,7 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
         const int at = supply.indexOf(QLatin1String("Hz"));
         const auto hz = at >= 2 ? StrToInt(supply.mid(at - 2, 2)) : std::nullopt;
         if (!hz) {
-            showMessage(QStringLiteral("The power supply \"") + supply +
-                            QStringLiteral("\" gives no frequency (such as \"400V-3-50Hz\")."),
-                        MsgKind::Warning);
+            showMessage(noSupplyFrequencyMessage(supply), MsgKind::Warning);
         } else {
             s.SupplyHz = static_cast<int>(*hz);
             UpDownRPM->setMin(s.SupplyHz == 50 ? 30 : 36);

@@ -12,6 +12,7 @@
 #include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
+#include "engine/data/tableerrors.h"
 #include "rating/updown.h"
 #include "shell/formwidgets.h"
 #include "shell/programfiles.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <optional>
@@ -66,6 +68,33 @@ std::optional<int> kjLoadKey(long long v, bool withTenBand, bool withZero = true
 std::optional<int> twoBeforeHz(const QString& text)
 {
     return supplyHzOf(text);
+}
+
+// The KJ family draws the application envelope from the model's
+// coefficients and limits: one of them left empty would leave no envelope
+// to rate in (every point outside, "Calculate" off, nothing said). The
+// message naming the first empty field; "" when none is empty or the series
+// is of another family.
+QString emptyKJModelField(TSafeTable& model, int group, const QString& modelName)
+{
+    if (!isKJGroup(group))
+        return {};
+    QStringList fields;
+    // The curves of groups 34 and 35 take ten coefficients (nine for the
+    // KJM-051 models), those of groups 3 and 33 five.
+    const int last = !(group == 34 || group == 35) ? 4 : modelName.startsWith(QLatin1String("KJM-051")) ? 8 : 9;
+    for (int i = 0; i <= last; ++i)
+        fields << QStringLiteral("PF_X") + IntToStr(i);
+    if (group == 33 || group == 35)
+        fields << QStringLiteral("RPM_Limit_Hi");
+    if (group == 35)
+        fields << QStringLiteral("RPM_Limit_Lo");
+    for (const QString& field : fields)
+        if (model.FieldByName(field).IsNull())
+            return QStringLiteral("The model %1 has no value in field '%2' of the model table: its application "
+                                  "range cannot be worked out and no rating can be made.")
+                .arg(quotedText(modelName, QLatin1Char('"')), field);
+    return {};
 }
 
 double rangeFieldValue(TQuery& q, int i, bool* isNull)
@@ -212,12 +241,12 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
         QString error;
         if (number == 0) {
             ratable = false;
-            showMessage(QStringLiteral("The program has no property tables for the refrigerant \"") + kind +
-                            QStringLiteral("\": it cannot be rated."),
+            showMessage(QStringLiteral("The program has no property tables for the refrigerant ") +
+                            quotedText(kind, QLatin1Char('"')) + QStringLiteral(": it cannot be rated."),
                         MsgKind::Warning);
         } else if (!OpenPropertyTables(props.RefTableNo, &error)) {
             ratable = false;
-            showMessage(QStringLiteral("The property tables of the refrigerant ") + kind +
+            showMessage(QStringLiteral("The property tables of the refrigerant ") + quotedText(kind, QLatin1Char('"')) +
                             QStringLiteral(" cannot be opened: ") + error,
                         MsgKind::Error);
         } else {
@@ -295,7 +324,7 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
             hz = 225;
         s.SupplyHz = hz;
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The refrigerant cannot be read from the tables: ") + e.message(), MsgKind::Error);
+        showTableError(e);
     }
 
     ComboCompTypeChange(nullptr);
@@ -422,6 +451,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             s.PF_X[static_cast<size_t>(i)] = orDefault(qPrintable(QStringLiteral("PF_X") + IntToStr(i)), 0);
         s.PF_m = orDefault("PF_m", 0);
         s.PF_s = orDefault("PF_s", 1.0);
+        if (m_modelProblem.isEmpty())
+            m_modelProblem = emptyKJModelField(model, group, performanceState().CurModelName);
         s.RpmLimitLo = model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();
         s.RpmLimitHi = model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger();
 
@@ -601,9 +632,9 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             PlotApplication(sender);
         }
     } catch (const DatabaseError& e) {
-        m_modelProblem = QStringLiteral("The model cannot be read from the tables: ") + e.message();
+        m_modelProblem = TableErrorMessage(e);
         m_modelProblemIsTableError = true;
-        showMessage(m_modelProblem, MsgKind::Error);
+        showTableError(e);
     }
 }
 
@@ -613,10 +644,9 @@ void TfrmPerformance::ComboCompTypeChange()
         ComboCompTypeChange(nullptr);
         return;
     }
-    const bool was = std::exchange(m_pointOnly, true);
+    const QScopedValueRollback pointOnly(m_pointOnly, true);
     m_pointRunPending = true;
     ComboCompTypeChange(nullptr);
-    m_pointOnly = was;
 }
 
 void TfrmPerformance::finishPointRun()
@@ -671,9 +701,7 @@ void TfrmPerformance::ComboPowerChange(QObject* sender)
             EditRPM->setText(IntToStr(s.SupplyHz));
             lblRpm_Range->setText(QStringLiteral("( 20 ~ ") + EditRPM->text() + QStringLiteral(" Hz )"));
         } else {
-            showMessage(QStringLiteral("The power supply \"") + supply +
-                            QStringLiteral("\" gives no frequency (such as \"400V-3-50Hz\")."),
-                        MsgKind::Warning);
+            showMessage(noSupplyFrequencyMessage(supply), MsgKind::Warning);
         }
     } else if (isFixedSpeedKJGroup(group)) {
         UpDownRPM->setMin(10);
@@ -801,7 +829,6 @@ void TfrmPerformance::UpdatePerformanceRanges()
         if (s.RangeTEMax != -9999 && serial != 15)
             refreshRangeLabels();
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The application range cannot be read from the tables: ") + e.message(),
-                    MsgKind::Error);
+        showTableError(e);
     }
 }

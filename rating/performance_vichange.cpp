@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 void TfrmPerformance::bnViSelectionClick()
 {
@@ -25,13 +26,10 @@ void TfrmPerformance::bnViSelectionClick()
 
 void TfrmPerformance::showKeepingState()
 {
-    AppState& app = appState();
-    const bool was = app.ViCorrectionActive;
-    app.ViCorrectionActive = true;
+    const QScopedValueRollback correcting(appState().ViCorrectionActive, true);
     if (isHidden())
         show();
     FormActivate();
-    app.ViCorrectionActive = was;
 }
 
 void TfrmPerformance::VI_change_calc()

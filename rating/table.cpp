@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
@@ -664,6 +665,8 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     // the last point rated.
     const RatingFormEntries entries(*f);
     ratingState().TableRunActive = 1;
+    // Also when the build stops on an exception.
+    const auto runEnds = qScopeGuard([] { ratingState().TableRunActive = 0; });
     pgeTable->setCurrentIndex(0);
     ProgressBar_Table->setValue(0);
     ProgressBar_Poly->setValue(0);

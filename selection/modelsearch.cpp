@@ -32,7 +32,7 @@ bool readEntry(const QString& text, const QString& what, double& target)
 {
     const auto v = StrToFloat(text);
     if (!v) {
-        showMessage(QStringLiteral("The %1 \"%2\" is not a number.").arg(what, text), MsgKind::Warning);
+        showMessage(QStringLiteral("The %1 %2 is not a number.").arg(what, quotedText(text, QLatin1Char('"'))), MsgKind::Warning);
         return false;
     }
     target = *v;
@@ -243,7 +243,7 @@ SelectionOutcome done(const RatedBracket& b)
 // A model the search cannot rate at the entered conditions ends it.
 SelectionOutcome notRated(const QString& modelName, const RunStatus& why)
 {
-    return failed(RunStatus::failure(QStringLiteral("The model ") + modelName
+    return failed(RunStatus::failure(QStringLiteral("The model ") + quotedText(modelName, QChar())
                                      + QStringLiteral(" cannot be rated at these conditions.\n\n") + why.message));
 }
 

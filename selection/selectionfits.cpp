@@ -1,6 +1,7 @@
 #include "selection/selectionfits.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/data/datamodule.h"
 #include "engine/fitting/fitpoints.h"
@@ -35,10 +36,10 @@ struct FitContext {
 
 QString whose(const FitContext& ctx)
 {
-    QString text = QStringLiteral("refrigerant ") + ctx.refKind + QStringLiteral(" (series group ")
+    QString text = QStringLiteral("refrigerant ") + quotedText(ctx.refKind, QChar()) + QStringLiteral(" (series group ")
                    + IntToStr(ctx.serialType) + QLatin1Char(')');
     if (!ctx.modelName.isEmpty())
-        text = QStringLiteral("model ") + ctx.modelName + QStringLiteral(", ") + text;
+        text = QStringLiteral("model ") + quotedText(ctx.modelName, QChar()) + QStringLiteral(", ") + text;
     return text;
 }
 
@@ -195,11 +196,11 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     if (number != 0)
         s.SelRefTableNo = number;
     if (s.SelRefTableNo == 0)
-        failFit(QStringLiteral("The program has no property tables for the refrigerant ") + ctx.refKind
+        failFit(QStringLiteral("The program has no property tables for the refrigerant ") + quotedText(ctx.refKind, QChar())
                 + QLatin1Char('.'));
     QString error;
     if (!OpenPropertyTables(s.SelRefTableNo, &error))
-        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind + QStringLiteral(" cannot be opened: ")
+        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar()) + QStringLiteral(" cannot be opened: ")
                 + error);
 
     // 6..8. Superheat, condensing state, subcooling.

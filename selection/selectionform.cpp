@@ -804,9 +804,10 @@ void TfrmSelection::ComboTGasChange()
         const auto value = StrToFloat(text);
         const auto te = StrToFloat(EditTE->text());
         if (!value || !te) {
-            showMessage(!value ? QStringLiteral("The suction gas entry \"") + text + QStringLiteral("\" is not a number.")
-                               : QStringLiteral("The evaporating temperature (SST) \"") + EditTE->text()
-                                     + QStringLiteral("\" is not a number."),
+            showMessage(!value ? QStringLiteral("The suction gas entry ") + quotedText(text, QLatin1Char('"')) +
+                                     QStringLiteral(" is not a number.")
+                               : QStringLiteral("The evaporating temperature (SST) ") +
+                                     quotedText(EditTE->text(), QLatin1Char('"')) + QStringLiteral(" is not a number."),
                         MsgKind::Warning);
             const QSignalBlocker block(ComboTGas);
             ComboTGas->setCurrentIndex(s.SelSuctionIsSuperheat ? 0 : 1);

@@ -1,6 +1,7 @@
 #include "selection/selectionrange.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "engine/data/datamodule.h"
 #include "engine/base/units.h"
 #include "engine/base/numbers.h"
@@ -206,7 +207,7 @@ RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString&
                                       + refKind + QLatin1Char('.'));
         QString error;
         if (!OpenPropertyTables(s.SelRefTableNo, &error))
-            return RunStatus::failure(QStringLiteral("The property tables of refrigerant ") + refKind
+            return RunStatus::failure(QStringLiteral("The property tables of refrigerant ") + quotedText(refKind, QChar())
                                       + QStringLiteral(" cannot be opened: ") + error);
 
         // The envelope of the speed, and the limits from its vertices.

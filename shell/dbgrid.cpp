@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -422,9 +423,10 @@ void TDBGrid::setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, 
         m_connections << connect(table, &TDataSet::afterOpen, this, &TDBGrid::onTableChanged);
         m_connections << connect(table, &TDataSet::afterClose, this, &TDBGrid::onTableChanged);
     }
-    m_syncing = true;
-    setModel(m_model);
-    m_syncing = false;
+    {
+        const QScopedValueRollback syncing(m_syncing, true);
+        setModel(m_model);
+    }
     delete old;
     reread();
     emit dataSetChanged();
@@ -565,10 +567,11 @@ void TDBGrid::reread()
 {
     if (!m_model)
         return;
-    m_syncing = true;
-    m_model->refresh();
-    applyColumns();
-    m_syncing = false;
+    {
+        const QScopedValueRollback syncing(m_syncing, true);
+        m_model->refresh();
+        applyColumns();
+    }
     showTableRow();
 }
 
@@ -586,8 +589,7 @@ void TDBGrid::setCurrentRowQuietly(int row, int column)
 {
     if (!m_model)
         return;
-    const bool was = m_syncing;
-    m_syncing = true;
+    const QScopedValueRollback syncing(m_syncing, true);
     if (row < 0 || row >= m_model->rowCount()) {
         if (selectionModel())
             selectionModel()->clearCurrentIndex();
@@ -598,15 +600,13 @@ void TDBGrid::setCurrentRowQuietly(int row, int column)
         setCurrentIndex(idx);
         scrollTo(idx);
     }
-    m_syncing = was;
 }
 
 void TDBGrid::moveTableTo(int row)
 {
     if (!m_model || !m_table || !m_table->Active() || m_model->rowIdAt(row) < 0)
         return;
-    const bool was = m_syncing;
-    m_syncing = true;
+    const QScopedValueRollback syncing(m_syncing, true);
     try {
         const int cur = m_table->RecNo() - 1;
         if (cur < 0) {
@@ -618,7 +618,6 @@ void TDBGrid::moveTableTo(int row)
     } catch (const DatabaseError& e) {
         showMessage(e.message(), MsgKind::Error);
     }
-    m_syncing = was;
 }
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -264,8 +264,8 @@ ImportFailure emptyCell(const CellPlace& at)
 
 ImportFailure notANumber(const CellPlace& at, const QString& text)
 {
-    return {at.zh() + QStringLiteral("的內容「%1」不是數值。").arg(text),
-            at.en() + QStringLiteral(": \"%1\" is not a number.").arg(text)};
+    return {at.zh() + QStringLiteral("的內容%1不是數值。").arg(quotedTextZh(text)),
+            at.en() + QStringLiteral(": %1 is not a number.").arg(quotedText(text, QLatin1Char('"')))};
 }
 
 // The cell's text (trimmed) as a value of the field, checked as the database
@@ -282,9 +282,9 @@ QVariant cellValue(const FieldDef& field, const QString& text, bool required, co
     case FieldType::String:
         if (field.size > 0 && t.size() > field.size)
             throw ImportFailure{
-                at.zh() + QStringLiteral("的內容「%1」超過欄位長度（最多 %2 個字元）。").arg(t).arg(field.size),
-                at.en() + QStringLiteral(": \"%1\" is longer than the %2 characters the field holds.")
-                              .arg(t)
+                at.zh() + QStringLiteral("的內容%1超過欄位長度（最多 %2 個字元）。").arg(quotedTextZh(t)).arg(field.size),
+                at.en() + QStringLiteral(": %1 is longer than the %2 characters the field holds.")
+                              .arg(quotedText(t, QLatin1Char('"')))
                               .arg(field.size)};
         break;
     case FieldType::Float: {
@@ -298,16 +298,16 @@ QVariant cellValue(const FieldDef& field, const QString& text, bool required, co
     case FieldType::AutoInc: {
         const auto v = StrToInt(t);
         if (!v)
-            throw ImportFailure{at.zh() + QStringLiteral("的內容「%1」不是整數。").arg(t),
-                                at.en() + QStringLiteral(": \"%1\" is not a whole number.").arg(t)};
+            throw ImportFailure{at.zh() + QStringLiteral("的內容%1不是整數。").arg(quotedTextZh(t)),
+                                at.en() + QStringLiteral(": %1 is not a whole number.").arg(quotedText(t, QLatin1Char('"')))};
         break;
     }
     }
     QVariant out;
     QString error;
     if (!convertFieldValue(field, t, &out, &error))
-        throw ImportFailure{at.zh() + QStringLiteral("的內容「%1」超出欄位範圍。").arg(t),
-                            at.en() + QStringLiteral(": \"%1\" is out of the range of the field.").arg(t)};
+        throw ImportFailure{at.zh() + QStringLiteral("的內容%1超出欄位範圍。").arg(quotedTextZh(t)),
+                            at.en() + QStringLiteral(": %1 is out of the range of the field.").arg(quotedText(t, QLatin1Char('"')))};
     return out;
 }
 
@@ -376,9 +376,9 @@ void checkRange(const ColumnRule& rule, const QVariant& value, const QString& te
     if (v >= rule.range->low && v <= rule.range->high)
         return;
     const QString low = FloatToStr(rule.range->low), high = FloatToStr(rule.range->high);
-    throw ImportFailure{at.zh() + QStringLiteral("的內容「%1」超出可接受的範圍（%2 到 %3）。").arg(text.trimmed(), low, high),
+    throw ImportFailure{at.zh() + QStringLiteral("的內容%1超出可接受的範圍（%2 到 %3）。").arg(quotedTextZh(text.trimmed()), low, high),
                         at.en() + QStringLiteral(": %1 is outside the accepted range %2 to %3.")
-                                      .arg(text.trimmed(), low, high)};
+                                      .arg(quotedText(text.trimmed(), QChar()), low, high)};
 }
 
 struct TableImport {
@@ -743,15 +743,15 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
             CellPlace at = place;
             at.row = row;
             at.col = 4;
-            at.what = QStringLiteral("%1").arg(modelName);
+            at.what = quotedText(modelName, QChar());
             // A degree is a whole number: "2.5" or a word is refused rather
             // than fitted with some other degree.
             const auto v = StrToInt(d.trimmed());
             if (!v)
                 throw ImportFailure{
-                    at.zh() + QStringLiteral("的多項式次數「%1」不是整數（0 到 %2）。").arg(d).arg(kMaxDegree),
-                    at.en() + QStringLiteral(": the polynomial degree \"%1\" is not a whole number from 0 to %2.")
-                                  .arg(d)
+                    at.zh() + QStringLiteral("的多項式次數%1不是整數（0 到 %2）。").arg(quotedTextZh(d)).arg(kMaxDegree),
+                    at.en() + QStringLiteral(": the polynomial degree %1 is not a whole number from 0 to %2.")
+                                  .arg(quotedText(d, QLatin1Char('"')))
                                   .arg(kMaxDegree)};
             if (*v < 0 || *v > kMaxDegree)
                 throw ImportFailure{
@@ -957,8 +957,9 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
                         xl.Exec(QStringLiteral("[WORKBOOK.SELECT(") + Quote + refName + Quote + QStringLiteral(")]"));
                     } catch (const ExcelError&) {
                         throw ImportFailure{
-                            QStringLiteral("%1 中沒有冷媒 %2 的工作表「%2」。").arg(actualName, refName),
-                            QStringLiteral("%1 has no sheet \"%2\" for the refrigerant %2.").arg(actualName, refName)};
+                            QStringLiteral("%1 中沒有這個冷媒的工作表%2。").arg(actualName, quotedTextZh(refName)),
+                            QStringLiteral("%1 has no sheet %2 for this refrigerant.")
+                                .arg(actualName, quotedText(refName, QLatin1Char('"')))};
                     }
                     int row = 1;
                     const int modelCount = dm.tbModel.RecordCount();
@@ -982,8 +983,9 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
                     // a model the table does not have, a misspelt name.
                     const QString next = readCell(xl, row + 1, 1);
                     if (!next.isEmpty())
-                        leftovers << QStringLiteral("%1「%2」%3（%4）")
-                                         .arg(actualName, refName, excelCellName(row + 1, 1), next);
+                        leftovers << QStringLiteral("%1%2%3（%4）")
+                                         .arg(actualName, quotedTextZh(refName), excelCellName(row + 1, 1),
+                                              quotedText(next, QChar()));
                     dm.tbRef_Kind.Next();
                     panel.step(ImportProgress::Ref_Kind);
                 }

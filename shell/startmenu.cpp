@@ -309,7 +309,7 @@ void TfrmTitle::FormShow()
     }
     if (count == 0 && !m_emptyListReported) {
         m_emptyListReported = true;
-        showMessage(QStringLiteral("The series table lists no series under \"%1\".").arg(st.MainSerialName),
+        showMessage(QStringLiteral("The series table lists no series under %1.").arg(quotedText(st.MainSerialName, QLatin1Char('"'))),
                     MsgKind::Warning);
     }
 

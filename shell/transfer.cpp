@@ -405,13 +405,13 @@ void TfrmTransfer::ComboRefrigerantChange()
     if (n == 0) {
         // No tables belong to this name; the tables of another refrigerant
         // must not answer for it.
-        m_tablesProblem = QStringLiteral("There are no property tables for the refrigerant %1.").arg(name);
+        m_tablesProblem = QStringLiteral("There are no property tables for the refrigerant %1.").arg(quotedText(name, QChar()));
         return;
     }
     QString error;
     if (!OpenPropertyTables(n, &error)) {
         m_tablesProblem =
-            QStringLiteral("The property tables of the refrigerant %1 cannot be opened: %2").arg(name, error);
+            QStringLiteral("The property tables of the refrigerant %1 cannot be opened: %2").arg(quotedText(name, QChar()), error);
         showMessage(m_tablesProblem, MsgKind::Error);
         return;
     }

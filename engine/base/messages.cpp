@@ -65,6 +65,47 @@ QStringList MessageCapture::texts() const
     return out;
 }
 
+namespace {
+
+// The text between the marks, shortened to its first kQuotedTextChars
+// characters and "..." (never half of a character that takes two UTF-16
+// units); `length` is told the whole length when it was shortened.
+QString quoted(const QString& text, QChar open, QChar close, bool* shortened)
+{
+    *shortened = text.size() > kQuotedTextChars;
+    qsizetype cut = text.size();
+    if (*shortened) {
+        cut = kQuotedTextChars;
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+    }
+    QString out;
+    if (!open.isNull())
+        out += open;
+    out += text.left(cut);
+    if (*shortened)
+        out += QStringLiteral("...");
+    if (!close.isNull())
+        out += close;
+    return out;
+}
+
+} // namespace
+
+QString quotedText(const QString& text, QChar mark)
+{
+    bool shortened = false;
+    const QString q = quoted(text, mark, mark, &shortened);
+    return shortened ? q + QStringLiteral(" (%1 characters)").arg(text.size()) : q;
+}
+
+QString quotedTextZh(const QString& text)
+{
+    bool shortened = false;
+    const QString q = quoted(text, QChar(0x300C), QChar(0x300D), &shortened);
+    return shortened ? q + QStringLiteral("（共 %1 個字元）").arg(text.size()) : q;
+}
+
 std::optional<QString> textBySuffix(const QString& english, const QString& traditional)
 {
     const QString& s = appState().LangSuffix;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
 
@@ -24,8 +25,26 @@ bool askYesNo(const QString& text, const QString& caption = QString());
 // text stays silent.
 void showMessageIf(const std::optional<QString>& text, MsgKind kind = MsgKind::Warning);
 
-// Replaces the sink; returns the previous one.
+// Replaces the sink; returns the previous one. Code that changes the sink
+// for a while uses MessageSinkScope, so that the sink from before comes back
+// on every way out, an exception included.
 MessageSink setMessageSink(MessageSink sink);
+
+// Installs a sink for the life of the guard; the sink from before comes back
+// when the guard ends.
+class MessageSinkScope {
+public:
+    explicit MessageSinkScope(MessageSink sink) : m_previous(setMessageSink(std::move(sink))) {}
+    ~MessageSinkScope() { setMessageSink(std::move(m_previous)); }
+    MessageSinkScope(const MessageSinkScope&) = delete;
+    MessageSinkScope& operator=(const MessageSinkScope&) = delete;
+
+    // The sink that was current when the guard began.
+    const MessageSink& previous() const { return m_previous; }
+
+private:
+    MessageSink m_previous;
+};
 
 // A sink for tests: records every message and answers with `answer`
 // (Yes for confirmations unless told otherwise). Restores the previous sink
@@ -54,6 +73,17 @@ private:
     MsgAnswer m_answer;
     MessageSink m_previous;
 };
+
+// A text that came from a cell, a table or an entry, as a message quotes
+// it: between two `mark`s, whole when it has at most kQuotedTextChars
+// characters, else its first kQuotedTextChars characters, "..." and its
+// length ("'R134aR134aR134a...' (8000 characters)"), so that no text makes a
+// message box larger than the screen. A null `mark` quotes without marks.
+inline constexpr int kQuotedTextChars = 40;
+QString quotedText(const QString& text, QChar mark = QLatin1Char('\''));
+// The same for the Chinese messages: between corner brackets, the length in
+// Chinese.
+QString quotedTextZh(const QString& text);
 
 // ---- Language rules of the messages -------------------------------------
 // Each returns the text to show, or nothing when the rule shows no message.

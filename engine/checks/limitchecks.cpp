@@ -129,10 +129,11 @@ static bool checkApplicationLimits()
             return refuseBySuffix(QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F"),
                                   QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"));
         if (!eco && s.Subcooling < 0.1) {
+            // One message, in the language of the message setting (which
+            // always gives one).
             const QString english = QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
             const QString chinese = QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
-            showMessageIf(textByMessageLangID(chinese, english, chinese), MsgKind::Warning);
-            return refuseBySuffix(english, chinese);
+            return refuse(textByMessageLangID(chinese, english, chinese));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "engine/data/safetable.h"
 #include "engine/data/safetable_support.h"
 
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 
 #include <QRegularExpression>
@@ -75,7 +76,7 @@ double TField::AsFloat() const
         const auto d = StrToFloat(t);
         if (!d)
             throw DatabaseError(
-                QStringLiteral("'%1' is not a valid floating point value (field '%2')").arg(t, FieldName()));
+                QStringLiteral("%1 is not a valid floating point value (field '%2')").arg(quotedText(t), FieldName()));
         return *d;
     }
     return v.toDouble();
@@ -89,7 +90,7 @@ int TField::AsInteger() const
     // A value that is no whole number within the range of int (a number
     // beyond it, not finite, or a text that is not a number) is refused.
     auto refuse = [this](const QString& shown) {
-        return DatabaseError(QStringLiteral("'%1' is not a valid integer value (field '%2')").arg(shown, FieldName()));
+        return DatabaseError(QStringLiteral("%1 is not a valid integer value (field '%2')").arg(quotedText(shown), FieldName()));
     };
     auto inRange = [](long long x) {
         return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();

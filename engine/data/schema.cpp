@@ -1,5 +1,6 @@
 #include "engine/data/schema.h"
 
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 
 #include <QCoreApplication>
@@ -203,8 +204,8 @@ std::optional<QString> checkPhysicalRange(const QString& table, const QString& f
     const double v = value.toDouble();
     if (v >= range->low && v <= range->high)
         return std::nullopt;
-    return QStringLiteral("'%1' is outside the accepted range %2 to %3 of field '%4'")
-        .arg(text.trimmed(), FloatToStr(range->low), FloatToStr(range->high), field);
+    return QStringLiteral("%1 is outside the accepted range %2 to %3 of field '%4'")
+        .arg(quotedText(text.trimmed()), FloatToStr(range->low), FloatToStr(range->high), field);
 }
 
 bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out, QString* error)
@@ -243,8 +244,8 @@ bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out,
         if (text.isEmpty())
             return true;
         if (field.size > 0 && text.size() > field.size)
-            return fail(QStringLiteral("'%1' is wider than field '%2' (%3 characters)")
-                            .arg(text, field.name)
+            return fail(QStringLiteral("%1 is wider than field '%2' (%3 characters)")
+                            .arg(quotedText(text), field.name)
                             .arg(field.size));
         *out = text;
         return true;
@@ -256,14 +257,14 @@ bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out,
         if (field.type == FieldType::Float) {
             const auto v = StrToFloat(text);
             if (!v || !std::isfinite(*v))
-                return fail(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-                                .arg(text, field.name));
+                return fail(QStringLiteral("%1 is not a valid floating point value for field '%2'")
+                                .arg(quotedText(text), field.name));
             *out = *v;
             return true;
         }
         const auto v = StrToInt(text);
         if (!v)
-            return fail(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field.name));
+            return fail(QStringLiteral("%1 is not a valid integer value for field '%2'").arg(quotedText(text), field.name));
         return intRange(*v);
     }
     if (field.type == FieldType::Float) {

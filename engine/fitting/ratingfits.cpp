@@ -1,6 +1,7 @@
 #include "engine/fitting/ratingfits.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "engine/data/datamodule.h"
 #include "engine/fitting/fitcache.h"
 #include "engine/fitting/fitpoints.h"
@@ -32,7 +33,7 @@ struct FitContext {
 QString groupAndRefrigerant(const FitContext& ctx)
 {
     return QStringLiteral("series group ") + IntToStr(ctx.serialType) + QStringLiteral(" and refrigerant ")
-           + ctx.refKind;
+           + quotedText(ctx.refKind, QChar());
 }
 
 
@@ -176,7 +177,7 @@ FitContext prologue(FitKind kind)
         props.RefTableNo = tableNo;
     QString error;
     if (!OpenPropertyTables(props.RefTableNo, &error))
-        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
+        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar())
                 + QStringLiteral(" cannot be opened: ") + error);
 
     // 9. Refrigerant constants.
@@ -484,7 +485,7 @@ RunStatus FitPolynomialsPerSpeed()
                     }
                 }
                 if (found != 1)
-                    failFit(QStringLiteral("The rating points of refrigerant ") + ctx.refKind + QStringLiteral(" at ")
+                    failFit(QStringLiteral("The rating points of refrigerant ") + quotedText(ctx.refKind, QChar()) + QStringLiteral(" at ")
                             + FitPointText(te, tc) + QStringLiteral(" have ") + IntToStr(found)
                             + QStringLiteral(" rows for the speed ") + IntToStr(speed)
                             + QStringLiteral(" (one is needed for every rated speed)."));
@@ -546,7 +547,7 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
                        + speedRangeText(speeds) + QStringLiteral(").");
             },
             [&ctx](double te, double tc, int lower, int upper) {
-                return QStringLiteral("The rating points of refrigerant ") + ctx.refKind
+                return QStringLiteral("The rating points of refrigerant ") + quotedText(ctx.refKind, QChar())
                        + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
                        + IntToStr(upper) + QStringLiteral(" (one is needed for every point at the speed ")
                        + IntToStr(lower) + QStringLiteral(").");

@@ -1,6 +1,7 @@
 #include "engine/point/ratinginputs.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/units.h"
 #include "engine/base/ratingformport.h"
@@ -12,12 +13,18 @@
 
 QString notAFloatMessage(const QString& text)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value");
+    return quotedText(text) + QStringLiteral(" is not a valid floating point value");
 }
 
 QString notAnIntegerMessage(const QString& text)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value");
+    return quotedText(text) + QStringLiteral(" is not a valid integer value");
+}
+
+QString noSupplyFrequencyMessage(const QString& powerText)
+{
+    return QStringLiteral("The power supply ") + quotedText(powerText, QLatin1Char('"')) +
+           QStringLiteral(" gives no frequency (such as \"400V-3-50Hz\").");
 }
 
 std::optional<int> supplyHzOf(const QString& powerText)

@@ -33,6 +33,8 @@ void SetCondensingStateAndSubcooling();
 // the first "Hz" as an integer ("380V-3-60Hz" -> 60); nothing when there is
 // no "Hz" or they do not convert.
 std::optional<int> supplyHzOf(const QString& powerText);
+// The warning for a supply text that gives no frequency.
+QString noSupplyFrequencyMessage(const QString& powerText);
 // Supply voltage of a power-supply text: everything before the first "V" as
 // an integer ("380V-3-60Hz" -> 380); nothing when there is no "V" or it does
 // not convert.

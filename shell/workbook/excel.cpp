@@ -2,6 +2,8 @@
 
 #include "engine/base/numbers.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -285,13 +287,6 @@ TAdvExcel::TAdvExcel(QObject* parent) : TExcel(parent) {}
 void TAdvExcel::PutArrayAt(quint16 Row, quint16 Col, const QList<ExcelValue>& Values, TCellDir Dir)
 {
     Select(Row, Col);
-    const TCellDir saved = MoveActiveCell;
-    MoveActiveCell = Dir;
-    try {
-        PutArray(Values);
-    } catch (...) {
-        MoveActiveCell = saved;
-        throw;
-    }
-    MoveActiveCell = saved;
+    const QScopedValueRollback direction(MoveActiveCell, Dir);
+    PutArray(Values);
 }

@@ -1,6 +1,8 @@
-// engine/base: what each series group number means, and the guard that keeps
-// the calculations' message boxes off for a while.
+// engine/base: what each series group number means, the guards that keep
+// the calculations' message boxes off or send them elsewhere for a while,
+// and how a message quotes a text from outside.
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "engine/base/ratingstate.h"
 #include "engine/base/seriesgroup.h"
 
@@ -72,4 +74,56 @@ TEST(SilentScope, SetsSilentAndRestoresTheEarlierSetting)
         EXPECT_EQ(ratingState().SilentMode, before);
     }
     resetRatingState();
+}
+
+TEST(MessageSinkScope, InstallsAndRestoresTheEarlierSink)
+{
+    MessageCapture outer;
+    QStringList inner;
+    auto sink = [&inner](const QString& text, MsgKind, const QString&) {
+        inner << text;
+        return MsgAnswer::Ok;
+    };
+    {
+        const MessageSinkScope scope(sink);
+        showMessage(QStringLiteral("inside"));
+        // The sink from before is at hand, for the messages the scope passes on.
+        scope.previous()(QStringLiteral("passed on"), MsgKind::Information, QString());
+    }
+    try {
+        const MessageSinkScope scope(sink);
+        throw std::runtime_error("stopped");
+    } catch (const std::runtime_error&) {
+    }
+    showMessage(QStringLiteral("after"));
+    EXPECT_EQ(inner, QStringList{QStringLiteral("inside")});
+    EXPECT_EQ(outer.texts(), (QStringList{QStringLiteral("passed on"), QStringLiteral("after")}));
+}
+
+TEST(QuotedText, ShortTextsWholeLongOnesByAPrefixAndTheirLength)
+{
+    const QString forty(kQuotedTextChars, QLatin1Char('a'));
+    const QString longName = QString(8000, QLatin1Char('R'));
+    // A character of two UTF-16 units across the cut stays whole.
+    const QString astral = QString(kQuotedTextChars - 1, QLatin1Char('b')) + QString::fromUtf8("\U0001F600") +
+                           QStringLiteral("tail");
+    struct Case {
+        QString text;
+        QChar mark;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("R134a"), QLatin1Char('\''), QStringLiteral("'R134a'")},
+        {QString(), QLatin1Char('"'), QStringLiteral("\"\"")},
+        {forty, QLatin1Char('"'), QLatin1Char('"') + forty + QLatin1Char('"')},
+        {longName, QLatin1Char('\''), QLatin1Char('\'') + longName.left(kQuotedTextChars) + QStringLiteral("...' (8000 characters)")},
+        {longName, QChar(), longName.left(kQuotedTextChars) + QStringLiteral("... (8000 characters)")},
+        {astral, QChar(), astral.left(kQuotedTextChars - 1) + QStringLiteral("... (%1 characters)").arg(astral.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(50).toStdString());
+        EXPECT_EQ(quotedText(c.text, c.mark), c.expected);
+    }
+    EXPECT_EQ(quotedTextZh(QStringLiteral("R22")), QStringLiteral("「R22」"));
+    EXPECT_EQ(quotedTextZh(longName),
+              QStringLiteral("「") + longName.left(kQuotedTextChars) + QStringLiteral("...」（共 8000 個字元）"));
 }

@@ -599,7 +599,8 @@ TEST_F(CalculateSequence, EnteredSubcoolingOfTheEconomizerRoadIsChecked)
             continue;
         }
         EXPECT_FALSE(r.formatted);
-        ASSERT_GE(messages.count(), 1);
+        // Said once.
+        ASSERT_EQ(messages.count(), 1) << messages.texts().join(" | ").toStdString();
         EXPECT_TRUE(messages.last().startsWith(QString::fromLatin1(c.message))) << messages.last().toStdString();
         EXPECT_TRUE(form.ResultLabels[1].isEmpty());
     }

@@ -161,10 +161,10 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
             QStringList expected = sfx == "_RUS" ? QStringList{}
                                    : sfx == "_TR" ? QStringList{c.chinese}
                                                   : QStringList{c.english};
-            // E first shows its text by MessageLangID, which (not set here)
+            // E shows its one text by MessageLangID, which (not set here)
             // follows the language chosen: Chinese for "_TR" and "_GB".
             if (QString::fromLatin1(c.name).startsWith("E "))
-                expected.prepend(sfx == "_TR" || sfx == "_GB" ? c.chinese : c.english);
+                expected = QStringList{sfx == "_TR" || sfx == "_GB" ? c.chinese : c.english};
             EXPECT_EQ(messages.texts(), expected);
         }
     }
@@ -224,7 +224,9 @@ TEST_F(LimitChecks, SuperheatsAreRoundedAgain)
     EXPECT_EQ(s.UsefulSuperheat, 0.1);
 }
 
-TEST_F(LimitChecks, LowSubcoolingTwiceByMessageLangID)
+// A subcooling below 0.1 without economizer is one message (not one per
+// language rule), in the language of the message setting.
+TEST_F(LimitChecks, LowSubcoolingOnceByMessageLangID)
 {
     ratingState().Subcooling = 0.05;
     const QString english = "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F";
@@ -234,15 +236,15 @@ TEST_F(LimitChecks, LowSubcoolingTwiceByMessageLangID)
         const char* suffix;
         QStringList expected;
     } cases[] = {
-        {1033, "_eng", {english, english}},
-        {1028, "_eng", {chinese, english}},
-        {2052, "_TR", {chinese, chinese}},
+        {1033, "_eng", {english}},
+        {1028, "_eng", {chinese}},
+        {2052, "_TR", {chinese}},
         {1033, "_RUS", {english}},
         // No message language set: the language the user chose, English
         // for the Russian files.
-        {0, "_eng", {english, english}},
-        {0, "_TR", {chinese, chinese}},
-        {0, "_GB", {chinese, english}},
+        {0, "_eng", {english}},
+        {0, "_TR", {chinese}},
+        {0, "_GB", {chinese}},
         {0, "_RUS", {english}},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "engine/base/appstate.h"
+#include "engine/data/schema.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
@@ -268,3 +269,33 @@ TEST(FakeRatingFormRecord, HandlersAndWritesInOrder)
 }
 
 } // namespace
+
+// An entry or a cell of any length gives a message of a few lines: the
+// messages quote a short prefix of the text and its length.
+TEST(LongTexts, MessagesQuoteAShortPrefix)
+{
+    const QString huge(32767, QLatin1Char('9'));
+    const FieldDef number{QStringLiteral("TE"), FieldType::Float, 0};
+    const FieldDef whole{QStringLiteral("RPM_Limit_Lo"), FieldType::Integer, 0};
+    const FieldDef name{QStringLiteral("Ref_Kind"), FieldType::String, 10};
+    auto conversionError = [](const FieldDef& f, const QString& text) {
+        QVariant out;
+        QString error;
+        EXPECT_FALSE(convertFieldValue(f, text, &out, &error));
+        return error;
+    };
+    const QString texts[] = {
+        notAFloatMessage(huge),
+        notAnIntegerMessage(huge),
+        noSupplyFrequencyMessage(huge),
+        conversionError(number, huge + QLatin1Char('x')),
+        conversionError(whole, huge),
+        conversionError(name, huge),
+        checkPhysicalRange(QStringLiteral("Data"), QStringLiteral("TE"), 1e300, huge).value_or(QString()),
+    };
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.left(200).toStdString());
+        EXPECT_LT(t.size(), 200);
+        EXPECT_TRUE(t.contains(QStringLiteral("characters)")));
+    }
+}

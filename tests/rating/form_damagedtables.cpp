@@ -3,11 +3,13 @@
 // beyond any range): each gives one clear message, no results of the
 // damaged rating, and the program goes on. The damage is made on this test
 // program's own copy of the demonstration tables and taken back after each
-// test.
+// test. The application object is the program's own, with its last-resort
+// guard.
 #include "performanceform_fixture.h"
 
 #include "rating/changevi.h"
 #include "rating/table.h"
+#include "shell/guardedapplication.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -34,6 +36,12 @@ public:
     static QString numberBack(const QString& table, const QString& field)
     {
         return QStringLiteral("update %1 set %2 = cast(substr(%2, 2) as real) where %2 like 'x%'").arg(table, field);
+    }
+    // The model table kept aside, and put back.
+    static QString keepModels() { return QStringLiteral("create table ModelKept as select * from Model"); }
+    static QString modelsBack()
+    {
+        return QStringLiteral("delete from Model; insert into Model select * from ModelKept; drop table ModelKept");
     }
 
 private:
@@ -100,8 +108,9 @@ private slots:
         QVERIFY(!w.button("bnPrint")->isEnabled());
     }
 
-    // The economizer volume ratio of series 31 and 331 is text, or the model
-    // table holds no model at all: "Calculate" says what is wrong.
+    // The economizer volume ratio of series 31 and 331 is text, the model
+    // table holds no model at all, or a coefficient or limit of the KJ
+    // family's application range is empty: "Calculate" says what is wrong.
     void modelWithoutItsNumbersIsNamed_data()
     {
         QTest::addColumn<int>("serialNo");
@@ -110,12 +119,19 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString vText = Damage::textIn("Model", "V_Ratio");
         const QString vBack = Damage::numberBack("Model", "V_Ratio");
-        const QString empty = "create table ModelKept as select * from Model; delete from Model";
-        const QString refill = "insert into Model select * from ModelKept; drop table ModelKept";
+        const QString empty = Damage::keepModels() + "; delete from Model";
+        const QString refill = Damage::modelsBack();
         QTest::newRow("31 V_Ratio") << 31 << vText << vBack << "V_Ratio";
         QTest::newRow("331 V_Ratio") << 331 << vText << vBack << "V_Ratio";
         QTest::newRow("31 no model") << 31 << empty << refill << "no model";
         QTest::newRow("331 no model") << 331 << empty << refill << "no model";
+        const QString keep = Damage::keepModels() + "; ";
+        for (const auto& [serial, field] : {std::pair{31, "PF_X0"}, {31, "PF_X3"}, {331, "PF_X1"},
+                                            {331, "RPM_Limit_Hi"}, {341, "PF_X2"}, {341, "PF_X7"},
+                                            {351, "PF_X7"}, {351, "RPM_Limit_Hi"}})
+            QTest::addRow("%d %s empty", serial, field)
+                << serial << keep + QStringLiteral("update Model set %1 = null").arg(QLatin1String(field)) << refill
+                << QStringLiteral("no value in field '%1'").arg(QLatin1String(field));
     }
     void modelWithoutItsNumbersIsNamed()
     {
@@ -132,6 +148,109 @@ private slots:
         QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
         QVERIFY2(w.messages.last().contains(expected), qPrintable(w.messages.last()));
         QVERIFY(resultsEmpty(w));
+    }
+
+    // The form opened on a damaged model row, at each place of the opening
+    // that reads a number (the speed's load of series 21, 22, 105 and 122,
+    // the model change, the economizer tick, the layout of the
+    // variable-speed KJ series): the opening says what is wrong in the
+    // words of the table-error messages, each once; the next message shows
+    // at once (nothing waits in a queue of the form's), and after the form
+    // is gone the next message reaches the message service, not the freed
+    // form.
+    void openAndCloseOnADamagedModelRow_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        const struct {
+            int serial;
+            const char* field;
+            const char* value;
+        } rows[] = {
+            {21, "ModelSerial", "text"},     {21, "V_Ratio", "text"},       {22, "ModelSerial", "1e300"},
+            {31, "V_Ratio", "text"},         {31, "Part_Limit", "text"},    {331, "Part_Limit_Eco", "-1e300"},
+            {101, "Part_Limit_Eco", "1e300"}, {105, "ModelSerial", "text"}, {121, "Part_Limit_Eco", "-1e300"},
+            {122, "ModelSerial", "-1e300"},  {341, "RPM_Limit_Lo", "text"}, {351, "RPM_Limit_Hi", "1e300"},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("%d %s %s", r.serial, r.field, r.value)
+                << r.serial << QString::fromLatin1(r.field) << QString::fromLatin1(r.value);
+    }
+    void openAndCloseOnADamagedModelRow()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        const QString damaged = value == QLatin1String("text")
+                                    ? Damage::textIn("Model", field)
+                                    : QStringLiteral("update Model set %1 = %2").arg(field, value);
+        Damage damage(Damage::keepModels() + "; " + damaged, Damage::modelsBack());
+        Form w(serialNo);
+        const QStringList opening = w.messages.texts();
+        QVERIFY2(!opening.isEmpty(), "the opening said nothing");
+        for (const QString& m : opening) {
+            QVERIFY2(m.startsWith(QStringLiteral("The tables cannot be read: ")) && m.contains(field), qPrintable(m));
+            QCOMPARE(opening.count(m), 1);
+        }
+        QVERIFY(w.f->isVisible());
+
+        w.messages.clear();
+        showMessage(QStringLiteral("after the opening"));
+        QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("after the opening")});
+
+        // "Calculate" says it again; the form and the program go on.
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains(field), qPrintable(w.messages.last()));
+
+        delete w.f.data();
+        Form::settle();
+        w.messages.clear();
+        showMessage(QStringLiteral("after the close"));
+        QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("after the close")});
+    }
+
+    // A table error met by a handler the user sets off (typing a speed reads
+    // the model's serial for the load shown) is the table-error message of
+    // that step, not the last-resort guard's.
+    void aHandlerSaysItsTableError()
+    {
+        Form w(105);
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        DMAllData().Query1.ExecSQL(Damage::textIn("Model", "ModelSerial"));
+        w.messages.clear();
+        w.type("EditRPM", "55");
+        DMAllData().Query1.ExecSQL(Damage::numberBack("Model", "ModelSerial"));
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().startsWith(QStringLiteral("The tables cannot be read: 'x")) &&
+                     w.messages.last().contains(QStringLiteral("ModelSerial")),
+                 qPrintable(w.messages.last()));
+    }
+
+    // A refrigerant name or an entry of thousands of characters: every
+    // message quotes a short prefix of it and its length, never the whole.
+    void longTextsAreQuotedShort()
+    {
+        QStringList said;
+        {
+            const QString longName = QStringLiteral("R134a") + QString(7995, QLatin1Char('R'));
+            Damage damage(QStringLiteral("create table RefKept as select * from Ref_Kind; update Ref_Kind set "
+                                         "Ref_Kind = '%1' where SerialNo = 91")
+                              .arg(longName),
+                          "delete from Ref_Kind; insert into Ref_Kind select * from RefKept; drop table RefKept");
+            Form w(91);
+            w.calculate();
+            said << w.messages.texts();
+        }
+        Form w(91);
+        w.type("EditTE", QString(32767, QLatin1Char('5')) + QLatin1Char('x'));
+        w.calculate();
+        said << w.messages.texts();
+        QVERIFY(said.size() >= 2);
+        for (const QString& m : said)
+            QVERIFY2(m.size() < 300, qPrintable(QString::number(m.size()) + QLatin1Char(' ') + m.left(300)));
     }
 
     // A speed limit of the model far beyond any integer (-1e300) and a speed
@@ -229,5 +348,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(DamagedTables)
+int main(int argc, char** argv)
+{
+    TGuardedApplication app(argc, argv);
+    DamagedTables test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "form_damagedtables.moc"
