@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-wqy-microhei
   python3 python3-openpyxl
+  clang-format clang-tidy
 )
 missing=()
 for p in "${packages[@]}"; do
