@@ -1110,14 +1110,13 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
     // The series variant of the KJ family stays as it was chosen.
     if (app.SerialNo != k.serialNo)
         return;
-    auto index = [&k](QComboBox* c) { return k.index(c); };
     s.SilentMode = 1;
     if (reapplyChoices) {
-        setComboIndex(ComboRefrigerant, index(ComboRefrigerant));
+        setComboIndex(ComboRefrigerant, k.index(RatingList::Refrigerant));
         ComboRefrigerantChange(nullptr);
-        setComboIndex(ComboCompType, index(ComboCompType));
+        setComboIndex(ComboCompType, k.index(RatingList::CompType));
         ComboCompTypeChange(nullptr);
-        setComboIndex(ComboPower, index(ComboPower));
+        setComboIndex(ComboPower, k.index(RatingList::Power));
         if (ComboPower->isEditable())
             ComboPower->setEditText(k.powerText);
         ComboPowerChange(nullptr);
@@ -1128,14 +1127,14 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
         const QSignalBlocker block(chkIsVFD);
         chkIsVFD->setChecked(k.vfd);
     }
-    for (QComboBox* c : {ComboTLiquid, ComboTGas, ComboEcoKind, ComboEcoMode, ComboEcoMode2, ComboApplication,
-                         ComboSelectionVi})
-        setComboIndex(c, index(c));
+    for (RatingList l : {RatingList::TLiquid, RatingList::TGas, RatingList::EcoKind, RatingList::EcoMode,
+                         RatingList::EcoMode2, RatingList::Application, RatingList::SelectionVi})
+        setComboIndex(list(l), k.index(l));
     s.SubcoolingMode = k.subcoolingMode;
     s.SuperheatMode = k.superheatMode;
-    for (const auto& [name, text] : k.edits)
-        if (auto* e = component<QLineEdit>(name); e && e->text() != text)
-            e->setText(text);
+    for (const auto& [e, text] : k.edits)
+        if (edit(e)->text() != text)
+            edit(e)->setText(text);
     s.TableMode = false;
     s.SilentMode = 0;
     if (isFixedSpeedKJGroup(k.serialType))

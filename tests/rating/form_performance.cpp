@@ -55,6 +55,70 @@ private slots:
         QVERIFY(!form.component("lbl_Capa_2") && !form.component("lbl_EER_2"));
     }
 
+    // The typed controls other windows drive the form by are its own
+    // components: each caption is a label of the form, an entry set through
+    // them runs the entry's handler, a list choice fires nothing.
+    void controlsOtherWindowsDriveAreTheForms()
+    {
+        Form w(4);  // VD5, group 0
+        TfrmPerformance& f = *w.f;
+        const std::pair<RatingCaption, const char*> captions[] = {
+            {RatingCaption::Model, "lbl_model"},
+            {RatingCaption::Refrigerant, "lbl_Refrigerant"},
+            {RatingCaption::OperatingMode, "lbl_Operatingmode"},
+            {RatingCaption::PowerSupply, "lbl_Powersupply"},
+            {RatingCaption::Frequency, "lbl_Frequency"},
+            {RatingCaption::RpmUnit, "lblRpm_Unit"},
+            {RatingCaption::UsefulSuperheat, "lbl_Usefulsuperheat"},
+            {RatingCaption::Temp3, "lbl_Temp_3"},
+            {RatingCaption::Temp4, "lbl_Temp_4"},
+            {RatingCaption::Temp5, "lbl_Temp_5"},
+            {RatingCaption::KJOption, "lbl_KJ_option"},
+            {RatingCaption::PartLoad, "lblPartLoad"},
+            {RatingCaption::KJ1, "lbl_KJ1"},
+            {RatingCaption::CapacityUnit, "lbl_Capa_1"},
+            {RatingCaption::Coefficients, "lbl_Cofficients"},
+            {RatingCaption::Input, "lbl_input1"},
+            {RatingCaption::Output, "lbl_output1"},
+            {RatingCaption::PrintReportTitle, "lbl_printreporttitle"},
+            {RatingCaption::ReportTitle, "lbl_reporttitle"},
+            {RatingCaption::Base, "lbl_Base"},
+            {RatingCaption::Speed, "lbl_RPM"},
+            {RatingCaption::Date, "lbl_date"},
+            {RatingCaption::Version, "lbl_version"},
+        };
+        for (const auto& [caption, name] : captions) {
+            const auto* l = f.component<QLabel>(QString::fromLatin1(name));
+            QVERIFY2(l, name);
+            QCOMPARE(f.captionText(caption), l->text());
+        }
+        QCOMPARE(f.captionText(RatingCaption::CapacityUnit), QStringLiteral("kW"));
+
+        // An entry set from outside withdraws the results, as typing does.
+        w.calculate();
+        QVERIFY(!f.resultLabelCaption(1).isEmpty());
+        f.setEntryText(RatingEdit::TE, QStringLiteral("0"));
+        QCOMPARE(w.text("EditTE"), QStringLiteral("0"));
+        QCOMPARE(f.entryText(RatingEdit::TE), QStringLiteral("0"));
+        QVERIFY(f.resultLabelCaption(1).isEmpty());
+
+        // A list's choice from outside fires nothing; the same choice is no change.
+        const int refrigerants = f.listCount(RatingList::Refrigerant);
+        QVERIFY(refrigerants > 1);
+        const QString model = f.listText(RatingList::CompType);
+        QVERIFY(!f.setListIndex(RatingList::Refrigerant, f.listIndex(RatingList::Refrigerant)));
+        QVERIFY(f.setListIndex(RatingList::Refrigerant, 0));
+        QCOMPARE(w.text("ComboRefrigerant"), f.listItem(RatingList::Refrigerant, 0));
+        QCOMPARE(f.listText(RatingList::CompType), model);
+
+        // The economizer tick: its click handler runs unless quiet.
+        QCOMPARE(f.isTicked(RatingTick::Economiser), w.c<QCheckBox>("chkIsEconomiser")->isChecked());
+        f.setTicked(RatingTick::VFD, true, true);
+        QVERIFY(w.c<QCheckBox>("chkIsVFD")->isChecked());
+        f.setButtonEnabled(RatingButton::Print, false);
+        QVERIFY(!w.c<QPushButton>("bnPrint")->isEnabled());
+    }
+
 
     void fixedSpeedScrewLayout()
     {
