@@ -645,18 +645,6 @@ void TfrmPerformance::FormActivate()
 
 // ---- Units and defaults -------------------------------------------------------------
 
-namespace {
-
-// Refrigerant records whose default conditions are those of low-temperature
-// service (also "1400": the records compare as texts).
-bool lowTemperatureRecord(const QString& refNo)
-{
-    return refNo == QLatin1String("114") || refNo == QLatin1String("137") || refNo == QLatin1String("138") ||
-           (refNo >= QLatin1String("139") && refNo <= QLatin1String("144"));
-}
-
-}  // namespace
-
 QString TfrmPerformance::lowSubcoolingEntry(int unitSystem)
 {
     // 0.1 deg F would be 0.056 K, and 0.18 deg F converts back to just
@@ -669,7 +657,6 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
     const AppState& app = appState();
     const int group = app.Serial_Type;
     const int serial = app.SerialNo;
-    const bool kj = isKJGroup(group);
     TSafeTable& serials = DMAllData().tbSerials;
     const QString seriesTE = serials.FieldByName(QStringLiteral("TE")).AsString();
     const QString seriesTC = serials.FieldByName(QStringLiteral("TC")).AsString();
@@ -696,103 +683,17 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
         component<QLabel>("lbl_OilFlow")->setText(oil);
     };
 
+    const DefaultEntries defaults = defaultEntries(unitSystem, group, serial, refNo, seriesTE, seriesTC);
+    for (auto [entry, text] : {std::pair{EditTE, &defaults.te}, std::pair{EditTC, &defaults.tc},
+                              std::pair{EditLiquidTemp, &defaults.liquid}, std::pair{EditSuctionSH, &defaults.suctionSH},
+                              std::pair{EditUsefulSH, &defaults.usefulSH}, std::pair{EditUsefulSH2, &defaults.usefulSH2},
+                              std::pair{EditDischTemp, &defaults.discharge}})
+        if (*text)
+            entry->setText(**text);
     if (unitSystem == 0) {
-        if (kj) {
-            EditTE->setText(FloatToStr(app.ST_SST));
-            EditTC->setText(FloatToStr(app.ST_SCT));
-            EditLiquidTemp->setText(FloatToStr(app.CT_SubCooling));
-            EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction));
-            EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful));
-        } else {
-            if (group == 8) {
-                EditTE->setText(QStringLiteral("-10"));
-            } else if (group == 10) {
-                const bool low = lowTemperatureRecord(refNo);
-                EditTE->setText(low ? QStringLiteral("-30") : QStringLiteral("-40"));
-                EditTC->setText(low ? QStringLiteral("60") : QStringLiteral("40"));
-            } else {
-                EditTE->setText(QStringLiteral("5"));
-            }
-            const bool lowSubcooling = inAny(group, {8, 10, 12, 13, 14, 15});
-            EditLiquidTemp->setText(lowSubcooling ? lowSubcoolingEntry(0) : QStringLiteral("5"));
-            EditSuctionSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
-            EditUsefulSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
-        }
-        EditDischTemp->setText(QStringLiteral("80"));
         setUnits(QStringLiteral("Deg. C"), QStringLiteral("kW"), QStringLiteral("kg/h"), QString(),
                  QStringLiteral("bar(a)"), QStringLiteral("m3/h"));
-        if (serial == 102) {
-            EditTE->setText(QStringLiteral("5"));
-            EditTC->setText(QStringLiteral("85"));
-            EditDischTemp->setText(QStringLiteral("95"));
-        } else if (serial == 9) {
-            EditTE->setText(QStringLiteral("50"));
-            EditTC->setText(QStringLiteral("100"));
-            EditDischTemp->setText(QStringLiteral("130"));
-        } else if (serial == 8) {
-            EditTE->setText(QStringLiteral("30"));
-            EditTC->setText(QStringLiteral("80"));
-            EditDischTemp->setText(QStringLiteral("95"));
-        } else if (serial == 81) {
-            EditTE->setText(QStringLiteral("-30"));
-            EditTC->setText(QStringLiteral("40"));
-        } else if (inAny(serial, {14, 15, 121, 122, 131, 132, 141}) || group == 15) {
-            EditTE->setText(seriesTE);
-            EditTC->setText(seriesTC);
-        }
     } else {
-        auto toF = [](double c) { return FloatToStr(CelsiusToFahrenheit(c)); };
-        if (kj) {
-            EditTE->setText(toF(app.ST_SST));
-            EditTC->setText(toF(app.ST_SCT));
-            EditLiquidTemp->setText(FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
-            EditSuctionSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Suction)));
-            EditUsefulSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Useful)));
-            EditUsefulSH2->setText(isFixedSpeedKJGroup(group) ? QStringLiteral("1.8")
-                                                             : FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
-        } else {
-            if (serial == 3 || group == 8)
-                EditTE->setText(QStringLiteral("14"));
-            else if (serial == 103)
-                EditTE->setText(QStringLiteral("-22"));
-            else if (group == 10)
-                EditTE->setText(QStringLiteral("-40"));
-            else
-                EditTE->setText(QStringLiteral("41"));
-            if (group == 8) {
-                EditLiquidTemp->setText(lowSubcoolingEntry(1));
-                EditSuctionSH->setText(QStringLiteral("18"));
-                EditUsefulSH->setText(QStringLiteral("18"));
-            } else {
-                EditLiquidTemp->setText(QStringLiteral("9"));
-                EditSuctionSH->setText(QStringLiteral("9"));
-                EditUsefulSH->setText(QStringLiteral("9"));
-            }
-            EditTC->setText(QStringLiteral("104"));
-        }
-        if (serial == 102) {
-            EditTE->setText(QStringLiteral("41"));
-            EditTC->setText(QStringLiteral("185"));
-        } else if (serial == 9) {
-            EditTE->setText(QStringLiteral("122"));
-            EditTC->setText(QStringLiteral("212"));
-        } else if (serial == 8) {
-            EditTE->setText(QStringLiteral("86"));
-            EditTC->setText(QStringLiteral("176"));
-        } else if (serial == 81) {
-            EditTE->setText(QStringLiteral("-22"));
-            EditTC->setText(QStringLiteral("104"));
-        } else if (inAny(serial, {14, 15, 121, 122, 131, 132, 141})) {
-            // The series' defaults are whole degrees C; a text with decimals
-            // is converted as well.
-            if (const auto te = StrToFloat(seriesTE))
-                EditTE->setText(FloatToStr(CelsiusToFahrenheitNineFifths(*te)));
-            if (const auto tc = StrToFloat(seriesTC))
-                EditTC->setText(FloatToStr(CelsiusToFahrenheitNineFifths(*tc)));
-        }
-        EditDischTemp->setText(serial == 102 || serial == 8 ? QStringLiteral("203")
-                               : serial == 9                ? QStringLiteral("266")
-                                                            : QStringLiteral("176"));
         setUnits(QStringLiteral("Deg. F"), QStringLiteral("kBTU"), QStringLiteral("lb/h"), QStringLiteral("kBTU/kWh"),
                  QStringLiteral("psia"), QStringLiteral("GPM"));
     }

@@ -95,6 +95,15 @@ public:
     // unit: "0.1" in SI; in Imperial the least tenth of a degree F that
     // the subcooling check (at least 0.1 K) accepts, "0.2".
     static QString lowSubcoolingEntry(int unitSystem);
+    // The default entries SetPerformanceUnitLabels writes for the unit system
+    // (0 SI, else Imperial), the series and the refrigerant record, from
+    // one table in SI (rating/performance_defaults.cpp); nullopt leaves the
+    // entry as it is. `seriesTE`, `seriesTC`: the series record's texts.
+    struct DefaultEntries {
+        std::optional<QString> te, tc, liquid, suctionSH, usefulSH, usefulSH2, discharge;
+    };
+    static DefaultEntries defaultEntries(int unitSystem, int group, int serial, const QString& refNo,
+                                         const QString& seriesTE, const QString& seriesTC);
     // Shows a window of this form modally. When it closes the form comes
     // back as the user left it: choices, entries and results stay (the
     // re-initialisation of the activation runs only when the form is opened
