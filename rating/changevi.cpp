@@ -381,8 +381,8 @@ void TfrmChangeVi::ComboSelectionVi_CChange()
     m_performance->bnCalculateClick(nullptr);
     const bool silent = ratingState().SilentMode == 1;
     auto stop = [silent](const RunStatus& st) {
-        if (!st.message.isEmpty() && !silent)
-            showMessage(st.message, MsgKind::Error);
+        if (!silent)
+            showMessage(st.message, st.kind);
     };
     if (RunStatus st = RunViBaseCalculation(); !st)
         return stop(st);
@@ -419,8 +419,8 @@ void TfrmChangeVi::bnUpdateClick()
 
     TfrmPerformance* p = m_performance;
     if (RunStatus st = FormatPerformanceResults(); !st) {
-        if (!st.message.isEmpty() && ratingState().SilentMode != 1)
-            showMessage(st.message, MsgKind::Error);
+        if (ratingState().SilentMode != 1)
+            showMessage(st.message, st.kind);
         return;
     }
     const QString recommended = lblRecommandVi->text();

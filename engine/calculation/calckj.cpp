@@ -290,14 +290,12 @@ static RunStatus calcPerformanceKJ()
     if (liquidTemp < rs.SatEcoTemp - kLiquidWindowTolerance) {
         rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
         rs.EcoLiquidOutTemp = rs.SatEcoTemp;
-        showMessage(kjLiquidTooLowMessage(rs.EcoLiquidOutTemp), MsgKind::Warning);
-        return RunStatus::failure(QString());
+        return RunStatus::refusal(kjLiquidTooLowMessage(rs.EcoLiquidOutTemp));
     }
     if (rs.Subcooling < rs.RefRatingSC - kLiquidWindowTolerance) {
         rs.Subcooling = rs.RefRatingSC;
         rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
-        showMessage(kjLiquidTooHighMessage(rs.EcoLiquidOutTemp), MsgKind::Warning);
-        return RunStatus::failure(QString());
+        return RunStatus::refusal(kjLiquidTooHighMessage(rs.EcoLiquidOutTemp));
     }
 
     // ---- Economizer outlet of the chosen mode -----------------------------

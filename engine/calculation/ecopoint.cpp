@@ -134,11 +134,10 @@ RunStatus CalcEcoOperatingPoint()
 
     // 7. The liquid must not be colder than the economizer's saturation.
     if (rs.CondBubbleTemp - rs.Subcooling < rs.SatEcoTemp) {
-        if (rs.SilentMode == 0) {
-            showMessage(ecoLiquidTooColdMessage(), MsgKind::Warning);
+        // Outside a silent run the refusal is kept (OnRangeBorder).
+        if (rs.SilentMode == 0)
             rs.OnRangeBorder = 1;
-        }
-        return RunStatus::failure(QString());
+        return RunStatus::refusal(ecoLiquidTooColdMessage());
     }
 
     // 8. Liquid state.

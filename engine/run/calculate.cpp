@@ -43,16 +43,18 @@ public:
         if (st.ok)
             return true;
         m_result.tableError = st.tableError;
-        stop(st.message);
+        stop(st.message, st.kind);
         return false;
     }
 
-    void stop(const QString& message = QString())
+    // Stops the run; its message (when it has one) is shown unless the run
+    // is silent.
+    void stop(const QString& message = QString(), MsgKind kind = MsgKind::Error)
     {
         m_result.completed = false;
         m_result.message = message;
         if (!message.isEmpty() && ratingState().SilentMode != 1)
-            showMessage(message, MsgKind::Error);
+            showMessage(message, kind);
     }
 
     bool check()

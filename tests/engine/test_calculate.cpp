@@ -317,6 +317,31 @@ TEST_F(CalculateSequence, FailedStepStopsTheRunBeforeChecksAndFormatting)
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "CalcPerformanceKJ"}));
     EXPECT_EQ(messages.count(), 1);
+
+    // A liquid the economizer refuses: the step returns its text and the run
+    // shows it once, as a warning; silent, nothing is shown.
+    for (int silent : {0, 1}) {
+        SCOPED_TRACE(silent);
+        SetUp();
+        select(4, true);
+        form.ComboTLiquid = 1;
+        form.EditLiquidTemp = "0";  // deg C, below the economizer's saturation
+        ratingState().SubcoolingMode = false;
+        ratingState().SilentMode = silent;
+        appState().LangName = "English";
+        messages.clear();
+        r = calculate();
+        EXPECT_FALSE(r.completed);
+        EXPECT_TRUE(r.message.startsWith("Out of application limits!"));
+        EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformance"}));
+        if (silent) {
+            EXPECT_EQ(messages.count(), 0);
+        } else {
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_EQ(messages.last(), r.message);
+            EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+        }
+    }
 }
 
 TEST_F(CalculateSequence, RefusedPointClearsTheResultsOnTheEconomizerRoad)
