@@ -157,7 +157,7 @@ void TfrmAllpolyoutput::closeEvent(QCloseEvent* e)
 {
     QDialog::closeEvent(e);
     e->accept();
-    ratingState().SilentMode = 0;
+    m_silence.reset();
     if (m_performance && m_performance->isHidden())
         m_performance->show();
 }
@@ -441,7 +441,7 @@ void OpenAllpolyoutput(TfrmPerformance* performance)
         return;
     auto* w = new TfrmAllpolyoutput(performance);
     QObject::connect(performance, &QObject::destroyed, w, &QObject::deleteLater);
-    ratingState().SilentMode = 1;
+    w->silenceWhileOpen();
     w->enableForSeries(appState().SerialNo);
     performance->hide();
     showModal(w);

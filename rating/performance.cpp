@@ -225,6 +225,7 @@ void TfrmPerformance::showEvent(QShowEvent* e)
     if (m_keptForTable) {
         const RatingFormEntries kept = *m_keptForTable;
         m_keptForTable.reset();
+        m_tableSilence.reset();
         restoreEntries(kept, true);
         return;
     }
@@ -392,7 +393,6 @@ void TfrmPerformance::FormShow()
             performanceState().RecommendedVi = StrToFloatDef(recommended, performanceState().RecommendedVi);
 
         s.TableMode = false;
-        s.SilentMode = 0;
         s.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
         if (isFixedSpeedKJGroup(group))
             Judge_KJ();
@@ -1011,7 +1011,9 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
     // The series variant of the KJ family stays as it was chosen.
     if (app.SerialNo != k.serialNo)
         return;
-    s.SilentMode = 1;
+    // The choices and entries come back quietly; the judgement and the
+    // rating again after them are heard as ever.
+    std::optional<SilentScope> quiet(std::in_place);
     if (reapplyChoices) {
         setComboIndex(ComboRefrigerant, k.index(RatingList::Refrigerant));
         ComboRefrigerantChange(nullptr);
@@ -1037,7 +1039,7 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
         if (edit(e)->text() != text)
             edit(e)->setText(text);
     s.TableMode = false;
-    s.SilentMode = 0;
+    quiet.reset();
     if (isFixedSpeedKJGroup(k.serialType))
         Judge_KJ();
     else if (k.serialType == 34 || k.serialType == 35)
@@ -1071,7 +1073,7 @@ void TfrmPerformance::bnTableClick()
     RatingState& s = ratingState();
     m_keptForTable.emplace(*this);
     s.TableMode = true;
-    s.SilentMode = 1;
+    m_tableSilence.emplace();
     auto* table = new TfrmTable();
     table->setWindowModality(Qt::ApplicationModal);
     hide();
@@ -1091,8 +1093,8 @@ void TfrmPerformance::bnTDataClick()
         setComboIndex(ComboCompType, ComboCompType->currentIndex());
         ComboRefrigerantChange(nullptr);
         ComboCompTypeChange(nullptr);
-        restoreEntries(kept, false);
     }
+    restoreEntries(kept, false);
     showChildModal(new TfrmTDataNote(this));
     openUrl(QUrl(technicalDataUrl(ComboCompType->currentText())));
 }

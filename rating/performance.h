@@ -23,6 +23,7 @@
 // app/main.cpp) and shows it modally; it frees itself when closed.
 #include "engine/run/calculate.h"
 #include "engine/base/ratingformport.h"
+#include "engine/base/ratingstate.h"
 #include "rating/performancecontrols.h"
 #include "rating/ratingentries.h"
 
@@ -358,6 +359,9 @@ private:
     // agree (rating/performance.cpp).
     void restoreEntries(const RatingFormEntries& kept, bool reapplyChoices);
     std::optional<RatingFormEntries> m_keptForTable;
+    // No message boxes while the table window drives the form (from "Table"
+    // until the form is shown again).
+    std::optional<SilentScope> m_tableSilence;
 
     // Message boxes and notes windows that opening the form asks for wait
     // until the form is on screen (showOpeningMessages).

@@ -112,8 +112,11 @@ bool TfrmTable::ratePoint()
         if (r.tableError)
             m_tableError = r.message;
         return r.completed;
-    } catch (const std::exception&) {
-        // A point the calculation cannot rate is left out, as a refused one.
+    } catch (const std::exception& e) {
+        // A refused point comes back as a status (its cell stays empty); a
+        // fault the calculation did not turn into one is no refusal of this
+        // point: it stops the build with its text, shown once at the end.
+        m_tableError = QStringLiteral("The table cannot be built: ") + QString::fromLocal8Bit(e.what());
         return false;
     }
 }

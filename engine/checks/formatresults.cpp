@@ -239,6 +239,7 @@ static RunStatus formatPerformanceResults()
     for (int i = 1; i <= 26; ++i)
         if (form->hasResultLabel(i))
             form->setResultLabelCaption(i, s.ResultTexts[static_cast<size_t>(i)]);
+    // A warning: the figures stand and the run goes on.
     if (kj && maxRatio < s.PressureRatio)
         showMessage(QStringLiteral("Pressure ratio out of application !!\r\nIt should be less than Max allow pressure ratio."),
                     MsgKind::Warning);
