@@ -58,6 +58,26 @@ private slots:
     // The typed controls other windows drive the form by are its own
     // components: each caption is a label of the form, an entry set through
     // them runs the entry's handler, a list choice fires nothing.
+    // The rating layer's reset leaves no state of a window behind: the Vi
+    // change, the rating report, and below it the data input window's unit
+    // choices and the spreadsheet link.
+    void layerResetCoversEveryWindowsState()
+    {
+        resetRatingLayerState();
+        changeViState().SelectedVi = 3.2;
+        frmRptPerformance().Caption = QStringLiteral("left over");
+        dataInputUnitState().CopySerialNo = 4;
+        dataInputUnitState().CopySourceChosen = true;
+        excelApplication().setAvailable(false);
+        resetRatingLayerState();
+        QCOMPARE(changeViState().SelectedVi, 0.0);
+        QCOMPARE(dataInputUnitState().CopySerialNo, 0);
+        QVERIFY(!dataInputUnitState().CopySourceChosen);
+        QVERIFY(excelApplication().available());
+        // A fresh report form (the kept one was freed).
+        QCOMPARE(frmRptPerformance().Caption, QStringLiteral("Compressor performance report"));
+    }
+
     // The default entries per series and unit system: one point shown in
     // SI or converted to Imperial, and the rules that differ between the two
     // (Imperial series 3 and 103, group 10's refrigerant records and
