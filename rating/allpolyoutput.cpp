@@ -198,7 +198,7 @@ bool TfrmAllpolyoutput::chooseModel(int m, QObject* sender, bool economizer)
 
 void TfrmAllpolyoutput::setTemperatureEntries(double te, double tc)
 {
-    const bool imperial = appState().UnitSystem == 1;
+    const bool imperial = isImperial();
     auto entry = [imperial](double c) { return FloatToStr(imperial ? CelsiusToFahrenheit(c) : c); };
     m_performance->setEntryText(RatingEdit::TE, entry(te));
     m_performance->setEntryText(RatingEdit::TC, entry(tc));

@@ -395,7 +395,7 @@ void TfrmChangeVi::ComboSelectionVi_CChange()
 
     const RatingState& rs = ratingState();
     edt_SVi_Power->setText(FormatFloat(QStringLiteral("0.0"), rs.PowerInput));
-    const double capacity = rs.CoolingCapacity / 1000.0 * (app.UnitSystem == 1 ? kKWToKBtu : 1.0);
+    const double capacity = rs.CoolingCapacity / 1000.0 * (isImperial() ? kKWToKBtu : 1.0);
     edt_SVi_Capacity->setText(FormatFloat(QStringLiteral("0.0"), capacity));
     bnUpdate->setEnabled(true);
     m_computed = true;

@@ -396,7 +396,7 @@ void TfrmPerformance::FormShow()
         s.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
         if (isFixedSpeedKJGroup(group))
             Judge_KJ();
-        else if (group == 34 || group == 35)
+        else if (isVariableSpeedKJGroup(group))
             Judge_KJ_VFD();
         else
             PlotApplication(this);
@@ -522,7 +522,7 @@ void TfrmPerformance::fitLayout()
 
     // The guide-vane entries of the variable-speed KJ series: each entry
     // with its caption on the left and its range below the caption.
-    if (group == 34 || group == 35) {
+    if (isVariableSpeedKJGroup(group)) {
         const int left = lbl_Rotation->x();
         const int captionWidth = EditRPM->x() - left - 4;
         auto place = [&](QWidget* w, int top) {
@@ -628,7 +628,7 @@ void TfrmPerformance::FormActivate()
         // translated caption.
         if (isFixedSpeedKJGroup(group))
             Judge_KJ();
-        else if (group == 34 || group == 35)
+        else if (isVariableSpeedKJGroup(group))
             Judge_KJ_VFD();
         if (app.Language == 2)
             applyRussianWidths();
@@ -1042,7 +1042,7 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
     quiet.reset();
     if (isFixedSpeedKJGroup(k.serialType))
         Judge_KJ();
-    else if (k.serialType == 34 || k.serialType == 35)
+    else if (isVariableSpeedKJGroup(k.serialType))
         Judge_KJ_VFD();
     else
         PlotApplication(this);

@@ -143,7 +143,7 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     RatingState& s = ratingState();
     TDMAllData& dm = DMAllData();
     PerformanceFormState& ps = performanceState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
     QChart* chart = Chart_Application->chart();
 
     const QString deg = imperial ? QStringLiteral("Deg.F") : QStringLiteral("Deg.C");
@@ -321,7 +321,7 @@ void TfrmPerformance::Judge_KJ()
 {
     RatingState& s = ratingState();
     const AppState& app = appState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
     const bool heatPump = app.SerialNo == 331;
     QChart* chart = Chart_Application->chart();
     auto caption = [this](const char* name) {
@@ -407,7 +407,7 @@ void TfrmPerformance::Judge_KJ_VFD()
     RatingState& s = ratingState();
     const AppState& app = appState();
     const int group = app.Serial_Type;
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
     const QString name = performanceState().CurModelName;
     QChart* chart = Chart_Application->chart();
     auto caption = [this](const char* label) {

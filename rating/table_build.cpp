@@ -373,7 +373,7 @@ void TfrmTable::FillInputGrid()
     if (group == 3)
         operate = f->lbl_Cal_OperateCaption(3);
     grdInput->setCells(1, 2, operate);
-    if (group == 34 || group == 35) {
+    if (isVariableSpeedKJGroup(group)) {
         ratingState().ResultTexts[10] =
             f->lbl_Cal_OperateCaption(f->listIndex(RatingList::EcoMode) != 0 ? 4 : 3);
     }

@@ -147,7 +147,7 @@ ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
 
 void formatColumn(int column, const ColumnFigures& f)
 {
-    const bool imperial = appState().UnitSystem == 1;
+    const bool imperial = isImperial();
     auto& col = selectionState().SelResultTexts[column];
     const double kbtu = imperial ? kKWToKBtu : 1.0;
     const double lb = imperial ? kKgToLb : 1.0;
@@ -340,7 +340,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     s.SelSupplyVolt = s.SelSupplyHz == 50 ? 400 : 460;
 
     // 5. Imperial display: °F and °F differences, kBtu/h.
-    if (app.UnitSystem == 1) {
+    if (isImperial()) {
         te = FahrenheitToCelsius(te);
         tc = FahrenheitToCelsius(tc);
         disch = FahrenheitToCelsius(disch);

@@ -139,7 +139,7 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
         failFit(QStringLiteral("The tables are not open."));
     SelectionState& s = selectionState();
     const AppState& app = appState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
 
     // 1. Supply. A text without "Hz" (the voltage-only items of the
     //    inverter-driven series) stands for the rating data's own 50 Hz.

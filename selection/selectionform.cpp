@@ -724,7 +724,7 @@ bool checkTemperatureEntry(QLineEdit* edit, double minimum, double maximum, cons
                     MsgKind::Warning);
     } else {
         // The limits are in °C; an Imperial entry is compared in °C too.
-        const double c = appState().UnitSystem == 1 ? FahrenheitToCelsius(*v) : *v;
+        const double c = isImperial() ? FahrenheitToCelsius(*v) : *v;
         inside = !(c < minimum || c > maximum);
         if (!inside)
             showMessageIf(textBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
@@ -765,7 +765,7 @@ void TfrmSelection::ComboTLiquidChange()
         // Liquid temperature = bubble temperature - subcooling, and back,
         // at the condensing temperature entered now (°C inside; in °F
         // display the same rule holds in °F).
-        const bool imperial = appState().UnitSystem == 1;
+        const bool imperial = isImperial();
         const auto value = StrToFloat(text);
         const auto tcEntry = StrToFloat(EditTC->text());
         QString problem;

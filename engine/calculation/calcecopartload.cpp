@@ -1,6 +1,7 @@
 #include "engine/calculation/calcecopartload.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/calculation/calcperformance.h"
 #include "engine/data/datamodule.h"
@@ -18,14 +19,6 @@ namespace {
 
 // Bound of each stage of the liquid outlet search.
 constexpr int kMaxOutletSteps = 400;
-
-bool isOneOf(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
-            return true;
-    return false;
-}
 
 bool inTextRange(const QString& s, const char* lo, const char* hi)
 {
@@ -77,15 +70,15 @@ private:
     }
     bool storedSeries() const
     {
-        return isOneOf(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132});
+        return inAny(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132});
     }
     bool heatLossSeries() const
     {
-        return isOneOf(app.SerialNo, {2, 8, 9, 14, 15}) || rs.CurRefNo == QLatin1String("212");
+        return inAny(app.SerialNo, {2, 8, 9, 14, 15}) || rs.CurRefNo == QLatin1String("212");
     }
     bool teSeries() const
     {
-        return isOneOf(app.SerialNo, {14, 15}) || rs.CurRefNo == QLatin1String("212");
+        return inAny(app.SerialNo, {14, 15}) || rs.CurRefNo == QLatin1String("212");
     }
     void heatLoss();
 
@@ -231,7 +224,7 @@ RunStatus EcoPartLoadRun::polynomials()
     F = rs.SupplyHz != 50 ? app.Hz60Const : 1.0;
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
 
-    if (isOneOf(app.SerialNo, {2, 8, 9, 22, 131, 132})) {
+    if (inAny(app.SerialNo, {2, 8, 9, 22, 131, 132})) {
         rs.PowerInput = eval("P", one) * F;
         rs.PolyCapacity = eval("Q", one) * F;
         rs.EcoPolyFlow = eval("Vc", one) * F;

@@ -109,7 +109,7 @@ std::optional<double> differenceEntry(const QString& text)
     const auto v = StrToFloat(text);
     if (!v)
         return std::nullopt;
-    return appState().UnitSystem == 1 ? FahrenheitToKelvinDifference(*v) : *v;
+    return isImperial() ? FahrenheitToKelvinDifference(*v) : *v;
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ static RunStatus calcPerformanceKJ()
         return RunStatus::failure(notAFloatMessage(rpmText));
 
     const int group = app.Serial_Type;
-    const bool poly35 = group == 34 || group == 35;
+    const bool poly35 = isVariableSpeedKJGroup(group);
     CalcGuard g;
 
     // ---- Power and capacity from the stored polynomials --------------------

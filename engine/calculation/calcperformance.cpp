@@ -1,6 +1,7 @@
 #include "engine/calculation/calcperformance.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/data/datamodule.h"
 #include "engine/calculation/dischargesearch.h"
@@ -25,14 +26,6 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> list)
 {
     for (const char* x : list)
         if (s == QLatin1String(x))
-            return true;
-    return false;
-}
-
-bool isOneOf(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
             return true;
     return false;
 }
@@ -682,7 +675,7 @@ double ViBandValue(int serialType, int serialNo, int refTableNo, double idealVi)
     double vi;
     if (serialType == 5)
         vi = pick({1.8, 2.2, 2.7, 3.25}, {1.6, 2.0, 2.4, 3.0, 3.5});
-    else if (serialType == 9 && isOneOf(serialNo, {93, 96, 97}))
+    else if (serialType == 9 && inAny(serialNo, {93, 96, 97}))
         vi = pick({1.75, 2.15}, {100.0, 200.0, 300.0});
     else if (serialType == 9 && serialNo == 94)
         vi = pick({2.15, 3.0}, {100.0, 200.0, 300.0});

@@ -64,7 +64,7 @@ QString ecoLiquidTooColdMessage()
     const double a = rs.CondBubbleTemp - rs.Subcooling;
     const double b = rs.SatEcoTemp;
     if (app.LangName == QLatin1String("English")) {
-        if (app.UnitSystem == 1)
+        if (isImperial())
             return QStringLiteral("Out of application limits!\r\nLiquid temperature(") +
                    FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(a)) + QStringLiteral(" Degree F)") +
                    QStringLiteral(" can not less than sat ECO Temp.(") +

@@ -210,7 +210,7 @@ static bool checkEcoLiquidTempAndMotorCurrent()
 {
     const AppState& app = appState();
     const int group = app.Serial_Type;
-    if (group != 34 && group != 35)
+    if (!isVariableSpeedKJGroup(group))
         return true;
     RatingFormPort* form = ratingForm();
     if (!form) {
@@ -218,7 +218,7 @@ static bool checkEcoLiquidTempAndMotorCurrent()
         return false;
     }
     RatingState& s = ratingState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
 
     // Economizer liquid of the "Subcooler" mode.
     if (s.CondBubbleTemp - s.Subcooling < s.SatEcoTemp && form->ComboEcoModeItemIndex() == 1) {

@@ -108,7 +108,7 @@ FitContext prologue(FitKind kind)
     if (!dm.IsOpen())
         failFit(QStringLiteral("The tables are not open."));
     RatingState& s = ratingState();
-    const bool imperial = appState().UnitSystem == 1;
+    const bool imperial = isImperial();
 
     // 1. Supply, suction and discharge entries; each keeps its value when
     //    its text does not convert.
