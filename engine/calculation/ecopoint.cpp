@@ -90,12 +90,12 @@ RunStatus CalcEcoOperatingPoint()
     const double Pd = rs.CondPressure;
     const double ecoSH = app.ECO_SH;
 
-    // 1. Starting values.
+    // Starting values.
     rs.AutoLiquidTemp = rs.WorkTC - rs.RefRatingSC;
     rs.EcoLiquidOutTemp = 0;
     rs.CurModelNoInt = DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
 
-    // 2. Economizer pressure.
+    // Economizer pressure.
     const auto pe = EconomizerPressure(app.SerialNo, Ps, Pd, rs.ModelV_Ratio, rs.RefK_Value, rs.ActiveP_Const);
     if (!pe)
         return RunStatus::failure(noPropertyStateMessage(
@@ -103,12 +103,12 @@ RunStatus CalcEcoOperatingPoint()
     rs.EcoPressure = *pe;
     const double Pe = rs.EcoPressure;
 
-    // 3. Saturation at the economizer pressure.
+    // Saturation at the economizer pressure.
     SetEcoSaturation(g, Pe);
     if (!g)
         return g.status();
 
-    // 4. Economizer gas.
+    // Economizer gas.
     double hEg = 0, vEg = 0;
     auto ecoGas = [&] {
         const TStateResult s = g.vapourState(Pe, rs.SatEcoTemp + ecoSH);
@@ -121,7 +121,7 @@ RunStatus CalcEcoOperatingPoint()
     if (!g)
         return g.status();
 
-    // 5. Liquid temperature of "Auto" mode.
+    // Liquid temperature of "Auto" mode.
     const double pmA = modelField("Pm_A");
     double t = rs.SatEcoTemp + ecoSH;
     if (app.Serial_Type == 0)
@@ -129,10 +129,10 @@ RunStatus CalcEcoOperatingPoint()
     if (t > rs.WorkTC - 0.1)
         t = rs.CondBubbleTemp - rs.RefRatingSC - 0.1;
 
-    // 6. Subcooling.
+    // Subcooling.
     rs.Subcooling = rs.AutoLiquidFlag ? rs.CondBubbleTemp - t : EnteredSubcooling();
 
-    // 7. The liquid must not be colder than the economizer's saturation.
+    // The liquid must not be colder than the economizer's saturation.
     if (rs.CondBubbleTemp - rs.Subcooling < rs.SatEcoTemp) {
         // Outside a silent run the refusal is kept (OnRangeBorder).
         if (rs.SilentMode == 0)
@@ -140,7 +140,7 @@ RunStatus CalcEcoOperatingPoint()
         return RunStatus::refusal(ecoLiquidTooColdMessage());
     }
 
-    // 8. Liquid state.
+    // Liquid state.
     rs.LiquidEnthalpy = g.liquidH(Pd, rs.CondBubbleTemp - rs.Subcooling, rs.Subcooling <= 0);
     if (rs.Subcooling < rs.RefRatingSC) {
         t = rs.SatEcoTemp + 0.1;
@@ -150,7 +150,7 @@ RunStatus CalcEcoOperatingPoint()
     if (!g)
         return g.status();
 
-    // 9. Main mass flow and capacities. PolyCapacity is in kW until it is
+    // Main mass flow and capacities. PolyCapacity is in kW until it is
     // rescaled below and in W after; the flow is worked out in the unit it
     // holds, so that working it out again gives the same flow.
     bool polyInW = false;
@@ -180,7 +180,7 @@ RunStatus CalcEcoOperatingPoint()
     const bool modelFlow = app.SerialNo == 2 || modelField("Pm_C") != 0.0;
 
     if (!rs.AutoLiquidFlag) {
-        // 10. Entered liquid.
+        // Entered liquid.
         rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
         rs.EcoLiquidEnthalpy = g.liquidH(Pd, rs.CondBubbleTemp - app.ECO_Load_Sucool);
         if (app.Serial_Type == 9 && app.ViCorrectionActive) {
@@ -220,7 +220,7 @@ RunStatus CalcEcoOperatingPoint()
         if (!g)
             return g.status();
     } else {
-        // 11. "Auto" liquid.
+        // "Auto" liquid.
         mainFlow();
         rs.LiquidEnthalpy = g.liquidH(Pd, t);
         polyToW();
@@ -281,10 +281,10 @@ RunStatus CalcEcoOperatingPoint()
         }
     }
 
-    // 12. Total flow.
+    // Total flow.
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
 
-    // 13. Compression efficiency.
+    // Compression efficiency.
     rs.IsenDischEnthalpy = g.statePS(Pd, rs.SuctionEntropy).H;
     double e = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow, rs.PowerInput,
                      "the power input") /
@@ -298,7 +298,7 @@ RunStatus CalcEcoOperatingPoint()
             "The calculation was stopped: the compression efficiency of the economizer point is not "
             "positive.\r\nPlease check the operating conditions and the data of the model."));
 
-    // 14. First stage and mixing.
+    // First stage and mixing.
     rs.IsenEcoEnthalpy = g.statePS(Pe, rs.SuctionEntropy).H;
     rs.Stage1Enthalpy = (rs.IsenEcoEnthalpy - rs.SuctionEnthalpy) / e + rs.SuctionEnthalpy;
     rs.MixEnthalpy = g.div(rs.EcoMassFlow * hEg + rs.MainMassFlow * rs.Stage1Enthalpy, rs.TotalMassFlow,
@@ -306,7 +306,7 @@ RunStatus CalcEcoOperatingPoint()
     if (!g)
         return g.status();
 
-    // 15. State of the mixed gas at the economizer pressure, in 0.1 K steps.
+    // State of the mixed gas at the economizer pressure, in 0.1 K steps.
     auto lookMix = [&](double T) {
         const TStateResult s = g.vapourState(Pe, T);
         rs.MixStateEnthalpy = s.H;
@@ -365,7 +365,7 @@ RunStatus CalcEcoOperatingPoint()
         rs.MixEnthalpy = s.H;
     }
 
-    // 16. Second stage, power and discharge temperature.
+    // Second stage, power and discharge temperature.
     rs.IsenDischEnthalpy = g.statePS(Pd, rs.MixEntropyUsed * app.ECO_Isentropic_Factor).H;
     if (!g)
         return g.status();
