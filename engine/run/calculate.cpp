@@ -281,7 +281,6 @@ CalculateResult Calculate(const CalculateTrace& trace)
     }
     Run r(*form, trace);
     r.result().completed = true;
-    RatingState& s = ratingState();
 
     // The useful superheat may not exceed the suction superheat.
     if (form->isControlVisible(QStringLiteral("EditUsefulSH"))) {
@@ -294,12 +293,11 @@ CalculateResult Calculate(const CalculateTrace& trace)
             return r.result();
         }
         if (*useful > *suction) {
-            if (s.SilentMode != 1)
-                showMessageIf(textBySuffixElseChinese(
-                                  QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
-                                  QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度")),
-                              MsgKind::Warning);
-            r.stop();
+            r.stop(textBySuffixElseChinese(
+                       QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
+                       QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"))
+                       .value_or(QString()),
+                   MsgKind::Warning);
             return r.result();
         }
     }

@@ -225,6 +225,9 @@ TEST_F(CalculateSequence, UsefulSuperheatAboveSuctionStopsBeforeAnything)
         EXPECT_EQ(messages.texts(), QStringList{QString(suffix) == "_eng"
                                                     ? "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"
                                                     : "實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"});
+        // Shown once, as a warning, and returned with the run.
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+        EXPECT_EQ(r.message, messages.last());
     }
     // Not looked at while the entry is hidden: the limit check refuses it.
     form.visible.insert("EditUsefulSH", false);
