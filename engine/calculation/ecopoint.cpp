@@ -80,6 +80,73 @@ QString ecoLiquidTooColdMessage()
            QStringLiteral(").");
 }
 
+// State of the mixed gas at the economizer pressure Pe, in 0.1 K steps from
+// the liquid outlet temperature (MixTemp, MixEntropyUsed); a mixed gas above
+// the first stage's enthalpy is taken down from the economizer gas
+// temperature to below it.
+static RunStatus mixedGasState(CalcGuard& g, double Pe, double ecoSH)
+{
+    RatingState& rs = ratingState();
+    auto lookMix = [&](double T) {
+        const TStateResult s = g.vapourState(Pe, T);
+        rs.MixStateEnthalpy = s.H;
+        rs.MixEntropy = s.S;
+        return s;
+    };
+    {
+        const double t0 = rs.EcoLiquidOutTemp;
+        int n = 0;  // signed count of tenths from t0
+        auto T = [&] { return t0 + 0.1 * n; };
+        double h = lookMix(T()).H;
+        int steps = 0;
+        if (h <= rs.MixEnthalpy) {
+            while (g && h < rs.MixEnthalpy) {
+                if (++steps > kMaxTenthSteps) {
+                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
+                    break;
+                }
+                ++n;
+                h = lookMix(T()).H;
+            }
+            --n;
+        } else {
+            while (g && h > rs.MixEnthalpy) {
+                if (++steps > kMaxTenthSteps) {
+                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
+                    break;
+                }
+                --n;
+                h = lookMix(T()).H;
+            }
+            ++n;
+        }
+        if (!g)
+            return g.status();
+        rs.MixTemp = T();
+        rs.MixEntropyUsed = lookMix(rs.MixTemp).S;
+        if (!g)
+            return g.status();
+    }
+    if (rs.MixEnthalpy > rs.Stage1Enthalpy) {
+        const double t0 = rs.SatEcoTemp + ecoSH;
+        int n = 0;
+        TStateResult s = lookMix(t0);
+        while (g && s.H >= rs.Stage1Enthalpy) {
+            if (++n > kMaxTenthSteps) {
+                g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
+                break;
+            }
+            s = lookMix(t0 - 0.1 * n);
+        }
+        if (!g)
+            return g.status();
+        rs.MixTemp = t0 - 0.1 * n;
+        rs.MixEntropyUsed = s.S;
+        rs.MixEnthalpy = s.H;
+    }
+    return RunStatus::success();
+}
+
 RunStatus CalcEcoOperatingPoint()
 {
     RatingState& rs = ratingState();
@@ -307,63 +374,8 @@ RunStatus CalcEcoOperatingPoint()
         return g.status();
 
     // State of the mixed gas at the economizer pressure, in 0.1 K steps.
-    auto lookMix = [&](double T) {
-        const TStateResult s = g.vapourState(Pe, T);
-        rs.MixStateEnthalpy = s.H;
-        rs.MixEntropy = s.S;
-        return s;
-    };
-    {
-        const double t0 = rs.EcoLiquidOutTemp;
-        int n = 0;  // signed count of tenths from t0
-        auto T = [&] { return t0 + 0.1 * n; };
-        double h = lookMix(T()).H;
-        int steps = 0;
-        if (h <= rs.MixEnthalpy) {
-            while (g && h < rs.MixEnthalpy) {
-                if (++steps > kMaxTenthSteps) {
-                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
-                    break;
-                }
-                ++n;
-                h = lookMix(T()).H;
-            }
-            --n;
-        } else {
-            while (g && h > rs.MixEnthalpy) {
-                if (++steps > kMaxTenthSteps) {
-                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
-                    break;
-                }
-                --n;
-                h = lookMix(T()).H;
-            }
-            ++n;
-        }
-        if (!g)
-            return g.status();
-        rs.MixTemp = T();
-        rs.MixEntropyUsed = lookMix(rs.MixTemp).S;
-        if (!g)
-            return g.status();
-    }
-    if (rs.MixEnthalpy > rs.Stage1Enthalpy) {
-        const double t0 = rs.SatEcoTemp + ecoSH;
-        int n = 0;
-        TStateResult s = lookMix(t0);
-        while (g && s.H >= rs.Stage1Enthalpy) {
-            if (++n > kMaxTenthSteps) {
-                g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
-                break;
-            }
-            s = lookMix(t0 - 0.1 * n);
-        }
-        if (!g)
-            return g.status();
-        rs.MixTemp = t0 - 0.1 * n;
-        rs.MixEntropyUsed = s.S;
-        rs.MixEnthalpy = s.H;
-    }
+    if (const RunStatus st = mixedGasState(g, Pe, ecoSH); !st)
+        return st;
 
     // Second stage, power and discharge temperature.
     rs.IsenDischEnthalpy = g.statePS(Pd, rs.MixEntropyUsed * app.ECO_Isentropic_Factor).H;
