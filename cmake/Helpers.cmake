@@ -31,12 +31,11 @@ function(cs_use_built_xlsreader target)
 endfunction()
 
 # The test properties and build dependencies of a test program that uses the
-# demonstration program directory (its source matches CS_DEMO_DIR_USERS, set
-# in tests/CMakeLists.txt): the setup test that builds the directory, and the
-# builder that test runs.
-function(cs_demo_dir_user target source out_properties)
-  file(READ ${source} _text)
-  if(_text MATCHES "${CS_DEMO_DIR_USERS}")
+# demonstration program directory (declared by its folder, DEMO_DIR of
+# cs_test_folder): the setup test that builds the directory, and the builder
+# that test runs.
+function(cs_demo_dir_user target name demo_users out_properties)
+  if(name IN_LIST demo_users)
     add_dependencies(${target} progdir-builder)
     set(${out_properties} FIXTURES_REQUIRED demo_progdir PARENT_SCOPE)
   else()
@@ -48,9 +47,17 @@ endfunction()
 # linked into each of them.
 #   test_*.cpp: GoogleTest programs (engine and other non-visual code)
 #   form_*.cpp: Qt Test programs (forms), run on the offscreen platform
+# DEMO_DIR names (without ".cpp") the programs that use the demonstration
+# program directory, directly or through a fixture: ctest builds it before
+# them, also when only one of them is picked with -R.
 function(cs_test_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;DEMO_DIR" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(_d ${ARG_DEMO_DIR})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}.cpp)
+      message(FATAL_ERROR "DEMO_DIR of tests/${_folder}: there is no test program ${_d}.cpp")
+    endif()
+  endforeach()
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
   file(GLOB _gtests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   foreach(_t ${_gtests})
@@ -59,7 +66,7 @@ function(cs_test_folder)
     add_executable(${_target} ${_t} ${_support})
     cs_use_built_xlsreader(${_target})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport GTest::gtest GTest::gtest_main)
-    cs_demo_dir_user(${_target} ${_t} _demo)
+    cs_demo_dir_user(${_target} ${_n} "${ARG_DEMO_DIR}" _demo)
     gtest_discover_tests(${_target}
       DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder} ${_demo})
@@ -72,7 +79,7 @@ function(cs_test_folder)
     cs_use_built_xlsreader(${_target})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} cs_testsupport Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
-    cs_demo_dir_user(${_target} ${_t} _demo)
+    cs_demo_dir_user(${_target} ${_n} "${ARG_DEMO_DIR}" _demo)
     set_tests_properties(${_target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${_folder} TIMEOUT 300 ${_demo})
   endforeach()

@@ -170,7 +170,7 @@ void TfrmAllpolyoutput::closeEvent(QCloseEvent* e)
 {
     QDialog::closeEvent(e);
     e->accept();
-    ratingState().SilentMode = 0;
+    m_silence.reset();
     if (m_performance && m_performance->isHidden())
         m_performance->show();
 }
@@ -189,41 +189,32 @@ bool TfrmAllpolyoutput::openOutput(const QString& path, QFile& file)
 
 void TfrmAllpolyoutput::chooseRefrigerant(int r, QObject* sender, bool runHandler)
 {
-    auto* combo = m_performance->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
-    {
-        const QSignalBlocker block(combo);
-        combo->setCurrentIndex(r);
-    }
+    m_performance->setListIndex(RatingList::Refrigerant, r);
     if (runHandler)
         m_performance->ComboRefrigerantChange(sender);
 }
 
 bool TfrmAllpolyoutput::chooseModel(int m, QObject* sender, bool economizer)
 {
-    auto* combo = m_performance->component<QComboBox>(QStringLiteral("ComboCompType"));
-    if (m >= combo->count())
+    if (m >= m_performance->listCount(RatingList::CompType))
         return false;
-    {
-        const QSignalBlocker block(combo);
-        combo->setCurrentIndex(m);
-    }
+    m_performance->setListIndex(RatingList::CompType, m);
     m_performance->ComboCompTypeChange(sender);
     if (economizer) {
-        auto* chk = m_performance->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
-        if (chk->isChecked())
+        if (m_performance->isTicked(RatingTick::Economiser))
             m_performance->chkIsEconomiserClick(sender);
         else
-            chk->setChecked(true);  // its click handler runs
+            m_performance->setTicked(RatingTick::Economiser, true);  // its click handler runs
     }
     return true;
 }
 
 void TfrmAllpolyoutput::setTemperatureEntries(double te, double tc)
 {
-    const bool imperial = appState().UnitSystem == 1;
+    const bool imperial = isImperial();
     auto entry = [imperial](double c) { return FloatToStr(imperial ? CelsiusToFahrenheit(c) : c); };
-    m_performance->component<QLineEdit>(QStringLiteral("EditTE"))->setText(entry(te));
-    m_performance->component<QLineEdit>(QStringLiteral("EditTC"))->setText(entry(tc));
+    m_performance->setEntryText(RatingEdit::TE, entry(te));
+    m_performance->setEntryText(RatingEdit::TC, entry(tc));
 }
 
 void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
@@ -246,12 +237,8 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
     const RatingFormEntries entries(*m_performance);
     BatchMessageLog log;
     int written = 0;
-    auto* editPartLoad = m_performance->component<QLineEdit>(QStringLiteral("EditPartLoad"));
-    auto* refCombo = m_performance->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
-    auto* modelCombo = m_performance->component<QComboBox>(QStringLiteral("ComboCompType"));
-    auto* power = m_performance->component<QComboBox>(QStringLiteral("ComboPower"));
-    auto* partLoad = m_performance->component<TUpDown>(QStringLiteral("UpDownPartLoad"));
-    int nR = refCombo->count(), nM = modelCombo->count();
+    TfrmPerformance& form = *m_performance;
+    int nR = form.listCount(RatingList::Refrigerant), nM = form.listCount(RatingList::CompType);
     if (maxRefrigerants > 0)
         nR = std::min(nR, maxRefrigerants);
     if (maxModels > 0)
@@ -266,17 +253,17 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             if (!chooseModel(m, pressed, economizer))
                 continue;  // this refrigerant has fewer models
-            const QString model = modelCombo->currentText();
-            const QString refrigerant = refCombo->currentText();
+            const QString model = form.listText(RatingList::CompType);
+            const QString refrigerant = form.listText(RatingList::Refrigerant);
             const RatingState& rs = ratingState();
             const std::vector<double> tes = gridValues(rs.RangeTEMin, rs.RangeTEMax, 21);
             const double tcLo = rs.RangeTCMin, tcHi = rs.RangeTCMax;
             for (const char* supply : kSupplies) {
-                power->setEditText(QString::fromLatin1(supply));
+                form.setPowerText(QString::fromLatin1(supply));
                 // Full load, or the model's lowest load when that is higher;
                 // the up-down shows it in its entry (whose handler runs).
-                partLoad->setPosition(std::max(100, partLoad->Min()));
-                editPartLoad->setText(IntToStr(partLoad->Position()));
+                form.setUpDownPartLoadPosition(std::max(100, form.UpDownPartLoadMin()));
+                form.setEntryText(RatingEdit::PartLoad, IntToStr(form.UpDownPartLoadPosition()));
                 std::vector<double> te, tc, capacity, powerW;
                 for (double x : tes)
                     for (double y : gridValues(tcLo, tcHi, 100)) {
@@ -340,12 +327,8 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
     pressed->setEnabled(false);
     SilentScope silent;
     const AppState& app = appState();
-    auto* refCombo = m_performance->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
-    auto* modelCombo = m_performance->component<QComboBox>(QStringLiteral("ComboCompType"));
-    auto* power = m_performance->component<QComboBox>(QStringLiteral("ComboPower"));
-    auto* upDownRPM = m_performance->component<TUpDown>(QStringLiteral("UpDownRPM"));
-    auto* editRPM = m_performance->component<QLineEdit>(QStringLiteral("EditRPM"));
-    int nR = refCombo->count(), nM = modelCombo->count();
+    TfrmPerformance& form = *m_performance;
+    int nR = form.listCount(RatingList::Refrigerant), nM = form.listCount(RatingList::CompType);
     if (maxRefrigerants > 0)
         nR = std::min(nR, maxRefrigerants);
     if (maxModels > 0)
@@ -389,7 +372,7 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
         chooseRefrigerant(r, pressed, true);
         QFile file;
         const QString path = QStringLiteral("output/") + BatchFileNamePart(app.SerialShortName) + QLatin1Char('-') +
-                             BatchFileNamePart(refCombo->currentText()) + (economizer ? "-ECO.txt" : "-STD.txt");
+                             BatchFileNamePart(form.listText(RatingList::Refrigerant)) + (economizer ? "-ECO.txt" : "-STD.txt");
         if (!openOutput(path, file)) {
             stopped = true;
             break;
@@ -399,16 +382,16 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
             ProgressBar1->setValue(ProgressBar1->value() + 1);
             if (!chooseModel(m, pressed, economizer))
                 continue;
-            const QString model = modelCombo->currentText();
+            const QString model = form.listText(RatingList::CompType);
             for (const Step& step : steps) {
                 QString heading;
                 if (outer == Outer::SupplyTable) {
-                    power->setEditText(step.supply);
+                    form.setPowerText(step.supply);
                     heading = model + QLatin1Char('-') + SupplyFrequencyText(step.supply) + QStringLiteral("Hz");
                 } else {
-                    upDownRPM->setPosition(step.position);
-                    editRPM->setText(IntToStr(step.position));
-                    heading = model + QLatin1Char('-') + editRPM->text() +
+                    form.setUpDownRPMPosition(step.position);
+                    form.setEntryText(RatingEdit::RPM, IntToStr(step.position));
+                    heading = model + QLatin1Char('-') + form.entryText(RatingEdit::RPM) +
                               (outer == Outer::LoadSteps ? QStringLiteral("Actuator") : QStringLiteral("Hz"));
                 }
                 file.write((heading + QString::fromLatin1(kCrLf)).toUtf8());
@@ -472,7 +455,7 @@ void OpenAllpolyoutput(TfrmPerformance* performance)
         return;
     auto* w = new TfrmAllpolyoutput(performance);
     QObject::connect(performance, &QObject::destroyed, w, &QObject::deleteLater);
-    ratingState().SilentMode = 1;
+    w->silenceWhileOpen();
     w->enableForSeries(appState().SerialNo);
     performance->hide();
     showModal(w);

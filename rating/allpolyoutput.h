@@ -16,6 +16,8 @@
 //     subcooler load), "0.0000", separated by one blank.
 // Lines end with CR LF. Temperatures of the grid and of the files are °C;
 // with Imperial units the entries are written in °F.
+#include "engine/base/ratingstate.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -23,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QProgressBar;
@@ -67,6 +70,8 @@ public:
     int maxModels = 0;
 
     QPushButton* button(int i) const { return m_buttons[static_cast<size_t>(i)]; }
+    // No message boxes until the window closes.
+    void silenceWhileOpen() { m_silence.emplace(); }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -85,6 +90,7 @@ private:
     QPointer<TfrmPerformance> m_performance;
     QProgressBar* ProgressBar1 = nullptr;
     std::array<QPushButton*, 8> m_buttons{};
+    std::optional<SilentScope> m_silence;
 };
 
 TfrmAllpolyoutput* frmAllpolyoutput();

@@ -301,18 +301,9 @@ QWidget* TfrmChangeVi::component(const QString& name) const
     return findChild<QWidget*>(name);
 }
 
-QString TfrmChangeVi::ratingText(const char* name) const
+QString TfrmChangeVi::ratingResult(int i) const
 {
-    if (!m_performance)
-        return {};
-    QWidget* w = m_performance->component(QString::fromLatin1(name));
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    return {};
+    return m_performance ? m_performance->resultLabelCaption(i) : QString();
 }
 
 void TfrmChangeVi::showEvent(QShowEvent* e)
@@ -326,7 +317,7 @@ void TfrmChangeVi::FormActivate()
 {
     TranslateActiveForm(appState().Language, this);
     const AppState& app = appState();
-    const QString recommended = ratingText("Edit_20");
+    const QString recommended = ratingResult(20);
     {
         const QSignalBlocker block(ComboSelectionVi_C);
         ComboSelectionVi_C->clear();
@@ -335,10 +326,11 @@ void TfrmChangeVi::FormActivate()
         ComboSelectionVi_C->setCurrentIndex(-1);
     }
     lblRecommandVi->setText(recommended);
-    edt_RVi_Power->setText(ratingText("Edit_4"));
-    edt_RVi_Capacity->setText(ratingText("Edit_1"));
-    lbl_RVi_Capa->setText(ratingText("lbl_Capa_1"));
-    lbl_SVi_Capa->setText(ratingText("lbl_Capa_1"));
+    edt_RVi_Power->setText(ratingResult(4));
+    edt_RVi_Capacity->setText(ratingResult(1));
+    const QString capacityUnit = m_performance ? m_performance->captionText(RatingCaption::CapacityUnit) : QString();
+    lbl_RVi_Capa->setText(capacityUnit);
+    lbl_SVi_Capa->setText(capacityUnit);
     // A recommended Vi that is no number (no rating yet) is refused when a
     // Vi is chosen; the window shows what it has.
     if (const auto vi = StrToFloat(recommended))
@@ -389,8 +381,8 @@ void TfrmChangeVi::ComboSelectionVi_CChange()
     m_performance->bnCalculateClick(nullptr);
     const bool silent = ratingState().SilentMode == 1;
     auto stop = [silent](const RunStatus& st) {
-        if (!st.message.isEmpty() && !silent)
-            showMessage(st.message, MsgKind::Error);
+        if (!silent)
+            showMessage(st.message, st.kind);
     };
     if (RunStatus st = RunViBaseCalculation(); !st)
         return stop(st);
@@ -403,7 +395,7 @@ void TfrmChangeVi::ComboSelectionVi_CChange()
 
     const RatingState& rs = ratingState();
     edt_SVi_Power->setText(FormatFloat(QStringLiteral("0.0"), rs.PowerInput));
-    const double capacity = rs.CoolingCapacity / 1000.0 * (app.UnitSystem == 1 ? kKWToKBtu : 1.0);
+    const double capacity = rs.CoolingCapacity / 1000.0 * (isImperial() ? kKWToKBtu : 1.0);
     edt_SVi_Capacity->setText(FormatFloat(QStringLiteral("0.0"), capacity));
     bnUpdate->setEnabled(true);
     m_computed = true;
@@ -427,25 +419,21 @@ void TfrmChangeVi::bnUpdateClick()
 
     TfrmPerformance* p = m_performance;
     if (RunStatus st = FormatPerformanceResults(); !st) {
-        if (!st.message.isEmpty() && ratingState().SilentMode != 1)
-            showMessage(st.message, MsgKind::Error);
+        if (ratingState().SilentMode != 1)
+            showMessage(st.message, st.kind);
         return;
     }
-    auto* edit20 = qobject_cast<QLabel*>(p->component(QStringLiteral("Edit_20")));
-    auto* viIni = qobject_cast<QLineEdit*>(p->component(QStringLiteral("edtVi_Ini")));
     const QString recommended = lblRecommandVi->text();
-    QString vi = ViTextWithPoint(ratingText("ComboSelectionVi"));
+    QString vi = ViTextWithPoint(p->listText(RatingList::SelectionVi));
     if (vi.isEmpty() || vi == QLatin1String("Auto"))
         vi = ComboSelectionVi_C->currentText();
-    if (edit20)
-        edit20->setText(vi);
+    p->setResultLabelCaption(20, vi);
     // The recommended Vi stays in view beside the one applied.
-    if (viIni)
-        viIni->setText(recommended);
-    p->setControlEnabled(QStringLiteral("bnViSelection"), false);
+    p->setEntryText(RatingEdit::Vi_Ini, recommended);
+    p->setButtonEnabled(RatingButton::ViSelection, false);
     ratingState().ViSelectionUsed = 1;
-    p->setControlEnabled(QStringLiteral("bnPrint"), true);
-    p->setControlEnabled(QStringLiteral("bnExport"), true);
+    p->setButtonEnabled(RatingButton::Print, true);
+    p->setButtonEnabled(RatingButton::Export, true);
 }
 
 void TfrmChangeVi::bnCancelClick()

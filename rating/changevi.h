@@ -113,7 +113,8 @@ protected:
 private:
     QLabel* addLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
     QLineEdit* addEdit(QWidget* parent, const QString& name, const QRect& r);
-    QString ratingText(const char* name) const;
+    // The rating form's result label i ("" without the form).
+    QString ratingResult(int i) const;
     // The rating form shown again in its state (layout, entries, results).
     void backToRatingForm();
 

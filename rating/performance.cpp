@@ -231,10 +231,8 @@ void TfrmPerformance::showEvent(QShowEvent* e)
     if (m_keptForTable) {
         const RatingFormEntries kept = *m_keptForTable;
         m_keptForTable.reset();
-        const auto tableModeEnds = qScopeGuard([] {
-            ratingState().TableMode = false;
-            ratingState().SilentMode = 0;
-        });
+        m_tableSilence.reset();
+        const auto tableModeEnds = qScopeGuard([] { ratingState().TableMode = false; });
         runStep([&] { restoreEntries(kept, true); });
         return;
     }
@@ -435,11 +433,10 @@ void TfrmPerformance::FormShow()
             performanceState().RecommendedVi = StrToFloatDef(recommended, performanceState().RecommendedVi);
 
         s.TableMode = false;
-        s.SilentMode = 0;
         s.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
         if (isFixedSpeedKJGroup(group))
             Judge_KJ();
-        else if (group == 34 || group == 35)
+        else if (isVariableSpeedKJGroup(group))
             Judge_KJ_VFD();
         else
             PlotApplication(this);
@@ -565,7 +562,7 @@ void TfrmPerformance::fitLayout()
 
     // The guide-vane entries of the variable-speed KJ series: each entry
     // with its caption on the left and its range below the caption.
-    if (group == 34 || group == 35) {
+    if (isVariableSpeedKJGroup(group)) {
         const int left = lbl_Rotation->x();
         const int captionWidth = EditRPM->x() - left - 4;
         auto place = [&](QWidget* w, int top) {
@@ -671,7 +668,7 @@ void TfrmPerformance::FormActivate()
         // translated caption.
         if (isFixedSpeedKJGroup(group))
             Judge_KJ();
-        else if (group == 34 || group == 35)
+        else if (isVariableSpeedKJGroup(group))
             Judge_KJ_VFD();
         if (app.Language == 2)
             applyRussianWidths();
@@ -688,18 +685,6 @@ void TfrmPerformance::FormActivate()
 
 // ---- Units and defaults -------------------------------------------------------------
 
-namespace {
-
-// Refrigerant records whose default conditions are those of low-temperature
-// service (also "1400": the records compare as texts).
-bool lowTemperatureRecord(const QString& refNo)
-{
-    return refNo == QLatin1String("114") || refNo == QLatin1String("137") || refNo == QLatin1String("138") ||
-           (refNo >= QLatin1String("139") && refNo <= QLatin1String("144"));
-}
-
-}  // namespace
-
 QString TfrmPerformance::lowSubcoolingEntry(int unitSystem)
 {
     // 0.1 deg F would be 0.056 K, and 0.18 deg F converts back to just
@@ -712,7 +697,6 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
     const AppState& app = appState();
     const int group = app.Serial_Type;
     const int serial = app.SerialNo;
-    const bool kj = isKJGroup(group);
     TSafeTable& serials = DMAllData().tbSerials;
     const QString seriesTE = serials.FieldByName(QStringLiteral("TE")).AsString();
     const QString seriesTC = serials.FieldByName(QStringLiteral("TC")).AsString();
@@ -739,103 +723,17 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
         component<QLabel>("lbl_OilFlow")->setText(oil);
     };
 
+    const DefaultEntries defaults = defaultEntries(unitSystem, group, serial, refNo, seriesTE, seriesTC);
+    for (auto [entry, text] : {std::pair{EditTE, &defaults.te}, std::pair{EditTC, &defaults.tc},
+                              std::pair{EditLiquidTemp, &defaults.liquid}, std::pair{EditSuctionSH, &defaults.suctionSH},
+                              std::pair{EditUsefulSH, &defaults.usefulSH}, std::pair{EditUsefulSH2, &defaults.usefulSH2},
+                              std::pair{EditDischTemp, &defaults.discharge}})
+        if (*text)
+            entry->setText(**text);
     if (unitSystem == 0) {
-        if (kj) {
-            EditTE->setText(FloatToStr(app.ST_SST));
-            EditTC->setText(FloatToStr(app.ST_SCT));
-            EditLiquidTemp->setText(FloatToStr(app.CT_SubCooling));
-            EditSuctionSH->setText(FloatToStr(app.ST_Superheat_Suction));
-            EditUsefulSH->setText(FloatToStr(app.ST_Superheat_Useful));
-        } else {
-            if (group == 8) {
-                EditTE->setText(QStringLiteral("-10"));
-            } else if (group == 10) {
-                const bool low = lowTemperatureRecord(refNo);
-                EditTE->setText(low ? QStringLiteral("-30") : QStringLiteral("-40"));
-                EditTC->setText(low ? QStringLiteral("60") : QStringLiteral("40"));
-            } else {
-                EditTE->setText(QStringLiteral("5"));
-            }
-            const bool lowSubcooling = inAny(group, {8, 10, 12, 13, 14, 15});
-            EditLiquidTemp->setText(lowSubcooling ? lowSubcoolingEntry(0) : QStringLiteral("5"));
-            EditSuctionSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
-            EditUsefulSH->setText(lowSubcooling ? QStringLiteral("10") : QStringLiteral("5"));
-        }
-        EditDischTemp->setText(QStringLiteral("80"));
         setUnits(QStringLiteral("Deg. C"), QStringLiteral("kW"), QStringLiteral("kg/h"), QString(),
                  QStringLiteral("bar(a)"), QStringLiteral("m3/h"));
-        if (serial == 102) {
-            EditTE->setText(QStringLiteral("5"));
-            EditTC->setText(QStringLiteral("85"));
-            EditDischTemp->setText(QStringLiteral("95"));
-        } else if (serial == 9) {
-            EditTE->setText(QStringLiteral("50"));
-            EditTC->setText(QStringLiteral("100"));
-            EditDischTemp->setText(QStringLiteral("130"));
-        } else if (serial == 8) {
-            EditTE->setText(QStringLiteral("30"));
-            EditTC->setText(QStringLiteral("80"));
-            EditDischTemp->setText(QStringLiteral("95"));
-        } else if (serial == 81) {
-            EditTE->setText(QStringLiteral("-30"));
-            EditTC->setText(QStringLiteral("40"));
-        } else if (inAny(serial, {14, 15, 121, 122, 131, 132, 141}) || group == 15) {
-            EditTE->setText(seriesTE);
-            EditTC->setText(seriesTC);
-        }
     } else {
-        auto toF = [](double c) { return FloatToStr(CelsiusToFahrenheit(c)); };
-        if (kj) {
-            EditTE->setText(toF(app.ST_SST));
-            EditTC->setText(toF(app.ST_SCT));
-            EditLiquidTemp->setText(FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
-            EditSuctionSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Suction)));
-            EditUsefulSH->setText(FloatToStr(KelvinToFahrenheitDifference(app.ST_Superheat_Useful)));
-            EditUsefulSH2->setText(isFixedSpeedKJGroup(group) ? QStringLiteral("1.8")
-                                                             : FloatToStr(KelvinToFahrenheitDifference(app.CT_SubCooling)));
-        } else {
-            if (serial == 3 || group == 8)
-                EditTE->setText(QStringLiteral("14"));
-            else if (serial == 103)
-                EditTE->setText(QStringLiteral("-22"));
-            else if (group == 10)
-                EditTE->setText(QStringLiteral("-40"));
-            else
-                EditTE->setText(QStringLiteral("41"));
-            if (group == 8) {
-                EditLiquidTemp->setText(lowSubcoolingEntry(1));
-                EditSuctionSH->setText(QStringLiteral("18"));
-                EditUsefulSH->setText(QStringLiteral("18"));
-            } else {
-                EditLiquidTemp->setText(QStringLiteral("9"));
-                EditSuctionSH->setText(QStringLiteral("9"));
-                EditUsefulSH->setText(QStringLiteral("9"));
-            }
-            EditTC->setText(QStringLiteral("104"));
-        }
-        if (serial == 102) {
-            EditTE->setText(QStringLiteral("41"));
-            EditTC->setText(QStringLiteral("185"));
-        } else if (serial == 9) {
-            EditTE->setText(QStringLiteral("122"));
-            EditTC->setText(QStringLiteral("212"));
-        } else if (serial == 8) {
-            EditTE->setText(QStringLiteral("86"));
-            EditTC->setText(QStringLiteral("176"));
-        } else if (serial == 81) {
-            EditTE->setText(QStringLiteral("-22"));
-            EditTC->setText(QStringLiteral("104"));
-        } else if (inAny(serial, {14, 15, 121, 122, 131, 132, 141})) {
-            // The series' defaults are whole degrees C; a text with decimals
-            // is converted as well.
-            if (const auto te = StrToFloat(seriesTE))
-                EditTE->setText(FloatToStr(CelsiusToFahrenheitNineFifths(*te)));
-            if (const auto tc = StrToFloat(seriesTC))
-                EditTC->setText(FloatToStr(CelsiusToFahrenheitNineFifths(*tc)));
-        }
-        EditDischTemp->setText(serial == 102 || serial == 8 ? QStringLiteral("203")
-                               : serial == 9                ? QStringLiteral("266")
-                                                            : QStringLiteral("176"));
         setUnits(QStringLiteral("Deg. F"), QStringLiteral("kBTU"), QStringLiteral("lb/h"), QStringLiteral("kBTU/kWh"),
                  QStringLiteral("psia"), QStringLiteral("GPM"));
     }
@@ -1157,14 +1055,15 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
     // The series variant of the KJ family stays as it was chosen.
     if (app.SerialNo != k.serialNo)
         return;
-    auto index = [&k](QComboBox* c) { return k.index(c); };
-    s.SilentMode = 1;
+    // The choices and entries come back quietly; the judgement and the
+    // rating again after them are heard as ever.
+    std::optional<SilentScope> quiet(std::in_place);
     if (reapplyChoices) {
-        setComboIndex(ComboRefrigerant, index(ComboRefrigerant));
+        setComboIndex(ComboRefrigerant, k.index(RatingList::Refrigerant));
         ComboRefrigerantChange(nullptr);
-        setComboIndex(ComboCompType, index(ComboCompType));
+        setComboIndex(ComboCompType, k.index(RatingList::CompType));
         ComboCompTypeChange(nullptr);
-        setComboIndex(ComboPower, index(ComboPower));
+        setComboIndex(ComboPower, k.index(RatingList::Power));
         if (ComboPower->isEditable())
             ComboPower->setEditText(k.powerText);
         ComboPowerChange(nullptr);
@@ -1175,19 +1074,19 @@ void TfrmPerformance::restoreEntries(const RatingFormEntries& k, bool reapplyCho
         const QSignalBlocker block(chkIsVFD);
         chkIsVFD->setChecked(k.vfd);
     }
-    for (QComboBox* c : {ComboTLiquid, ComboTGas, ComboEcoKind, ComboEcoMode, ComboEcoMode2, ComboApplication,
-                         ComboSelectionVi})
-        setComboIndex(c, index(c));
+    for (RatingList l : {RatingList::TLiquid, RatingList::TGas, RatingList::EcoKind, RatingList::EcoMode,
+                         RatingList::EcoMode2, RatingList::Application, RatingList::SelectionVi})
+        setComboIndex(list(l), k.index(l));
     s.SubcoolingMode = k.subcoolingMode;
     s.SuperheatMode = k.superheatMode;
-    for (const auto& [name, text] : k.edits)
-        if (auto* e = component<QLineEdit>(name); e && e->text() != text)
-            e->setText(text);
+    for (const auto& [e, text] : k.edits)
+        if (edit(e)->text() != text)
+            edit(e)->setText(text);
     s.TableMode = false;
-    s.SilentMode = 0;
+    quiet.reset();
     if (isFixedSpeedKJGroup(k.serialType))
         Judge_KJ();
-    else if (k.serialType == 34 || k.serialType == 35)
+    else if (isVariableSpeedKJGroup(k.serialType))
         Judge_KJ_VFD();
     else
         PlotApplication(this);
@@ -1218,7 +1117,7 @@ void TfrmPerformance::bnTableClick()
     RatingState& s = ratingState();
     m_keptForTable.emplace(*this);
     s.TableMode = true;
-    s.SilentMode = 1;
+    m_tableSilence.emplace();
     auto* table = new TfrmTable();
     table->setWindowModality(Qt::ApplicationModal);
     hide();
@@ -1238,8 +1137,8 @@ void TfrmPerformance::bnTDataClick()
         setComboIndex(ComboCompType, ComboCompType->currentIndex());
         ComboRefrigerantChange(nullptr);
         ComboCompTypeChange(nullptr);
-        restoreEntries(kept, false);
     }
+    restoreEntries(kept, false);
     showChildModal(new TfrmTDataNote(this));
     openUrl(QUrl(technicalDataUrl(ComboCompType->currentText())));
 }

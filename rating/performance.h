@@ -23,6 +23,8 @@
 // app/main.cpp) and shows it modally; it frees itself when closed.
 #include "engine/run/calculate.h"
 #include "engine/base/ratingformport.h"
+#include "engine/base/ratingstate.h"
+#include "rating/performancecontrols.h"
 #include "rating/ratingentries.h"
 
 #include <QColor>
@@ -97,6 +99,15 @@ public:
     // unit: "0.1" in SI; in Imperial the least tenth of a degree F that
     // the subcooling check (at least 0.1 K) accepts, "0.2".
     static QString lowSubcoolingEntry(int unitSystem);
+    // The default entries SetPerformanceUnitLabels writes for the unit system
+    // (0 SI, else Imperial), the series and the refrigerant record, from
+    // one table in SI (rating/performance_defaults.cpp); nullopt leaves the
+    // entry as it is. `seriesTE`, `seriesTC`: the series record's texts.
+    struct DefaultEntries {
+        std::optional<QString> te, tc, liquid, suctionSH, usefulSH, usefulSH2, discharge;
+    };
+    static DefaultEntries defaultEntries(int unitSystem, int group, int serial, const QString& refNo,
+                                         const QString& seriesTE, const QString& seriesTC);
     // Shows a window of this form modally. When it closes the form comes
     // back as the user left it: choices, entries and results stay (the
     // re-initialisation of the activation runs only when the form is opened
@@ -269,6 +280,33 @@ public:
     void ClearPerformanceResults() override;
     bool KJcheckMotor(int modelNo, int hz, int volt, double current) override;
 
+    // ---- Driven by other windows (rating/performance_controls.cpp) ---------------------
+    // What the table window, the batch tools and the Vi change do with the
+    // form: set an entry, choose from a list, tick, read a caption or a
+    // result (resultLabelCaption), calculate (bnCalculateClick).
+    // An entry's text; setting it runs the entry's change handler, as typing
+    // does.
+    QString entryText(RatingEdit e) const;
+    void setEntryText(RatingEdit e, const QString& text);
+    // A list's items and choice. Choosing from code fires nothing: the caller
+    // runs the change handler it needs. true when the choice changed.
+    int listCount(RatingList l) const;
+    QString listItem(RatingList l, int i) const;
+    int listIndex(RatingList l) const;
+    QString listText(RatingList l) const;
+    bool setListIndex(RatingList l, int index);
+    // The text of the (editable) supply list; fires nothing.
+    void setPowerText(const QString& text);
+    bool isTicked(RatingTick t) const;
+    // A change of the tick runs its click handler, unless `quiet`.
+    void setTicked(RatingTick t, bool on, bool quiet = false);
+    int UpDownRPMMin() const;
+    int UpDownPartLoadPosition() const;
+    void setUpDownPartLoadPosition(int position);
+    void setButtonEnabled(RatingButton b, bool enabled);
+    // The caption as the form shows it now ("" when the layout has none).
+    QString captionText(RatingCaption c) const;
+
     // ---- Components by name ----------------------------------------------------------
     // The component of that objectName (nullptr when the form has none).
     QWidget* component(const QString& name) const;
@@ -337,6 +375,9 @@ private:
     // agree (rating/performance.cpp).
     void restoreEntries(const RatingFormEntries& kept, bool reapplyChoices);
     std::optional<RatingFormEntries> m_keptForTable;
+    // No message boxes while the table window drives the form (from "Table"
+    // until the form is shown again).
+    std::optional<SilentScope> m_tableSilence;
 
     // Message boxes and notes windows that opening the form asks for wait
     // until the form is on screen (showOpeningMessages).
@@ -371,6 +412,11 @@ private:
     // Re-runs a check when focus leaves an edit (not when a message box or
     // another window takes it).
     void editExited(QLineEdit* edit);
+
+    // The control behind each value of rating/performancecontrols.h.
+    QLineEdit* edit(RatingEdit e) const;
+    QComboBox* list(RatingList l) const;
+    QCheckBox* tick(RatingTick t) const;
 
     // ---- Components -------------------------------------------------------------
     QHash<QString, QWidget*> m_components;

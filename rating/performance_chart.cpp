@@ -179,7 +179,7 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     RatingState& s = ratingState();
     TDMAllData& dm = DMAllData();
     PerformanceFormState& ps = performanceState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
 
     const QString deg = imperial ? QStringLiteral("Deg.F") : QStringLiteral("Deg.C");
     if (!m_pointOnly)
@@ -382,7 +382,7 @@ void TfrmPerformance::Judge_KJ()
 {
     RatingState& s = ratingState();
     const AppState& app = appState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
     const bool heatPump = app.SerialNo == 331;
     auto caption = [this](const char* name) {
         auto* l = component<QLabel>(QString::fromLatin1(name));
@@ -468,7 +468,7 @@ void TfrmPerformance::Judge_KJ_VFD()
     RatingState& s = ratingState();
     const AppState& app = appState();
     const int group = app.Serial_Type;
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
     const QString name = performanceState().CurModelName;
     auto caption = [this](const char* label) {
         auto* l = component<QLabel>(QString::fromLatin1(label));

@@ -177,7 +177,7 @@ void TfrmPerformance::replaceRange(const QString& sql, const QVariantList& param
 void TfrmPerformance::refreshRangeLabels(bool sstOnly)
 {
     const RatingState& s = ratingState();
-    const bool imperial = appState().UnitSystem == 1;
+    const bool imperial = isImperial();
     // An envelope without points leaves the reset box, and the texts show
     // it as it stands ("( 9999.0 ~ -9999.0 Deg. C )"): no range.
     auto text = [&](double lo, double hi) {
@@ -357,7 +357,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
     TDMAllData& dm = DMAllData();
     const int group = app.Serial_Type;
     const int serial = app.SerialNo;
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
     // A table point needs the model's figures, not the texts and lists that
     // only show them (finishPointRun brings those up to date at the end).
     const bool screen = !m_pointOnly;
@@ -499,7 +499,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         } else if (serial == 96 || serial == 97) {
             lblRpm_Range->setText(QStringLiteral("( ") + fmt0(s.RpmLimitLo) + QStringLiteral(" ~ ") +
                                   fmt0(s.RpmLimitHi) + QStringLiteral(" rpm )"));
-        } else if (group == 34 || group == 35) {
+        } else if (isVariableSpeedKJGroup(group)) {
             lblRpm_Range->setText(QStringLiteral("( ") + fmt0(UpDownRPM->Min()) + QStringLiteral(" ~ ") +
                                   fmt0(UpDownRPM->Max()) + QStringLiteral(" Hz )"));
             if (sender)
@@ -606,7 +606,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
             PlotApplication(sender);
         if (isFixedSpeedKJGroup(group))
             Judge_KJ();
-        else if (group == 34 || group == 35)
+        else if (isVariableSpeedKJGroup(group))
             Judge_KJ_VFD();
 
         if (serial == 15 && model.FieldByName(QStringLiteral("ModelSerial")).AsInteger() >= 470) {
@@ -615,7 +615,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                 refreshRangeLabels(true);
         }
         s.CurRefNo = refNo;
-        if (group != 34 && group != 35)
+        if (!isVariableSpeedKJGroup(group))
             UpdateLoadPercent();
         if (group == 34)
             Judge_KJ_VFD();

@@ -97,7 +97,7 @@ void TfrmPerformance::EditTEExit(QObject*)
     const int group = appState().Serial_Type;
     if (isFixedSpeedKJGroup(group))
         Judge_KJ();
-    else if (group == 34 || group == 35)
+    else if (isVariableSpeedKJGroup(group))
         Judge_KJ_VFD();
 }
 
@@ -119,7 +119,7 @@ void TfrmPerformance::UpDownRPMClick(QObject* sender)
 void TfrmPerformance::UpDownRPM2Click(QObject*)
 {
     const int group = appState().Serial_Type;
-    if (group == 34 || group == 35)
+    if (isVariableSpeedKJGroup(group))
         Judge_KJ_VFD();
     ::ClearPerformanceResults();
 }
@@ -136,7 +136,7 @@ void TfrmPerformance::EditRPMChange(QObject*)
         PlotApplication(nullptr);
     ratingState().CurRefNo = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
     const int group = appState().Serial_Type;
-    if (group != 34 && group != 35)
+    if (!isVariableSpeedKJGroup(group))
         UpdateLoadPercent();
     EditTE->setText(te);
     EditTC->setText(tc);

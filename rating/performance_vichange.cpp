@@ -36,9 +36,9 @@ void TfrmPerformance::VI_change_calc()
 {
     RatingState& s = ratingState();
     const bool silent = s.SilentMode == 1;
-    auto refuse = [silent](const QString& text) {
-        if (!text.isEmpty() && !silent)
-            showMessage(text, MsgKind::Error);
+    auto refuse = [silent](const QString& text, MsgKind kind = MsgKind::Error) {
+        if (!silent)
+            showMessage(text, kind);
     };
     const QString chosenText = ComboSelectionVi->currentText();
     const QString recommendedText = resultLabelCaption(20);
@@ -52,18 +52,18 @@ void TfrmPerformance::VI_change_calc()
     changeViState().SelectedVi = *selected;
     performanceState().RecommendedVi = *recommended;
     if (RunStatus st = ApplyViCorrection(*recommended, *selected); !st)
-        return refuse(st.message);
+        return refuse(st.message, st.kind);
 
     if (RunStatus st = RunViCorrectedCalculation(); !st) {
         // The corrected figures are not in the labels: what they show is the
         // recommended Vi's rating only if nothing was overwritten.
-        refuse(st.message);
+        refuse(st.message, st.kind);
         return;
     }
     if (!CheckApplicationLimits())
         return;
     if (RunStatus st = FormatPerformanceResults(); !st)
-        return refuse(st.message);
+        return refuse(st.message, st.kind);
     setResultLabelCaption(20, ViTextWithPoint(chosenText));
     // The recommended Vi stays in view beside the one applied.
     edtVi_Ini->setText(recommendedText);

@@ -235,7 +235,7 @@ void copySpeedToSecondEntry(TfrmPerformance& f)
 // The KJ layout, steps shared by FormShow and FormActivate.
 const Condition KJ = [](const Context& c) { return isKJGroup(c.serialType); };
 const Condition KJ3 = [](const Context& c) { return isFixedSpeedKJGroup(c.serialType); };
-const Condition KJM = types({34, 35});
+const Condition KJM = [](const Context& c) { return isVariableSpeedKJGroup(c.serialType); };
 
 QList<Action> kjSpeedRow()
 {

@@ -4,26 +4,17 @@
 #include "engine/base/ratingstate.h"
 #include "rating/performance.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QSignalBlocker>
-
 namespace {
 
-const char* const kListNames[] = {"ComboRefrigerant", "ComboCompType", "ComboPower",     "ComboTLiquid",
-                                  "ComboTGas",        "ComboEcoKind",  "ComboEcoMode",   "ComboEcoMode2",
-                                  "ComboApplication", "ComboSelectionVi", "ComboKJ_option"};
+constexpr RatingList kLists[] = {RatingList::Refrigerant, RatingList::CompType,    RatingList::Power,
+                                 RatingList::TLiquid,     RatingList::TGas,        RatingList::EcoKind,
+                                 RatingList::EcoMode,     RatingList::EcoMode2,    RatingList::Application,
+                                 RatingList::SelectionVi, RatingList::KJ_option};
 // The speed and load first: their handlers rewrite the ranges.
-const char* const kEditNames[] = {"EditRPM",      "EditRPM2",      "EditPartLoad",       "EditTE",
-                                  "EditTC",       "EditLiquidTemp", "EditSuctionSH",     "EditUsefulSH",
-                                  "EditUsefulSH2", "EditSuctionSH2_KJM", "EditDischTemp"};
-
-bool checked(const TfrmPerformance& f, const char* name)
-{
-    const auto* c = f.component<QCheckBox>(QString::fromLatin1(name));
-    return c && c->isChecked();
-}
+constexpr RatingEdit kEdits[] = {RatingEdit::RPM,       RatingEdit::RPM2,          RatingEdit::PartLoad,
+                                 RatingEdit::TE,        RatingEdit::TC,            RatingEdit::LiquidTemp,
+                                 RatingEdit::SuctionSH, RatingEdit::UsefulSH,      RatingEdit::UsefulSH2,
+                                 RatingEdit::SuctionSH2_KJM, RatingEdit::DischTemp};
 
 } // namespace
 
@@ -33,69 +24,58 @@ RatingFormEntries::RatingFormEntries(const TfrmPerformance& f)
     const RatingState& s = ratingState();
     serialNo = app.SerialNo;
     serialType = app.Serial_Type;
-    for (const char* name : kListNames)
-        if (const auto* c = f.component<QComboBox>(QString::fromLatin1(name)))
-            comboIndex.insert(c->objectName(), c->currentIndex());
-    if (const auto* power = f.component<QComboBox>(QStringLiteral("ComboPower")))
-        powerText = power->currentText();
-    for (const char* name : kEditNames)
-        if (const auto* e = f.component<QLineEdit>(QString::fromLatin1(name)))
-            edits.append({e->objectName(), e->text()});
-    economiser = checked(f, "chkIsEconomiser");
-    vfd = checked(f, "chkIsVFD");
+    for (RatingList l : kLists)
+        listIndex[l] = f.listIndex(l);
+    powerText = f.listText(RatingList::Power);
+    for (RatingEdit e : kEdits)
+        edits.append({e, f.entryText(e)});
+    economiser = f.isTicked(RatingTick::Economiser);
+    vfd = f.isTicked(RatingTick::VFD);
     subcoolingMode = s.SubcoolingMode;
     superheatMode = s.SuperheatMode;
     rated = !f.resultLabelCaption(1).isEmpty() || !f.resultLabelCaption(3).isEmpty();
 }
 
-int RatingFormEntries::index(const QComboBox* c) const
+int RatingFormEntries::index(RatingList l) const
 {
-    return comboIndex.value(c->objectName(), c->currentIndex());
+    const auto it = listIndex.find(l);
+    return it == listIndex.end() ? -1 : it->second;
 }
 
 void RatingFormEntries::restore(TfrmPerformance& f, QObject* sender) const
 {
     // Sets the list's kept entry (which fires nothing); true when it changed.
-    auto setIndex = [&](const char* name) {
-        auto* c = f.component<QComboBox>(QString::fromLatin1(name));
-        if (!c)
+    auto setIndex = [&](RatingList l) {
+        const int i = index(l);
+        if (i < 0 || i >= f.listCount(l))
             return false;
-        const int i = index(c);
-        if (i < 0 || i >= c->count() || c->currentIndex() == i)
-            return false;
-        const QSignalBlocker block(c);
-        c->setCurrentIndex(i);
-        return true;
+        return f.setListIndex(l, i);
     };
-    const bool refrigerant = setIndex("ComboRefrigerant");
+    const bool refrigerant = setIndex(RatingList::Refrigerant);
     if (refrigerant)
         f.ComboRefrigerantChange(sender);
-    if (setIndex("ComboCompType") || refrigerant)
+    if (setIndex(RatingList::CompType) || refrigerant)
         f.ComboCompTypeChange(sender);
-    auto* power = f.component<QComboBox>(QStringLiteral("ComboPower"));
-    bool powerChanged = setIndex("ComboPower");
-    if (power && power->currentText() != powerText) {
-        const QSignalBlocker block(power);
-        power->setEditText(powerText);
+    bool powerChanged = setIndex(RatingList::Power);
+    if (f.listText(RatingList::Power) != powerText) {
+        f.setPowerText(powerText);
         powerChanged = true;
     }
     if (powerChanged)
         f.ComboPowerChange(sender);
-    if (auto* eco = f.component<QCheckBox>(QStringLiteral("chkIsEconomiser")); eco && eco->isChecked() != economiser)
-        eco->setChecked(economiser);  // its click handler runs
-    if (auto* inverter = f.component<QCheckBox>(QStringLiteral("chkIsVFD")); inverter && inverter->isChecked() != vfd) {
-        const QSignalBlocker block(inverter);
-        inverter->setChecked(vfd);
-    }
-    if (setIndex("ComboEcoMode"))
+    if (f.isTicked(RatingTick::Economiser) != economiser)
+        f.setTicked(RatingTick::Economiser, economiser);  // its click handler runs
+    if (f.isTicked(RatingTick::VFD) != vfd)
+        f.setTicked(RatingTick::VFD, vfd, true);
+    if (setIndex(RatingList::EcoMode))
         f.ComboTLiquidChange(sender);
-    if (setIndex("ComboTLiquid"))
+    if (setIndex(RatingList::TLiquid))
         f.ComboTLiquidChange(sender);
-    if (setIndex("ComboTGas"))
+    if (setIndex(RatingList::TGas))
         f.ComboTGasChange(sender);
-    for (const char* name : {"ComboEcoKind", "ComboEcoMode2", "ComboApplication", "ComboSelectionVi"})
-        setIndex(name);
-    for (const auto& [name, text] : edits)
-        if (auto* e = f.component<QLineEdit>(name); e && e->text() != text)
-            e->setText(text);  // its change handler runs
+    for (RatingList l : {RatingList::EcoKind, RatingList::EcoMode2, RatingList::Application, RatingList::SelectionVi})
+        setIndex(l);
+    for (const auto& [e, text] : edits)
+        if (f.entryText(e) != text)
+            f.setEntryText(e, text);  // its change handler runs
 }

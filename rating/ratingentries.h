@@ -4,12 +4,14 @@
 // technical-data notes) and put back after it, so that the form shows the
 // user's own entries again and the next "Calculate" rates the user's point,
 // not the last one rated.
-#include <QHash>
+#include "rating/performancecontrols.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 
-class QComboBox;
+#include <map>
+
 class QObject;
 class TfrmPerformance;
 
@@ -31,14 +33,14 @@ public:
     // The table mode and the results are left as they are.
     void restore(TfrmPerformance& form, QObject* sender) const;
 
-    // The kept index of a list (its current index when it was not kept).
-    int index(const QComboBox* combo) const;
+    // The kept index of a list.
+    int index(RatingList list) const;
 
     int serialNo = 0;
     int serialType = 0;
-    QHash<QString, int> comboIndex;
+    std::map<RatingList, int> listIndex;
     QString powerText;
-    QList<QPair<QString, QString>> edits;
+    QList<QPair<RatingEdit, QString>> edits;
     bool economiser = false;
     bool vfd = false;
     bool subcoolingMode = true;

@@ -365,19 +365,22 @@ void TfrmTable::FormCreate()
 
 TfrmPerformance* TfrmTable::rating() const { return frmPerformance(); }
 
-QString TfrmTable::ratingText(const char* name) const
+QString TfrmTable::ratingText(RatingEdit e) const
 {
     TfrmPerformance* f = rating();
-    QWidget* w = f ? f->component(QString::fromLatin1(name)) : nullptr;
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    if (auto* k = qobject_cast<QCheckBox*>(w))
-        return k->text();
-    return {};
+    return f ? f->entryText(e) : QString();
+}
+
+QString TfrmTable::ratingText(RatingList l) const
+{
+    TfrmPerformance* f = rating();
+    return f ? f->listText(l) : QString();
+}
+
+QString TfrmTable::ratingText(RatingCaption c) const
+{
+    TfrmPerformance* f = rating();
+    return f ? f->captionText(c) : QString();
 }
 
 void TfrmTable::writeTEColumns()
@@ -389,7 +392,7 @@ void TfrmTable::writeTEColumns()
 
 void TfrmTable::setCoeffCaption()
 {
-    const QString rpm = ratingText("EditRPM");
+    const QString rpm = ratingText(RatingEdit::RPM);
     // "Coefficients ( 50 Hz ):" from the (translated) "Coefficients :".
     QString stem = m_coeffCaption.trimmed();
     if (stem.endsWith(u':'))
@@ -435,11 +438,11 @@ void TfrmTable::FormShow()
     }
 
     setCoeffCaption();
-    grdInput->setCells(0, 0, ratingText("lbl_model"));
-    grdInput->setCells(0, 1, ratingText("lbl_Refrigerant"));
-    const QString mode = ratingText("lbl_Operatingmode");
+    grdInput->setCells(0, 0, ratingText(RatingCaption::Model));
+    grdInput->setCells(0, 1, ratingText(RatingCaption::Refrigerant));
+    const QString mode = ratingText(RatingCaption::OperatingMode);
     grdInput->setCells(0, 2, mode.isEmpty() ? QStringLiteral("Operating mode") : mode);
-    grdInput->setCells(0, 3, ratingText("lbl_Powersupply"));
+    grdInput->setCells(0, 3, ratingText(RatingCaption::PowerSupply));
     FillInputGrid();
 
     // The speed row in place of the part-load row.
@@ -449,16 +452,14 @@ void TfrmTable::FormShow()
                              isFrequencyScrewGroup(group);
     if (speedSeries && f) {
         if ((group == 0 || group == 1 || group == 8 || group == 9)) {
-            grdInput->setCells(0, 7, ratingText("lbl_Frequency"));
-            grdInput->setCells(1, 7, ratingText("EditRPM") + QStringLiteral(" Hz"));
+            grdInput->setCells(0, 7, ratingText(RatingCaption::Frequency));
+            grdInput->setCells(1, 7, ratingText(RatingEdit::RPM) + QStringLiteral(" Hz"));
         }
-        ratingState().CurRPM = StrToIntDef(ratingText("EditRPM"), ratingState().CurRPM);
+        ratingState().CurRPM = StrToIntDef(ratingText(RatingEdit::RPM), ratingState().CurRPM);
         EditRPM->setText(IntToStr(ratingState().CurRPM));
-        if (auto* ud = f->component<TUpDown>(QStringLiteral("UpDownRPM"))) {
-            UpDownRPM->setMax(ud->Max());
-            UpDownRPM->setMin(ud->Min());
-        }
-        lblRpm_Unit->setText(ratingText("lblRpm_Unit"));
+        UpDownRPM->setMax(f->UpDownRPMMax());
+        UpDownRPM->setMin(f->UpDownRPMMin());
+        lblRpm_Unit->setText(ratingText(RatingCaption::RpmUnit));
         for (const char* n : {"lblPartLoad", "EditPartLoad", "UpDownPartLoad", "lblPartLoad_Unit"})
             component(QString::fromLatin1(n))->hide();
         for (const char* n : {"lbl_Frequency", "EditRPM", "UpDownRPM", "lblRpm_Unit"})
@@ -499,35 +500,38 @@ void TfrmTable::FormActivate()
     // module's cursors, and with them the rating form's choices, where they
     // are).
     // The entry-mode lists take the rating form's (translated) items too.
-    for (auto [mine, name] : {std::pair{ComboPower, "ComboPower"}, std::pair{ComboCompType, "ComboCompType"},
-                              std::pair{ComboRefrigerant, "ComboRefrigerant"}, std::pair{ComboTLiquid, "ComboTLiquid"},
-                              std::pair{ComboTGas, "ComboTGas"}}) {
+    for (auto [mine, theirs] : {std::pair{ComboPower, RatingList::Power}, std::pair{ComboCompType, RatingList::CompType},
+                                std::pair{ComboRefrigerant, RatingList::Refrigerant},
+                                std::pair{ComboTLiquid, RatingList::TLiquid}, std::pair{ComboTGas, RatingList::TGas}}) {
         const QSignalBlocker block(mine);
         mine->clear();
-        if (auto* theirs = f->component<QComboBox>(QString::fromLatin1(name)))
-            for (int i = 0; i < theirs->count(); ++i)
-                mine->addItem(theirs->itemText(i));
+        for (int i = 0; i < f->listCount(theirs); ++i)
+            mine->addItem(f->listItem(theirs, i));
     }
-    auto same = [&](QComboBox* mine, const char* name) {
-        if (auto* theirs = f->component<QComboBox>(QString::fromLatin1(name)))
-            mine->setCurrentIndex(theirs->currentIndex());
-    };
-    same(ComboCompType, "ComboCompType");
-    same(ComboPower, "ComboPower");
-    same(ComboRefrigerant, "ComboRefrigerant");
-    same(ComboTLiquid, "ComboTLiquid");
-    same(ComboTGas, "ComboTGas");
-    if (auto* eco = f->component<QComboBox>(QStringLiteral("ComboEcoMode")))
-        ComboEcoMode->setCurrentIndex(eco->currentIndex() >= 0 ? eco->currentIndex() : 0);
+    auto same = [&](QComboBox* mine, RatingList theirs) { mine->setCurrentIndex(f->listIndex(theirs)); };
+    same(ComboCompType, RatingList::CompType);
+    same(ComboPower, RatingList::Power);
+    same(ComboRefrigerant, RatingList::Refrigerant);
+    same(ComboTLiquid, RatingList::TLiquid);
+    same(ComboTGas, RatingList::TGas);
+    const int ecoMode = f->listIndex(RatingList::EcoMode);
+    ComboEcoMode->setCurrentIndex(ecoMode >= 0 ? ecoMode : 0);
 
-    EditPartLoad->setText(ratingText("EditPartLoad"));
-    EditLiquidTemp->setText(ratingText("EditLiquidTemp"));
-    EditSuctionSH->setText(ratingText("EditSuctionSH"));
-    EditUsefulSH2->setText(ratingText("EditUsefulSH"));
-    component<QLabel>(QStringLiteral("lbl_Usefulsuperheat2"))->setText(ratingText("lbl_Usefulsuperheat"));
-    for (const char* n : {"lbl_Temp_3", "lbl_Temp_4", "lbl_Temp_5", "lbl_KJ_option", "lbl_model", "lbl_Powersupply",
-                          "lblPartLoad", "lbl_Refrigerant"}) {
-        const QString text = ratingText(n);
+    EditPartLoad->setText(ratingText(RatingEdit::PartLoad));
+    EditLiquidTemp->setText(ratingText(RatingEdit::LiquidTemp));
+    EditSuctionSH->setText(ratingText(RatingEdit::SuctionSH));
+    EditUsefulSH2->setText(ratingText(RatingEdit::UsefulSH));
+    component<QLabel>(QStringLiteral("lbl_Usefulsuperheat2"))
+        ->setText(ratingText(RatingCaption::UsefulSuperheat));
+    // This window's captions of the same names as the rating form's.
+    for (auto [n, theirs] : {std::pair{"lbl_Temp_3", RatingCaption::Temp3}, std::pair{"lbl_Temp_4", RatingCaption::Temp4},
+                             std::pair{"lbl_Temp_5", RatingCaption::Temp5},
+                             std::pair{"lbl_KJ_option", RatingCaption::KJOption},
+                             std::pair{"lbl_model", RatingCaption::Model},
+                             std::pair{"lbl_Powersupply", RatingCaption::PowerSupply},
+                             std::pair{"lblPartLoad", RatingCaption::PartLoad},
+                             std::pair{"lbl_Refrigerant", RatingCaption::Refrigerant}}) {
+        const QString text = ratingText(theirs);
         if (!text.isEmpty())
             component<QLabel>(QString::fromLatin1(n))->setText(text);
     }
@@ -602,57 +606,49 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     TfrmPerformance* f = rating();
     if (!f)
         return;
-    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
-    const bool eco = chk && chk->isChecked();
+    const bool eco = f->isTicked(RatingTick::Economiser);
     auto restoreEco = [&] {
-        if (chk && chk->isChecked() != eco)
-            chk->setChecked(eco);
+        if (f->isTicked(RatingTick::Economiser) != eco)
+            f->setTicked(RatingTick::Economiser, eco);
     };
     f->ComboCompTypeChange(sender);
     restoreEco();
 
-    auto differs = [&](QComboBox* mine, const char* name) -> QComboBox* {
-        auto* theirs = f->component<QComboBox>(QString::fromLatin1(name));
-        if (theirs && theirs->currentIndex() != mine->currentIndex()) {
-            theirs->setCurrentIndex(mine->currentIndex());
-            return theirs;
-        }
-        return nullptr;
-    };
-    auto copyEdit = [&](QLineEdit* mine, const char* name) {
-        auto* theirs = f->component<QLineEdit>(QString::fromLatin1(name));
-        if (theirs && theirs->text() != mine->text()) {
+    // The rating form's list takes this window's choice (which fires
+    // nothing); true when it changed.
+    auto differs = [&](QComboBox* mine, RatingList theirs) { return f->setListIndex(theirs, mine->currentIndex()); };
+    auto copyEdit = [&](QLineEdit* mine, RatingEdit theirs) {
+        if (f->entryText(theirs) != mine->text()) {
             // The rating form's change handler runs on the text change.
-            theirs->setText(mine->text());
+            f->setEntryText(theirs, mine->text());
             return true;
         }
         return false;
     };
-    if (differs(ComboRefrigerant, "ComboRefrigerant"))
+    if (differs(ComboRefrigerant, RatingList::Refrigerant))
         f->ComboRefrigerantChange(sender);
-    if (differs(ComboCompType, "ComboCompType")) {
+    if (differs(ComboCompType, RatingList::CompType)) {
         f->ComboCompTypeChange(sender);
         restoreEco();
     }
-    if (differs(ComboPower, "ComboPower"))
+    if (differs(ComboPower, RatingList::Power))
         f->ComboPowerChange(sender);
-    if (differs(ComboEcoMode, "ComboEcoMode"))
+    if (differs(ComboEcoMode, RatingList::EcoMode))
         f->ComboTLiquidChange(sender);
-    copyEdit(EditPartLoad, "EditPartLoad");
-    if (differs(ComboTLiquid, "ComboTLiquid"))
+    copyEdit(EditPartLoad, RatingEdit::PartLoad);
+    if (differs(ComboTLiquid, RatingList::TLiquid))
         f->ComboTLiquidChange(sender);
-    copyEdit(EditLiquidTemp, "EditLiquidTemp");
-    if (differs(ComboTGas, "ComboTGas"))
+    copyEdit(EditLiquidTemp, RatingEdit::LiquidTemp);
+    if (differs(ComboTGas, RatingList::TGas))
         f->ComboTGasChange(sender);
-    if (copyEdit(EditSuctionSH, "EditSuctionSH")) {
-        if (auto* useful = f->component<QLineEdit>(QStringLiteral("EditUsefulSH")))
-            useful->setText(EditSuctionSH->text());
+    if (copyEdit(EditSuctionSH, RatingEdit::SuctionSH)) {
+        f->setEntryText(RatingEdit::UsefulSH, EditSuctionSH->text());
         EditUsefulSH2->setText(EditSuctionSH->text());
     }
     // The speed only where this window shows it (elsewhere its edit holds a
     // design text that is no speed of the series).
     if (!EditRPM->isHidden())
-        copyEdit(EditRPM, "EditRPM");
+        copyEdit(EditRPM, RatingEdit::RPM);
     FillInputGrid();
     // A model that cannot be rated gives no table.
     if (!f->modelProblem().isEmpty()) {

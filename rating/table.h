@@ -15,6 +15,8 @@
 // The rating form's "Tables" button creates the window (deleted on close),
 // hides the rating form and shows this one; closing it shows the rating form
 // again, whose show clears the table mode.
+#include "rating/performancecontrols.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -105,7 +107,10 @@ private:
     bool ratePoint();
     bool economiserWithFixedLiquid() const;
     TfrmPerformance* rating() const;
-    QString ratingText(const char* name) const;
+    // The rating form's entry, list choice or caption ("" without the form).
+    QString ratingText(RatingEdit e) const;
+    QString ratingText(RatingList l) const;
+    QString ratingText(RatingCaption c) const;
 
     QHash<QString, QWidget*> m_components;
     QTabWidget* pgeTable = nullptr;

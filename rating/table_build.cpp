@@ -89,8 +89,7 @@ bool TfrmTable::economiserWithFixedLiquid() const
     TfrmPerformance* f = rating();
     if (!f)
         return false;
-    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
-    return chk && chk->isChecked() && ratingText("EditLiquidTemp") != QLatin1String("Auto") &&
+    return f->isTicked(RatingTick::Economiser) && ratingText(RatingEdit::LiquidTemp) != QLatin1String("Auto") &&
            appState().Serial_Type != 10;
 }
 
@@ -99,9 +98,7 @@ void TfrmTable::fireRatingRun(QObject* sender)
     TfrmPerformance* f = rating();
     if (!f)
         return;
-    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
-    if (chk && chk->isChecked()) {
-        chk->setChecked(true);
+    if (f->isTicked(RatingTick::Economiser)) {
         f->chkIsEconomiserClick(sender);
     } else {
         f->bnCalculateClick(sender);
@@ -120,8 +117,11 @@ bool TfrmTable::ratePoint()
         if (r.tableError)
             m_tableError = r.message;
         return r.completed;
-    } catch (const std::exception&) {
-        // A point the calculation cannot rate is left out, as a refused one.
+    } catch (const std::exception& e) {
+        // A refused point comes back as a status (its cell stays empty); a
+        // fault the calculation did not turn into one is no refusal of this
+        // point: it stops the build with its text, shown once at the end.
+        m_tableError = QStringLiteral("The table cannot be built: ") + QString::fromLocal8Bit(e.what());
         return false;
     }
 }
@@ -132,10 +132,6 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     RatingState& s = ratingState();
     TfrmPerformance* f = rating();
     if (!f)
-        return;
-    auto* editTE = f->component<QLineEdit>(QStringLiteral("EditTE"));
-    auto* editTC = f->component<QLineEdit>(QStringLiteral("EditTC"));
-    if (!editTE || !editTC)
         return;
     // Entries the rating cannot read rate no point; nor is any point marked
     // outside the envelope, whose test would read the speed of an earlier
@@ -201,8 +197,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
                 break;  // the rest of the row
             s.WorkTE = *te;
             s.WorkTC = *tc;
-            editTE->setText(FormatFloat(QStringLiteral("0.0"), *te));
-            editTC->setText(FormatFloat(QStringLiteral("0.0"), *tc));
+            f->setEntryText(RatingEdit::TE, FormatFloat(QStringLiteral("0.0"), *te));
+            f->setEntryText(RatingEdit::TC, FormatFloat(QStringLiteral("0.0"), *tc));
 
             double teC = *te, tcC = *tc;
             if (isImperial()) {
@@ -237,10 +233,6 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     TfrmPerformance* f = rating();
     m_polys = TablePolynomials{};
     if (!f)
-        return;
-    auto* editTE = f->component<QLineEdit>(QStringLiteral("EditTE"));
-    auto* editTC = f->component<QLineEdit>(QStringLiteral("EditTC"));
-    if (!editTE || !editTC)
         return;
     fireRatingRun(sender);
 
@@ -298,15 +290,15 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     for (int i = 0; i < n && m_tableError.isEmpty(); ++i) {
         advance(ProgressBar_Poly, i + 1);
         double te = pte[i], tc = ptc[i];
-        editTE->setText(FloatToStr(te));
-        editTC->setText(FloatToStr(tc));
+        f->setEntryText(RatingEdit::TE, FloatToStr(te));
+        f->setEntryText(RatingEdit::TC, FloatToStr(tc));
         bool ok = ratePoint();
         if (group == 2) {
             for (int move = 0; ok && app.PointPower > PowerGuardLimit && move < PowerGuardMoves; ++move) {
                 te += 1;
                 tc -= 1;
-                editTE->setText(FloatToStr(te));
-                editTC->setText(FloatToStr(tc));
+                f->setEntryText(RatingEdit::TE, FloatToStr(te));
+                f->setEntryText(RatingEdit::TC, FloatToStr(tc));
                 ok = ratePoint();
             }
             if (app.PointPower > PowerGuardLimit)
@@ -357,47 +349,45 @@ void TfrmTable::FillInputGrid()
         return;
     setCoeffCaption();
     const int group = app.Serial_Type;
-    auto* chk = f->component<QCheckBox>(QStringLiteral("chkIsEconomiser"));
-    const bool eco = chk && chk->isChecked();
+    const bool eco = f->isTicked(RatingTick::Economiser);
     QString only = isImperial() ? QStringLiteral("(Only 9 deg. F)") : QStringLiteral("(Only 5 deg. C)");
-    grdInput->setCells(0, 4, ratingText("ComboTLiquid") + (eco ? QStringLiteral("(Only Auto)") : only));
-    grdInput->setCells(0, 5, ratingText("ComboTGas") + only);
-    grdInput->setCells(0, 6, ratingText("lbl_Usefulsuperheat") + only);
+    grdInput->setCells(0, 4, ratingText(RatingList::TLiquid) + (eco ? QStringLiteral("(Only Auto)") : only));
+    grdInput->setCells(0, 5, ratingText(RatingList::TGas) + only);
+    grdInput->setCells(0, 6, ratingText(RatingCaption::UsefulSuperheat) + only);
 
     if (inAny(group, {0, 1, 8, 9, 2})) {
-        grdInput->setCells(0, 7, ratingText("lblPartLoad"));
-        grdInput->setCells(1, 7, ratingText("EditPartLoad") + QStringLiteral(" %"));
+        grdInput->setCells(0, 7, ratingText(RatingCaption::PartLoad));
+        grdInput->setCells(1, 7, ratingText(RatingEdit::PartLoad) + QStringLiteral(" %"));
     } else if (group == 3) {
-        grdInput->setCells(0, 7, ratingText("lbl_KJ1"));
-        grdInput->setCells(1, 7, ratingText("EditRPM") + QStringLiteral(" %"));
+        grdInput->setCells(0, 7, ratingText(RatingCaption::KJ1));
+        grdInput->setCells(1, 7, ratingText(RatingEdit::RPM) + QStringLiteral(" %"));
         const bool imp = isImperial();
-        grdInput->setCells(0, 4, ratingText("ComboTLiquid") +
+        grdInput->setCells(0, 4, ratingText(RatingList::TLiquid) +
                                      (imp ? QStringLiteral("(Only 5.4 deg. F)") : QStringLiteral("(Only 3 deg. C)")));
-        grdInput->setCells(0, 5, ratingText("ComboTGas") +
+        grdInput->setCells(0, 5, ratingText(RatingList::TGas) +
                                      (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
-        grdInput->setCells(0, 6, ratingText("lbl_Usefulsuperheat") +
+        grdInput->setCells(0, 6, ratingText(RatingCaption::UsefulSuperheat) +
                                      (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
     } else if (isFrequencyScrewGroup(group)) {
-        grdInput->setCells(0, 7, ratingText("lbl_Frequency"));
-        grdInput->setCells(1, 7, ratingText("EditRPM") + QStringLiteral(" Hz"));
-        ratingState().CurRPM = StrToIntDef(ratingText("EditRPM"), ratingState().CurRPM);
+        grdInput->setCells(0, 7, ratingText(RatingCaption::Frequency));
+        grdInput->setCells(1, 7, ratingText(RatingEdit::RPM) + QStringLiteral(" Hz"));
+        ratingState().CurRPM = StrToIntDef(ratingText(RatingEdit::RPM), ratingState().CurRPM);
     }
 
-    grdInput->setCells(1, 0, ratingText("ComboCompType"));
-    grdInput->setCells(1, 1, ratingText("ComboRefrigerant"));
-    QString operate = ratingText(eco ? "lbl_Cal_Operate1" : "lbl_Cal_Operate2");
+    grdInput->setCells(1, 0, ratingText(RatingList::CompType));
+    grdInput->setCells(1, 1, ratingText(RatingList::Refrigerant));
+    QString operate = f->lbl_Cal_OperateCaption(eco ? 1 : 2);
     if (group == 3)
-        operate = ratingText("lbl_Cal_Operate3");
+        operate = f->lbl_Cal_OperateCaption(3);
     grdInput->setCells(1, 2, operate);
-    if (group == 34 || group == 35) {
-        auto* ecoMode = f->component<QComboBox>(QStringLiteral("ComboEcoMode"));
+    if (isVariableSpeedKJGroup(group)) {
         ratingState().ResultTexts[10] =
-            ratingText(ecoMode && ecoMode->currentIndex() != 0 ? "lbl_Cal_Operate4" : "lbl_Cal_Operate3");
+            f->lbl_Cal_OperateCaption(f->listIndex(RatingList::EcoMode) != 0 ? 4 : 3);
     }
-    grdInput->setCells(1, 3, ratingText("ComboPower"));
-    grdInput->setCells(1, 4, ratingText("EditLiquidTemp"));
-    grdInput->setCells(1, 5, ratingText("EditSuctionSH"));
-    grdInput->setCells(1, 6, ratingText("EditUsefulSH"));
+    grdInput->setCells(1, 3, ratingText(RatingList::Power));
+    grdInput->setCells(1, 4, ratingText(RatingEdit::LiquidTemp));
+    grdInput->setCells(1, 5, ratingText(RatingEdit::SuctionSH));
+    grdInput->setCells(1, 6, ratingText(RatingEdit::UsefulSH));
 }
 
 // ---- Print and export --------------------------------------------------------------

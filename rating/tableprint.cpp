@@ -126,10 +126,10 @@ void FillPerformanceTableReport(TfrmTable& form)
             it->text = text;
     };
     set(QStringLiteral("qlblVersion"), TableVersionLine());
-    set(QStringLiteral("lbl13"), TableRatingCaption("lbl_reporttitle", "Performance Report"));
-    set(QStringLiteral("QRLabel20"), TableRatingCaption("lbl_input1", "INPUT"));
-    set(QStringLiteral("QRLabel24"), TableRatingCaption("lbl_output1", "OUTPUT"));
-    set(QStringLiteral("QRLabel36"), TableRatingCaption("lbl_Cofficients", "Cofficients :"));
+    set(QStringLiteral("lbl13"), TableRatingCaption(RatingCaption::ReportTitle, "Performance Report"));
+    set(QStringLiteral("QRLabel20"), TableRatingCaption(RatingCaption::Input, "INPUT"));
+    set(QStringLiteral("QRLabel24"), TableRatingCaption(RatingCaption::Output, "OUTPUT"));
+    set(QStringLiteral("QRLabel36"), TableRatingCaption(RatingCaption::Coefficients, "Cofficients :"));
     const TableSpeedLines speed = TableSpeedLinesFor(form, appState().Serial_Type);
     if (speed.listed) {
         set(QStringLiteral("lblRPM"), speed.first);
@@ -156,7 +156,7 @@ void FillPerformanceTableReport(TfrmTable& form)
             set(QStringLiteral("lbl_Coff_") + IntToStr(c) + QLatin1Char('_') + IntToStr(n), coeffs->Cells(c, n));
     for (int n = 0; n <= 4; ++n)
         set(QStringLiteral("lbl_Coff_0_") + IntToStr(n) + QStringLiteral("_2"), coeffs->Cells(0, n));
-    rpt.QuickRep1.title = TableRatingCaption("lbl_printreporttitle", "Performance table");
+    rpt.QuickRep1.title = TableRatingCaption(RatingCaption::PrintReportTitle, "Performance table");
 }
 
 void PrintPerformanceTable(TfrmTable& form)

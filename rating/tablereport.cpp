@@ -18,32 +18,29 @@ namespace {
 QString ratingRpmText()
 {
     TfrmPerformance* f = frmPerformance();
-    auto* e = f ? f->component<QLineEdit>(QStringLiteral("EditRPM")) : nullptr;
-    return e ? e->text() : QString();
+    return f ? f->entryText(RatingEdit::RPM) : QString();
 }
 
 } // namespace
 
-QString TableRatingCaption(const char* name, const char* fallback)
+QString TableRatingCaption(RatingCaption caption, const char* fallback)
 {
     TfrmPerformance* f = frmPerformance();
-    if (auto* l = f ? f->component<QLabel>(QString::fromLatin1(name)) : nullptr)
-        if (!l->text().isEmpty())
-            return l->text();
-    return QString::fromUtf8(fallback);
+    const QString text = f ? f->captionText(caption) : QString();
+    return text.isEmpty() ? QString::fromUtf8(fallback) : text;
 }
 
 QString TableVersionLine()
 {
     const AppState& app = appState();
-    return TableRatingCaption("lbl_version", "Version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
-           TableRatingCaption("lbl_date", "Date") + QLatin1Char(' ') + app.BuildDate;
+    return TableRatingCaption(RatingCaption::Version, "Version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
+           TableRatingCaption(RatingCaption::Date, "Date") + QLatin1Char(' ') + app.BuildDate;
 }
 
 TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
 {
     TableSpeedLines out;
-    const QString base = TableRatingCaption("lbl_Base", "Base");
+    const QString base = TableRatingCaption(RatingCaption::Base, "Base");
     const QString rpm = ratingRpmText();
     switch (serialType) {
     case 0: case 1: case 8: case 9: {
@@ -52,20 +49,20 @@ TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
         const TColorStringGrid* input = form.component<TColorStringGrid>(QStringLiteral("grdInput"));
         const QString caption = input ? input->Cells(0, 7) : QString();
         out = {true,
-               caption.isEmpty() ? TableRatingCaption("lbl_RPM", "Speed")
+               caption.isEmpty() ? TableRatingCaption(RatingCaption::Speed, "Speed")
                                  : caption + QStringLiteral(" : ") + input->Cells(1, 7),
                QString()};
         break;
     }
     case 2:
-        out = {true, TableRatingCaption("lbl_RPM", "Speed"), base + rpm + QStringLiteral(" rpm")};
+        out = {true, TableRatingCaption(RatingCaption::Speed, "Speed"), base + rpm + QStringLiteral(" rpm")};
         break;
     case 4: case 5:
         out = {true, base + rpm + QStringLiteral(" Hz"), QString()};
         break;
     case 3: case 34: case 35:
         out = {true,
-               base + TableRatingCaption("lbl_KJ1", "IGV opening") + QLatin1Char(' ') + rpm + QLatin1Char('%'),
+               base + TableRatingCaption(RatingCaption::KJ1, "IGV opening") + QLatin1Char(' ') + rpm + QLatin1Char('%'),
                QString()};
         break;
     default: break;

@@ -8,6 +8,8 @@
 //   - three-row table: AppDir + "sourceTable" + LangSuffix + ".xls";
 //   - full-range table: AppDir + "sourceTable1_eng_emp.xls" (all languages).
 // A missing template is reported by name and nothing is written.
+#include "rating/performancecontrols.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +18,9 @@ class TfrmTable;
 // The version line: "<Version caption> <Version>     <Date caption> <BuildDate>".
 QString TableVersionLine();
 
-// Caption of the rating form's (hidden) caption label `name`; `fallback`
-// when the form or its caption is missing.
-QString TableRatingCaption(const char* name, const char* fallback);
+// The rating form's (hidden) caption `caption`; `fallback` when the form or
+// its caption is missing or empty.
+QString TableRatingCaption(RatingCaption caption, const char* fallback);
 
 // The speed lines by series group; `listed` false where the group writes
 // none. The second line may be empty. The fixed-speed groups (0, 1, 8, 9)

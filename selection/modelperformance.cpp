@@ -133,14 +133,14 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
     const QString& refNo = rs.CurRefNo;
 
     try {
-        // 1. The model's polynomials from the rating points.
+        // The model's polynomials from the rating points.
         if (SelFittedFromRatingPoints(refNo)) {
             const RunStatus fit = FitFromDataTable(form);
             if (!fit)
                 return fit;
         }
 
-        // 2. Power and capacity, kW.
+        // Power and capacity, kW.
         if (SelRatedFromStoredPolys(refNo)) {
             s.SelPower = EvalPoly15FromTable(refNo, rs.CurModelNo, QStringLiteral("P"), QStringLiteral("50"), s.SelTE,
                                              s.SelTC);
@@ -167,10 +167,10 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
         return RunStatus::failure(TableErrorMessage(e));
     }
 
-    // 3. Motor efficiency at full load.
+    // Motor efficiency at full load.
     s.SelMotorEfficiency = SelMotorEfficiency();
 
-    // 4. The cycle.
+    // The cycle.
     CalcGuard g;
     const double Q = s.SelCapacity;
     const double P = s.SelPower;
@@ -205,7 +205,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
     if (!g)
         return g.status();
 
-    // 5. Discharge temperature without cooling.
+    // Discharge temperature without cooling.
     const double hd = hs + g.div(P * kKcalPerKW, s.SelMassFlow, "the mass flow");
     if (!g)
         return g.status();
@@ -215,7 +215,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
         return found;
     s.SelDischargeTemp = disch.temperature;
 
-    // 6. Heat loss of hot machines: part of the motor loss is taken off the
+    // Heat loss of hot machines: part of the motor loss is taken off the
     //    capacity by liquid injection.
     if (app.Serial_Type != 2 && app.Serial_Type != 10 && !rs.SpecialModel && s.SelDischargeTemp > 90) {
         const double m0 = s.SelMassFlow;
@@ -234,7 +234,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
             return g.status();
     }
 
-    // 7. Oil flow and oil cooler.
+    // Oil flow and oil cooler.
     const double dp = std::fabs(s.SelCondPressure - s.SelEvapPressure) - kOilFlowPressureOffset;
     s.SelOilFlow = app.Oil_Const != 0 ? dp / app.Oil_Const + 1 : dp + 1;
     if (s.SelDischargeTemp > s.SelDischEntry) {
@@ -255,7 +255,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
         s.SelOilCoolerOut = 0;
     }
 
-    // 8. Power factor, %.
+    // Power factor, %.
     const int group = app.Serial_Type;
     if (group == 2 || group == 8) {
         s.SelPowerFactor = StdPowerFactorPercent(app.StdPF);

@@ -159,7 +159,7 @@ ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
 
 void formatColumn(int column, const ColumnFigures& f)
 {
-    const bool imperial = appState().UnitSystem == 1;
+    const bool imperial = isImperial();
     auto& col = selectionState().SelResultTexts[column];
     const double kbtu = imperial ? kKWToKBtu : 1.0;
     const double lb = imperial ? kKgToLb : 1.0;
@@ -319,7 +319,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     SelectionState& s = selectionState();
     const AppState& app = appState();
 
-    // 1. The chosen refrigerant: property tables, model list, limits.
+    // The chosen refrigerant: property tables, model list, limits.
     const RunStatus changed = form.ComboRefrigerantChange();
     if (!changed) {
         showFailure(changed);
@@ -335,7 +335,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     }
     double target = *capacity * 1000;
 
-    // 4. The other entries; a text that is not a number is refused.
+    // The other entries; a text that is not a number is refused.
     double te = 0, tc = 0, suction = 0, liquid = 0, useful = 0, disch = 0;
     if (!readEntry(form.EditTEText(), QStringLiteral("evaporating temperature (SST)"), te)
         || !readEntry(form.EditTCText(), QStringLiteral("condensing temperature (SCT)"), tc)
@@ -351,8 +351,8 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
         s.SelSupplyHz = *hz;
     s.SelSupplyVolt = s.SelSupplyHz == 50 ? 400 : 460;
 
-    // 5. Imperial display: °F and °F differences, kBtu/h.
-    if (app.UnitSystem == 1) {
+    // Imperial display: °F and °F differences, kBtu/h.
+    if (isImperial()) {
         te = FahrenheitToCelsius(te);
         tc = FahrenheitToCelsius(tc);
         disch = FahrenheitToCelsius(disch);
@@ -383,7 +383,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
         return std::nullopt;
     }
 
-    // 8. Checks.
+    // Checks.
     const double span = s.SelTC - s.SelTE;
     const QString a = FormatFloat(QStringLiteral("0"), span);
     const QString b = FormatFloat(QStringLiteral("0"), KelvinToFahrenheitDifference(span));
@@ -589,7 +589,7 @@ SelectionOutcome SelectionCalculate(SelectionFormPort& form)
     const bool frequency = isFrequencyScrewGroup(group);
     const bool igv = isKJGroup(group);
 
-    // 1. The speed entry, for the groups that rate at it.
+    // The speed entry, for the groups that rate at it.
     if (const auto speed = StrToInt(form.EditRPMText())) {
         s.SelSpeed = static_cast<int>(*speed);
     } else if (frequency || igv) {
@@ -600,7 +600,7 @@ SelectionOutcome SelectionCalculate(SelectionFormPort& form)
         return {SelectionEnd::InputRefused, -1, -1};
     }
 
-    // 2. The economizer-pressure constant of the series.
+    // The economizer-pressure constant of the series.
     RatingState& rs = ratingState();
     switch (group) {
     case 0: case 1: case 8: case 10: rs.ActiveP_Const = app.P_Const; break;
@@ -610,7 +610,7 @@ SelectionOutcome SelectionCalculate(SelectionFormPort& form)
     default: break;
     }
 
-    // 3. Dispatch.
+    // Dispatch.
     switch (group) {
     case 0: case 1: case 2: case 8: case 9: case 10:
         return SelectFixedSpeed(form);

@@ -140,9 +140,9 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
         failFit(QStringLiteral("The tables are not open."));
     SelectionState& s = selectionState();
     const AppState& app = appState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
 
-    // 1. Supply. A text without "Hz" (the voltage-only items of the
+    // Supply. A text without "Hz" (the voltage-only items of the
     //    inverter-driven series) stands for the rating data's own 50 Hz.
     const QString power = form.ComboPowerText();
     if (const auto volt = supplyVoltOf(power))
@@ -171,7 +171,7 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     if (disch)
         s.SelDischEntry = *disch;
 
-    // 5. Imperial entries: differences / 1.8, temperatures (x - 32) / 1.8;
+    // Imperial entries: differences / 1.8, temperatures (x - 32) / 1.8;
     //    the suction and liquid entries to 0.001 as the search takes them.
     if (imperial) {
         if (suction)
@@ -184,7 +184,7 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     s.SelSuctionEntry = SelRoundedEntry(s.SelSuctionEntry);
     s.SelLiquidEntry = SelRoundedEntry(s.SelLiquidEntry);
 
-    // 9. The chosen refrigerant and its property tables (before the
+    // The chosen refrigerant and its property tables (before the
     //    saturation lookups below, so that they read this refrigerant).
     const QString chosen = form.ComboRefrigerantText();
     if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
@@ -213,7 +213,7 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
                 + QStringLiteral(" give no condensing state at ") + FloatToStr(s.SelTC) + QStringLiteral(" °C."));
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
 
-    // 10. Refrigerant constants and the rating conditions of the data.
+    // Refrigerant constants and the rating conditions of the data.
     s.SelK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
     if (kind == FitKind::AtRpm) {
         s.SelRatingSH = app.ST_Superheat_Suction;
@@ -223,7 +223,7 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
         s.SelRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
     }
 
-    // 11. SST and SCT limits from the refrigerant's envelope.
+    // SST and SCT limits from the refrigerant's envelope.
     ScanSelectionEnvelope(dm.tbRef_Range);
     return ctx;
 }
@@ -427,7 +427,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
             TQuery& q1 = dm.Query1;
             TQuery& q2 = dm.Query2;
 
-            // 1. The speeds of the group.
+            // The speeds of the group.
             const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
             s.SelSpeedCount = static_cast<int>(speeds.size());
             s.SelSpeedList.assign(1, 0);
@@ -436,10 +436,10 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
                 failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
                         + QLatin1Char('.'));
 
-            // 2. The (TE, TC) grid: the refrigerant's points at the lowest speed.
+            // The (TE, TC) grid: the refrigerant's points at the lowest speed.
             OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
 
-            // 3. Power and capacity at SelSpeed at each grid point, each from
+            // Power and capacity at SelSpeed at each grid point, each from
             //    the point's own rows by their speed. A point not measured up
             //    to the entered speed cannot be rated there and is left out.
             struct GridPoint {
@@ -473,7 +473,7 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
                 q1.Next();
             }
 
-            // 4. The points in W, the capacity at the entered superheat and
+            // The points in W, the capacity at the entered superheat and
             //    subcooling.
             FitPoints pts;
             for (const GridPoint& gp : grid)

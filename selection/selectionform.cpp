@@ -437,16 +437,16 @@ void TfrmSelection::FormShow()
     SelectionState& s = selectionState();
     TDMAllData& dm = DMAllData();
 
-    // 1. The series chosen on the start menu.
+    // The series chosen on the start menu.
     if (TfrmTitle* title = frmTitle())
         title->SetSerial();
     const int group = app.Serial_Type;
     const int serialNo = app.SerialNo;
 
-    // 2. The entry-mode lists.
+    // The entry-mode lists.
     rebuildEntryLists();
 
-    // 3. The speed row of the group.
+    // The speed row of the group.
     if (inAny(group, {0, 8, 9})) {
         if (isFrequencyStepSeries(serialNo)) {
             layoutSpeedRowFrequency(QString());
@@ -461,11 +461,11 @@ void TfrmSelection::FormShow()
         layoutSpeedRowHidden(false);
     }
 
-    // 4. The refrigerant list is filled below.
+    // The refrigerant list is filled below.
     ComboRefrigerant->clear();
 
     try {
-        // 5. The speed range of the group's rating points.
+        // The speed range of the group's rating points.
         if (inAny(group, {1, 3, 4, 5, 9, 33, 34, 35}) && LoadSelectionSpeedLimits(group)) {
             UpDownRPM->setMin(s.SelSpeedMin);
             UpDownRPM->setMax(s.SelSpeedMax);
@@ -507,7 +507,7 @@ void TfrmSelection::FormShow()
     ComboRefrigerant->setCurrentIndex(0);
     static_cast<void>(ComboRefrigerantChange(true));
 
-    // 8. The supplies of the refrigerant's first model.
+    // The supplies of the refrigerant's first model.
     ComboPower->clear();
     try {
         TSafeTable& hz = dm.tbHz_Volt;
@@ -724,7 +724,7 @@ bool checkTemperatureEntry(QLineEdit* edit, double minimum, double maximum, cons
                     MsgKind::Warning);
     } else {
         // The limits are in °C; an Imperial entry is compared in °C too.
-        const double c = appState().UnitSystem == 1 ? FahrenheitToCelsius(*v) : *v;
+        const double c = isImperial() ? FahrenheitToCelsius(*v) : *v;
         inside = !(c < minimum || c > maximum);
         if (!inside)
             showMessageIf(textBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
@@ -765,7 +765,7 @@ void TfrmSelection::ComboTLiquidChange()
         // Liquid temperature = bubble temperature - subcooling, and back,
         // at the condensing temperature entered now (°C inside; in °F
         // display the same rule holds in °F).
-        const bool imperial = appState().UnitSystem == 1;
+        const bool imperial = isImperial();
         const auto value = StrToFloat(text);
         const auto tcEntry = StrToFloat(EditTC->text());
         QString problem;

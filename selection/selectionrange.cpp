@@ -5,6 +5,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/base/units.h"
 #include "engine/base/numbers.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
@@ -123,7 +124,7 @@ TSafeTable* envelopeForSpeedChange(const QString& speedText, QString& error, boo
 bool narrowToRatingPoints(const QString& speedText, QString& error)
 {
     const int group = appState().Serial_Type;
-    if (group != 3 && group != 33 && group != 34 && group != 35)
+    if (!isKJGroup(group))
         return true;
     TDMAllData& dm = DMAllData();
     const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();

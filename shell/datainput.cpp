@@ -995,7 +995,7 @@ void TfrmDataInput::bnCopyClick()
         return;
     }
     try {
-        // 1. The target: the current model.
+        // The target: the current model.
         const int targetSerial = serials.FieldByName(QStringLiteral("SerialNo")).AsInteger();
         const int targetRef = refKind.FieldByName(QStringLiteral("Ref_No")).AsInteger();
         const int targetModel = model.FieldByName(QStringLiteral("ModelNo")).AsInteger();
@@ -1003,7 +1003,7 @@ void TfrmDataInput::bnCopyClick()
             return serials.Locate(QStringLiteral("SerialNo"), serialNo) &&
                    refKind.Locate(QStringLiteral("Ref_No"), refNo) && model.Locate(QStringLiteral("ModelNo"), modelNo);
         };
-        // 2. The source; its supplies show through the master/detail links.
+        // The source; its supplies show through the master/detail links.
         if (!locate(u.CopySerialNo, u.CopyRefNo, u.CopyModelNo)) {
             locate(targetSerial, targetRef, targetModel);
             showMessage(S("找不到複製的來源機型。"), MsgKind::Warning);
@@ -1016,9 +1016,9 @@ void TfrmDataInput::bnCopyClick()
                              power.FieldByName(QStringLiteral("Volt")).Value()});
         if (supplies.isEmpty())
             return;
-        // 5. Back to the target.
+        // Back to the target.
         locate(targetSerial, targetRef, targetModel);
-        // 6. Append what the target does not have yet (copying a model onto
+        // Append what the target does not have yet (copying a model onto
         //    itself, or twice, adds nothing).
         auto sameValue = [](const QVariant& a, const QVariant& b) {
             if (a.isNull() || b.isNull())

@@ -312,7 +312,7 @@ void TfrmMain::FormShow()
 {
     AppState& st = appState();
     st.ViCorrectionActive = false;
-    setUnitMenuTicks(st.UnitSystem != 1, st.UnitSystem == 1);
+    setUnitMenuTicks(!isImperial(), isImperial());
     if (st.Language == 0)
         setLanguageMenuTicks(true, false);
     else if (st.Language == 1)

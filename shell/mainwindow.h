@@ -65,7 +65,7 @@ public:
     // SerialShortName of a series number by the main window's table; nothing
     // for numbers the table does not list.
     static std::optional<QString> shortNameOf(int serialNo);
-    // Steps 1..7 of a series button: MainSerialName, Serial_Type, SerialNo,
+    // What a series button sets: MainSerialName, Serial_Type, SerialNo,
     // SerialShortName, the series row and the refrigerant filter.
     void SelectSeries(const QString& caption, int tag);
     // The whole click: SelectSeries, then the start menu, modally, with this

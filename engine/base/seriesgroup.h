@@ -26,6 +26,9 @@ inline int serialTypeOf(int serialNo)
 inline bool isKJGroup(int group) { return group == 3 || group == 33 || group == 34 || group == 35; }
 // The fixed-speed centrifugal groups, whose opening is the guide vane opening only.
 inline bool isFixedSpeedKJGroup(int group) { return group == 3 || group == 33; }
+// The variable-speed centrifugal groups: a second guide vane step and a
+// speed (35-term polynomial sets per step).
+inline bool isVariableSpeedKJGroup(int group) { return group == 34 || group == 35; }
 // Frequency-controlled screws, fitted per speed.
 inline bool isFrequencyScrewGroup(int group) { return group == 4 || group == 5; }
 // Screws rated from the stored "P", "Q", "V", "Pm", "Vo" polynomials.

@@ -339,7 +339,7 @@ void FillTableCellResults(bool economizer, const TableCellRules& rules)
     auto& c = rs.TableCellResults;
     const QString f1 = QStringLiteral("0.0"), f2 = QStringLiteral("0.00"), f3 = QStringLiteral("0.000");
     const double cop = rs.PowerInput != 0.0 ? rs.CoolingCapacity / 1000.0 / rs.PowerInput : 0.0;
-    if (a.UnitSystem != 1) {
+    if (!isImperial()) {
         c[1] = FormatFloat(f1, rs.CoolingCapacity / 1000.0);
         c[2] = FormatFloat(f1, rs.PowerInput);
         c[3] = FormatFloat(f1, a.PointCurrent);

@@ -1,6 +1,7 @@
 #include "engine/calculation/calcecopartload.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/calculation/calcperformance.h"
 #include "engine/data/datamodule.h"
@@ -18,14 +19,6 @@ namespace {
 
 // Bound of each stage of the liquid outlet search.
 constexpr int kMaxOutletSteps = 400;
-
-bool isOneOf(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
-            return true;
-    return false;
-}
 
 bool inTextRange(const QString& s, const char* lo, const char* hi)
 {
@@ -77,15 +70,15 @@ private:
     }
     bool storedSeries() const
     {
-        return isOneOf(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132});
+        return inAny(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132});
     }
     bool heatLossSeries() const
     {
-        return isOneOf(app.SerialNo, {2, 8, 9, 14, 15}) || rs.CurRefNo == QLatin1String("212");
+        return inAny(app.SerialNo, {2, 8, 9, 14, 15}) || rs.CurRefNo == QLatin1String("212");
     }
     bool teSeries() const
     {
-        return isOneOf(app.SerialNo, {14, 15}) || rs.CurRefNo == QLatin1String("212");
+        return inAny(app.SerialNo, {14, 15}) || rs.CurRefNo == QLatin1String("212");
     }
     void heatLoss();
 
@@ -105,20 +98,20 @@ RunStatus EcoPartLoadRun::run()
     economizer = form.chkIsEconomiserChecked();
     ecoKind = form.ComboEcoKindItemIndex();
 
-    // 1. Polynomials.
+    // Polynomials.
     if (RunStatus st = polynomials(); !st)
         return st;
 
-    // 2. The model row.
+    // The model row.
     FilterModelTableTo(rs.CurModelNo);
 
-    // 3. Motor efficiency at part load.
+    // Motor efficiency at part load.
     const double L = rs.PartLoad * 100.0;
     rs.MotorEfficiency =
         (app.PartLoad_Motor_Effect_A * L * L + app.PartLoad_Motor_Effect_B * L + app.PartLoad_Motor_Effect_C) / 100.0;
     rs.CompressorPower = rs.PowerInput;
 
-    // 4. States. The suction entry is a superheat only in superheat mode; a
+    // States. The suction entry is a superheat only in superheat mode; a
     // suction gas temperature gives the superheat over WorkTE (taking the
     // temperature itself as the superheat would rate another point).
     const double Ps = rs.EvapPressure, Pd = rs.CondPressure;
@@ -132,7 +125,7 @@ RunStatus EcoPartLoadRun::run()
     SetEcoSaturation(g, rs.EcoPressure);
     rs.AutoLiquidTemp = rs.SatEcoTemp + app.ECO_SH;
 
-    // 5. Subcooling: the rating data's; the entered one kept apart. "Auto"
+    // Subcooling: the rating data's; the entered one kept apart. "Auto"
     // liquid has none entered: the rating data's stands for it.
     rs.Subcooling = rs.RefRatingSC;
     if (rs.AutoLiquidFlag)
@@ -140,7 +133,7 @@ RunStatus EcoPartLoadRun::run()
     else
         D = EnteredSubcooling();
 
-    // 6. Economizer side.
+    // Economizer side.
     const TStateResult gas = g.vapourState(rs.EcoPressure, rs.SatEcoTemp + app.ECO_SH);
     rs.EcoGasEnthalpy = gas.H;
     rs.EcoGasEntropy = gas.S;
@@ -153,7 +146,7 @@ RunStatus EcoPartLoadRun::run()
     if (!g)
         return g.status();
 
-    // 7. Flows and capacities.
+    // Flows and capacities.
     rs.MainMassFlow = g.div((rs.PolyCapacity - Qe / 1000.0) * kKcalPerKW,
                             rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
                             "the enthalpy difference of the rating cycle") *
@@ -164,12 +157,12 @@ RunStatus EcoPartLoadRun::run()
     if (!g)
         return g.status();
 
-    // 8. Two-stage isentrope (entropy taken x 1.01).
+    // Two-stage isentrope (entropy taken x 1.01).
     rs.IsenEcoEnthalpy = TwoStageEfficiency(g, rs.PowerInput, "the power input");
     if (!g)
         return g.status();
 
-    // 9.-10. With or without economizer.
+    // With or without economizer.
     if (economizer) {
         if (RunStatus st = economizerOutlet(); !st)
             return st;
@@ -179,7 +172,7 @@ RunStatus EcoPartLoadRun::run()
             return g.status();
     }
 
-    // 11. Discharge temperature.
+    // Discharge temperature.
     rs.CompressorPower = rs.PowerInput;
     const double hd = g.div(std::fabs(rs.IsenDischEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
                             "the compression efficiency") +
@@ -189,7 +182,7 @@ RunStatus EcoPartLoadRun::run()
     if (RunStatus st = CalcDischargeTemperature(hd); !st)
         return st;
 
-    // 12. Volume ratio and pressure ratio.
+    // Volume ratio and pressure ratio.
     rs.PressureRatio = g.div(Pd, Ps, "the suction pressure");
     rs.IdealVi = StoredSeriesVi(app.SerialNo,
                                 g.pow(rs.PressureRatio, g.div(1.0, rs.RefK_Value, "the isentropic exponent"),
@@ -197,7 +190,7 @@ RunStatus EcoPartLoadRun::run()
     if (!g)
         return g.status();
 
-    // 13.-16.
+    // Liquid injection, oil circuit, efficiencies.
     liquidInjection();
     if (!g)
         return g.status();
@@ -214,7 +207,7 @@ RunStatus EcoPartLoadRun::run()
     if (!rs.AutoLiquidFlag)
         rs.Subcooling = D;
 
-    // 17. Table cell.
+    // The table cell of the point.
     FillPerformanceTableCells(economizer, true);
     return RunStatus::success();
 }
@@ -231,7 +224,7 @@ RunStatus EcoPartLoadRun::polynomials()
     F = rs.SupplyHz != 50 ? app.Hz60Const : 1.0;
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
 
-    if (isOneOf(app.SerialNo, {2, 8, 9, 22, 131, 132})) {
+    if (inAny(app.SerialNo, {2, 8, 9, 22, 131, 132})) {
         rs.PowerInput = eval("P", one) * F;
         rs.PolyCapacity = eval("Q", one) * F;
         rs.EcoPolyFlow = eval("Vc", one) * F;
@@ -459,7 +452,7 @@ void EcoPartLoadRun::efficiencies()
     // and show efficiencies above 100 %.
     SetIsentropicEfficiency(g, rs.EcoPressure, 1.0);
 
-    // 16. Last point.
+    // Last point.
     rs.PowerFactor = StdPowerFactorPercent(app.StdPF);
     app.PointPower = rs.PowerInput * 1000.0;
     app.PointCapacity = rs.CoolingCapacity;

@@ -74,6 +74,78 @@ double Group10OilOutletFloor(int serialNo)
     return serialNo == 102 || serialNo == 103 ? 65.0 : 40.0;
 }
 
+// Power, capacity, economizer flow and pressure from the stored
+// polynomials: at 50 Hz (scaled for a 60 Hz supply) on the fixed-speed
+// series, at the entered speed (`speed`, also the supply frequency) on the
+// variable-speed ones.
+static RunStatus readStoredFigures(RatingFormPort& form, CalcGuard& g, bool variableSpeed, long long& speed)
+{
+    RatingState& rs = ratingState();
+    if (!variableSpeed) {
+        const StoredValue p = storedAt(QStringLiteral("P"), 50);
+        const StoredValue q = storedAt(QStringLiteral("Q"), 50);
+        const StoredValue v = storedAt(QStringLiteral("V"), 50);
+        if (!p.found)
+            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("P"), QStringLiteral("50")));
+        if (!q.found)
+            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("Q"), QStringLiteral("50")));
+        const double hz = rs.SupplyHz != 50 ? kGroup10Hz60Factor : 1.0;
+        rs.PowerInput = p.value * hz;
+        rs.PolyCapacity = q.value * hz;
+        rs.EcoPolyFlow = v.value * hz;
+        rs.EcoPressure = storedAt(QStringLiteral("Pm"), 50).value;
+        if (rs.EcoPressure <= kMinStoredEcoPressure)
+            rs.EcoPressure = g.finite(std::sqrt(rs.EvapPressure * rs.CondPressure), "the economizer pressure");
+    } else {
+        const QString rpmText = form.EditRPMText();
+        const auto S = StrToInt(rpmText);
+        if (!S)
+            return RunStatus::failure(notAnIntegerMessage(rpmText));
+        speed = *S;
+        rs.SupplyHz = int(speed);
+        const StoredValue p = storedAtSpeed(QStringLiteral("P"), speed);
+        const StoredValue q = storedAtSpeed(QStringLiteral("Q"), speed);
+        if (!p.found)
+            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("P"), IntToStr(speed)));
+        if (!q.found)
+            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("Q"), IntToStr(speed)));
+        rs.PowerInput = p.value;
+        rs.PolyCapacity = q.value;
+        rs.EcoPressure = storedAtSpeed(QStringLiteral("Pm"), speed).value;
+        rs.EcoPolyFlow = storedAtSpeed(QStringLiteral("V"), speed).value;
+    }
+    return g ? RunStatus::success() : g.status();
+}
+
+// Oil volume flow: from the pressure difference for the refrigerant records
+// that take it so, else the stored "Vo" polynomial (at `speed` on the
+// variable-speed series), else from the pressure difference alone.
+static void setOilVolumeFlow(bool variableSpeed, long long speed)
+{
+    RatingState& rs = ratingState();
+    const AppState& app = appState();
+    const double dp = std::fabs(rs.CondPressure - rs.EvapPressure);
+    {
+        bool done = false;
+        if (refNoTakesPressureOilFlow(rs.CurRefNo)) {
+            if (app.Oil_Const != 0.0) {
+                rs.OilVolumeFlow = (dp - kOilFlowPressureOffset) / app.Oil_Const + 1.0;
+                done = std::isfinite(rs.OilVolumeFlow);
+            }
+        } else {
+            const StoredValue vo = variableSpeed ? storedAtSpeed(QStringLiteral("Vo"), speed)
+                                                 : storedAt(QStringLiteral("Vo"), 50);
+            // No stored oil flow is a failure of this step as well.
+            if (vo.found && std::isfinite(vo.value)) {
+                rs.OilVolumeFlow = vo.value;
+                done = true;
+            }
+        }
+        if (!done)
+            rs.OilVolumeFlow = dp - kOilFlowPressureOffset + 1.0;
+    }
+}
+
 // CalcPerformanceGroup10 without the guard against table errors.
 static RunStatus calcPerformanceGroup10()
 {
@@ -96,41 +168,8 @@ static RunStatus calcPerformanceGroup10()
     // Stored polynomials.
     const bool variableSpeed = IsGroup10VariableSpeed(app.SerialNo);
     long long speed = 50;
-    if (!variableSpeed) {
-        const StoredValue p = storedAt(QStringLiteral("P"), 50);
-        const StoredValue q = storedAt(QStringLiteral("Q"), 50);
-        const StoredValue v = storedAt(QStringLiteral("V"), 50);
-        if (!p.found)
-            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("P"), QStringLiteral("50")));
-        if (!q.found)
-            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("Q"), QStringLiteral("50")));
-        const double hz = rs.SupplyHz != 50 ? kGroup10Hz60Factor : 1.0;
-        rs.PowerInput = p.value * hz;
-        rs.PolyCapacity = q.value * hz;
-        rs.EcoPolyFlow = v.value * hz;
-        rs.EcoPressure = storedAt(QStringLiteral("Pm"), 50).value;
-        if (rs.EcoPressure <= kMinStoredEcoPressure)
-            rs.EcoPressure = g.finite(std::sqrt(rs.EvapPressure * rs.CondPressure), "the economizer pressure");
-    } else {
-        const QString rpmText = form->EditRPMText();
-        const auto S = StrToInt(rpmText);
-        if (!S)
-            return RunStatus::failure(notAnIntegerMessage(rpmText));
-        speed = *S;
-        rs.SupplyHz = int(speed);
-        const StoredValue p = storedAtSpeed(QStringLiteral("P"), speed);
-        const StoredValue q = storedAtSpeed(QStringLiteral("Q"), speed);
-        if (!p.found)
-            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("P"), IntToStr(speed)));
-        if (!q.found)
-            return RunStatus::failure(noStoredPolynomialMessage(QStringLiteral("Q"), IntToStr(speed)));
-        rs.PowerInput = p.value;
-        rs.PolyCapacity = q.value;
-        rs.EcoPressure = storedAtSpeed(QStringLiteral("Pm"), speed).value;
-        rs.EcoPolyFlow = storedAtSpeed(QStringLiteral("V"), speed).value;
-    }
-    if (!g)
-        return g.status();
+    if (const RunStatus st = readStoredFigures(*form, g, variableSpeed, speed); !st)
+        return st;
 
     // The model table on the model (it stays filtered).
     FilterModelTableTo(rs.CurModelNo);
@@ -219,26 +258,7 @@ static RunStatus calcPerformanceGroup10()
     rs.IdealVi = 3.0;
 
     // Oil volume flow.
-    const double dp = std::fabs(rs.CondPressure - rs.EvapPressure);
-    {
-        bool done = false;
-        if (refNoTakesPressureOilFlow(rs.CurRefNo)) {
-            if (app.Oil_Const != 0.0) {
-                rs.OilVolumeFlow = (dp - kOilFlowPressureOffset) / app.Oil_Const + 1.0;
-                done = std::isfinite(rs.OilVolumeFlow);
-            }
-        } else {
-            const StoredValue vo = variableSpeed ? storedAtSpeed(QStringLiteral("Vo"), speed)
-                                                 : storedAt(QStringLiteral("Vo"), 50);
-            // No stored oil flow is a failure of this step as well.
-            if (vo.found && std::isfinite(vo.value)) {
-                rs.OilVolumeFlow = vo.value;
-                done = true;
-            }
-        }
-        if (!done)
-            rs.OilVolumeFlow = dp - kOilFlowPressureOffset + 1.0;
-    }
+    setOilVolumeFlow(variableSpeed, speed);
 
     // Oil cooler. These series inject no liquid, neither into the chamber
     // nor onto the motor: those figures are 0, not those of a rating of

@@ -109,7 +109,7 @@ std::optional<double> differenceEntry(const QString& text)
     const auto v = StrToFloat(text);
     if (!v)
         return std::nullopt;
-    return appState().UnitSystem == 1 ? FahrenheitToKelvinDifference(*v) : *v;
+    return isImperial() ? FahrenheitToKelvinDifference(*v) : *v;
 }
 
 }  // namespace
@@ -164,6 +164,72 @@ QString kjLiquidTooHighMessage(double limit)
         QStringLiteral("液管溫度過高!\r\n液管溫度上限:") + FloatToStr(limit));
 }
 
+// Power and capacity from the stored polynomials at the entered opening
+// (15-term sets per first guide-vane step) or, for the variable-speed groups,
+// at the speed and the second guide vane's step (35-term sets).
+static RunStatus storedPowerAndCapacity(CalcGuard& g, int group, bool poly35, double igv1)
+{
+    RatingState& rs = ratingState();
+    double power = 0, capacity = 0;
+    if (!poly35) {
+        const auto steps = Igv1Steps(igv1);
+        if (!steps)
+            return RunStatus::failure(openingOutsideMessage("first", igv1));
+        const QString load = PartLoadText(rs.PartLoad);
+        auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
+            return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, step, load, rs.EcoFlag, rs.WorkTE,
+                              rs.WorkTC, evaluated);
+        };
+        if (!powerAndCapacity(g, *steps, Igv1Position(igv1), eval, power, capacity))
+            return g.status();
+    } else {
+        double speed = igv1;
+        if (group == 34 && rs.SupplyHz == 60)
+            speed = igv1 / 1.2;
+        const auto steps = Igv2Steps(rs.CurRPM2);
+        if (!steps)
+            return RunStatus::failure(openingOutsideMessage("second", rs.CurRPM2));
+        auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
+            return EvalPoly35(rs.CurRefNo, rs.CurModelNo, code, step, rs.WorkTE, rs.WorkTC, speed,
+                              evaluated);
+        };
+        if (!powerAndCapacity(g, *steps, rs.CurRPM2, eval, power, capacity))
+            return g.status();
+    }
+    rs.PowerInput = power;
+    rs.PolyCapacity = capacity;
+    // A polynomial taken beyond the data it was fitted to can give a power or
+    // a capacity of 0 or less; no figure worked out from it means anything.
+    if (!(power > 0.0) || !(capacity > 0.0))
+        return RunStatus::failure(noPositivePerformanceMessage(power, capacity));
+    return RunStatus::success();
+}
+
+// The economizer outlet of the chosen mode: the condenser outlet's and the
+// liquid's subcooling (a subcooler's entered outlet, or the flash tank's
+// saturation).
+static RunStatus economizerOutlet(RatingFormPort& form)
+{
+    RatingState& rs = ratingState();
+    const QString condOutletText = form.EditUsefulSH2Text();
+    const auto condOutlet = differenceEntry(condOutletText);
+    if (!condOutlet)
+        return RunStatus::failure(notAFloatMessage(condOutletText));
+    if (form.ComboEcoModeItemIndex() == 1) {  // "Subcooler"
+        const QString ecoOutletText = form.EditSuctionSH2_KJMText();
+        const auto ecoOutlet = differenceEntry(ecoOutletText);
+        if (!ecoOutlet)
+            return RunStatus::failure(notAFloatMessage(ecoOutletText));
+        rs.RefRatingSC = *condOutlet;
+        rs.Subcooling = *ecoOutlet;
+    } else {  // "Flash tank": the liquid leaves at the tank's saturation
+        rs.RefRatingSC = *condOutlet;
+        rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
+        form.setEditSuctionSH2_KJMText(QStringLiteral("Auto"));
+    }
+    return RunStatus::success();
+}
+
 // CalcPerformanceKJ without the guard against table errors.
 static RunStatus calcPerformanceKJ()
 {
@@ -188,42 +254,12 @@ static RunStatus calcPerformanceKJ()
         return RunStatus::failure(notAFloatMessage(rpmText));
 
     const int group = app.Serial_Type;
-    const bool poly35 = group == 34 || group == 35;
+    const bool poly35 = isVariableSpeedKJGroup(group);
     CalcGuard g;
 
     // ---- Power and capacity from the stored polynomials --------------------
-    double power = 0, capacity = 0;
-    if (!poly35) {
-        const auto steps = Igv1Steps(*igv1);
-        if (!steps)
-            return RunStatus::failure(openingOutsideMessage("first", *igv1));
-        const QString load = PartLoadText(rs.PartLoad);
-        auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
-            return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, step, load, rs.EcoFlag, rs.WorkTE,
-                              rs.WorkTC, evaluated);
-        };
-        if (!powerAndCapacity(g, *steps, Igv1Position(*igv1), eval, power, capacity))
-            return g.status();
-    } else {
-        double speed = *igv1;
-        if (group == 34 && rs.SupplyHz == 60)
-            speed = *igv1 / 1.2;
-        const auto steps = Igv2Steps(rs.CurRPM2);
-        if (!steps)
-            return RunStatus::failure(openingOutsideMessage("second", rs.CurRPM2));
-        auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
-            return EvalPoly35(rs.CurRefNo, rs.CurModelNo, code, step, rs.WorkTE, rs.WorkTC, speed,
-                              evaluated);
-        };
-        if (!powerAndCapacity(g, *steps, rs.CurRPM2, eval, power, capacity))
-            return g.status();
-    }
-    rs.PowerInput = power;
-    rs.PolyCapacity = capacity;
-    // A polynomial taken beyond the data it was fitted to can give a power or
-    // a capacity of 0 or less; no figure worked out from it means anything.
-    if (!(power > 0.0) || !(capacity > 0.0))
-        return RunStatus::failure(noPositivePerformanceMessage(power, capacity));
+    if (const RunStatus st = storedPowerAndCapacity(g, group, poly35, *igv1); !st)
+        return st;
 
     // The model's own record for the constants below.
     FilterModelTableTo(rs.CurModelNo);
@@ -290,33 +326,17 @@ static RunStatus calcPerformanceKJ()
     if (liquidTemp < rs.SatEcoTemp - kLiquidWindowTolerance) {
         rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
         rs.EcoLiquidOutTemp = rs.SatEcoTemp;
-        showMessage(kjLiquidTooLowMessage(rs.EcoLiquidOutTemp), MsgKind::Warning);
-        return RunStatus::failure(QString());
+        return RunStatus::refusal(kjLiquidTooLowMessage(rs.EcoLiquidOutTemp));
     }
     if (rs.Subcooling < rs.RefRatingSC - kLiquidWindowTolerance) {
         rs.Subcooling = rs.RefRatingSC;
         rs.EcoLiquidOutTemp = rs.WorkTC - rs.Subcooling;
-        showMessage(kjLiquidTooHighMessage(rs.EcoLiquidOutTemp), MsgKind::Warning);
-        return RunStatus::failure(QString());
+        return RunStatus::refusal(kjLiquidTooHighMessage(rs.EcoLiquidOutTemp));
     }
 
     // ---- Economizer outlet of the chosen mode -----------------------------
-    const QString condOutletText = form->EditUsefulSH2Text();
-    const auto condOutlet = differenceEntry(condOutletText);
-    if (!condOutlet)
-        return RunStatus::failure(notAFloatMessage(condOutletText));
-    if (form->ComboEcoModeItemIndex() == 1) {  // "Subcooler"
-        const QString ecoOutletText = form->EditSuctionSH2_KJMText();
-        const auto ecoOutlet = differenceEntry(ecoOutletText);
-        if (!ecoOutlet)
-            return RunStatus::failure(notAFloatMessage(ecoOutletText));
-        rs.RefRatingSC = *condOutlet;
-        rs.Subcooling = *ecoOutlet;
-    } else {  // "Flash tank": the liquid leaves at the tank's saturation
-        rs.RefRatingSC = *condOutlet;
-        rs.Subcooling = rs.WorkTC - rs.SatEcoTemp;
-        form->setEditSuctionSH2_KJMText(QStringLiteral("Auto"));
-    }
+    if (const RunStatus st = economizerOutlet(*form); !st)
+        return st;
 
     // A subcooling of 0 puts the liquid on the saturation line: its enthalpy
     // is that of the saturated liquid (never the empty two-phase record).

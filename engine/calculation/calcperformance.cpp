@@ -1,6 +1,7 @@
 #include "engine/calculation/calcperformance.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/data/datamodule.h"
 #include "engine/calculation/dischargesearch.h"
@@ -25,14 +26,6 @@ bool isOneOf(const QString& s, std::initializer_list<const char*> list)
 {
     for (const char* x : list)
         if (s == QLatin1String(x))
-            return true;
-    return false;
-}
-
-bool isOneOf(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
             return true;
     return false;
 }
@@ -109,23 +102,23 @@ private:
 
 RunStatus PerformanceRun::run()
 {
-    // 1. Model and keys.
+    // Model and keys.
     form.ComboCompTypeChange();
     rs.CurRefNo = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
     rs.CurModelNo = DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsString();
     ecoKind = form.ComboEcoKindItemIndex();
     economizer = form.chkIsEconomiserChecked();
 
-    // 2.-3. Capacity and power at full load.
+    // Capacity and power at full load.
     if (RunStatus st = fullLoad(); !st)
         return st;
-    // 4. Part load.
+    // Part load.
     partLoad();
-    // 5. States.
+    // States.
     states();
     if (!g)
         return g.status();
-    // 6.-7. Pressure ratio, ideal Vi, part-load power.
+    // Pressure ratio, ideal Vi, part-load power.
     idealVi();
     if (partLoadApplies())
         partLoadPower();
@@ -133,10 +126,10 @@ RunStatus PerformanceRun::run()
     rs.CompressorPower = rs.PowerInput;
     if (!g)
         return g.status();
-    // 8. Vi bands.
+    // Vi bands.
     rs.IdealVi = ViBandValue(app.Serial_Type, app.SerialNo, propertyResults().RefTableNo, rs.IdealVi);
 
-    // 9. Branch.
+    // The economizer or the plain cycle.
     rs.MotorCoolingHeat = 0;
     if (RunStatus st = economizer ? economizerBranch() : plainBranch(); !st)
         return st;
@@ -407,8 +400,8 @@ void PerformanceRun::chamberInjection(Variant v)
     const double Pd = rs.CondPressure;
     const double powerRef = v == Variant::C ? rs.PowerInput : rs.CompressorPower;
 
-    // 1.-2. Heat above the expected discharge (variant C: done by the oil
-    // cooler step, which also made sure of a suction mass flow).
+    // Heat above the expected discharge (variant C: done by the oil cooler
+    // step, which also made sure of a suction mass flow).
     if (v != Variant::C) {
         rs.OilCoolerCapacity = SetDischargeHeat(g, rs.CompressorPower);
         if (economizer)
@@ -417,7 +410,7 @@ void PerformanceRun::chamberInjection(Variant v)
     if (!g)
         return;
 
-    // 3. Injection pressure and its saturation.
+    // Injection pressure and its saturation.
     injectionSaturation();
     rs.InjectionLiquidEnthalpy = rs.EcoH1;
     if (!g)
@@ -445,7 +438,8 @@ void PerformanceRun::chamberInjection(Variant v)
     if (!g)
         return;
 
-    // 4.
+    // The flows and enthalpies the injection starts from (variant C: the
+    // economizer's subcooling capacity as well).
     rs.InjectionMainMassFlow = rs.MainMassFlow;
     rs.RatingLiquidEnthalpy = g.liquidH(Pd, rs.AutoLiquidTemp);
     rs.InjectionSuctionEnthalpy = rs.SuctionEnthalpy;
@@ -453,44 +447,46 @@ void PerformanceRun::chamberInjection(Variant v)
         rs.EcoLiquidEnthalpy = g.liquidH(Pd, rs.CondBubbleTemp - app.ECO_Load_Sucool);
         rs.EcoCapacity = (rs.EcoLiquidEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW;
     }
-    // 5.
+    // State at the entered discharge temperature.
     const TStateResult entry = g.vapourState(Pd, rs.DischTempEntry);
     rs.EntryDischEnthalpy = entry.H;
     rs.EntryDischEntropy = entry.S;
-    // 6.
+    // Single-stage compression efficiency.
     SetSingleStageEfficiency(g, 1.0, powerRef, "the compressor power");
     if (!g)
         return;
-    // 7.
+    // First stage: isentropic to the injection pressure, then the actual
+    // enthalpy through the efficiency.
     rs.IsenInjectionEnthalpy = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
     rs.Stage1Enthalpy = g.div(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy, rs.StageEfficiency,
                               "the compression efficiency") +
                         rs.SuctionEnthalpy;
     rs.IsenEcoEnthalpy = rs.Stage1Enthalpy;
-    // 8.
+    // Isentropic enthalpy from the discharge entry down to the injection
+    // (variant C) or economizer pressure.
     {
         const TStateResult& s =
             g.statePS(v == Variant::C ? rs.InjectionPressure : rs.EcoPressure, rs.EntryDischEntropy);
         rs.IsenInjectionDischEnthalpy = (v == Variant::B && s.H == 0.0) ? s.H2 : s.H;
     }
-    // 9.
+    // Enthalpy of the injection stage through the second-stage factor.
     const double stage2 = v == Variant::C ? app.Inj_Stage_2 : app.Stage_2;
     rs.InjectionStageEnthalpy =
         rs.EntryDischEnthalpy - g.div(rs.EntryDischEnthalpy - rs.IsenInjectionDischEnthalpy,
                                       rs.StageEfficiency * stage2, "the injection stage factor");
-    // 10.
+    // Liquid injected into the chamber.
     rs.ChamberInjectionFlow = g.div(rs.IsenEcoEnthalpy - rs.InjectionStageEnthalpy,
                                     rs.InjectionStageEnthalpy - rs.InjectionLiquidEnthalpy,
                                     "the enthalpy difference of the injected liquid") *
                               rs.InjectionMainMassFlow;
-    // 11.
+    // Liquid injected to take the oil cooler's heat.
     rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW,
                                 rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
                                 "the enthalpy difference of the oil-cooling injection");
     rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
     if (!g)
         return;
-    // 12.
+    // Total mass flow through the compressor, per variant.
     switch (v) {
     case Variant::A:
         rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed + rs.MotorInjectionFlow;
@@ -502,7 +498,7 @@ void PerformanceRun::chamberInjection(Variant v)
         rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.MotorInjectionFlow;
         break;
     }
-    // 13.
+    // Power: the extra work of compressing the injected flows.
     const double w = g.div(std::fabs(rs.IsenInjectionEnthalpy - rs.InjectionSuctionEnthalpy), rs.StageEfficiency,
                            "the compression efficiency");
     const double perKgNow = g.div(rs.CompressorPower * kKcalPerKW, rs.MainMassFlow, "the suction mass flow");
@@ -680,7 +676,7 @@ double ViBandValue(int serialType, int serialNo, int refTableNo, double idealVi)
     double vi;
     if (serialType == 5)
         vi = pick({1.8, 2.2, 2.7, 3.25}, {1.6, 2.0, 2.4, 3.0, 3.5});
-    else if (serialType == 9 && isOneOf(serialNo, {93, 96, 97}))
+    else if (serialType == 9 && inAny(serialNo, {93, 96, 97}))
         vi = pick({1.75, 2.15}, {100.0, 200.0, 300.0});
     else if (serialType == 9 && serialNo == 94)
         vi = pick({2.15, 3.0}, {100.0, 200.0, 300.0});

@@ -64,7 +64,7 @@ QString ecoLiquidTooColdMessage()
     const double a = rs.CondBubbleTemp - rs.Subcooling;
     const double b = rs.SatEcoTemp;
     if (app.LangName == QLatin1String("English")) {
-        if (app.UnitSystem == 1)
+        if (isImperial())
             return QStringLiteral("Out of application limits!\r\nLiquid temperature(") +
                    FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(a)) + QStringLiteral(" Degree F)") +
                    QStringLiteral(" can not less than sat ECO Temp.(") +
@@ -80,6 +80,73 @@ QString ecoLiquidTooColdMessage()
            QStringLiteral(").");
 }
 
+// State of the mixed gas at the economizer pressure Pe, in 0.1 K steps from
+// the liquid outlet temperature (MixTemp, MixEntropyUsed); a mixed gas above
+// the first stage's enthalpy is taken down from the economizer gas
+// temperature to below it.
+static RunStatus mixedGasState(CalcGuard& g, double Pe, double ecoSH)
+{
+    RatingState& rs = ratingState();
+    auto lookMix = [&](double T) {
+        const TStateResult s = g.vapourState(Pe, T);
+        rs.MixStateEnthalpy = s.H;
+        rs.MixEntropy = s.S;
+        return s;
+    };
+    {
+        const double t0 = rs.EcoLiquidOutTemp;
+        int n = 0;  // signed count of tenths from t0
+        auto T = [&] { return t0 + 0.1 * n; };
+        double h = lookMix(T()).H;
+        int steps = 0;
+        if (h <= rs.MixEnthalpy) {
+            while (g && h < rs.MixEnthalpy) {
+                if (++steps > kMaxTenthSteps) {
+                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
+                    break;
+                }
+                ++n;
+                h = lookMix(T()).H;
+            }
+            --n;
+        } else {
+            while (g && h > rs.MixEnthalpy) {
+                if (++steps > kMaxTenthSteps) {
+                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
+                    break;
+                }
+                --n;
+                h = lookMix(T()).H;
+            }
+            ++n;
+        }
+        if (!g)
+            return g.status();
+        rs.MixTemp = T();
+        rs.MixEntropyUsed = lookMix(rs.MixTemp).S;
+        if (!g)
+            return g.status();
+    }
+    if (rs.MixEnthalpy > rs.Stage1Enthalpy) {
+        const double t0 = rs.SatEcoTemp + ecoSH;
+        int n = 0;
+        TStateResult s = lookMix(t0);
+        while (g && s.H >= rs.Stage1Enthalpy) {
+            if (++n > kMaxTenthSteps) {
+                g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
+                break;
+            }
+            s = lookMix(t0 - 0.1 * n);
+        }
+        if (!g)
+            return g.status();
+        rs.MixTemp = t0 - 0.1 * n;
+        rs.MixEntropyUsed = s.S;
+        rs.MixEnthalpy = s.H;
+    }
+    return RunStatus::success();
+}
+
 RunStatus CalcEcoOperatingPoint()
 {
     RatingState& rs = ratingState();
@@ -90,12 +157,12 @@ RunStatus CalcEcoOperatingPoint()
     const double Pd = rs.CondPressure;
     const double ecoSH = app.ECO_SH;
 
-    // 1. Starting values.
+    // Starting values.
     rs.AutoLiquidTemp = rs.WorkTC - rs.RefRatingSC;
     rs.EcoLiquidOutTemp = 0;
     rs.CurModelNoInt = DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
 
-    // 2. Economizer pressure.
+    // Economizer pressure.
     const auto pe = EconomizerPressure(app.SerialNo, Ps, Pd, rs.ModelV_Ratio, rs.RefK_Value, rs.ActiveP_Const);
     if (!pe)
         return RunStatus::failure(noPropertyStateMessage(
@@ -103,12 +170,12 @@ RunStatus CalcEcoOperatingPoint()
     rs.EcoPressure = *pe;
     const double Pe = rs.EcoPressure;
 
-    // 3. Saturation at the economizer pressure.
+    // Saturation at the economizer pressure.
     SetEcoSaturation(g, Pe);
     if (!g)
         return g.status();
 
-    // 4. Economizer gas.
+    // Economizer gas.
     double hEg = 0, vEg = 0;
     auto ecoGas = [&] {
         const TStateResult s = g.vapourState(Pe, rs.SatEcoTemp + ecoSH);
@@ -121,7 +188,7 @@ RunStatus CalcEcoOperatingPoint()
     if (!g)
         return g.status();
 
-    // 5. Liquid temperature of "Auto" mode.
+    // Liquid temperature of "Auto" mode.
     const double pmA = modelField("Pm_A");
     double t = rs.SatEcoTemp + ecoSH;
     if (app.Serial_Type == 0)
@@ -129,19 +196,18 @@ RunStatus CalcEcoOperatingPoint()
     if (t > rs.WorkTC - 0.1)
         t = rs.CondBubbleTemp - rs.RefRatingSC - 0.1;
 
-    // 6. Subcooling.
+    // Subcooling.
     rs.Subcooling = rs.AutoLiquidFlag ? rs.CondBubbleTemp - t : EnteredSubcooling();
 
-    // 7. The liquid must not be colder than the economizer's saturation.
+    // The liquid must not be colder than the economizer's saturation.
     if (rs.CondBubbleTemp - rs.Subcooling < rs.SatEcoTemp) {
-        if (rs.SilentMode == 0) {
-            showMessage(ecoLiquidTooColdMessage(), MsgKind::Warning);
+        // Outside a silent run the refusal is kept (OnRangeBorder).
+        if (rs.SilentMode == 0)
             rs.OnRangeBorder = 1;
-        }
-        return RunStatus::failure(QString());
+        return RunStatus::refusal(ecoLiquidTooColdMessage());
     }
 
-    // 8. Liquid state.
+    // Liquid state.
     rs.LiquidEnthalpy = g.liquidH(Pd, rs.CondBubbleTemp - rs.Subcooling, rs.Subcooling <= 0);
     if (rs.Subcooling < rs.RefRatingSC) {
         t = rs.SatEcoTemp + 0.1;
@@ -151,7 +217,7 @@ RunStatus CalcEcoOperatingPoint()
     if (!g)
         return g.status();
 
-    // 9. Main mass flow and capacities. PolyCapacity is in kW until it is
+    // Main mass flow and capacities. PolyCapacity is in kW until it is
     // rescaled below and in W after; the flow is worked out in the unit it
     // holds, so that working it out again gives the same flow.
     bool polyInW = false;
@@ -181,7 +247,7 @@ RunStatus CalcEcoOperatingPoint()
     const bool modelFlow = app.SerialNo == 2 || modelField("Pm_C") != 0.0;
 
     if (!rs.AutoLiquidFlag) {
-        // 10. Entered liquid.
+        // Entered liquid.
         rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
         rs.EcoLiquidEnthalpy = g.liquidH(Pd, rs.CondBubbleTemp - app.ECO_Load_Sucool);
         if (app.Serial_Type == 9 && app.ViCorrectionActive) {
@@ -221,7 +287,7 @@ RunStatus CalcEcoOperatingPoint()
         if (!g)
             return g.status();
     } else {
-        // 11. "Auto" liquid.
+        // "Auto" liquid.
         mainFlow();
         rs.LiquidEnthalpy = g.liquidH(Pd, t);
         polyToW();
@@ -282,10 +348,10 @@ RunStatus CalcEcoOperatingPoint()
         }
     }
 
-    // 12. Total flow.
+    // Total flow.
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
 
-    // 13. Compression efficiency.
+    // Compression efficiency.
     rs.IsenDischEnthalpy = g.statePS(Pd, rs.SuctionEntropy).H;
     double e = g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow, rs.PowerInput,
                      "the power input") /
@@ -299,7 +365,7 @@ RunStatus CalcEcoOperatingPoint()
             "The calculation was stopped: the compression efficiency of the economizer point is not "
             "positive.\r\nPlease check the operating conditions and the data of the model."));
 
-    // 14. First stage and mixing.
+    // First stage and mixing.
     rs.IsenEcoEnthalpy = g.statePS(Pe, rs.SuctionEntropy).H;
     rs.Stage1Enthalpy = (rs.IsenEcoEnthalpy - rs.SuctionEnthalpy) / e + rs.SuctionEnthalpy;
     rs.MixEnthalpy = g.div(rs.EcoMassFlow * hEg + rs.MainMassFlow * rs.Stage1Enthalpy, rs.TotalMassFlow,
@@ -307,66 +373,11 @@ RunStatus CalcEcoOperatingPoint()
     if (!g)
         return g.status();
 
-    // 15. State of the mixed gas at the economizer pressure, in 0.1 K steps.
-    auto lookMix = [&](double T) {
-        const TStateResult s = g.vapourState(Pe, T);
-        rs.MixStateEnthalpy = s.H;
-        rs.MixEntropy = s.S;
-        return s;
-    };
-    {
-        const double t0 = rs.EcoLiquidOutTemp;
-        int n = 0;  // signed count of tenths from t0
-        auto T = [&] { return t0 + 0.1 * n; };
-        double h = lookMix(T()).H;
-        int steps = 0;
-        if (h <= rs.MixEnthalpy) {
-            while (g && h < rs.MixEnthalpy) {
-                if (++steps > kMaxTenthSteps) {
-                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
-                    break;
-                }
-                ++n;
-                h = lookMix(T()).H;
-            }
-            --n;
-        } else {
-            while (g && h > rs.MixEnthalpy) {
-                if (++steps > kMaxTenthSteps) {
-                    g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
-                    break;
-                }
-                --n;
-                h = lookMix(T()).H;
-            }
-            ++n;
-        }
-        if (!g)
-            return g.status();
-        rs.MixTemp = T();
-        rs.MixEntropyUsed = lookMix(rs.MixTemp).S;
-        if (!g)
-            return g.status();
-    }
-    if (rs.MixEnthalpy > rs.Stage1Enthalpy) {
-        const double t0 = rs.SatEcoTemp + ecoSH;
-        int n = 0;
-        TStateResult s = lookMix(t0);
-        while (g && s.H >= rs.Stage1Enthalpy) {
-            if (++n > kMaxTenthSteps) {
-                g.fail(searchFailedMessage(QStringLiteral("temperature of the mixed gas")));
-                break;
-            }
-            s = lookMix(t0 - 0.1 * n);
-        }
-        if (!g)
-            return g.status();
-        rs.MixTemp = t0 - 0.1 * n;
-        rs.MixEntropyUsed = s.S;
-        rs.MixEnthalpy = s.H;
-    }
+    // State of the mixed gas at the economizer pressure, in 0.1 K steps.
+    if (const RunStatus st = mixedGasState(g, Pe, ecoSH); !st)
+        return st;
 
-    // 16. Second stage, power and discharge temperature.
+    // Second stage, power and discharge temperature.
     rs.IsenDischEnthalpy = g.statePS(Pd, rs.MixEntropyUsed * app.ECO_Isentropic_Factor).H;
     if (!g)
         return g.status();

@@ -36,7 +36,7 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
 {
     const AppState& app = appState();
     const RatingState& s = ratingState();
-    const bool imp = app.UnitSystem == 1;
+    const bool imp = isImperial();
     const bool eco = form.chkIsEconomiserChecked();
     const int kind = form.ComboEcoKindItemIndex();
     const bool kind0 = kind == 0;
@@ -129,12 +129,12 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
 {
     const AppState& app = appState();
     const RatingState& s = ratingState();
-    const bool imp = app.UnitSystem == 1;
+    const bool imp = isImperial();
     const int group = app.Serial_Type;
     const double C = s.CoolingCapacity / 1000;
     const double P = s.PowerInput;
 
-    if (group == 34 || group == 35)
+    if (isVariableSpeedKJGroup(group))
         t[10] = form.lbl_Cal_OperateCaption(form.ComboEcoModeItemIndex() != 0 ? 4 : 3);
     else
         t[10] = form.lbl_Cal_OperateCaption(3);
@@ -211,7 +211,7 @@ static RunStatus formatPerformanceResults()
     // and 35, else the model's polynomial in the IGV opening.
     double maxRatio = 0;
     if (kj) {
-        if (group == 34 || group == 35) {
+        if (isVariableSpeedKJGroup(group)) {
             maxRatio = s.MaxPressureRatio;
         } else {
             const QString text = form->EditRPMText();
@@ -239,6 +239,7 @@ static RunStatus formatPerformanceResults()
     for (int i = 1; i <= 26; ++i)
         if (form->hasResultLabel(i))
             form->setResultLabelCaption(i, s.ResultTexts[static_cast<size_t>(i)]);
+    // A warning: the figures stand and the run goes on.
     if (kj && maxRatio < s.PressureRatio)
         showMessage(QStringLiteral("Pressure ratio out of application !!\r\nIt should be less than Max allow pressure ratio."),
                     MsgKind::Warning);

@@ -103,13 +103,13 @@ static bool checkApplicationLimits()
     const QString& ref = s.CurRefNo;
     const bool eco = form->chkIsEconomiserChecked();
 
-    // 1. Economizer evaporating limit.
+    // Economizer evaporating limit.
     if ((serial == 14 || serial == 15 || ref == QLatin1String("212")) && eco && s.WorkTE > -15)
         return refuseBySuffix(QStringLiteral("The economizer is not recommended at this condition!\r\n"
                                              "Higher limit of SST with economizer : -15 deg.C / 5 deg.F"),
                               QStringLiteral("此工況不建議使用ECO模式!"));
 
-    // 2. Application range.
+    // Application range.
     const auto key = rangeKey(*form);
     if (!key)
         return false;
@@ -117,7 +117,7 @@ static bool checkApplicationLimits()
         return refuseBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
                               QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!"));
 
-    // 3. and 4. Liquid subcooling.
+    // Liquid subcooling.
     if (!s.AutoLiquidFlag) {
         if (s.CondBubbleTemp - s.WorkTE < s.Subcooling) {
             const double d = s.WorkTC - s.WorkTE;
@@ -137,11 +137,11 @@ static bool checkApplicationLimits()
         }
     }
 
-    // 5. The superheats once more to 0.001.
+    // The superheats once more to 0.001.
     s.UsefulSuperheat = RoundTo(s.UsefulSuperheat, 3);
     s.SuctionSuperheat = RoundTo(s.SuctionSuperheat, 3);
 
-    // 6. to 9. Superheats.
+    // Superheats.
     if (s.SuctionSuperheat > app.SH_Hi) {
         const QString tail = degreesPair(FormatFloat(QStringLiteral("0.0"), app.SH_Hi),
                                          FormatFloat(QStringLiteral("0.0"), KelvinToFahrenheitDifference(app.SH_Hi)));
@@ -154,20 +154,20 @@ static bool checkApplicationLimits()
     if (const auto r = UsefulSuperheatRefusal(s.UsefulSuperheat, s.SuctionSuperheat))
         return refuseBySuffix(r->english, r->chinese);
 
-    // 10. and 11. Upper discharge temperature.
+    // Upper discharge temperature.
     if (const auto r = DischargeTooHighRefusal(s.DischTempEntry, serial))
         return refuseBySuffix(r->english, r->chinese);
 
-    // 12. Notice at very high condensing temperatures.
+    // Notice at very high condensing temperatures.
     if (s.WorkTC > 125 && (ref == QLatin1String("100") || ref == QLatin1String("186")))
         notice(textBySuffix(QStringLiteral("Working condition is out of application limit, result is for reference only."),
                             QStringLiteral("應用超過邊界，數據僅供參考。")));
 
-    // 13. and 14. Lower discharge temperature.
+    // Lower discharge temperature.
     if (const auto r = DischargeTooLowRefusal(s.DischTempEntry, s.WorkTC))
         return refuseBySuffix(r->english, r->chinese);
 
-    // 15. and 16. Part load.
+    // Part load.
     if (s.PartLoad > 1.0) {
         const bool shown = refuseBySuffix(QStringLiteral("Partial capacity load is too high!\r\nMax. Partial capacity load : 100%"),
                                           QStringLiteral("部分負載百分比過高!\r\n部分負載百分比上限 : 100%"));
@@ -182,11 +182,11 @@ static bool checkApplicationLimits()
         return shown;
     }
 
-    // 17. Frequency limits of the variable-frequency groups.
+    // Frequency limits of the variable-frequency groups.
     if (isFrequencyScrewGroup(group) && !CheckFrequencyLimits(*form, true))
         return false;
 
-    // 18. Parts that need special customizing.
+    // Parts that need special customizing.
     if ((s.WorkTC > 85 && (ref == QLatin1String("139") || ref == QLatin1String("141")))
         || (s.WorkTC > 90 && (ref == QLatin1String("140") || ref == QLatin1String("221"))))
         notice(textBySuffix(QStringLiteral("These parts need to be specially customized by contacting Corvane."),
@@ -199,7 +199,7 @@ static bool checkEcoLiquidTempAndMotorCurrent()
 {
     const AppState& app = appState();
     const int group = app.Serial_Type;
-    if (group != 34 && group != 35)
+    if (!isVariableSpeedKJGroup(group))
         return true;
     RatingFormPort* form = ratingForm();
     if (!form) {
@@ -207,7 +207,7 @@ static bool checkEcoLiquidTempAndMotorCurrent()
         return false;
     }
     RatingState& s = ratingState();
-    const bool imperial = app.UnitSystem == 1;
+    const bool imperial = isImperial();
 
     // Economizer liquid of the "Subcooler" mode.
     if (s.CondBubbleTemp - s.Subcooling < s.SatEcoTemp && form->ComboEcoModeItemIndex() == 1) {

@@ -73,12 +73,12 @@ struct RefusalText {
     QString english;
     QString chinese;
 };
-// Steps 8 and 9: the useful superheat above the suction superheat, or
+// The useful superheat check: the useful superheat above the suction superheat, or
 // below 0.1 K (both K).
 std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction);
-// Steps 10 and 11: the expected discharge temperature (°C) above 110 °C, or
+// The upper discharge check: the expected discharge temperature (°C) above 110 °C, or
 // 140 °C for series 102, 9 and 8.
 std::optional<RefusalText> DischargeTooHighRefusal(double disch, int serialNo);
-// Steps 13 and 14: the expected discharge temperature (°C) below 45 °C or
+// The lower discharge check: the expected discharge temperature (°C) below 45 °C or
 // below SCT + 5 K.
 std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc);

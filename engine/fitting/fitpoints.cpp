@@ -195,7 +195,7 @@ QString CollectPointsAtSpeed(TQuery& q1, TQuery& q2, int serialType, const QStri
                              const std::function<void(const InterpolatedPoint&)>& interpolated, FitPoints& pts,
                              bool& exact)
 {
-    // 1. rpm itself, or the rated speeds around it.
+    // The speed itself, or the rated speeds around it.
     const std::vector<int> speeds = RatedSpeeds(q1, serialType);
     if (speeds.empty())
         failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(serialType)
@@ -206,12 +206,12 @@ QString CollectPointsAtSpeed(TQuery& q1, TQuery& q2, int serialType, const QStri
 
     exact = bracket.exact;
     if (bracket.exact) {
-        // 2. The rated points as they stand.
+        // The rated points as they stand.
         AddRatedPointsAtSpeed(q1, serialType, refKind, rpm, pTimes, qTimes, pts);
         return QStringLiteral(" at the speed ") + IntToStr(rpm);
     }
 
-    // 3. Between the two rated speeds, interpolated linearly.
+    // Between the two rated speeds, interpolated linearly.
     const int lower = bracket.lower, upper = bracket.upper;
     ForEachInterpolatedPoint(
         q1, q2, serialType, refKind, lower, upper, rpm, motorShare,

@@ -109,9 +109,9 @@ FitContext prologue(FitKind kind)
     if (!dm.IsOpen())
         failFit(QStringLiteral("The tables are not open."));
     RatingState& s = ratingState();
-    const bool imperial = appState().UnitSystem == 1;
+    const bool imperial = isImperial();
 
-    // 1. Supply, suction and discharge entries; each keeps its value when
+    // Supply, suction and discharge entries; each keeps its value when
     //    its text does not convert.
     const QString power = form->ComboPowerText();
     if (const auto volt = supplyVoltOf(power))
@@ -125,7 +125,7 @@ FitContext prologue(FitKind kind)
     if (disch)
         s.DischTempEntry = *disch;
 
-    // 2. Liquid entry. "Auto" stands for 5.0 in the speed fits and for the
+    // Liquid entry. "Auto" stands for 5.0 in the speed fits and for the
     //    rating subcooling of the refrigerant row current now (before the
     //    chosen refrigerant is located) in the fixed-speed fit.
     const QString liquidText = form->EditLiquidTempText();
@@ -142,7 +142,7 @@ FitContext prologue(FitKind kind)
         liquidRead = true;
     }
 
-    // 3. Imperial entries (only those read just now: a kept value is
+    // Imperial entries (only those read just now: a kept value is
     //    already in the engine's units).
     if (imperial) {
         if (suction)
@@ -155,14 +155,14 @@ FitContext prologue(FitKind kind)
             s.DischTempEntry = FahrenheitToCelsius(s.DischTempEntry);
     }
 
-    // 4. Suction superheat, unrounded.
+    // Suction superheat, unrounded.
     s.SuctionSuperheat = s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;
 
     // 5..6. Condensing pressure (dew), bubble temperature and subcooling.
     SetCondensingStateAndSubcooling();
     PropertyResults& props = propertyResults();
 
-    // 7. The refrigerant chosen on the form. Fitting the points of whatever
+    // The refrigerant chosen on the form. Fitting the points of whatever
     //    row the table stands on would rate another refrigerant.
     const QString chosen = form->ComboRefrigerantText();
     if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
@@ -171,7 +171,7 @@ FitContext prologue(FitKind kind)
     ctx.serialType = appState().Serial_Type;
     ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
 
-    // 8. Its property tables.
+    // Its property tables.
     const int tableNo = SelectRefTableNo(ctx.refKind);
     if (tableNo != 0)
         props.RefTableNo = tableNo;
@@ -180,12 +180,12 @@ FitContext prologue(FitKind kind)
         failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar())
                 + QStringLiteral(" cannot be opened: ") + error);
 
-    // 9. Refrigerant constants.
+    // Refrigerant constants.
     s.RefK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
     s.RefRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
     s.RefRatingSH = dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsFloat();
 
-    // 10. Envelope bounds.
+    // Envelope bounds.
     scanEnvelope(kind);
 
     ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
@@ -414,11 +414,11 @@ RunStatus FitPolynomialsPerSpeed()
             return;
         }
 
-        // 1. Speeds of the group.
+        // Speeds of the group.
         const std::vector<int> speeds = RatedSpeeds(q1, ctx.serialType);
         s.RPMCount = static_cast<int>(speeds.size());
 
-        // 2. The form's hidden grids.
+        // The form's hidden grids.
         form->setGrdPowerRowCount(s.RPMCount + 1);
         form->setGrdPowerCell(0, 0, QStringLiteral("Hz"));
         form->setGrdPowerCell(1, 0, QStringLiteral("Power"));
@@ -449,13 +449,13 @@ RunStatus FitPolynomialsPerSpeed()
             failFit(QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
                     + speedRangeText(speeds) + QStringLiteral(")."));
 
-        // 3. The (TE, TC) grid: the refrigerant's points at the lowest speed.
+        // The (TE, TC) grid: the refrigerant's points at the lowest speed.
         OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
         const int np = q1.RecordCount();
         // Every point of the refrigerant, read at once and found by (TE, TC).
         const RatedRowsByPoint byPoint = ReadRatedRowsByPoint(q2, ctx.serialType, ctx.refKind);
 
-        // 4. Power and capacity at CurRPM at every grid point, in kW.
+        // Power and capacity at CurRPM at every grid point, in kW.
         struct GridPoint {
             double te, tc, capacity, power;
         };
@@ -503,7 +503,7 @@ RunStatus FitPolynomialsPerSpeed()
             q1.Next();
         }
 
-        // 5. The points in W; capacity through the mass flow of the rating data.
+        // The points in W; capacity through the mass flow of the rating data.
         FitPoints pts;
         for (const GridPoint& g : grid) {
             const double p = g.power * 1000 * ctx.pTimes;

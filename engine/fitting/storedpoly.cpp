@@ -1,6 +1,7 @@
 #include "engine/fitting/storedpoly.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 
@@ -40,14 +41,6 @@ bool inTextRange(const QString& s, const char* lo, const char* hi)
 {
     return QString::compare(s, QLatin1String(lo), Qt::CaseSensitive) >= 0 &&
            QString::compare(s, QLatin1String(hi), Qt::CaseSensitive) <= 0;
-}
-
-bool isOneOf(int v, std::initializer_list<int> list)
-{
-    for (int x : list)
-        if (x == v)
-            return true;
-    return false;
 }
 
 // "Ref_no=" + RefNo + " and ModelNo=" + ModelNo + " and Performance='..'"
@@ -200,7 +193,7 @@ std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& M
     if (modelRow)
         return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
 
-    if (serialNo == 22 || isOneOf(serialNo, {2, 8, 9, 14, 15, 131, 132}) ||
+    if (serialNo == 22 || inAny(serialNo, {2, 8, 9, 14, 15, 131, 132}) ||
         RefNo == QLatin1String("212")) {
         auto text = modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
         const auto eco = numberKey(ECO);

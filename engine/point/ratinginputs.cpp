@@ -116,7 +116,7 @@ static RunStatus readPerformanceInputs()
 
     s.EcoFlag = form->chkIsEconomiserChecked() ? QStringLiteral("1") : QStringLiteral("0");
 
-    if (appState().UnitSystem == 1) {
+    if (isImperial()) {
         s.WorkTE = FahrenheitToCelsius(s.WorkTE);
         s.WorkTC = FahrenheitToCelsius(s.WorkTC);
         s.DischTempEntry = FahrenheitToCelsius(s.DischTempEntry);

@@ -43,16 +43,18 @@ public:
         if (st.ok)
             return true;
         m_result.tableError = st.tableError;
-        stop(st.message);
+        stop(st.message, st.kind);
         return false;
     }
 
-    void stop(const QString& message = QString())
+    // Stops the run; its message (when it has one) is shown unless the run
+    // is silent.
+    void stop(const QString& message = QString(), MsgKind kind = MsgKind::Error)
     {
         m_result.completed = false;
         m_result.message = message;
         if (!message.isEmpty() && ratingState().SilentMode != 1)
-            showMessage(message, MsgKind::Error);
+            showMessage(message, kind);
     }
 
     bool check()
@@ -269,7 +271,6 @@ CalculateResult Calculate(const CalculateTrace& trace)
     }
     Run r(*form, trace);
     r.result().completed = true;
-    RatingState& s = ratingState();
 
     // The useful superheat may not exceed the suction superheat.
     if (form->isControlVisible(QStringLiteral("EditUsefulSH"))) {
@@ -282,12 +283,11 @@ CalculateResult Calculate(const CalculateTrace& trace)
             return r.result();
         }
         if (*useful > *suction) {
-            if (s.SilentMode != 1)
-                showMessageIf(textBySuffixElseChinese(
-                                  QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
-                                  QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度")),
-                              MsgKind::Warning);
-            r.stop();
+            r.stop(textBySuffixElseChinese(
+                       QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
+                       QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"))
+                       .value_or(QString()),
+                   MsgKind::Warning);
             return r.result();
         }
     }

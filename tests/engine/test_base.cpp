@@ -31,6 +31,8 @@ TEST(SeriesGroup, EachSeriesFallsInItsGroupAndFamily)
         EXPECT_EQ(serialTypeOf(c.serialNo), c.group);
         EXPECT_EQ(isKJGroup(c.group), c.kj);
         EXPECT_EQ(isFixedSpeedKJGroup(c.group), c.fixedKj);
+        // The KJ family is its fixed-speed and its variable-speed groups.
+        EXPECT_EQ(isVariableSpeedKJGroup(c.group), c.kj && !c.fixedKj);
         EXPECT_EQ(isFrequencyScrewGroup(c.group), c.frequency);
         EXPECT_EQ(isStoredPolyGroup(c.group), c.storedPoly);
     }

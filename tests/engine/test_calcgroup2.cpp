@@ -251,9 +251,10 @@ TEST_F(Group2, RefusedEconomizerPointStopsTheRating)
         messages.clear();
         const RunStatus st = run(group15);
         EXPECT_FALSE(st.ok);
-        EXPECT_TRUE(st.message.isEmpty());  // the economizer point told the user itself
-        ASSERT_EQ(messages.count(), 1);
-        EXPECT_TRUE(messages.last().startsWith("Out of application limits!"));
+        // The refusal is returned for the caller to show, as a warning.
+        EXPECT_TRUE(st.message.startsWith("Out of application limits!"));
+        EXPECT_EQ(st.kind, MsgKind::Warning);
+        EXPECT_EQ(messages.count(), 0);
         for (int i = 1; i <= 10; ++i)
             EXPECT_TRUE(ratingState().TableCellResults[i].isEmpty()) << i;
     }

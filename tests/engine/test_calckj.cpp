@@ -467,9 +467,10 @@ TEST_F(KJCalc, LiquidTooWarmIsRefusedWithItsMessage)
         ratingState().TableCellResults[1] = "stale";
         const RunStatus st = run(31, kModelHighEco);
         EXPECT_FALSE(st.ok);
-        EXPECT_TRUE(st.message.isEmpty());  // shown already
-        ASSERT_EQ(messages.count(), 1);
-        EXPECT_EQ(messages.last(), QString::fromUtf8(c.text));
+        // Returned for the caller to show once, as a warning.
+        EXPECT_EQ(st.message, QString::fromUtf8(c.text));
+        EXPECT_EQ(st.kind, MsgKind::Warning);
+        EXPECT_EQ(messages.count(), 0);
         const RatingState& rs = ratingState();
         EXPECT_GT(rs.SatEcoTemp, rs.WorkTC - 1);
         EXPECT_EQ(rs.Subcooling, 1.0);

@@ -302,8 +302,9 @@ TEST_F(Performance, RefusedLiquidEndsTheRunWithoutTableCells)
     MessageCapture capture;
     const RunStatus st = calculate();
     EXPECT_FALSE(st.ok);
-    EXPECT_TRUE(st.message.isEmpty());
-    EXPECT_EQ(capture.count(), 1);
+    EXPECT_TRUE(st.message.startsWith("Out of application limits!"));
+    EXPECT_EQ(st.kind, MsgKind::Warning);
+    EXPECT_EQ(capture.count(), 0);  // the caller shows it
     EXPECT_EQ(ratingState().TableCellResults[1], "before");
 }
 

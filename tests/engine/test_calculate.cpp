@@ -226,6 +226,9 @@ TEST_F(CalculateSequence, UsefulSuperheatAboveSuctionStopsBeforeAnything)
         EXPECT_EQ(messages.texts(), QStringList{QString(suffix) == "_eng"
                                                     ? "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"
                                                     : "實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"});
+        // Shown once, as a warning, and returned with the run.
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+        EXPECT_EQ(r.message, messages.last());
     }
     // Not looked at while the entry is hidden: the limit check refuses it.
     form.visible.insert("EditUsefulSH", false);
@@ -366,6 +369,31 @@ TEST_F(CalculateSequence, FailedStepStopsTheRunBeforeChecksAndFormatting)
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "CalcPerformanceKJ"}));
     EXPECT_EQ(messages.count(), 1);
+
+    // A liquid the economizer refuses: the step returns its text and the run
+    // shows it once, as a warning; silent, nothing is shown.
+    for (int silent : {0, 1}) {
+        SCOPED_TRACE(silent);
+        SetUp();
+        select(4, true);
+        form.ComboTLiquid = 1;
+        form.EditLiquidTemp = "0";  // deg C, below the economizer's saturation
+        ratingState().SubcoolingMode = false;
+        ratingState().SilentMode = silent;
+        appState().LangName = "English";
+        messages.clear();
+        r = calculate();
+        EXPECT_FALSE(r.completed);
+        EXPECT_TRUE(r.message.startsWith("Out of application limits!"));
+        EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformance"}));
+        if (silent) {
+            EXPECT_EQ(messages.count(), 0);
+        } else {
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_EQ(messages.last(), r.message);
+            EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+        }
+    }
 }
 
 TEST_F(CalculateSequence, RefusedPointClearsTheResultsOnTheEconomizerRoad)

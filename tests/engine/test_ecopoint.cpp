@@ -367,7 +367,9 @@ TEST_F(EcoPoint, LiquidColderThanTheEconomizerIsRefusedWithItsMessage)
         {"Chinese", "TRChinese", 0, 0,
          QString::fromUtf8("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + FloatToStr(40.0 - (rs.CondBubbleTemp - a)) +
              QString::fromUtf8(")不能低於節能器飽和溫度(") + f1(satEco) + ")."},
-        {"silent", "English", 0, 1, QString()},
+        {"silent", "English", 0, 1,
+         "Out of application limits!\r\nLiquid temperature(" + f1(a) + " Degree C) can not less than sat ECO Temp(" +
+             f1(satEco) + " Degree C)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,16 +384,12 @@ TEST_F(EcoPoint, LiquidColderThanTheEconomizerIsRefusedWithItsMessage)
         MessageCapture capture;
         const RunStatus st = CalcEcoOperatingPoint();
         EXPECT_FALSE(st.ok);
-        EXPECT_TRUE(st.message.isEmpty());  // already told, or silent
+        // The refusal is returned (silent or not) for the caller to show once.
+        EXPECT_EQ(st.message, c.expected);
+        EXPECT_EQ(st.kind, MsgKind::Warning);
+        EXPECT_EQ(capture.count(), 0);
         EXPECT_EQ(rs.MainMassFlow, -1);
-        if (c.silent) {
-            EXPECT_EQ(capture.count(), 0);
-            EXPECT_EQ(rs.OnRangeBorder, 0);
-        } else {
-            ASSERT_EQ(capture.count(), 1);
-            EXPECT_EQ(capture.last(), c.expected);
-            EXPECT_EQ(rs.OnRangeBorder, 1);
-        }
+        EXPECT_EQ(rs.OnRangeBorder, c.silent ? 0 : 1);
     }
     // At the saturation temperature itself the liquid is accepted.
     prepare(-5.0, 40.0);

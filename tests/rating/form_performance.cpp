@@ -55,6 +55,150 @@ private slots:
         QVERIFY(!form.component("lbl_Capa_2") && !form.component("lbl_EER_2"));
     }
 
+    // The typed controls other windows drive the form by are its own
+    // components: each caption is a label of the form, an entry set through
+    // them runs the entry's handler, a list choice fires nothing.
+    // The rating layer's reset leaves no state of a window behind: the Vi
+    // change, the rating report, and below it the data input window's unit
+    // choices and the spreadsheet link.
+    void layerResetCoversEveryWindowsState()
+    {
+        resetRatingLayerState();
+        changeViState().SelectedVi = 3.2;
+        frmRptPerformance().Caption = QStringLiteral("left over");
+        dataInputUnitState().CopySerialNo = 4;
+        dataInputUnitState().CopySourceChosen = true;
+        excelApplication().setAvailable(false);
+        resetRatingLayerState();
+        QCOMPARE(changeViState().SelectedVi, 0.0);
+        QCOMPARE(dataInputUnitState().CopySerialNo, 0);
+        QVERIFY(!dataInputUnitState().CopySourceChosen);
+        QVERIFY(excelApplication().available());
+        // A fresh report form (the kept one was freed).
+        QCOMPARE(frmRptPerformance().Caption, QStringLiteral("Compressor performance report"));
+    }
+
+    // The default entries per series and unit system: one point shown in
+    // SI or converted to Imperial, and the rules that differ between the two
+    // (Imperial series 3 and 103, group 10's refrigerant records and
+    // subcooling, group 15's series point in SI only).
+    void defaultEntriesPerSeriesAndUnits()
+    {
+        resetRatingLayerState();
+        using D = TfrmPerformance::DefaultEntries;
+        auto texts = [](const D& d) {
+            QStringList out;
+            for (const auto* t : {&d.te, &d.tc, &d.liquid, &d.suctionSH, &d.usefulSH, &d.usefulSH2, &d.discharge})
+                out << (*t ? **t : QStringLiteral("-"));
+            return out.join(QLatin1Char(' '));
+        };
+        auto at = [&](int units, int group, int serial, const char* ref = "1", const char* te = "5",
+                      const char* tc = "40") {
+            return texts(TfrmPerformance::defaultEntries(units, group, serial, QString::fromLatin1(ref),
+                                                         QString::fromLatin1(te), QString::fromLatin1(tc)));
+        };
+        // Fixed-speed screw: TC stays as it is in SI.
+        QCOMPARE(at(0, 0, 4), QStringLiteral("5 - 5 5 5 - 80"));
+        QCOMPARE(at(1, 0, 4), QStringLiteral("41 104 9 9 9 - 176"));
+        QCOMPARE(at(0, 0, 3), QStringLiteral("5 - 5 5 5 - 80"));
+        QCOMPARE(at(1, 0, 3), QStringLiteral("14 104 9 9 9 - 176"));
+        // Group 8: the lowest subcooling the rating accepts in either unit.
+        QCOMPARE(at(0, 8, 82), QStringLiteral("-10 - 0.1 10 10 - 80"));
+        QCOMPARE(at(1, 8, 82), QStringLiteral("14 104 0.2 18 18 - 176"));
+        QCOMPARE(at(1, 8, 81), QStringLiteral("-22 104 0.2 18 18 - 176"));
+        // Series of their own points.
+        QCOMPARE(at(0, 0, 8), QStringLiteral("30 80 5 5 5 - 95"));
+        QCOMPARE(at(1, 0, 8), QStringLiteral("86 176 9 9 9 - 203"));
+        QCOMPARE(at(0, 0, 9), QStringLiteral("50 100 5 5 5 - 130"));
+        QCOMPARE(at(1, 0, 9), QStringLiteral("122 212 9 9 9 - 266"));
+        QCOMPARE(at(0, 10, 102), QStringLiteral("5 85 0.1 10 10 - 95"));
+        QCOMPARE(at(1, 10, 102), QStringLiteral("41 185 9 9 9 - 203"));
+        // Group 10: the low-temperature records (compared as texts) in SI.
+        QCOMPARE(at(0, 10, 101, "1"), QStringLiteral("-40 40 0.1 10 10 - 80"));
+        QCOMPARE(at(0, 10, 101, "1400"), QStringLiteral("-30 60 0.1 10 10 - 80"));
+        QCOMPARE(at(1, 10, 101, "1400"), QStringLiteral("-40 104 9 9 9 - 176"));
+        QCOMPARE(at(1, 10, 103, "1"), QStringLiteral("-22 104 9 9 9 - 176"));
+        // The series' own TE and TC: texts in SI, converted in Imperial (a
+        // text that is no number leaves the entry); group 15 in SI only.
+        QCOMPARE(at(0, 14, 141, "1", "15", "65"), QStringLiteral("15 65 0.1 10 10 - 80"));
+        QCOMPARE(at(1, 14, 141, "1", "15", "65"), QStringLiteral("59 149 9 9 9 - 176"));
+        QCOMPARE(at(1, 14, 141, "1", "x", "65"), QStringLiteral("41 149 9 9 9 - 176"));
+        QCOMPARE(at(0, 15, 151, "1", "7", "42"), QStringLiteral("7 42 0.1 10 10 - 80"));
+        QCOMPARE(at(1, 15, 151, "1", "7", "42"), QStringLiteral("41 104 9 9 9 - 176"));
+        // The KJ family from the settings; the second superheat in Imperial only.
+        AppState& app = appState();
+        app.ST_SST = 6;
+        app.ST_SCT = 38;
+        app.CT_SubCooling = 2;
+        app.ST_Superheat_Suction = 0.1;
+        app.ST_Superheat_Useful = 0.1;
+        QCOMPARE(at(0, 3, 31), QStringLiteral("6 38 2 0.1 0.1 - 80"));
+        QCOMPARE(at(1, 3, 31), QStringLiteral("42.8 100.4 3.6 0.18 0.18 1.8 176"));
+        QCOMPARE(at(1, 34, 341), QStringLiteral("42.8 100.4 3.6 0.18 0.18 3.6 176"));
+        resetRatingLayerState();
+    }
+
+    void controlsOtherWindowsDriveAreTheForms()
+    {
+        Form w(4);  // VD5, group 0
+        TfrmPerformance& f = *w.f;
+        const std::pair<RatingCaption, const char*> captions[] = {
+            {RatingCaption::Model, "lbl_model"},
+            {RatingCaption::Refrigerant, "lbl_Refrigerant"},
+            {RatingCaption::OperatingMode, "lbl_Operatingmode"},
+            {RatingCaption::PowerSupply, "lbl_Powersupply"},
+            {RatingCaption::Frequency, "lbl_Frequency"},
+            {RatingCaption::RpmUnit, "lblRpm_Unit"},
+            {RatingCaption::UsefulSuperheat, "lbl_Usefulsuperheat"},
+            {RatingCaption::Temp3, "lbl_Temp_3"},
+            {RatingCaption::Temp4, "lbl_Temp_4"},
+            {RatingCaption::Temp5, "lbl_Temp_5"},
+            {RatingCaption::KJOption, "lbl_KJ_option"},
+            {RatingCaption::PartLoad, "lblPartLoad"},
+            {RatingCaption::KJ1, "lbl_KJ1"},
+            {RatingCaption::CapacityUnit, "lbl_Capa_1"},
+            {RatingCaption::Coefficients, "lbl_Cofficients"},
+            {RatingCaption::Input, "lbl_input1"},
+            {RatingCaption::Output, "lbl_output1"},
+            {RatingCaption::PrintReportTitle, "lbl_printreporttitle"},
+            {RatingCaption::ReportTitle, "lbl_reporttitle"},
+            {RatingCaption::Base, "lbl_Base"},
+            {RatingCaption::Speed, "lbl_RPM"},
+            {RatingCaption::Date, "lbl_date"},
+            {RatingCaption::Version, "lbl_version"},
+        };
+        for (const auto& [caption, name] : captions) {
+            const auto* l = f.component<QLabel>(QString::fromLatin1(name));
+            QVERIFY2(l, name);
+            QCOMPARE(f.captionText(caption), l->text());
+        }
+        QCOMPARE(f.captionText(RatingCaption::CapacityUnit), QStringLiteral("kW"));
+
+        // An entry set from outside withdraws the results, as typing does.
+        w.calculate();
+        QVERIFY(!f.resultLabelCaption(1).isEmpty());
+        f.setEntryText(RatingEdit::TE, QStringLiteral("0"));
+        QCOMPARE(w.text("EditTE"), QStringLiteral("0"));
+        QCOMPARE(f.entryText(RatingEdit::TE), QStringLiteral("0"));
+        QVERIFY(f.resultLabelCaption(1).isEmpty());
+
+        // A list's choice from outside fires nothing; the same choice is no change.
+        const int refrigerants = f.listCount(RatingList::Refrigerant);
+        QVERIFY(refrigerants > 1);
+        const QString model = f.listText(RatingList::CompType);
+        QVERIFY(!f.setListIndex(RatingList::Refrigerant, f.listIndex(RatingList::Refrigerant)));
+        QVERIFY(f.setListIndex(RatingList::Refrigerant, 0));
+        QCOMPARE(w.text("ComboRefrigerant"), f.listItem(RatingList::Refrigerant, 0));
+        QCOMPARE(f.listText(RatingList::CompType), model);
+
+        // The economizer tick: its click handler runs unless quiet.
+        QCOMPARE(f.isTicked(RatingTick::Economiser), w.c<QCheckBox>("chkIsEconomiser")->isChecked());
+        f.setTicked(RatingTick::VFD, true, true);
+        QVERIFY(w.c<QCheckBox>("chkIsVFD")->isChecked());
+        f.setButtonEnabled(RatingButton::Print, false);
+        QVERIFY(!w.c<QPushButton>("bnPrint")->isEnabled());
+    }
+
 
     void fixedSpeedScrewLayout()
     {
