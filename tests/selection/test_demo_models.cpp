@@ -24,6 +24,9 @@
 #include "selection/selectionstate.h"
 #include "shell/settingsfile.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -421,6 +424,33 @@ TEST_F(DemoModels, SelectionInverterCurrentIsAtMostAtTheSupplysVoltage)
                         << "selection column " << column;
                 }
             }
+    }
+}
+
+// The inverter screws' performance notes speak only of speeds their models
+// run at, in every language: where the envelope narrows lies inside the
+// models' speed range, below its top.
+TEST_F(DemoModels, InverterNotesNameOnlySpeedsTheModelsRun)
+{
+    for (const int serialNo : {41, 51}) {
+        FakeRatingForm form;
+        QString why;
+        ASSERT_TRUE(rate(form, serialNo, 0, 0, &why)) << why.toStdString();
+        TSafeTable& model = DMAllData().tbModel;
+        const int lo = model.FieldByName("RPM_Limit_Lo").AsInteger(), hi = model.FieldByName("RPM_Limit_Hi").AsInteger();
+        ASSERT_LT(lo, hi);
+        for (const char* suffix : {"eng", "GB", "TR", "RUS"}) {
+            QFile file(appState().AppDir + "Tdata/Performance notes_VD5-AV_" + suffix + ".txt");
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            static const QRegularExpression speed(QStringLiteral("(\\d+)\\s*(Hz|Гц)"));
+            int named = 0;
+            for (auto it = speed.globalMatch(text); it.hasNext(); ++named) {
+                const int hz = it.next().captured(1).toInt();
+                EXPECT_TRUE(hz >= lo && hz < hi) << suffix << ": " << hz << " Hz outside " << lo << ".." << hi;
+            }
+            EXPECT_GE(named, 1) << suffix;
+        }
     }
 }
 
