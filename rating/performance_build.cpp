@@ -437,8 +437,8 @@ void TfrmPerformance::buildResults()
         const char* caption;
         int top;
     } notes[] = {
-        {"lbl_AVI_note", "(*): without the inverter:", 300},
-        {"lbl_AVI_note2", "power input and current", 320},
+        {"lbl_AVI_note", "Without the inverter:", 300},
+        {"lbl_AVI_note2", "(*): power input and current", 320},
         {"lbl_AVI_note3", "at the motor", 340},
         {"lbl_AVI_note2_2", "(*):w/o inverter input power", 320},
     };

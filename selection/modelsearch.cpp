@@ -15,7 +15,9 @@
 #include "selection/selectionport.h"
 #include "selection/selectionstate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -137,15 +139,45 @@ struct ColumnFigures {
     bool withOilFigures = true;
 };
 
+// The frequency of the supply whose voltage the selection's supply item
+// names: the item's own frequency where the rated model's supply table holds
+// that pair, else that of the table's first row of the voltage (the
+// voltage-only items of the inverter screws), else the item's.
+int frequencyOfSupplyVoltage()
+{
+    const SelectionState& s = selectionState();
+    std::optional<int> ofVoltage;
+    try {
+        TSafeTable& hzVolt = DMAllData().tbHz_Volt;
+        for (hzVolt.First(); !hzVolt.Eof(); hzVolt.Next()) {
+            if (hzVolt.FieldByName(QStringLiteral("Volt")).AsInteger() != s.SelSupplyVolt)
+                continue;
+            const int hz = hzVolt.FieldByName(QStringLiteral("Hz")).AsInteger();
+            if (hz == s.SelSupplyHz)
+                return hz;
+            if (!ofVoltage && hz > 0)
+                ofVoltage = hz;
+        }
+    } catch (const DatabaseError&) {
+        // An unreadable supply table leaves the item's own frequency.
+    }
+    return ofVoltage.value_or(s.SelSupplyHz);
+}
+
 // The voltage of a column's current: the supply's, or for the inverter
 // screws, rated at the entered frequency, the motor's at that frequency (the
 // supply voltage x frequency / the supply's frequency), as the rating form
-// shows their current.
+// shows their current. The converter gives at most the supply's voltage, so
+// a speed above the supply's frequency keeps the supply voltage.
 double currentVoltage()
 {
     const SelectionState& s = selectionState();
-    if (isFrequencyScrewGroup(appState().Serial_Type))
-        return s.SelSupplyHz > 0 ? static_cast<double>(s.SelSupplyVolt) * s.SelSpeed / s.SelSupplyHz : 0.0;
+    if (isFrequencyScrewGroup(appState().Serial_Type)) {
+        const int fullVoltageHz = frequencyOfSupplyVoltage();
+        return fullVoltageHz > 0
+                   ? static_cast<double>(s.SelSupplyVolt) * std::min(s.SelSpeed, fullVoltageHz) / fullVoltageHz
+                   : 0.0;
+    }
     return s.SelSupplyVolt;
 }
 

@@ -106,6 +106,32 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n"))));
     }
 
+    // The inverter notes of every speed-controlled series read as one note
+    // in every language: the shared first and last lines go with either
+    // middle line, so the marker "(*)" they explain appears once.
+    void inverterNotesExplainTheMarkerOnce_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<int>("language");
+        for (int serialNo : {41, 51, 105, 122, 341})
+            for (int l = 0; l < 4; ++l)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(serialNo).arg(QString::fromLatin1(Languages[l].name))))
+                    << serialNo << l;
+    }
+    void inverterNotesExplainTheMarkerOnce()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(int, language);
+        useLanguage(Languages[language]);
+        Form w(serialNo, true, 0, Languages[language].language);
+        QStringList lines;
+        for (const char* name : {"lbl_AVI_note", "lbl_AVI_note2", "lbl_AVI_note2_2", "lbl_AVI_note3"})
+            if (w.shown(name))
+                lines << w.text(name);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.join(QLatin1Char(' ')).count(QStringLiteral("(*)")) == 1, qPrintable(lines.join(" / ")));
+    }
+
     // The windows the rating form opens: the table window, the Vi change
     // and the notes windows.
     void windowsOfTheRatingForm_data()

@@ -24,6 +24,9 @@
 #include "selection/selectionstate.h"
 #include "shell/settingsfile.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -381,6 +384,73 @@ TEST_F(DemoModels, InverterCurrentIsTheMotorsAtTheVoltageOfTheSpeed)
         const double powerRatio = at[30].first / at[50].first, currentRatio = at[30].second / at[50].second;
         EXPECT_LT(powerRatio, 0.75);
         EXPECT_GT(currentRatio, 0.8);
+    }
+}
+
+// The selection's current of an inverter screw on each supply the window
+// lists (voltages only): the motor's voltage follows the speed up to the
+// frequency that voltage is supplied at in the model's supply table (460 V at
+// 60 Hz, as the rating form's "460V-3-60Hz"), and never exceeds the supply's.
+TEST_F(DemoModels, SelectionInverterCurrentIsAtMostAtTheSupplysVoltage)
+{
+    const struct {
+        const char* supply;
+        double volt, fullVoltageHz;
+    } supplies[] = {{"380V", 380, 50}, {"400V", 400, 50}, {"460V", 460, 60}};
+    for (const int serialNo : {41, 51}) {
+        FakeRatingForm form;
+        QString why;
+        ASSERT_TRUE(rate(form, serialNo, 1, 0, &why)) << why.toStdString();
+        const double requirement = ratingState().CoolingCapacity / 1000;
+        for (const auto& s : supplies)
+            for (const int speed : {30, 50, 60}) {
+                SCOPED_TRACE(testing::Message() << "series " << serialNo << ", " << s.supply << ", " << speed << " Hz");
+                SelectionEntries f;
+                selectionEntries(f, form, serialNo);
+                f.power = QString::fromLatin1(s.supply);
+                f.rpm = QString::number(speed);
+                f.coolCapac = FloatToStr(requirement * speed / 50);
+                MessageCapture messages;
+                ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.texts().join(" | ").toStdString();
+                const SelectionState& sel = selectionState();
+                const double volt = s.volt * std::min<double>(speed, s.fullVoltageHz) / s.fullVoltageHz;
+                for (int column = 1; column <= 2; ++column) {
+                    const auto selPower = StrToFloat(sel.SelResultTexts[column][4]);
+                    const auto selCurrent = StrToFloat(sel.SelResultTexts[column][5]);
+                    if (!selPower || !selCurrent)
+                        continue;  // a requirement below the smallest model fills one column
+                    const double perVolt = *selPower * 1000 / sel.SelPowerFactor * 100 / 1.732;
+                    EXPECT_NEAR(*selCurrent, perVolt / volt, 0.05 * 1000 / volt / sel.SelPowerFactor * 100 / 1.732 + 0.051)
+                        << "selection column " << column;
+                }
+            }
+    }
+}
+
+// The inverter screws' performance notes speak only of speeds their models
+// run at, in every language: where the envelope narrows lies inside the
+// models' speed range, below its top.
+TEST_F(DemoModels, InverterNotesNameOnlySpeedsTheModelsRun)
+{
+    for (const int serialNo : {41, 51}) {
+        FakeRatingForm form;
+        QString why;
+        ASSERT_TRUE(rate(form, serialNo, 0, 0, &why)) << why.toStdString();
+        TSafeTable& model = DMAllData().tbModel;
+        const int lo = model.FieldByName("RPM_Limit_Lo").AsInteger(), hi = model.FieldByName("RPM_Limit_Hi").AsInteger();
+        ASSERT_LT(lo, hi);
+        for (const char* suffix : {"eng", "GB", "TR", "RUS"}) {
+            QFile file(appState().AppDir + "Tdata/Performance notes_VD5-AV_" + suffix + ".txt");
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            const QString text = QString::fromUtf8(file.readAll());
+            static const QRegularExpression speed(QStringLiteral("(\\d+)\\s*(Hz|Гц)"));
+            int named = 0;
+            for (auto it = speed.globalMatch(text); it.hasNext(); ++named) {
+                const int hz = it.next().captured(1).toInt();
+                EXPECT_TRUE(hz >= lo && hz < hi) << suffix << ": " << hz << " Hz outside " << lo << ".." << hi;
+            }
+            EXPECT_GE(named, 1) << suffix;
+        }
     }
 }
 
