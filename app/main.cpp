@@ -7,6 +7,7 @@
 #include "rating/performance.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
+#include "shell/firstpaint.h"
 #include "shell/guardedapplication.h"
 #include "shell/guimessages.h"
 #include "shell/imports.h"
@@ -97,7 +98,11 @@ int main(int argc, char** argv)
     registerStartMenuWindows();
 
     // 4. The message loop, until the main window closes (it saves the
-    //    settings file as it closes).
+    //    settings file as it closes). With --quit-after-first-paint (start-up
+    //    timing) it ends once the main window has been painted, unclosed, so
+    //    nothing is saved.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
+        new QuitAfterFirstPaint(main);
     main->show();
     const int rc = app.exec();
     destroyPasswordWindows();
