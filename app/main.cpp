@@ -85,16 +85,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // 3. The persistent forms, in this order, as they come to exist:
-    //    TfrmRptTable, TfrmRptSelection, TfrmRptPerformance, TfrmChangeVi,
-    //    TfrmTDataNote, TfrmInform, TfrmPasswordInput, TfrmPasswordChange,
-    //    TfrmPerformanceNote, TfrmAllpolyoutput, TfrmVersionNote,
-    //    TfrmPerformanceNote2, TfrmIPLV1.
-    frmInform();
-    frmPasswordInput();
-    frmPasswordChange();
-    frmVersionNote();
-    frmIPLV1();
+    // 3. The persistent forms: TfrmRptTable, TfrmRptSelection,
+    //    TfrmRptPerformance, TfrmChangeVi, TfrmTDataNote, TfrmInform,
+    //    TfrmPasswordInput, TfrmPasswordChange, TfrmPerformanceNote,
+    //    TfrmAllpolyoutput, TfrmVersionNote, TfrmPerformanceNote2, TfrmIPLV1.
+    //    Each comes to exist when first needed (its accessor makes it) and
+    //    stays until the end: a hidden window built here would lay out its
+    //    texts, and load their fonts, before the main window is shown.
     registerStartMenuWindows();
 
     // 4. The message loop, until the main window closes (it saves the
