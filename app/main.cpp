@@ -7,6 +7,7 @@
 #include "rating/performance.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
+#include "shell/firstpaint.h"
 #include "shell/guardedapplication.h"
 #include "shell/guimessages.h"
 #include "shell/imports.h"
@@ -84,20 +85,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // 3. The persistent forms, in this order, as they come to exist:
-    //    TfrmRptTable, TfrmRptSelection, TfrmRptPerformance, TfrmChangeVi,
-    //    TfrmTDataNote, TfrmInform, TfrmPasswordInput, TfrmPasswordChange,
-    //    TfrmPerformanceNote, TfrmAllpolyoutput, TfrmVersionNote,
-    //    TfrmPerformanceNote2, TfrmIPLV1.
-    frmInform();
-    frmPasswordInput();
-    frmPasswordChange();
-    frmVersionNote();
-    frmIPLV1();
+    // 3. The persistent forms: TfrmRptTable, TfrmRptSelection,
+    //    TfrmRptPerformance, TfrmChangeVi, TfrmTDataNote, TfrmInform,
+    //    TfrmPasswordInput, TfrmPasswordChange, TfrmPerformanceNote,
+    //    TfrmAllpolyoutput, TfrmVersionNote, TfrmPerformanceNote2, TfrmIPLV1.
+    //    Each comes to exist when first needed (its accessor makes it) and
+    //    stays until the end: a hidden window built here would lay out its
+    //    texts, and load their fonts, before the main window is shown.
     registerStartMenuWindows();
 
     // 4. The message loop, until the main window closes (it saves the
-    //    settings file as it closes).
+    //    settings file as it closes). With --quit-after-first-paint (start-up
+    //    timing) it ends once the main window has been painted, unclosed, so
+    //    nothing is saved.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
+        new QuitAfterFirstPaint(main);
     main->show();
     const int rc = app.exec();
     destroyPasswordWindows();

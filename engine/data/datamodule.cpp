@@ -176,10 +176,12 @@ bool TDMAllData::DMAllDataCreate(MainWindowHooks* hooks, QString* error)
     m_open = true;
     AdvanceTablesGeneration();
 
+    // The tables read their rows when first used: a damaged one is reported
+    // by the step that reaches it (tableerrors.h).
     try {
         for (TSafeTable* t : OpenedTables()) {
             t->Close();
-            t->Open();
+            t->OpenRowsWhenUsed();
         }
     } catch (const DatabaseError& e) {
         return fail(QStringLiteral("The tables database \"%1\" cannot be used: %2")

@@ -99,14 +99,17 @@ public:
     std::array<TSafeTable*, 23> OpenedTables();
 
     // Creation: opens the database "Tables.sqlite" in appState().AppDir and
-    // the 23 tables, then reads Param's first row: UnitSystem (and the
+    // the 23 tables (each reads its rows when first used, so a table whose
+    // rows are damaged is reported by the step that uses it, through the
+    // table-error messages), then reads Param's first row: UnitSystem (and the
     // settings record's unit system) := Set_Unit; the unit ticks (1: Imperial,
     // any other: SI); Language := int_Lang with its ticks (0: English; 1:
     // Chinese, then hooks->Chinese1Click(); other values touch nothing);
     // Version, Version2, BuildDate; the caption "Corvane(" + Version + ")".
     // An empty Param gives empty texts and 0 for unit and language.
     // False (and `error` says why; the data module stays closed) when the
-    // database or one of the tables cannot be opened.
+    // database or one of the tables cannot be opened (missing, or a missing
+    // index field), or Param cannot be read.
     bool DMAllDataCreate(MainWindowHooks* hooks = nullptr, QString* error = nullptr);
     bool IsOpen() const { return m_open; }
     // Closes every table and query and the database connection. The program

@@ -172,6 +172,16 @@ void TSafeTable::applyScopeChange()
 
 void TSafeTable::Open()
 {
+    open(true);
+}
+
+void TSafeTable::OpenRowsWhenUsed()
+{
+    open(false);
+}
+
+void TSafeTable::open(bool readRows)
+{
     if (Active())
         return;
     if (m_tableName.isEmpty())
@@ -219,7 +229,8 @@ void TSafeTable::Open()
     m_loadedMasterKey.clear();
     m_loadedWithMaster = false;
     try {
-        ensureLoaded();
+        if (readRows)
+            ensureLoaded();
     } catch (const DatabaseError&) {
         m_state = DataSetState::Inactive;
         m_rows.clear();
@@ -433,6 +444,13 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
                 for (int i = 0; i < n; ++i)
                     r.values << normalise(q.value(i + 1), m_fields.at(i).type);
                 rows.push_back(std::move(r));
+            }
+            // A step that failed part way (a damaged page) ends the rows
+            // too: it is an error, not the end of the table.
+            if (q.lastError().isValid()) {
+                const QString why = SqlErrorText(q.lastError());
+                dropStatement(m_selects, m_connection, sql);
+                throw DatabaseError(sql + QStringLiteral(": ") + why);
             }
             q.finish();
             keepScope(where, binds, rows);

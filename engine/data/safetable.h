@@ -271,6 +271,11 @@ public:
     // connection is not open or the table does not exist) and goes to the
     // first row.
     void Open() override;
+    // Opens the table as Open does, but reads its rows only when they are
+    // first used (a move, a field, the count, an edit): a table the program
+    // does not reach reads nothing. Rows that cannot be read (a damaged
+    // table) throw DatabaseError at that first use, not here.
+    void OpenRowsWhenUsed();
     void Close() override;
     // Re-reads the rows from the database, staying on the current row when it
     // is still in scope.
@@ -320,6 +325,7 @@ protected:
 
 private:
     friend void ReleaseDataSetStatements(const QString& connectionName);
+    void open(bool readRows);
     void reload(qint64 keepRowid, int keepIndex) const;
     std::optional<QVariantList> storedRow(qint64 rowid) const;
     // The rows of a scope read before, when no write came since; nullptr

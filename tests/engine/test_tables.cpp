@@ -2,6 +2,7 @@
 // navigation, searches, edits, queries and the parameter reads at creation.
 #include "engine/base/appstate.h"
 #include "engine/data/datamodule.h"
+#include "engine/data/tableerrors.h"
 #include "fixtures/fixturedb.h"
 
 #include <QFileInfo>
@@ -656,6 +657,115 @@ TEST(DataModuleCreation, MissingDatabaseOrTableFailsWithAReason)
     EXPECT_FALSE(DMAllData().DMAllDataCreate(nullptr, &error));
     EXPECT_TRUE(error.contains("KJ_Range_50")) << error.toStdString();
     EXPECT_FALSE(DMAllData().IsOpen());
+}
+
+// Every value of the table's scope, row by row, with the count and the
+// position; the cursor goes back to its row (so that the details of a master
+// see the same scope afterwards).
+QStringList walk(TSafeTable& t)
+{
+    const int at = t.RecNo();
+    QStringList out{QString::number(t.RecordCount()), QString::number(at)};
+    t.First();
+    while (!t.Eof()) {
+        QStringList row{QString::number(t.RecNo())};
+        for (int i = 0; i < t.FieldCount(); ++i)
+            row << t.Fields(i).AsString() + (t.Fields(i).IsNull() ? "<null>" : "");
+        out << row.join('|');
+        t.Next();
+    }
+    t.First();
+    t.MoveBy(at - 1);
+    return out;
+}
+
+// The tables read their rows when first used: what each of the 23 holds then,
+// through its masters, is what an Open that reads the rows at once gives.
+TEST(DataModuleCreation, TablesReadWhenFirstUsedHoldWhatAnOpenReads)
+{
+    resetAppState();
+    FixtureDb db;
+    for (const char* table : {"Serial", "Ref_Kind", "Model", "Power", "Data", "DataNEW", "Param", "Ref_Range",
+                              "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8", "KJ_Range_00", "KJ_Range_50",
+                              "KJ_Range_100"})
+        db.addFromProgdir(table);
+    ASSERT_TRUE(db.open()) << db.error().toStdString();
+    TDMAllData& dm = DMAllData();
+    // The chain on a model with envelopes and guide-vane ranges.
+    auto toModel = [&] {
+        ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 31));
+        ASSERT_TRUE(dm.tbModel.Locate("ModelName", "KJ-200"));
+    };
+    toModel();
+    QList<QStringList> firstUse;
+    for (TSafeTable* t : dm.OpenedTables())
+        firstUse << walk(*t);
+    for (TSafeTable* t : dm.OpenedTables()) {
+        t->Close();
+        t->Open();
+    }
+    toModel();
+    for (size_t i = 0; i < dm.OpenedTables().size(); ++i) {
+        TSafeTable& t = *dm.OpenedTables()[i];
+        SCOPED_TRACE(t.TableName().toStdString());
+        EXPECT_EQ(walk(t), firstUse.at(static_cast<int>(i)));
+    }
+    // The series' models and guide-vane ranges were there to compare.
+    EXPECT_GT(firstUse.at(2).size(), 3);
+    int rangeRows = 0;
+    for (int i = 11; i < 22; ++i)
+        rangeRows += static_cast<int>(firstUse.at(i).size()) - 2;
+    EXPECT_GT(rangeRows, 0);
+}
+
+// A table whose rows are damaged (a page of the file written over) keeps
+// neither the program from starting nor the other tables from serving: the
+// step that first reads it stops with the table-error message, naming the
+// table and the damage. Damage met part way through the rows is such an
+// error too, never a shorter table.
+TEST(DataModuleCreation, DamagedRowsAreReportedByTheStepThatReadsThem)
+{
+    const struct {
+        const char* table;
+        bool lastLeaf;
+        TSafeTable& (*of)(TDMAllData&);
+    } cases[] = {
+        {"Data", false, [](TDMAllData& dm) -> TSafeTable& { return dm.tbData; }},
+        {"Data", true, [](TDMAllData& dm) -> TSafeTable& { return dm.tbData; }},
+        {"Model", false, [](TDMAllData& dm) -> TSafeTable& { return dm.tbModel; }},
+        {"KJ_Range_50", false, [](TDMAllData& dm) -> TSafeTable& { return dm.tbKJ_Range_050; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.lastLeaf ? " (last page of rows)" : " (first page)"));
+        resetAppState();
+        FixtureDb db;
+        for (const char* table : {"Serial", "Ref_Kind", "Model", "Data", "Param", "KJ_Range_50"})
+            db.addFromProgdir(table);
+        ASSERT_TRUE(db.write()) << db.error().toStdString();
+        DamagedTablePage damage(db.dbPath(), c.table, c.lastLeaf);
+        ASSERT_TRUE(damage.damaged());
+        appState().AppDir = db.dir();
+        QString error;
+        ASSERT_TRUE(DMAllData().DMAllDataCreate(nullptr, &error)) << error.toStdString();
+        TDMAllData& dm = DMAllData();
+        EXPECT_FALSE(appState().Version.isEmpty());
+        ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 31));
+        EXPECT_GT(dm.tbRef_Kind.RecordCount(), 0);
+        const RunStatus st = GuardTableErrors([&] {
+            TSafeTable& t = c.of(dm);
+            for (t.First(); !t.Eof(); t.Next())
+                t.Fields(0).AsString();
+            return RunStatus::success();
+        });
+        EXPECT_FALSE(st.ok);
+        EXPECT_TRUE(st.tableError);
+        EXPECT_TRUE(st.message.startsWith("The tables cannot be read: ")) << st.message.toStdString();
+        EXPECT_TRUE(st.message.contains(c.table)) << st.message.toStdString();
+        EXPECT_TRUE(st.message.contains("malformed")) << st.message.toStdString();
+        // The other tables still serve.
+        EXPECT_EQ(dm.tbSerials.FieldByName("SerialNo").AsInteger(), 31);
+        dm.CloseAll();
+    }
 }
 
 struct FakePanels : RangePanelsView {

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "fixtures/fixturedb.h"
+
 using perftest::Form;
 
 namespace {
@@ -276,6 +278,45 @@ private slots:
             w.messages.clear();
         }
         w.type("EditRPM", "50");
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(!resultsEmpty(w));
+    }
+
+    // A table damaged on the disk (a page of it written over): the program's
+    // tables and the form open all the same, and "Calculate", the step that
+    // reads the table, says that the tables cannot be read and why.
+    void damagedPageStopsCalculate_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("41 Data") << 41 << "Data";
+        QTest::newRow("4 Data") << 4 << "Data";
+        QTest::newRow("31 DataNEW") << 31 << "DataNEW";
+    }
+    void damagedPageStopsCalculate()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, table);
+        DMAllData().CloseAll();
+        {
+            DamagedTablePage page(perftest::demoDir() + QStringLiteral("Tables.sqlite"), table);
+            QVERIFY(page.damaged());
+            {
+                Form w(serialNo);
+                w.messages.clear();
+                w.calculate();
+                QCOMPARE(w.messages.count(), 1);
+                QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
+                QVERIFY2(w.messages.last().startsWith("The tables cannot be read: "), qPrintable(w.messages.last()));
+                QVERIFY2(w.messages.last().contains("malformed"), qPrintable(w.messages.last()));
+                QVERIFY(resultsEmpty(w));
+            }
+            DMAllData().CloseAll();
+        }
+        // Whole again: the same form rates.
+        Form w(serialNo);
+        w.messages.clear();
         w.calculate();
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
         QVERIFY(!resultsEmpty(w));
