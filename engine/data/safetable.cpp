@@ -276,6 +276,13 @@ bool TSafeTable::masterMoved() const
     if (!m_master)
         return false;
     const QVariantList* row = m_master->Active() ? m_master->currentValues() : nullptr;
+    // Every field read asks this. The master's row and the loaded key are
+    // kept (shared) from the last time they were found to match: a list
+    // that is shared is copied before it is changed and cannot be freed, so
+    // the very same two lists again hold the very same values.
+    if (row && !m_unmovedMasterRow.isEmpty() && row->constData() == m_unmovedMasterRow.constData()
+        && m_loadedMasterKey.constData() == m_unmovedLoadedKey.constData())
+        return false;
     if (row)
         resolveMasterCols();
     if (!row || m_masterCols.isEmpty())
@@ -285,6 +292,8 @@ bool TSafeTable::masterMoved() const
     for (int i = 0; i < m_masterCols.size(); ++i)
         if (!sameValue(row->at(m_masterCols.at(i)), m_loadedMasterKey.at(i)))
             return true;
+    m_unmovedMasterRow = *row;
+    m_unmovedLoadedKey = m_loadedMasterKey;
     return false;
 }
 
