@@ -104,6 +104,15 @@ void TSafeTable::SetFiltered(bool filtered)
     applyScopeChange();
 }
 
+void TSafeTable::FilterTo(const QString& filter)
+{
+    if (m_filtered && Active() && filter == m_filter)
+        return;
+    SetFiltered(false);
+    SetFilter(filter);
+    SetFiltered(true);
+}
+
 // The filter or its switch changed: parse it (when open) and re-scope.
 void TSafeTable::applyScopeChange()
 {

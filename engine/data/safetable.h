@@ -270,6 +270,10 @@ public:
     QString Filter() const { return m_filter; }
     void SetFiltered(bool filtered);
     bool Filtered() const { return m_filtered; }
+    // SetFiltered(false), SetFilter(filter), SetFiltered(true): the rows the
+    // filter selects. When that filter is on already the scope stays as it
+    // is (the rows are those very rows).
+    void FilterTo(const QString& filter);
 
     // Opens the table on its connection (throws DatabaseError when the
     // connection is not open or the table does not exist) and goes to the
