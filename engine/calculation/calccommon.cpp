@@ -325,10 +325,8 @@ void SetOilCoolerOutlet(CalcGuard& g)
 void FilterModelTableTo(const QString& modelNo)
 {
     TSafeTable& model = DMAllData().tbModel;
-    model.SetFiltered(false);
     const auto no = StrToInt(modelNo);
-    model.SetFilter(QStringLiteral("ModelNo=") + (no ? QString::number(*no) : QStringLiteral("-1")));
-    model.SetFiltered(true);
+    model.FilterTo(QStringLiteral("ModelNo=") + (no ? QString::number(*no) : QStringLiteral("-1")));
     model.First();
 }
 

@@ -127,6 +127,15 @@ void TSafeTable::SetFiltered(bool filtered)
     applyScopeChange();
 }
 
+void TSafeTable::FilterTo(const QString& filter)
+{
+    if (m_filtered && Active() && filter == m_filter)
+        return;
+    SetFiltered(false);
+    SetFilter(filter);
+    SetFiltered(true);
+}
+
 // The filter or its switch changed: parse it (when open) and re-scope.
 void TSafeTable::applyScopeChange()
 {
@@ -310,6 +319,13 @@ bool TSafeTable::masterMoved() const
     if (!m_master)
         return false;
     const QVariantList* row = m_master->Active() ? m_master->currentValues() : nullptr;
+    // Every field read asks this. The master's row and the loaded key are
+    // kept (shared) from the last time they were found to match: a list
+    // that is shared is copied before it is changed and cannot be freed, so
+    // the very same two lists again hold the very same values.
+    if (row && !m_unmovedMasterRow.isEmpty() && row->constData() == m_unmovedMasterRow.constData()
+        && m_loadedMasterKey.constData() == m_unmovedLoadedKey.constData())
+        return false;
     if (row)
         resolveMasterCols();
     if (!row || m_masterCols.isEmpty())
@@ -319,6 +335,8 @@ bool TSafeTable::masterMoved() const
     for (int i = 0; i < m_masterCols.size(); ++i)
         if (!sameValue(row->at(m_masterCols.at(i)), m_loadedMasterKey.at(i)))
             return true;
+    m_unmovedMasterRow = *row;
+    m_unmovedLoadedKey = m_loadedMasterKey;
     return false;
 }
 

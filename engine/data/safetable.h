@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -192,7 +193,10 @@ protected:
     // Rows of the scope, loaded on demand (subclasses fill them).
     virtual void ensureLoaded() const = 0;
     const QVariantList* currentValues() const;
-    virtual QVariant fieldValue(int index) const;
+    // The value of field `index` in the current row, read in place; nullptr
+    // when there is no current row.
+    const QVariant* currentField(int index) const;
+    QVariant fieldValue(int index) const;
     virtual void setFieldValue(int index, const QVariant& value);
     void setFields(const QList<FieldDef>& fields);
     const QList<FieldDef>& fields() const { return m_fields; }
@@ -220,6 +224,16 @@ protected:
     QVariantList m_buffer;   // row being edited or inserted
     int m_disableCount = 0;
     bool m_changedWhileDisabled = false;
+
+private:
+    // Field names written as literals, by the address of their text, and
+    // the field each named (see FieldIndex).
+    struct NamedField {
+        const QChar* text = nullptr;
+        int index = -1;
+    };
+    mutable std::array<NamedField, 16> m_namedFields{};
+    mutable unsigned m_nextNamedField = 0;
 };
 
 // A cursor over one table of the database: an ordered scope (the index
@@ -266,6 +280,10 @@ public:
     QString Filter() const { return m_filter; }
     void SetFiltered(bool filtered);
     bool Filtered() const { return m_filtered; }
+    // SetFiltered(false), SetFilter(filter), SetFiltered(true): the rows the
+    // filter selects. When that filter is on already the scope stays as it
+    // is (the rows are those very rows).
+    void FilterTo(const QString& filter);
 
     // Opens the table on its connection (throws DatabaseError when the
     // connection is not open or the table does not exist) and goes to the
@@ -360,6 +378,10 @@ private:
     mutable bool m_toFirst = true;
     mutable QVariantList m_loadedMasterKey;
     mutable bool m_loadedWithMaster = false;
+    // The master's current row and the loaded key the last time the key was
+    // found unmoved (see masterMoved).
+    mutable QVariantList m_unmovedMasterRow;
+    mutable QVariantList m_unmovedLoadedKey;
     // Rows of the scopes read last (most recent first) and the statements
     // that read them, one per SQL shape: going back to a scope read before
     // (a filter switched back, the master back on an earlier row) reads no

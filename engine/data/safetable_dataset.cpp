@@ -44,8 +44,8 @@ QVariant TField::Value() const
 
 bool TField::IsNull() const
 {
-    const QVariant v = Value();
-    return !v.isValid() || v.isNull();
+    const QVariant* v = m_ds->currentField(m_index);
+    return !v || !v->isValid() || v->isNull();
 }
 
 QString TField::AsString() const
@@ -66,6 +66,14 @@ QString TField::AsString() const
 
 double TField::AsFloat() const
 {
+    // Numbers, as the rows hold them, are read in place.
+    if (const QVariant* p = m_ds->currentField(m_index)) {
+        const int id = p->typeId();
+        if (id == QMetaType::Double)
+            return *static_cast<const double*>(p->constData());
+        if (id == QMetaType::LongLong)
+            return static_cast<double>(*static_cast<const qlonglong*>(p->constData()));
+    }
     const QVariant v = Value();
     if (!v.isValid() || v.isNull())
         return 0.0;
@@ -84,6 +92,11 @@ double TField::AsFloat() const
 
 int TField::AsInteger() const
 {
+    if (const QVariant* p = m_ds->currentField(m_index); p && p->typeId() == QMetaType::LongLong) {
+        const qlonglong x = *static_cast<const qlonglong*>(p->constData());
+        if (x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max())
+            return static_cast<int>(x);
+    }
     const QVariant v = Value();
     if (!v.isValid() || v.isNull())
         return 0;
@@ -191,13 +204,19 @@ const QVariantList* TDataSet::currentValues() const
     return &m_rows[m_cur].values;
 }
 
-QVariant TDataSet::fieldValue(int index) const
+const QVariant* TDataSet::currentField(int index) const
 {
     checkActive();
     const QVariantList* row = currentValues();
     if (!row || index < 0 || index >= row->size())
-        return QVariant();
-    return row->at(index);
+        return nullptr;
+    return &row->at(index);
+}
+
+QVariant TDataSet::fieldValue(int index) const
+{
+    const QVariant* v = currentField(index);
+    return v ? *v : QVariant();
 }
 
 void TDataSet::setFieldValue(int index, const QVariant& value)
@@ -218,6 +237,7 @@ void TDataSet::setFieldValue(int index, const QVariant& value)
 void TDataSet::setFields(const QList<FieldDef>& fields)
 {
     m_fields = fields;
+    m_namedFields.fill(NamedField{});
 }
 
 void TDataSet::scrolled()
@@ -340,11 +360,22 @@ QStringList TDataSet::FieldNames() const
 
 int TDataSet::FieldIndex(const QString& name) const
 {
+    // A literal's text stays where it is for the life of the program: a
+    // name read before from the same text is the field found then (when the
+    // table spells it so; no two fields share a name).
+    const bool literal = !name.data_ptr().isMutable();
+    if (literal)
+        for (const NamedField& f : m_namedFields)
+            if (f.text == name.constData() && m_fields.at(f.index).name == name)
+                return f.index;
     // The name as the table spells it is found first (field names differ
     // in more than case).
     for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i).name == name)
+        if (m_fields.at(i).name == name) {
+            if (literal)
+                m_namedFields[m_nextNamedField++ % m_namedFields.size()] = {name.constData(), i};
             return i;
+        }
     const QString n = name.trimmed();
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields.at(i).name.compare(n, Qt::CaseInsensitive) == 0)

@@ -26,9 +26,7 @@ void SetDataTableFilter(TSafeTable& data, int serialType, const QString& refKind
     if (!flag.isEmpty())
         filter += QStringLiteral(" and Flag=") + QuotedStr(flag);
     filter += QStringLiteral(" and Refri=") + QuotedStr(refKind);
-    data.SetFiltered(false);
-    data.SetFilter(filter);
-    data.SetFiltered(true);
+    data.FilterTo(filter);
 }
 
 void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refKind, const QString& flag,

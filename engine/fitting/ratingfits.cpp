@@ -270,6 +270,12 @@ struct KeptFit {
     bool cycles = true;  // the points went through the property tables
     TSatByTResult satByT{};
     TStateResult statePT{};
+    // A fit whose coefficients do not depend on the entered superheat and
+    // subcooling (nor so on TC) keeps its last point instead of the states:
+    // its cycle is worked out again at the entries of the rating that finds
+    // the fit, leaving the states that rating's own fit would leave.
+    bool redoLastCycle = false;
+    double lastTe = 0, lastTc = 0;
     int rpmCount = 0;
     bool pointShown = false;  // the per-speed fit showed its last point
     QString edit1;
@@ -284,17 +290,24 @@ FitCache<KeptFit>& keptFits()
 
 // Everything a fit reads besides the rating points: the kind of fit, the
 // group and refrigerant, the model's factors, the cycle inputs of pointCycle
-// and the open property tables.
+// its points use and the open property tables. The fixed-speed and per-speed
+// fits take only the rating cycle (rating superheat and subcooling), so the
+// entered superheat and subcooling, and with them TC, are not part of their
+// key.
 FitKey fitKey(FitKind kind, const FitContext& ctx)
 {
     const RatingState& s = ratingState();
     FitKey key;
     key.add(static_cast<int>(kind)).add(ctx.serialType).add(ctx.refKind).add(ctx.pTimes).add(ctx.qTimes);
-    key.add(s.RefRatingSH).add(s.RefRatingSC).add(s.SuctionSuperheat).add(s.SubcoolingMode).add(s.LiquidEntry);
-    key.add(s.CondBubbleTemp);
+    key.add(s.RefRatingSH).add(s.RefRatingSC);
+    if (kind == FitKind::AtSpeed) {
+        key.add(s.SuctionSuperheat).add(s.SubcoolingMode).add(s.LiquidEntry);
+        key.add(s.CondBubbleTemp);
+    }
     key.addPropertyTables(propertyResults());
     return key;
 }
+
 
 KeptFit keptFitNow(bool cycles = true)
 {
@@ -309,6 +322,16 @@ KeptFit keptFitNow(bool cycles = true)
     return k;
 }
 
+// A kept fit of the rating cycle only, with the last point it worked out.
+KeptFit keptRatingCycleFit(double lastTe, double lastTc)
+{
+    KeptFit k = keptFitNow();
+    k.redoLastCycle = true;
+    k.lastTe = lastTe;
+    k.lastTc = lastTc;
+    return k;
+}
+
 void applyKeptFit(const KeptFit& k)
 {
     RatingState& s = ratingState();
@@ -317,7 +340,9 @@ void applyKeptFit(const KeptFit& k)
     s.CapacityCoeffs = k.capacity;
     // The property states the fit's last point left (none when the points
     // are taken as they stand).
-    if (k.cycles) {
+    if (k.redoLastCycle) {
+        (void)pointCycle(k.lastTe, k.lastTc);
+    } else if (k.cycles) {
         props.SatByT = k.satByT;
         props.StatePT = k.statePT;
     }
@@ -366,12 +391,15 @@ RunStatus FitPolynomialsFixedSpeed()
             return;
         }
         FitPoints pts;
+        double lastTe = 0, lastTc = 0;
         ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, flag,
                               [&](double te, double tc, double power, double capacity) {
                                   double p = power * 1000 * ctx.pTimes;
                                   if (s.SupplyHz != 50)
                                       p *= app.Hz60Const;
                                   const PointCycle c = pointCycle(te, tc);
+                                  lastTe = te;
+                                  lastTc = tc;
                                   // A point the property tables cannot describe
                                   // keeps the fallback flow; its capacity then
                                   // comes out as 0.
@@ -382,7 +410,7 @@ RunStatus FitPolynomialsFixedSpeed()
                                   pts.add(te, tc, p, q);
                               });
         fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" (Flag ") + flag + QLatin1Char(')'));
-        keptFits().store(key, keptFitNow());
+        keptFits().store(key, keptRatingCycleFit(lastTe, lastTc));
     });
 }
 
@@ -513,7 +541,7 @@ RunStatus FitPolynomialsPerSpeed()
             pts.add(g.te, g.tc, p, c.ratingDh * m / kKcalPerW);
         }
         fitAndStore(ctx, pts, 1e-06, 1e-04, QStringLiteral(" at the speed ") + IntToStr(speeds.front()));
-        KeptFit kept = keptFitNow();
+        KeptFit kept = keptRatingCycleFit(grid.back().te, grid.back().tc);
         kept.rpmCount = s.RPMCount;
         kept.pointShown = shown.pointShown;
         kept.edit1 = shown.edit1;

@@ -65,9 +65,7 @@ std::optional<QString> modelRowFilter(const QString& RefNo, const QString& Model
 bool chooseRow(const std::optional<QString>& filter)
 {
     TSafeTable& tb = DMAllData().tbDataNEW;
-    tb.SetFiltered(false);
-    tb.SetFilter(filter ? *filter : QStringLiteral("Ref_no<0 and Ref_no>0"));
-    tb.SetFiltered(true);
+    tb.FilterTo(filter ? *filter : QStringLiteral("Ref_no<0 and Ref_no>0"));
     tb.First();
     return filter && tb.RecordCount() > 0;
 }
@@ -76,11 +74,9 @@ bool chooseRow(const std::optional<QString>& filter)
 void filterModel(const QString& ModelNo)
 {
     TSafeTable& tb = DMAllData().tbModel;
-    tb.SetFiltered(false);
     const auto model = numberKey(ModelNo);
     // A model key that is not a number selects no model ("ModelNo=-1").
-    tb.SetFilter(QStringLiteral("ModelNo=") + (model ? *model : QStringLiteral("-1")));
-    tb.SetFiltered(true);
+    tb.FilterTo(QStringLiteral("ModelNo=") + (model ? *model : QStringLiteral("-1")));
     tb.First();
 }
 

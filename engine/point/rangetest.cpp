@@ -45,8 +45,13 @@ EnvelopeBounds ScanEnvelopeBounds(TSafeTable& table)
     EnvelopeBounds b;
     table.First();
     const int rows = table.RecordCount();
+    if (rows == 0)
+        return b;
+    // (A field reads the row current when it is read.)
+    const TField te = table.FieldByName(QStringLiteral("TE"));
+    const TField tc = table.FieldByName(QStringLiteral("TC"));
     for (int i = 0; i < rows; ++i) {
-        b.include(table.FieldByName(QStringLiteral("TE")).AsFloat(), table.FieldByName(QStringLiteral("TC")).AsFloat());
+        b.include(te.AsFloat(), tc.AsFloat());
         table.Next();
     }
     return b;
@@ -68,8 +73,11 @@ bool InApplicationRange(int Key, double TE, double TC)
 
     TSafeTable& table = applicationRangeTable(Key);
     table.First();
-    double pTE = table.FieldByName(QStringLiteral("TE")).AsFloat();
-    double pTC = table.FieldByName(QStringLiteral("TC")).AsFloat();
+    // (A field reads the row current when it is read.)
+    const TField teField = table.FieldByName(QStringLiteral("TE"));
+    const TField tcField = table.FieldByName(QStringLiteral("TC"));
+    double pTE = teField.AsFloat();
+    double pTC = tcField.AsFloat();
     EnvelopeBounds box{pTE, pTE, pTC, pTC};
 
     // The walk goes on past an edge the point lies outside of, so that the
@@ -78,8 +86,8 @@ bool InApplicationRange(int Key, double TE, double TC)
     const int rows = table.RecordCount();
     for (int i = 1; i < rows; ++i) {
         table.Next();
-        const double cTE = table.FieldByName(QStringLiteral("TE")).AsFloat();
-        const double cTC = table.FieldByName(QStringLiteral("TC")).AsFloat();
+        const double cTE = teField.AsFloat();
+        const double cTC = tcField.AsFloat();
         box.include(cTE, cTC);
 
         if (!outside && cTE != pTE && cTC != pTC) {

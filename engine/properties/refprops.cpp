@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -182,17 +183,54 @@ int SelectRefTableNo(const QString& refName)
 
 namespace {
 
-// Size and modification time of a regular file, as text; false when `path`
-// is no regular file.
-bool fileStamp(const QString& path, QString* stamp)
+// Size and modification time of a file.
+struct FileTimes {
+    long long size = 0, sec = 0, nsec = 0;
+    bool operator==(const FileTimes&) const = default;
+};
+
+// False when the file is no regular file.
+bool fileTimes(const QByteArray& encodedPath, FileTimes* times)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(encodedPath.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    *stamp = QString::number(static_cast<qlonglong>(st.st_size)) + QLatin1Char(':')
-             + QString::number(static_cast<qlonglong>(st.st_mtim.tv_sec)) + QLatin1Char('.')
-             + QString::number(static_cast<qlonglong>(st.st_mtim.tv_nsec));
+    *times = {static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+              static_cast<long long>(st.st_mtim.tv_nsec)};
     return true;
+}
+
+QString stampText(const FileTimes& t)
+{
+    return QString::number(t.size) + QLatin1Char(':') + QString::number(t.sec) + QLatin1Char('.')
+           + QString::number(t.nsec);
+}
+
+// Size and modification time of a regular file, as text; false when `path`
+// is no regular file.
+bool fileStamp(const QString& path, QString* stamp, FileTimes* times)
+{
+    if (!fileTimes(QFile::encodeName(path), times))
+        return false;
+    *stamp = stampText(*times);
+    return true;
+}
+
+// The files of the last tables opened: their directory, number, paths and
+// times, and the identity made of them.
+struct FoundFiles {
+    QString dir;
+    int n = 0;
+    QStringList paths;
+    std::array<QByteArray, 3> encoded;
+    std::array<FileTimes, 3> times;
+    QStringList identity;
+};
+
+FoundFiles& lastFound()
+{
+    static FoundFiles found;
+    return found;
 }
 
 // `name` in `dir`, matched without regard to case when the exact name is
@@ -430,27 +468,48 @@ bool OpenPropertyTables(int n, QString* error)
     QString dirPath = state.TableDir;
     if (dirPath.isEmpty())
         dirPath = appState().AppDir;
-    const QDir dir(dirPath.isEmpty() ? QDir::currentPath() : dirPath);
+    const QString dirKey = dirPath.isEmpty() ? QDir::currentPath() : dirPath;
 
     // The files and what tells a changed file (its size and modification
-    // time, one stat each).
+    // time, one stat each). The files found last are not looked for again
+    // while their times stay.
+    FoundFiles& last = lastFound();
+    bool same = last.n == n && last.dir == dirKey && !last.paths.isEmpty();
+    for (size_t i = 0; same && i < last.times.size(); ++i) {
+        FileTimes t;
+        same = fileTimes(last.encoded[i], &t) && t == last.times[i];
+    }
     QStringList paths;
     QStringList identity;
-    for (auto kind : {PropertyTableKind::Satur, PropertyTableKind::Spftr, PropertyTableKind::Suphr}) {
-        const QString name = propertyTableFileName(kind, n);
-        QString path = dir.absoluteFilePath(name);
-        QString stamp;
-        if (!fileStamp(path, &stamp)) {
-            path = findFile(dir, name);
-            if (!path.isEmpty())
-                path = QFileInfo(path).absoluteFilePath();
-            if (path.isEmpty() || !fileStamp(path, &stamp)) {
-                err = QStringLiteral("The property table %1 is missing in %2.").arg(name, QDir::toNativeSeparators(dir.absolutePath()));
-                return false;
+    if (same) {
+        paths = last.paths;
+        identity = last.identity;
+    } else {
+        const QDir dir(dirKey);
+        FoundFiles found{dirKey, n, {}, {}, {}, {}};
+        size_t i = 0;
+        bool exactNames = true;  // (a file found under another case is looked for each time)
+        for (auto kind : {PropertyTableKind::Satur, PropertyTableKind::Spftr, PropertyTableKind::Suphr}) {
+            const QString name = propertyTableFileName(kind, n);
+            QString path = dir.absoluteFilePath(name);
+            QString stamp;
+            if (!fileStamp(path, &stamp, &found.times[i])) {
+                exactNames = false;
+                path = findFile(dir, name);
+                if (!path.isEmpty())
+                    path = QFileInfo(path).absoluteFilePath();
+                if (path.isEmpty() || !fileStamp(path, &stamp, &found.times[i])) {
+                    err = QStringLiteral("The property table %1 is missing in %2.").arg(name, QDir::toNativeSeparators(dir.absolutePath()));
+                    return false;
+                }
             }
+            found.encoded[i++] = QFile::encodeName(path);
+            paths << path;
+            identity << path << stamp;
         }
-        paths << path;
-        identity << path << stamp;
+        found.paths = paths;
+        found.identity = identity;
+        last = exactNames ? std::move(found) : FoundFiles{};
     }
 
     auto& cache = tableCache();

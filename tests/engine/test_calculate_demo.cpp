@@ -8,6 +8,8 @@
 #include "engine/base/numbers.h"
 #include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
+#include "engine/fitting/ratingfits.h"
+#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"
@@ -17,6 +19,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -248,6 +253,129 @@ TEST_F(DemoRatings, ScrewCopsAtTheReferencePointsLieInTheTextbookBands)
     EXPECT_GE(checked[0], 9);
     EXPECT_GE(checked[1], 12);
     EXPECT_GE(checked[2], 8);
+}
+
+
+// What one rating leaves: the texts shown, the table cells, the fitted
+// coefficients and the property states of the fit's last point.
+struct RatingFigures {
+    std::array<QString, 27> texts;
+    std::array<QString, 11> cells;
+    RatingCoeffs power{}, capacity{};
+    TSatByTResult satByT{};
+    TStateResult statePT{};
+
+    static RatingFigures now(const FakeRatingForm& form)
+    {
+        const RatingState& s = ratingState();
+        RatingFigures f;
+        f.texts = form.ResultLabels;
+        f.cells = s.TableCellResults;
+        f.power = s.PowerCoeffs;
+        f.capacity = s.CapacityCoeffs;
+        f.satByT = propertyResults().SatByT;
+        f.statePT = propertyResults().StatePT;
+        return f;
+    }
+    bool operator==(const RatingFigures& o) const
+    {
+        return texts == o.texts && cells == o.cells && power == o.power && capacity == o.capacity
+               && std::memcmp(&satByT, &o.satByT, sizeof satByT) == 0
+               && std::memcmp(&statePT, &o.statePT, sizeof statePT) == 0;
+    }
+};
+
+// Rates at te/tc on the form; the figures it leaves.
+RatingFigures rateAt(FakeRatingForm& form, const QString& te, const QString& tc)
+{
+    form.EditTE = te;
+    form.EditTC = tc;
+    MessageCapture messages;
+    const CalculateResult r = Calculate();
+    EXPECT_TRUE(r.formatted) << r.message.toStdString() << messages.texts().join(" | ").toStdString();
+    return RatingFigures::now(form);
+}
+
+TEST_F(DemoRatings, AFitKeptFromOtherConditionsRatesAsAFreshFit)
+{
+    // Fixed speed (plain and economizer road), per speed, stored polynomials
+    // beside a fit.
+    for (int serialNo : {4, 21, 22, 41, 51, 101, 131}) {
+        SCOPED_TRACE(testing::Message() << "series " << serialNo);
+        FakeRatingForm form;
+        QString error;
+        ASSERT_TRUE(calctest::selectSeries(form, serialNo, calctest::defaultRefrigerantIndex(serialNo),
+                                           serialTypeOf(serialNo) == 10, &error))
+            << error.toStdString();
+        // The fit of the first rating (at the series' default point) serves
+        // the second (other TE and TC, and so other superheat and
+        // subcooling)...
+        const QString te = FloatToStr(StrToFloat(form.EditTE).value() - 1);
+        const QString tc = FloatToStr(StrToFloat(form.EditTC).value() + 2);
+        const QString suction = form.EditSuctionSH, liquid = form.EditLiquidTemp;
+        (void)rateAt(form, form.EditTE, form.EditTC);
+        form.EditSuctionSH = FloatToStr(StrToFloat(suction).value() + 3);
+        form.EditLiquidTemp = FloatToStr(StrToFloat(liquid).value() - 1);
+        const RatingFigures kept = rateAt(form, te, tc);
+        // ...which equals the rating with every kept fit dropped.
+        AdvanceTablesGeneration();
+        const RatingFigures fresh = rateAt(form, te, tc);
+        EXPECT_TRUE(kept == fresh);
+        EXPECT_EQ(kept.texts, fresh.texts);
+
+        // The fit alone leaves the states of its last point at the entries
+        // of the rating (the calculation overwrites them afterwards).
+        if (serialTypeOf(serialNo) == 10)
+            continue;
+        auto fit = [&] {
+            EXPECT_TRUE(ReadPerformanceInputs().ok);
+            const RunStatus st = isFrequencyScrewGroup(serialTypeOf(serialNo)) ? FitPolynomialsPerSpeed()
+                                                                                : FitPolynomialsFixedSpeed();
+            EXPECT_TRUE(st.ok) << st.message.toStdString();
+            return RatingFigures::now(form);
+        };
+        form.EditSuctionSH = suction;
+        form.EditLiquidTemp = liquid;
+        AdvanceTablesGeneration();
+        (void)rateAt(form, form.EditTE, form.EditTC);
+        form.EditSuctionSH = FloatToStr(StrToFloat(suction).value() + 3);
+        form.EditLiquidTemp = FloatToStr(StrToFloat(liquid).value() - 1);
+        form.EditTE = te;
+        form.EditTC = tc;
+        const RatingFigures keptFit = fit();
+        AdvanceTablesGeneration();
+        EXPECT_TRUE(keptFit == fit());
+    }
+}
+
+TEST_F(DemoRatings, ATableEditDropsTheKeptFit)
+{
+    FakeRatingForm form;
+    QString error;
+    ASSERT_TRUE(calctest::selectSeries(form, 4, calctest::defaultRefrigerantIndex(4), false, &error))
+        << error.toStdString();
+    const RatingFigures before = rateAt(form, "0", "40");
+
+    // The fit leaves the rating data filtered to its points: one of them
+    // gets a tenth more capacity.
+    TSafeTable& data = DMAllData().tbData;
+    data.First();
+    const double capacity = data.FieldByName("CAPACITY").AsFloat();
+    data.Edit();
+    data.FieldByName("CAPACITY").SetAsFloat(capacity * 1.1);
+    data.Post();
+    const RatingFigures edited = rateAt(form, "0", "40");
+    EXPECT_FALSE(edited.capacity == before.capacity);
+    EXPECT_NE(edited.texts[1], before.texts[1]);
+    AdvanceTablesGeneration();
+    EXPECT_TRUE(rateAt(form, "0", "40") == edited);
+
+    // Back as it was: the first figures again.
+    data.First();
+    data.Edit();
+    data.FieldByName("CAPACITY").SetAsFloat(capacity);
+    data.Post();
+    EXPECT_TRUE(rateAt(form, "0", "40") == before);
 }
 
 } // namespace

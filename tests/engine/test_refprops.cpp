@@ -204,6 +204,33 @@ TEST_F(RefpropsTest, OpeningNoTablesKeepsTheOpenOnesAndSaysWhy)
     EXPECT_EQ(pr.SatByT.ABSPRESS1, p0);
 }
 
+TEST_F(RefpropsTest, ATableFileRewrittenOrRemovedSinceTheLastOpenIsNoticed)
+{
+    QTemporaryDir dir, other;
+    ASSERT_TRUE(installRefpropTables(dir.path(), {R134a}));
+    ASSERT_TRUE(installRefpropTables(other.path(), {R717}));
+    pr.TableDir = dir.path();
+    ASSERT_TRUE(OpenPropertyTables(R134a));
+    CalcSaturationByT(0.0);
+    const double p0 = pr.SatByT.ABSPRESS1;
+    ASSERT_TRUE(OpenPropertyTables(R134a));
+    CalcSaturationByT(0.0);
+    EXPECT_EQ(pr.SatByT.ABSPRESS1, p0);
+
+    // The saturation table of another refrigerant under the same name.
+    const QString spftr = QDir(dir.path()).filePath(QStringLiteral("Spftr1.dbf"));
+    ASSERT_TRUE(QFile::remove(spftr));
+    ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(QStringLiteral("Spftr6.dbf")), spftr));
+    QString error;
+    ASSERT_TRUE(OpenPropertyTables(R134a, &error)) << qPrintable(error);
+    CalcSaturationByT(0.0);
+    EXPECT_NE(pr.SatByT.ABSPRESS1, p0);
+
+    ASSERT_TRUE(QFile::remove(spftr));
+    EXPECT_FALSE(OpenPropertyTables(R134a, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("Spftr1.dbf"))) << qPrintable(error);
+}
+
 TEST_F(RefpropsTest, TableFileNamesAreMatchedWithoutRegardToCase)
 {
     QTemporaryDir dir;

@@ -120,6 +120,22 @@ TEST_F(Tables, FiltersOfTheProgramSelectTheRightRows)
     EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A200", "A300"}));
     dm.tbModel.SetFiltered(false);
     EXPECT_EQ(dm.tbModel.RecordCount(), 3);
+
+    // FilterTo: the same rows as switching the filter off, setting it and
+    // on; asked for the filter that is on, it keeps the scope and sees a
+    // write made since.
+    dm.tbData.FilterTo("Serial_Type=0 and Refri='R134a'");
+    EXPECT_TRUE(dm.tbData.Filtered());
+    EXPECT_EQ(column(dm.tbData, "CAPACITY"), QStringList({"300", "280", "210"}));
+    dm.tbData.FilterTo("Serial_Type=0 and Refri='R134a'");
+    dm.tbData.First();
+    dm.tbData.Edit();
+    dm.tbData.FieldByName("CAPACITY").SetAsFloat(301);
+    dm.tbData.Post();
+    dm.tbData.FilterTo("Serial_Type=0 and Refri='R134a'");
+    EXPECT_EQ(column(dm.tbData, "CAPACITY"), QStringList({"301", "280", "210"}));
+    dm.tbData.FilterTo("Serial_Type = 4");
+    EXPECT_EQ(column(dm.tbData, "CAPACITY"), QStringList({"200"}));
 }
 
 TEST_F(Tables, AQuoteInAFilterValueCannotChangeTheQuery)
@@ -244,6 +260,27 @@ TEST_F(Tables, MasterDetailChainFollowsEveryMove)
     EXPECT_EQ(dm.tbModel.RecordCount(), 0);
     dm.tbSerials.Open();
     EXPECT_EQ(dm.tbRef_Kind.RecordCount(), 2);
+}
+
+TEST_F(Tables, DetailsFollowTheMasterBackToAnEarlierRowAndAnEditedKey)
+{
+    ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", "4"));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A200", "A300"}));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R22"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"B100"}));
+    // Back on the very row read first.
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A200", "A300"}));
+
+    // The master's key changed in its row being edited, then dropped.
+    ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 21));
+    EXPECT_EQ(column(dm.tbRef_Kind, "Ref_No"), QStringList({"145"}));
+    dm.tbSerials.Edit();
+    dm.tbSerials.FieldByName("SerialNo").SetAsInteger(4);
+    EXPECT_EQ(column(dm.tbRef_Kind, "Ref_Kind"), QStringList({"R134a", "R22"}));
+    dm.tbSerials.Cancel();
+    EXPECT_EQ(column(dm.tbRef_Kind, "Ref_No"), QStringList({"145"}));
 }
 
 TEST_F(Tables, DetailsTellTheirViewsWhenTheMasterMoves)
