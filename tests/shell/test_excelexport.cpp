@@ -313,6 +313,10 @@ TEST_F(TemplateExport, AFailedExportKeepsTheEarlierExportAndLeavesNoFile)
     const QString target = path(QStringLiteral("out.xlsx"));
     ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
     ASSERT_TRUE(writeBook(target, QStringLiteral("earlier export")));
+    // Permissions of its own, which the new export keeps.
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, own));
+    const QFileDevice::Permissions permissions = QFile::permissions(target);
     const QByteArray earlier = bytesOf(target);
     const QStringList before = files();
     const QString nativeTarget = QDir::toNativeSeparators(target);
@@ -352,6 +356,7 @@ TEST_F(TemplateExport, AFailedExportKeepsTheEarlierExportAndLeavesNoFile)
             ASSERT_TRUE(written.has_value());
             EXPECT_EQ(written->cellText(written->activeSheet(), 1, 1), QStringLiteral("template"));
             EXPECT_EQ(written->cellText(written->activeSheet(), 2, 1), QStringLiteral("new export"));
+            EXPECT_EQ(QFile::permissions(target), permissions);
         } else {
             EXPECT_EQ(bytesOf(target), earlier);
         }
