@@ -49,9 +49,9 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     form.CollectPerformanceCaptions();
 
     TAdvExcel excel;
+    WorkbookExport file(excel, templatePath, target);
     try {
-        if (!beginTemplateExport(excel, templatePath, target,
-                                 QStringLiteral(". Is the file open in another program, or the folder read-only?")))
+        if (!file.begin(QStringLiteral(". Is the file open in another program, or the folder read-only?")))
             return false;
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
@@ -125,7 +125,7 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
             put(35, 4, QString());
         }
 
-        finishTemplateExport(excel);
+        file.finish();
     } catch (const ExcelError& e) {
         showExcelExportError(e);
         return false;

@@ -99,8 +99,9 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
         return false;
 
     TAdvExcel excel;
+    WorkbookExport file(excel, templatePath, target);
     try {
-        if (!beginTemplateExport(excel, templatePath, target))
+        if (!file.begin())
             return false;
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
@@ -141,7 +142,7 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
                 for (int r = 0; r <= 4; ++r)
                     put(r + 54, 4 * c + 3, coeffs->Cells(c, r));
         }
-        finishTemplateExport(excel);
+        file.finish();
     } catch (const ExcelError& e) {
         showExcelExportError(e);
         return false;

@@ -216,8 +216,9 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
         return false;
 
     TAdvExcel excel;
+    WorkbookExport file(excel, templatePath, target);
     try {
-        if (!beginTemplateExport(excel, templatePath, target))
+        if (!file.begin())
             return false;
 
         const std::array<QString, 10> inputs = inputTexts(*form);
@@ -247,7 +248,7 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
                                    : QLatin1Char(' ') + text + QStringLiteral("  ") + units.output[r]);
             }
         }
-        finishTemplateExport(excel);
+        file.finish();
     } catch (const ExcelError& e) {
         showExcelExportError(e);
         return false;

@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -31,6 +35,77 @@ bool copyTemplate(const QString& source, const QString& target, QString* error)
     if (TfrmMain* main = frmMain())
         return main->FileCopy(source, target, error);
     return copyWholeFile(source, target, error);
+}
+
+// Closes a workbook of this full path open in the link, without saving.
+// The selection reads "[<full path>]<sheet>!RnCm", quoted as
+// "'[<full path>]<sheet>'!RnCm" when the path needs it: only this path
+// counts, not a workbook of the same name elsewhere.
+void closeOpenWorkbook(TAdvExcel& excel, const QString& path)
+{
+    try {
+        excel.Exec(QStringLiteral("[ACTIVATE(") + TExcel::QuoteText(path) + QStringLiteral(")]"));
+        const QString book = QLatin1Char('[') + QDir::toNativeSeparators(QDir::cleanPath(path)) + QLatin1Char(']');
+        if (excel.GetSelection().contains(book))
+            excel.Exec(QStringLiteral("[Close(false)]"));
+    } catch (const ExcelError&) {
+    }
+}
+
+// The file a write to `path` lands in: a symbolic link is followed, so that
+// the export replaces the file it points to and the link stays.
+QString writtenFile(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    for (int depth = 0; depth < 64 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? path : info.absoluteFilePath();
+}
+
+// Creates a new, empty file beside `destination` under a name nobody uses
+// and returns its path; empty, with *error, when the folder takes no new
+// file. An existing destination that is a folder or cannot be written is
+// refused the same way, as a save over it would be.
+QString createWorkingFile(const QString& destination, QString* error)
+{
+    const QFileInfo dest(destination);
+    const auto fail = [&](const QString& why) {
+        *error = QStringLiteral("%1 could not be opened for writing: %2")
+                     .arg(QDir::toNativeSeparators(destination), why);
+        return QString();
+    };
+    if (dest.isDir())
+        return fail(QStringLiteral("Filename refers to a directory"));
+    if (dest.exists() && !dest.isWritable())
+        return fail(QStringLiteral("Existing file %1 is not writable").arg(destination));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QDir::cleanPath(dest.absolutePath() + QLatin1Char('/') + dest.fileName()
+                                             + QStringLiteral(".export-")
+                                             + QString::number(QRandomGenerator::global()->generate(), 36));
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        if (!f.exists())
+            return fail(f.errorString());
+    }
+    return fail(QStringLiteral("no unused name for a temporary file"));
+}
+
+// Moves the complete working file over `destination` in one step (a rename
+// within the folder), keeping the permissions of the file it replaces.
+bool moveOver(const QString& working, const QString& destination, QString* error)
+{
+    if (QFileInfo::exists(destination))
+        QFile::setPermissions(working, QFile::permissions(destination));
+    std::error_code ec;
+    std::filesystem::rename(QFile(working).filesystemFileName(), QFile(destination).filesystemFileName(), ec);
+    if (!ec)
+        return true;
+    *error = QStringLiteral("%1 could not be put in place of the old file: %2")
+                 .arg(QDir::toNativeSeparators(destination), QString::fromStdString(ec.message()));
+    return false;
 }
 
 } // namespace
@@ -107,61 +182,91 @@ QString chooseExportTarget(QWidget* parent, const QString& templatePath, const Q
     return givenTarget.isEmpty() ? askExportTarget(parent) : QFileInfo(givenTarget).absoluteFilePath();
 }
 
-bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QString& target,
-                         const QString& copyFailedTail)
+WorkbookExport::WorkbookExport(TAdvExcel& excel, const QString& templatePath, const QString& target)
+    : m_excel(excel), m_template(templatePath), m_target(target)
 {
-    if (isExportTemplate(target, templatePath)) {
-        showMessage(QStringLiteral("The file ") + QDir::toNativeSeparators(target)
+}
+
+WorkbookExport::~WorkbookExport()
+{
+    abandon();
+}
+
+void WorkbookExport::abandon()
+{
+    if (m_working.isEmpty())
+        return;
+    try {
+        if (m_excel.Connected())
+            closeOpenWorkbook(m_excel, m_working);
+        m_excel.Disconnect();
+    } catch (...) {
+    }
+    QFile::remove(m_working);
+    m_working.clear();
+}
+
+bool WorkbookExport::begin(const QString& copyFailedTail)
+{
+    if (isExportTemplate(m_target, m_template)) {
+        showMessage(QStringLiteral("The file ") + QDir::toNativeSeparators(m_target)
                         + QStringLiteral(" is an export template of the program and is not overwritten. "
                                          "Please choose another file name."),
                     MsgKind::Error);
         return false;
     }
-    // A damaged template is found before its copy replaces the target (an
-    // earlier export the user keeps there).
+    // A damaged template is found before anything is written.
     QString why;
-    if (!ExcelWorkbook::load(templatePath, &why)) {
-        showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName()
+    if (!ExcelWorkbook::load(m_template, &why)) {
+        showMessage(QStringLiteral("The export template ") + QFileInfo(m_template).fileName()
                         + QStringLiteral(" in the program directory is damaged and cannot be read (") + why
                         + QStringLiteral("), so nothing was exported. Please contact Corvane."),
                     MsgKind::Error);
         return false;
     }
-    excel.Connect();
+    m_excel.Connect();
     // A workbook of the target open in the link is closed first, without
-    // saving. The selection reads "[<full path>]<sheet>!RnCm", quoted as
-    // "'[<full path>]<sheet>'!RnCm" when the path needs it: only the target's
-    // own path counts, not a workbook of the same name elsewhere.
-    try {
-        excel.Exec(QStringLiteral("[ACTIVATE(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
-        const QString book = QLatin1Char('[') + QDir::toNativeSeparators(QDir::cleanPath(target)) + QLatin1Char(']');
-        if (excel.GetSelection().contains(book))
-            excel.Exec(QStringLiteral("[Close(false)]"));
-    } catch (const ExcelError&) {
-    }
+    // saving.
+    closeOpenWorkbook(m_excel, m_target);
+    m_destination = writtenFile(m_target);
     QString copyError;
-    if (!copyTemplate(templatePath, target, &copyError)) {
-        showMessage(QStringLiteral("The export template cannot be copied to ") + target + copyFailedTail +
+    m_working = createWorkingFile(m_destination, &copyError);
+    if (m_working.isEmpty() || !copyTemplate(m_template, m_working, &copyError)) {
+        // The user knows the target, not the working file.
+        if (!m_working.isEmpty())
+            copyError.replace(QDir::toNativeSeparators(m_working), QDir::toNativeSeparators(m_target));
+        showMessage(QStringLiteral("The export template cannot be copied to ") + m_target + copyFailedTail +
                         (copyError.isEmpty() ? QString() : QStringLiteral("\n\n") + copyError),
                     MsgKind::Error);
-        excel.Disconnect();
+        abandon();
+        m_excel.Disconnect();
         return false;
     }
     // The link works on the file itself: the copy is complete here and the
     // opening needs no time to settle.
-    excel.Connect();
-    excel.Exec(QStringLiteral("[OPEN(") + TExcel::QuoteText(target) + QStringLiteral(")]"));
-    excel.BeginUpdate();
+    m_excel.Exec(QStringLiteral("[OPEN(") + TExcel::QuoteText(m_working) + QStringLiteral(")]"));
+    m_excel.BeginUpdate();
     return true;
 }
 
-void finishTemplateExport(TAdvExcel& excel)
+void WorkbookExport::finish()
 {
-    excel.EndUpdate();
-    excel.Select(1, 1);
-    excel.Exec(QStringLiteral("[SAVE]"));
-    excel.Restore();
-    excel.Disconnect();
+    m_excel.EndUpdate();
+    m_excel.Select(1, 1);
+    try {
+        m_excel.Exec(QStringLiteral("[SAVE]"));
+    } catch (const ExcelError& e) {
+        throw ExcelError(e.message(), QString(e.detail()).replace(QDir::toNativeSeparators(m_working),
+                                                                  QDir::toNativeSeparators(m_target)));
+    }
+    m_excel.Restore();
+    // The file is about to move: the link keeps no workbook of it.
+    closeOpenWorkbook(m_excel, m_working);
+    m_excel.Disconnect();
+    QString error;
+    if (!moveOver(m_working, m_destination, &error))
+        throw ExcelError(ExcelText::NotAccepted.arg(QStringLiteral("[SAVE]")), error);
+    m_working.clear();
 }
 
 void showExcelExportError(const ExcelError& e)

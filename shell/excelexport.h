@@ -1,15 +1,17 @@
 #pragma once
 
-// Shared steps of the workbook exports: a copy of the language's template
-// becomes the target workbook, is filled through the link, then saved.
+// Shared steps of the workbook exports: a copy of the language's template is
+// filled through the link and saved beside the target, and replaces the
+// target only when it is complete.
 //
 //   const QString target = chooseExportTarget(form, templatePath, "the rating", givenTarget);
 //   if (target.isEmpty()) return false;           // no template (told), or cancelled
 //   TAdvExcel excel;
+//   WorkbookExport file(excel, templatePath, target);
 //   try {
-//       if (!beginTemplateExport(excel, templatePath, target, ...)) return false;
+//       if (!file.begin(...)) return false;
 //       ... PutArrayAt ...
-//       finishTemplateExport(excel);
+//       file.finish();
 //   } catch (const ExcelError& e) { showExcelExportError(e); return false; }
 //   reportExportWritten(target);
 //
@@ -59,22 +61,51 @@ QString chooseExportTarget(QWidget* parent, const QString& templatePath, const Q
 // letter case): a target the export must not overwrite.
 bool isExportTemplate(const QString& target, const QString& templatePath);
 
-// Refuses a target that is an export template (isExportTemplate; told to the
-// user), then a template that cannot be read as a workbook (damaged, or no
-// workbook at all: "The export template <file> in the program directory is
-// damaged and cannot be read (<why>), so nothing was exported. Please contact
-// Corvane."), before anything else, so the target stays as it was. Then
-// connects the link, closes a workbook of the target's full path already open
-// in it (without saving), copies the template over the target and opens the
-// copy with updates held (BeginUpdate). When the copy fails,
-// shows "The export template cannot be copied to <target>" + copyFailedTail,
-// disconnects and returns false. Link failures propagate as ExcelError.
-bool beginTemplateExport(TAdvExcel& excel, const QString& templatePath, const QString& target,
-                         const QString& copyFailedTail = QStringLiteral("."));
+// One export's workbook. The template is copied to a working file in the
+// target's folder, the link opens, fills and saves that file, and only then
+// is it moved over the target in one step: until then the target (an earlier
+// export the user keeps there) stays byte for byte as it was. Whatever ends
+// the export early (a refusal, a failed copy or save, an exception while
+// filling), the working file is closed in the link and removed when the
+// object goes, and the link is released.
+class WorkbookExport {
+public:
+    WorkbookExport(TAdvExcel& excel, const QString& templatePath, const QString& target);
+    ~WorkbookExport();
+    WorkbookExport(const WorkbookExport&) = delete;
+    WorkbookExport& operator=(const WorkbookExport&) = delete;
 
-// Ends the updates, selects A1, saves the workbook, restores the link's
-// window and disconnects.
-void finishTemplateExport(TAdvExcel& excel);
+    // Refuses a target that is an export template (isExportTemplate; told to
+    // the user), then a template that cannot be read as a workbook (damaged,
+    // or no workbook at all: "The export template <file> in the program
+    // directory is damaged and cannot be read (<why>), so nothing was
+    // exported. Please contact Corvane."). Then connects the link, closes a
+    // workbook of the target's full path already open in it (without
+    // saving), copies the template to the working file and opens it with
+    // updates held (BeginUpdate). When the copy fails, shows "The export
+    // template cannot be copied to <target>" + copyFailedTail + the reason,
+    // disconnects and returns false. Link failures propagate as ExcelError.
+    bool begin(const QString& copyFailedTail = QStringLiteral("."));
+    // Ends the updates, selects A1, saves the working file, restores the
+    // link's window, closes the working file in the link and disconnects,
+    // then moves the file over the target. A failed save or move raises
+    // ExcelError (""[SAVE]" not accepted by Excel", the reason naming the
+    // target) and leaves the target as it was.
+    void finish();
+
+    // The working file while the export runs; empty before begin() and once
+    // the export has ended.
+    QString workingPath() const { return m_working; }
+
+private:
+    void abandon();
+
+    TAdvExcel& m_excel;
+    QString m_template;
+    QString m_target;
+    QString m_destination;  // the target, or the file it links to
+    QString m_working;
+};
 
 // The error box of a failed export: the link's message, then its detail.
 void showExcelExportError(const ExcelError& e);

@@ -14,10 +14,11 @@
 //   import:  Connect(); Exec("[OPEN(\"" + path + "\")]");
 //            Exec("[WORKBOOK.SELECT(\"R22\")]"); GetCell(2, 1) (reply ends in
 //            CR LF unless StripCRLF); ...; Exec("[Close(false)]"); Disconnect();
-//   export:  copy the template to the target; Connect();
-//            Exec("[OPEN(\"" + target + "\")]"); BeginUpdate();
+//   export:  copy the template to a working file; Connect();
+//            Exec("[OPEN(\"" + file + "\")]"); BeginUpdate();
 //            PutArrayAt(row, col, {text}, dirDown) ...; EndUpdate();
 //            Select(1, 1); Exec("[SAVE]"); Restore(); Disconnect();
+//            then the saved file is moved over the target.
 // Every failure raises ExcelError (texts in ExcelText).
 #include "shell/workbook/excelapplication.h"
 

@@ -1,9 +1,11 @@
 // The rating export: a copy of the language's template filled with what the
 // rating form shows (cell map per series group), the template's formatting
 // kept, a workbook of the target's name open in the link closed unsaved
-// first, and a missing template refused before the target is touched.
+// first, a missing template refused before the target is touched, and a
+// failed export that keeps the earlier one.
 #include "performanceform_fixture.h"
 
+#include "fixtures/filesizelimit.h"
 #include "fixtures/xlsx.h"
 #include "rating/performanceexport.h"
 #include "rating/performancereport.h"
@@ -163,6 +165,47 @@ private slots:
         QCOMPARE(b.at(23, 4), " " + w.text("Edit_1") + "  " + w.text("lbl_Capa_1"));
         QCOMPARE(b.at(12, 5), QStringLiteral("0  ") + w.text("lbl_Temp_1"));
         QCOMPARE(b.at(40, 1), QString());
+    }
+
+    // An export that fails (the disk fills during the copy, a result the
+    // link refuses while filling) says so, never that the workbook was
+    // saved, and leaves the earlier export as it was and no other file.
+    void aFailedExportKeepsTheEarlierExport()
+    {
+        Form w(4);
+        w.calculate();
+        QTemporaryDir dir;
+        const QString target = dir.filePath("rating.xlsx");
+        QVERIFY(ExportPerformance(*w.f, target));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray earlier = f.readAll();
+        f.close();
+        const QString result = w.label("Edit_1")->text();
+
+        for (const bool diskFull : {true, false}) {
+            w.messages.clear();
+            if (diskFull) {
+                FileSizeLimit full(64);
+                QVERIFY(full.active());
+                QVERIFY(!ExportPerformance(*w.f, target));
+            } else {
+                w.label("Edit_1")->setText(QString(40000, u'9'));
+                QVERIFY(!ExportPerformance(*w.f, target));
+                w.label("Edit_1")->setText(result);
+            }
+            QCOMPARE(w.messages.count(), 1);
+            QVERIFY2(!w.messages.last().contains("was saved"), qPrintable(w.messages.last()));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == earlier);
+            f.close();
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"rating.xlsx"});
+            QCOMPARE(excelApplication().connectionCount(), 0);
+            QVERIFY(excelApplication().openWorkbookPaths().isEmpty());
+        }
+        QVERIFY(ExportPerformance(*w.f, target));
+        QCOMPARE(Book(target).at(23, 4), " " + result + "  " + w.text("lbl_Capa_1"));
     }
 
     // "Output" asks for the file with ".xlsx" offered first; a name typed

@@ -566,6 +566,40 @@ private slots:
         QFile::remove(templ);
     }
 
+    // A result the link refuses stops the export: the link's message, not
+    // "saved", and the earlier export stays as it was with no other file
+    // beside it.
+    void aFailedExportKeepsTheEarlierExport()
+    {
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(41));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        f->bnCalculateClick();
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("selection.xlsx"));
+        const QString templ = appState().AppDir + QStringLiteral("sourceSelection_eng.xls");
+        XlsxFixtureSheet sheet;
+        sheet.name = QStringLiteral("Selection");
+        sheet.cells = {{1, 1, QStringLiteral("Selection"), XlsxBold}};
+        QVERIFY(writeXlsxFixture(templ, {sheet}));
+        QVERIFY(ExportSelection(f.get(), target));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray earlier = file.readAll();
+        file.close();
+
+        f->resultLabel(1, 0)->setText(QString(40000, u'9'));
+        msgs.clear();
+        QVERIFY(!ExportSelection(f.get(), target));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().contains(QStringLiteral("not accepted")), qPrintable(msgs.last()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == earlier);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("selection.xlsx")});
+        QFile::remove(templ);
+    }
+
     void openedFromTheStartMenu()
     {
         // The start menu of the main series VD5 with its second row

@@ -1,8 +1,10 @@
 // The shared steps of the template exports: the save dialog's names, the
 // missing-template message, a target that is a template, a stale copy of the
-// target open in the link, and a copy that cannot be made.
+// target open in the link, a copy that cannot be made, and an export that
+// fails after its copy and keeps the earlier export.
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "fixtures/filesizelimit.h"
 #include "fixtures/xlsx.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelapplication.h"
@@ -13,7 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -27,6 +32,12 @@ protected:
     void TearDown() override { resetExcelApplication(); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    static QByteArray bytesOf(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     static bool writeBook(const QString& file, const QString& a1)
     {
         XlsxFixtureSheet sheet;
@@ -79,12 +90,16 @@ TEST_F(TemplateExport, StaleOpenTargetIsClosedUnsavedAndReplacedByTheTemplate)
     stale.Disconnect();
 
     TAdvExcel excel;
-    ASSERT_TRUE(beginTemplateExport(excel, templ, target));
+    WorkbookExport file(excel, templ, target);
+    ASSERT_TRUE(file.begin());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
     EXPECT_EQ(excelApplication().openWorkbookPaths().size(), 1);
     EXPECT_EQ(activeA1(), QStringLiteral("template"));
-    excel.EndUpdate();
-    excel.Disconnect();
+    file.finish();
+    EXPECT_EQ(excelApplication().connectionCount(), 0);
+    const auto written = ExcelWorkbook::load(target);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->cellText(written->activeSheet(), 1, 1), QStringLiteral("template"));
 }
 
 TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
@@ -94,7 +109,8 @@ TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
     const QString target = path(QStringLiteral("no-such-folder/out.xls"));
 
     TAdvExcel excel;
-    EXPECT_FALSE(beginTemplateExport(excel, templ, target, QStringLiteral(". Is the file open?")));
+    WorkbookExport file(excel, templ, target);
+    EXPECT_FALSE(file.begin(QStringLiteral(". Is the file open?")));
     ASSERT_EQ(messages.count(), 1);
     // The message says what failed.
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target
@@ -226,15 +242,15 @@ TEST_F(TemplateExport, TargetThatIsATemplateIsRefusedAndLeftAlone)
         const QString target = path(QString::fromLatin1(c.target));
         messages.clear();
         TAdvExcel excel;
-        EXPECT_EQ(beginTemplateExport(excel, templ, target), !c.refused) << c.target;
+        WorkbookExport file(excel, templ, target);
+        EXPECT_EQ(file.begin(), !c.refused) << c.target;
         if (c.refused) {
             ASSERT_EQ(messages.count(), 1) << c.target;
             EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(target))) << messages.last().toStdString();
             EXPECT_EQ(excelApplication().connectionCount(), 0) << c.target;
         } else {
             EXPECT_TRUE(messages.texts().isEmpty()) << c.target;
-            excel.EndUpdate();
-            excel.Disconnect();
+            file.finish();
         }
     }
     // The templates kept their own content.
@@ -272,7 +288,8 @@ TEST_F(TemplateExport, ADamagedTemplateIsToldAndTheTargetKept)
         t.write(c.bytes);
         t.close();
         TAdvExcel excel;
-        EXPECT_FALSE(beginTemplateExport(excel, templ, target));
+        WorkbookExport file(excel, templ, target);
+        EXPECT_FALSE(file.begin());
         ASSERT_EQ(messages.count(), 1);
         EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template sourceTable_eng.xls in the "
                                                               "program directory is damaged and cannot be read (")))
@@ -284,4 +301,107 @@ TEST_F(TemplateExport, ADamagedTemplateIsToldAndTheTargetKept)
         EXPECT_EQ(excelApplication().connectionCount(), 0);
         EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
     }
+}
+
+// Whatever stops an export over an earlier export (the disk fills during the
+// copy or the save, a write the link refuses), the earlier export stays byte
+// for byte, no other file is left in its folder and the link holds nothing;
+// only a complete export replaces it.
+TEST_F(TemplateExport, AFailedExportKeepsTheEarlierExportAndLeavesNoFile)
+{
+    const QString templ = path(QStringLiteral("source.xls"));
+    const QString target = path(QStringLiteral("out.xlsx"));
+    ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+    ASSERT_TRUE(writeBook(target, QStringLiteral("earlier export")));
+    // Permissions of its own, which the new export keeps.
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, own));
+    const QFileDevice::Permissions permissions = QFile::permissions(target);
+    const QByteArray earlier = bytesOf(target);
+    const QStringList before = files();
+    const QString nativeTarget = QDir::toNativeSeparators(target);
+
+    enum class Failure { Copy, Fill, Save, None };
+    for (const Failure failure : {Failure::Copy, Failure::Fill, Failure::Save, Failure::None}) {
+        SCOPED_TRACE(int(failure));
+        messages.clear();
+        QString error;
+        {
+            TAdvExcel excel;
+            WorkbookExport file(excel, templ, target);
+            std::optional<FileSizeLimit> full;
+            if (failure == Failure::Copy)
+                full.emplace(64);
+            const bool begun = file.begin();
+            full.reset();
+            EXPECT_EQ(begun, failure != Failure::Copy);
+            if (begun) {
+                EXPECT_TRUE(QFile::exists(file.workingPath()));
+                EXPECT_EQ(bytesOf(target), earlier);
+                try {
+                    excel.PutTextAt(2, 1, QStringLiteral("new export"));
+                    if (failure == Failure::Fill)
+                        excel.PutTextAt(3, 1, QString(ExcelMaxTextLength + 1, u'x'));
+                    if (failure == Failure::Save)
+                        full.emplace(64);
+                    file.finish();
+                } catch (const ExcelError& e) {
+                    error = e.message() + u'|' + e.detail();
+                }
+            }
+        }
+        if (failure == Failure::None) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            const auto written = ExcelWorkbook::load(target);
+            ASSERT_TRUE(written.has_value());
+            EXPECT_EQ(written->cellText(written->activeSheet(), 1, 1), QStringLiteral("template"));
+            EXPECT_EQ(written->cellText(written->activeSheet(), 2, 1), QStringLiteral("new export"));
+            EXPECT_EQ(QFile::permissions(target), permissions);
+        } else {
+            EXPECT_EQ(bytesOf(target), earlier);
+        }
+        EXPECT_EQ(files().join(u'|'), before.join(u'|'));
+        EXPECT_EQ(excelApplication().connectionCount(), 0);
+        EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
+        // The reasons name the target, never the working file.
+        const QString diskFull = nativeTarget + QStringLiteral(" could not be written completely: ");
+        if (failure == Failure::Copy) {
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target
+                                                   + QStringLiteral(".\n\n") + diskFull))
+                << messages.last().toStdString();
+        } else if (failure == Failure::Save) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("\"[SAVE]\" not accepted by Excel|") + diskFull))
+                << error.toStdString();
+        } else if (failure == Failure::Fill) {
+            EXPECT_TRUE(error.contains(QStringLiteral("not a cell value"))) << error.toStdString();
+        }
+        EXPECT_FALSE(error.contains(QStringLiteral(".export-"))) << error.toStdString();
+    }
+}
+
+// A complete workbook that cannot take the target's place (here the target
+// became a folder meanwhile) is a failed save: told, and removed.
+TEST_F(TemplateExport, AWorkbookThatCannotTakeTheTargetsPlaceIsAFailedSave)
+{
+    const QString templ = path(QStringLiteral("source.xls"));
+    const QString target = path(QStringLiteral("out.xlsx"));
+    ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+    {
+        TAdvExcel excel;
+        WorkbookExport file(excel, templ, target);
+        ASSERT_TRUE(file.begin());
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("out.xlsx/inside")));
+        try {
+            file.finish();
+            ADD_FAILURE() << "the export reported success";
+        } catch (const ExcelError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("\"[SAVE]\" not accepted by Excel"));
+            EXPECT_TRUE(e.detail().startsWith(QDir::toNativeSeparators(target)
+                                              + QStringLiteral(" could not be put in place of the old file: ")))
+                << e.detail().toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(files().join(u'|'), QStringLiteral("out.xlsx|source.xls"));
 }
