@@ -70,12 +70,24 @@ std::optional<int> twoBeforeHz(const QString& text)
     return supplyHzOf(text);
 }
 
+// The largest magnitude a coefficient of the KJ family's pressure-ratio
+// curve is taken at. The curve gives a ratio of a few units from terms
+// that are powers of the opening (at most 100 %) or, for the
+// variable-speed groups, of the load and speed scaled to about 1 to 10; so
+// its fitted coefficients are small (those of the demonstration models
+// below 3). A coefficient of 1e15 would make its term alone at least a
+// hundred billion times the ratio, which no fit gives; a coefficient
+// below it keeps every term finite for any opening and speed the form
+// takes (1e15 * 100^4 = 1e23), so only impossible values are refused.
+constexpr double kMaxRangeCoefficient = 1e15;
+
 // The KJ family draws the application envelope from the model's
-// coefficients and limits: one of them left empty would leave no envelope
-// to rate in (every point outside, "Calculate" off, nothing said). The
-// message naming the first empty field; "" when none is empty or the series
-// is of another family.
-QString emptyKJModelField(TSafeTable& model, int group, const QString& modelName)
+// coefficients and limits: one of them left empty, or a coefficient beyond
+// any fit (an overflow to infinity or a ratio that is all rounding), would
+// leave no envelope to rate in (every point outside, "Calculate" off,
+// nothing said). The message naming the first such field; "" when there is
+// none or the series is of another family.
+QString kjRangeFieldProblem(TSafeTable& model, int group, const QString& modelName)
 {
     if (!isKJGroup(group))
         return {};
@@ -85,15 +97,28 @@ QString emptyKJModelField(TSafeTable& model, int group, const QString& modelName
     const int last = !(group == 34 || group == 35) ? 4 : modelName.startsWith(QLatin1String("KJM-051")) ? 8 : 9;
     for (int i = 0; i <= last; ++i)
         fields << QStringLiteral("PF_X") + IntToStr(i);
+    const qsizetype coefficients = fields.size();
     if (group == 33 || group == 35)
         fields << QStringLiteral("RPM_Limit_Hi");
     if (group == 35)
         fields << QStringLiteral("RPM_Limit_Lo");
-    for (const QString& field : fields)
-        if (model.FieldByName(field).IsNull())
+    const QString quotedModel = quotedText(modelName, QLatin1Char('"'));
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const TField f = model.FieldByName(fields[i]);
+        if (f.IsNull())
             return QStringLiteral("The model %1 has no value in field '%2' of the model table: its application "
                                   "range cannot be worked out and no rating can be made.")
-                .arg(quotedText(modelName, QLatin1Char('"')), field);
+                .arg(quotedModel, fields[i]);
+        if (i >= coefficients)
+            continue;
+        // (NaN fails the comparison too.)
+        const double value = f.AsFloat();
+        if (!(std::abs(value) < kMaxRangeCoefficient))
+            return QStringLiteral("The model %1 has the value %2 in field '%3' of the model table, far beyond any "
+                                  "coefficient of an application range: its application range cannot be worked "
+                                  "out and no rating can be made.")
+                .arg(quotedModel, QString::number(value, 'g', 6), fields[i]);
+    }
     return {};
 }
 
@@ -452,7 +477,7 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         s.PF_m = orDefault("PF_m", 0);
         s.PF_s = orDefault("PF_s", 1.0);
         if (m_modelProblem.isEmpty())
-            m_modelProblem = emptyKJModelField(model, group, performanceState().CurModelName);
+            m_modelProblem = kjRangeFieldProblem(model, group, performanceState().CurModelName);
         s.RpmLimitLo = model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();
         s.RpmLimitHi = model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger();
 

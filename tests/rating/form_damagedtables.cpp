@@ -112,7 +112,9 @@ private slots:
 
     // The economizer volume ratio of series 31 and 331 is text, the model
     // table holds no model at all, or a coefficient or limit of the KJ
-    // family's application range is empty: "Calculate" says what is wrong.
+    // family's application range is empty or far beyond any fit: "Calculate"
+    // says what is wrong (and names the model where the model's own figures
+    // are at fault).
     void modelWithoutItsNumbersIsNamed_data()
     {
         QTest::addColumn<int>("serialNo");
@@ -134,6 +136,19 @@ private slots:
             QTest::addRow("%d %s empty", serial, field)
                 << serial << keep + QStringLiteral("update Model set %1 = null").arg(QLatin1String(field)) << refill
                 << QStringLiteral("no value in field '%1'").arg(QLatin1String(field));
+        // A coefficient far beyond any fit (the curve overflows, or its
+        // terms leave nothing of the ratio): named as the empty one is.
+        for (const auto& [serial, field, value] :
+             {std::tuple{31, "PF_X0", "1e300"}, {31, "PF_X4", "-1e300"}, {331, "PF_X3", "1e300"},
+              {341, "PF_X4", "-1e300"}, {341, "PF_X9", "1e300"}, {351, "PF_X0", "-1e300"}, {351, "PF_X6", "1e300"}})
+            QTest::addRow("%d %s %s", serial, field, value)
+                << serial
+                << keep + QStringLiteral("update Model set %1 = %2").arg(QLatin1String(field), QLatin1String(value))
+                << refill
+                << QStringLiteral("has the value %1 in field '%2' of the model table, far beyond any coefficient of "
+                                  "an application range: its application range cannot be worked out and no rating "
+                                  "can be made.")
+                       .arg(QString::number(QString::fromLatin1(value).toDouble(), 'g', 6), QLatin1String(field));
     }
     void modelWithoutItsNumbersIsNamed()
     {
@@ -149,6 +164,10 @@ private slots:
         QCOMPARE(w.messages.count(), 1);
         QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
         QVERIFY2(w.messages.last().contains(expected), qPrintable(w.messages.last()));
+        if (w.messages.last().contains(QStringLiteral("application range cannot be worked out")))
+            QVERIFY2(w.messages.last().contains(QLatin1Char('"') + w.combo("ComboCompType")->currentText() +
+                                                QLatin1Char('"')),
+                     qPrintable(w.messages.last()));
         QVERIFY(resultsEmpty(w));
     }
 
