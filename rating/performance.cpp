@@ -106,7 +106,7 @@ TfrmPerformance::~TfrmPerformance()
 void TfrmPerformance::connectHandlers()
 {
     // Every handler that an event starts runs as a step of its own.
-    auto step = [this](std::function<void()> handler) { return [this, handler] { runStep(handler); }; };
+    auto step = [this](const std::function<void()>& handler) { return [this, handler] { runStep(handler); }; };
     auto onActivated = [this](QComboBox* c, void (TfrmPerformance::*handler)(QObject*)) {
         connect(c, &QComboBox::activated, this, [this, c, handler] { runStep([&] { (this->*handler)(c); }); });
     };

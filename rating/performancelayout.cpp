@@ -90,17 +90,17 @@ Condition shown(const QString& name)
     return [name](const Context& c) { return c.form && c.form->isControlVisible(name); };
 }
 
-Condition operator&&(Condition a, Condition b)
+Condition operator&&(const Condition& a, const Condition& b)
 {
     return [a, b](const Context& c) { return a(c) && b(c); };
 }
 
-Condition operator||(Condition a, Condition b)
+Condition operator||(const Condition& a, const Condition& b)
 {
     return [a, b](const Context& c) { return a(c) || b(c); };
 }
 
-Condition operator!(Condition a)
+Condition operator!(const Condition& a)
 {
     return [a](const Context& c) { return !a(c); };
 }

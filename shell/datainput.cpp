@@ -505,7 +505,7 @@ QWidget* TfrmDataInput::buildRangePage()
     ComboBox_KJHP = new QComboBox(pnl_KJ_Range);
     ComboBox_KJHP->setObjectName(QStringLiteral("ComboBox_KJHP"));
     for (int i = 0; i <= 10; ++i)
-        ComboBox_KJHP->addItem(IntToStr(10 * i));
+        ComboBox_KJHP->addItem(IntToStr(10LL * i));
     ComboBox_KJHP->setCurrentIndex(10);
     connect(ComboBox_KJHP, &QComboBox::activated, this, [this] { ComboBox_KJHPChange(); });
     top->addWidget(heading, 1);

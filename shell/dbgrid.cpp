@@ -303,7 +303,9 @@ bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
     bool same = stored.next();
     const bool removed = !same;
     for (int i = 0; same && i < values.count(); ++i) {
-        // What the grid read: the selected row, not its edits.
+        // What the grid read: the selected row, not its edits (the base
+        // class's value, deliberately).
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
         const QVariant read = QSqlQueryModel::data(index(row, i), Qt::EditRole);
         const QVariant now = stored.value(i);
         same = (read.isNull() && now.isNull()) || (!read.isNull() && !now.isNull() && read == now);

@@ -65,10 +65,10 @@ QString fixHighEff(QString text)
 
 } // namespace
 
-void registerStartMenuChild(StartMenuChild which, StartMenuChildFactory factory)
+void registerStartMenuChild(StartMenuChild which, const StartMenuChildFactory& factory)
 {
     if (factory)
-        factories().insert(static_cast<int>(which), std::move(factory));
+        factories().insert(static_cast<int>(which), factory);
     else
         factories().remove(static_cast<int>(which));
 }

@@ -35,7 +35,7 @@ class QGroupBox;
 enum class StartMenuChild { Performance, Selection, TData, Tool, About };
 using StartMenuChildFactory = std::function<QWidget*(QWidget* parent)>;
 // Registers (or with an empty factory removes) the window of a button.
-void registerStartMenuChild(StartMenuChild which, StartMenuChildFactory factory);
+void registerStartMenuChild(StartMenuChild which, const StartMenuChildFactory& factory);
 StartMenuChildFactory startMenuChildFactory(StartMenuChild which);
 
 // State of the start menu's unit that outlives the window.

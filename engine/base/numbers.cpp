@@ -146,7 +146,7 @@ QString formatFixed(const Mask& m, double value)
     // Sign, integer digits (at least intZeros), point and decimals, built
     // in one buffer.
     std::string out;
-    out.reserve(size_t(std::max(d.exp10 + 1, m.intZeros) + decimals + 3));
+    out.reserve(static_cast<size_t>(std::max(0, std::max(d.exp10 + 1, m.intZeros) + decimals + 3)));
     if (d.negative && !d.digits.empty())
         out.push_back('-');
     const int intDigits = (!d.digits.empty() && d.exp10 >= 0) ? d.exp10 + 1 : 0;

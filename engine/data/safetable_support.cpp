@@ -135,9 +135,8 @@ bool keyForField(const FieldDef& f, const QVariant& key, QVariant* out)
         if (!ok)
             return false;
     }
-    if (f.type == FieldType::Float)
-        *out = d;
-    else if (d == std::floor(d) && std::fabs(d) < 9e18)
+    // A whole number keys a field of another type than Float as an integer.
+    if (f.type != FieldType::Float && d == std::floor(d) && std::fabs(d) < 9e18)
         *out = QVariant::fromValue<qlonglong>(static_cast<qlonglong>(d));
     else
         *out = d;

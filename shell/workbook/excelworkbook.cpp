@@ -225,7 +225,7 @@ int findEntry(const QList<QPair<QString, QByteArray>>& entries, const QString& n
 // Resolves a relationship target against the folder of its source part.
 QString resolveTarget(const QString& sourceDir, const QString& target)
 {
-    QString t = target;
+    const QString& t = target;
     if (t.startsWith(u'/'))
         return t.mid(1);
     QStringList parts = sourceDir.isEmpty() ? QStringList() : sourceDir.split(u'/', Qt::SkipEmptyParts);
