@@ -1,10 +1,11 @@
 // Program entry: the application object, the start-up order of the windows
 // and the message loop.
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
+#include "engine/data/datamodule.h"
 #include "rating/notes.h"
 #include "rating/performance.h"
+#include "selection/selectionform.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
 #include "shell/firstpaint.h"
@@ -13,11 +14,10 @@
 #include "shell/imports.h"
 #include "shell/mainwindow.h"
 #include "shell/password.h"
-#include "shell/startupwindows.h"
 #include "shell/startmenu.h"
+#include "shell/startupwindows.h"
 #include "shell/transfer.h"
 #include "shell/uifonts.h"
-#include "selection/selectionform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,28 +28,21 @@ namespace {
 // makes its button show a message that it is not available.
 void registerStartMenuWindows()
 {
-    registerStartMenuChild(StartMenuChild::Tool, [](QWidget* parent) -> QWidget* {
-        return new TfrmTransfer(parent);
-    });
-    registerStartMenuChild(StartMenuChild::About, [](QWidget* parent) -> QWidget* {
-        return new TfrmAbout(parent);
-    });
+    registerStartMenuChild(StartMenuChild::Tool, [](QWidget* parent) -> QWidget* { return new TfrmTransfer(parent); });
+    registerStartMenuChild(StartMenuChild::About, [](QWidget* parent) -> QWidget* { return new TfrmAbout(parent); });
     // The about box opens the data-maintenance window after the password.
     installDataInputWindow();
     // Its import menu items run the workbook imports.
     installDataImports();
-    registerStartMenuChild(StartMenuChild::Performance, [](QWidget* parent) -> QWidget* {
-        return new TfrmPerformance(parent);
-    });
-    registerStartMenuChild(StartMenuChild::Selection, [](QWidget* parent) -> QWidget* {
-        return new TfrmSelection(parent);
-    });
-    registerStartMenuChild(StartMenuChild::TData, [](QWidget* parent) -> QWidget* {
-        return new TfrmTDataNote(parent);
-    });
+    registerStartMenuChild(StartMenuChild::Performance,
+                           [](QWidget* parent) -> QWidget* { return new TfrmPerformance(parent); });
+    registerStartMenuChild(StartMenuChild::Selection,
+                           [](QWidget* parent) -> QWidget* { return new TfrmSelection(parent); });
+    registerStartMenuChild(StartMenuChild::TData,
+                           [](QWidget* parent) -> QWidget* { return new TfrmTDataNote(parent); });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -78,8 +71,7 @@ int main(int argc, char** argv)
     //    system, the language and the version.
     QString error;
     if (!DMAllData().DMAllDataCreate(main, &error)) {
-        showMessage(QStringLiteral("The program's tables cannot be opened, so the program cannot start.\n\n") +
-                        error,
+        showMessage(QStringLiteral("The program's tables cannot be opened, so the program cannot start.\n\n") + error,
                     MsgKind::Error);
         delete main;
         return 1;

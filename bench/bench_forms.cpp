@@ -61,9 +61,9 @@ std::unique_ptr<Form> ratedForm(benchmark::State& state, int serialNo)
     auto w = std::make_unique<Form>(serialNo);
     w->calculate();
     if (w->results()[1].isEmpty()) {
-        state.SkipWithError(("no rating of series " + std::to_string(serialNo) + ": " +
-                             w->f->lastCalculate().message.toStdString())
-                                .c_str());
+        state.SkipWithError(
+            ("no rating of series " + std::to_string(serialNo) + ": " + w->f->lastCalculate().message.toStdString())
+                .c_str());
         return nullptr;
     }
     return w;

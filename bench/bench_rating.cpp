@@ -3,19 +3,19 @@
 // of each series group, and of a whole performance table of 21 x 11 points
 // rated the way the table window rates them, on a fixture made of the
 // demonstration tables.
+#include "../tests/engine/test_calculate_support.h"
 #include "engine/base/appstate.h"
-#include "engine/run/calculate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
+#include "engine/run/calculate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
-#include "../tests/engine/test_calculate_support.h"
 
 #include "demotables.h"
 

@@ -7,9 +7,9 @@
 // demonstration tables as they are and with every refrigerant's models
 // grown to 40 (copies of the demonstration models with larger multipliers).
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"

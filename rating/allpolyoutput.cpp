@@ -1,16 +1,16 @@
 #include "rating/allpolyoutput.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calcperformance.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/base/units.h"
-#include "engine/fitting/polyfit.h"
-#include "engine/point/rangetest.h"
-#include "engine/fitting/ratingfits.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
+#include "engine/base/units.h"
+#include "engine/calculation/calcperformance.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/polyfit.h"
+#include "engine/fitting/ratingfits.h"
+#include "engine/point/rangetest.h"
+#include "engine/point/ratinginputs.h"
 #include "rating/batchruns.h"
 #include "rating/performance.h"
 #include "rating/ratingentries.h"
@@ -133,8 +133,9 @@ TfrmAllpolyoutput::TfrmAllpolyoutput(TfrmPerformance* performance, QWidget* pare
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(20, 16, 320, 22);
-    const char* captions[] = {"",           "VD5-A/B/AF/BF/JZ-STD", "VD5-A/B/AF/BF/JZ-ECO", "VD5-AV/AVI-STD",
-                              "VD5-AV/AVI-ECO", "WY-STD",           "WY-ECO",               "KJ"};
+    const char* captions[] = {
+        "",  "VD5-A/B/AF/BF/JZ-STD", "VD5-A/B/AF/BF/JZ-ECO", "VD5-AV/AVI-STD", "VD5-AV/AVI-ECO", "WY-STD", "WY-ECO",
+        "KJ"};
     for (int i = 1; i <= 7; ++i) {
         auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
         b->setObjectName(QStringLiteral("Button") + IntToStr(i));
@@ -158,13 +159,34 @@ void TfrmAllpolyoutput::enableForSeries(int serialNo)
         m_buttons[static_cast<size_t>(i)]->setEnabled(enabledFor(i, serialNo));
 }
 
-void TfrmAllpolyoutput::Button1Click() { coefficientRun(1, false); }
-void TfrmAllpolyoutput::Button2Click() { coefficientRun(2, true); }
-void TfrmAllpolyoutput::Button3Click() { tableRun(3, false, Outer::Frequencies); }
-void TfrmAllpolyoutput::Button4Click() { tableRun(4, true, Outer::Frequencies); }
-void TfrmAllpolyoutput::Button5Click() { tableRun(5, false, Outer::SupplyTable); }
-void TfrmAllpolyoutput::Button6Click() { tableRun(6, true, Outer::SupplyTable); }
-void TfrmAllpolyoutput::Button7Click() { tableRun(7, false, Outer::LoadSteps); }
+void TfrmAllpolyoutput::Button1Click()
+{
+    coefficientRun(1, false);
+}
+void TfrmAllpolyoutput::Button2Click()
+{
+    coefficientRun(2, true);
+}
+void TfrmAllpolyoutput::Button3Click()
+{
+    tableRun(3, false, Outer::Frequencies);
+}
+void TfrmAllpolyoutput::Button4Click()
+{
+    tableRun(4, true, Outer::Frequencies);
+}
+void TfrmAllpolyoutput::Button5Click()
+{
+    tableRun(5, false, Outer::SupplyTable);
+}
+void TfrmAllpolyoutput::Button6Click()
+{
+    tableRun(6, true, Outer::SupplyTable);
+}
+void TfrmAllpolyoutput::Button7Click()
+{
+    tableRun(7, false, Outer::LoadSteps);
+}
 
 void TfrmAllpolyoutput::closeEvent(QCloseEvent* e)
 {
@@ -372,7 +394,8 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
         chooseRefrigerant(r, pressed, true);
         QFile file;
         const QString path = QStringLiteral("output/") + BatchFileNamePart(app.SerialShortName) + QLatin1Char('-') +
-                             BatchFileNamePart(form.listText(RatingList::Refrigerant)) + (economizer ? "-ECO.txt" : "-STD.txt");
+                             BatchFileNamePart(form.listText(RatingList::Refrigerant)) +
+                             (economizer ? "-ECO.txt" : "-STD.txt");
         if (!openOutput(path, file)) {
             stopped = true;
             break;
@@ -442,9 +465,10 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
     }
     entries.restore(*m_performance, pressed);
     pressed->setEnabled(true);
-    log.showSummary((stopped ? QStringLiteral("The point tables stopped early: ") : QStringLiteral("The point tables: ")) +
-                        IntToStr(points) + QStringLiteral(" rated points written") +
-                        (files.isEmpty() ? QStringLiteral(".") : QStringLiteral(" to:\n") + files.join(QLatin1Char('\n'))));
+    log.showSummary(
+        (stopped ? QStringLiteral("The point tables stopped early: ") : QStringLiteral("The point tables: ")) +
+        IntToStr(points) + QStringLiteral(" rated points written") +
+        (files.isEmpty() ? QStringLiteral(".") : QStringLiteral(" to:\n") + files.join(QLatin1Char('\n'))));
 }
 
 // ---- Opening ---------------------------------------------------------------------------

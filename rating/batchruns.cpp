@@ -57,12 +57,13 @@ QString PartLoadLine(double te, double tc, const std::vector<std::optional<doubl
 QString MultiOutputHeader(bool withSpeed)
 {
     if (!withSpeed)
-        return QStringLiteral("機型 冷凝溫度 蒸發溫度 過熱溫度 過冷溫度 VI 試車冷凍能力 試車功耗 計算冷凍能力 計算功耗 "
-                              "質量流率LP 質量流率HP 電流 冷凍能力差異 功耗差異");
+        return QStringLiteral(
+            "機型 冷凝溫度 蒸發溫度 過熱溫度 過冷溫度 VI 試車冷凍能力 試車功耗 計算冷凍能力 計算功耗 "
+            "質量流率LP 質量流率HP 電流 冷凍能力差異 功耗差異");
     QString h;
-    for (const char* name : {"機型", "轉速", "冷凝溫度", "蒸發溫度", "過熱溫度", "過冷溫度", "VI", "試車冷凍能力",
-                             "試車功耗", "計算冷凍能力", "計算功耗", "質量流率LP", "質量流率HP", "電流",
-                             "冷凍能力差異", "功耗差異"})
+    for (const char* name :
+         {"機型", "轉速", "冷凝溫度", "蒸發溫度", "過熱溫度", "過冷溫度", "VI", "試車冷凍能力", "試車功耗",
+          "計算冷凍能力", "計算功耗", "質量流率LP", "質量流率HP", "電流", "冷凍能力差異", "功耗差異"})
         h += QString::fromUtf8(name) + QLatin1Char(' ');
     return h;
 }
@@ -96,7 +97,8 @@ QString MultiOutputLine(const MultiOutputFields& f)
 BatchMessageLog::BatchMessageLog()
 {
     m_previous = setMessageSink([this](const QString& text, MsgKind kind, const QString&) {
-        auto it = std::find_if(m_messages.begin(), m_messages.end(), [&text](const auto& m) { return m.first == text; });
+        auto it =
+            std::find_if(m_messages.begin(), m_messages.end(), [&text](const auto& m) { return m.first == text; });
         if (it == m_messages.end())
             m_messages.append({text, 1});
         else
@@ -142,7 +144,8 @@ void BatchMessageLog::showSummary(const QString& head, const QStringList& notes)
     if (!notes.isEmpty())
         text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
     if (!m_messages.isEmpty())
-        text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
+        text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") +
+                lines().join(QLatin1Char('\n'));
     showMessage(text, notes.isEmpty() && m_messages.isEmpty() ? MsgKind::Information : MsgKind::Warning);
 }
 
@@ -153,7 +156,8 @@ void BatchMessageLog::abandon(QFileDevice& file, const QString& message)
     stop();
     QString text = message;
     if (!m_messages.isEmpty())
-        text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") + lines().join(QLatin1Char('\n'));
+        text += QStringLiteral("\n\nMessages of the ratings (not shown during the run):\n") +
+                lines().join(QLatin1Char('\n'));
     showMessage(text, MsgKind::Error);
 }
 

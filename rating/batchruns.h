@@ -48,7 +48,7 @@ struct MultiOutputFields {
     QString model;
     std::optional<double> speed;  // variable-speed run only
     double tc = 0, te = 0, superheat = 0, liquid = 0;
-    std::optional<double> vi;     // the number in Edit_20
+    std::optional<double> vi;  // the number in Edit_20
     double testCapacity = 0, testPower = 0;
     std::optional<double> capacity, power, massFlowLP, massFlowHP, current;
 };

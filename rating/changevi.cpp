@@ -1,13 +1,13 @@
 #include "rating/changevi.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/calculation/calcgroup2.h"
 #include "engine/calculation/calcperformance.h"
 #include "engine/checks/formatresults.h"
 #include "engine/data/datamodule.h"
-#include "engine/base/messages.h"
-#include "engine/base/numbers.h"
-#include "engine/base/units.h"
 #include "engine/fitting/ratingfits.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
@@ -29,7 +29,6 @@ namespace {
 
 ChangeViState g_state;
 QPointer<TfrmChangeVi> g_form;
-
 
 // Sets ViCorrectionActive for a scope.
 struct CorrectionScope {
@@ -220,8 +219,7 @@ QStringList ViValueList(int serialType, int serialNo, int refTableNo, const QStr
 
 // ---- The window ----------------------------------------------------------------------
 
-TfrmChangeVi::TfrmChangeVi(TfrmPerformance* performance, QWidget* parent)
-    : QDialog(parent), m_performance(performance)
+TfrmChangeVi::TfrmChangeVi(TfrmPerformance* performance, QWidget* parent) : QDialog(parent), m_performance(performance)
 {
     setObjectName(QStringLiteral("frmChangeVi"));
     setWindowTitle(QStringLiteral("Vi Selection"));

@@ -41,14 +41,14 @@ void resetChangeViState();
 // ---- The correction -----------------------------------------------------------
 
 struct ViCorrectionInput {
-    double condPressure = 0;   // kgf/cm² abs
+    double condPressure = 0;  // kgf/cm² abs
     double evapPressure = 0;
-    double k = 0;              // isentropic exponent of the refrigerant
+    double k = 0;  // isentropic exponent of the refrigerant
     double recommendedVi = 0;
     double selectedVi = 0;
-    double basePower = 0;      // kW (ViBasePower)
-    double polyCapacity = 0;   // W (PolyCapacity after the plain run)
-    double viPower = 1;        // settings Vi_Power, SuperComp, LessComp
+    double basePower = 0;     // kW (ViBasePower)
+    double polyCapacity = 0;  // W (PolyCapacity after the plain run)
+    double viPower = 1;       // settings Vi_Power, SuperComp, LessComp
     double superComp = 1;
     double lessComp = 1;
 };

@@ -36,7 +36,7 @@ private:
     TColorStringGrid* m_grid;
 };
 
-} // namespace
+}  // namespace
 
 QColor colorFromBgr(quint32 bgr)
 {

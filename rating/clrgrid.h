@@ -43,10 +43,22 @@ public:
 
     int FixedCols() const { return m_fixedCols; }
     int FixedRows() const { return m_fixedRows; }
-    void setFixedCols(int n) { m_fixedCols = n; viewport()->update(); }
-    void setFixedRows(int n) { m_fixedRows = n; viewport()->update(); }
+    void setFixedCols(int n)
+    {
+        m_fixedCols = n;
+        viewport()->update();
+    }
+    void setFixedRows(int n)
+    {
+        m_fixedRows = n;
+        viewport()->update();
+    }
     QColor FixedColor() const { return m_fixedColor; }
-    void setFixedColor(const QColor& c) { m_fixedColor = c; viewport()->update(); }
+    void setFixedColor(const QColor& c)
+    {
+        m_fixedColor = c;
+        viewport()->update();
+    }
 
     TColorEvent OnGetCellColor;
 

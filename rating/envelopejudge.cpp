@@ -22,8 +22,7 @@ bool same(double a, double b)
 
 }  // namespace
 
-EnvelopeVerdict JudgeEnvelopePoint(const QList<EnvelopeGridRow>& grid, double origin, double step, double x,
-                                   double y)
+EnvelopeVerdict JudgeEnvelopePoint(const QList<EnvelopeGridRow>& grid, double origin, double step, double x, double y)
 {
     EnvelopeVerdict v;
     const int n = static_cast<int>(grid.size()) - 1;

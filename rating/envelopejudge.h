@@ -29,5 +29,4 @@ struct EnvelopeVerdict {
 // outside; a point left of the first row is outside. Differences within a
 // few billionths of a degree count as equal, so a point placed on a line by
 // arithmetic is found on it.
-EnvelopeVerdict JudgeEnvelopePoint(const QList<EnvelopeGridRow>& grid, double origin, double step, double x,
-                                   double y);
+EnvelopeVerdict JudgeEnvelopePoint(const QList<EnvelopeGridRow>& grid, double origin, double step, double x, double y);

@@ -41,8 +41,8 @@ void TNotesWindow::FormShow()
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         // The path as the system writes it (the name is built with the
         // program's backslashes).
-        showMessage(QStringLiteral("This file(") + QDir::toNativeSeparators(path)
-                        + QStringLiteral(") is not exist, please contact Corvane!"),
+        showMessage(QStringLiteral("This file(") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(") is not exist, please contact Corvane!"),
                     MsgKind::Information);
         return;
     }
@@ -78,8 +78,7 @@ void TNotesWindow::changeEvent(QEvent* e)
 
 TfrmTDataNote::TfrmTDataNote(QWidget* parent)
     : TNotesWindow(QStringLiteral("frmTDataNote"), QStringLiteral("Technical Data Notes"), false, parent)
-{
-}
+{}
 
 QString TfrmTDataNote::notesFileName() const
 {
@@ -89,20 +88,18 @@ QString TfrmTDataNote::notesFileName() const
 
 TfrmPerformanceNote::TfrmPerformanceNote(QWidget* parent)
     : TNotesWindow(QStringLiteral("frmPerformanceNote"), QStringLiteral("Performance Notes"), true, parent)
-{
-}
+{}
 
 QString TfrmPerformanceNote::notesFileName() const
 {
     const AppState& app = appState();
-    return app.AppDir + QStringLiteral("Tdata\\Performance notes") + performanceNotesSeriesPart(app.SerialShortName)
-           + app.LangSuffix + QStringLiteral(".txt");
+    return app.AppDir + QStringLiteral("Tdata\\Performance notes") + performanceNotesSeriesPart(app.SerialShortName) +
+           app.LangSuffix + QStringLiteral(".txt");
 }
 
 TfrmPerformanceNote2::TfrmPerformanceNote2(QWidget* parent)
     : TNotesWindow(QStringLiteral("frmPerformanceNote2"), QStringLiteral("Performance Notes"), true, parent)
-{
-}
+{}
 
 QString TfrmPerformanceNote2::notesFileName() const
 {
@@ -130,13 +127,13 @@ QString performanceNotesSeriesPart(const QString& serialShortName)
 QString technicalDataUrl(const QString& model)
 {
     const AppState& app = appState();
-    return makerDocumentHost() + QStringLiteral("/product/Tdata-2/") + app.MainSerialName + QLatin1Char('/')
-           + app.SerialName + QLatin1Char('/') + model + app.LangSuffix + QStringLiteral(".pdf");
+    return makerDocumentHost() + QStringLiteral("/product/Tdata-2/") + app.MainSerialName + QLatin1Char('/') +
+           app.SerialName + QLatin1Char('/') + model + app.LangSuffix + QStringLiteral(".pdf");
 }
 
 QString outlineUrl(const QString& model)
 {
     const AppState& app = appState();
-    return makerDocumentHost() + QStringLiteral("/product/outline/") + app.MainSerialName + QLatin1Char('/')
-           + app.SerialName + QLatin1Char('/') + model + QStringLiteral(".pdf");
+    return makerDocumentHost() + QStringLiteral("/product/outline/") + app.MainSerialName + QLatin1Char('/') +
+           app.SerialName + QLatin1Char('/') + model + QStringLiteral(".pdf");
 }

@@ -3,15 +3,15 @@
 #include "rating/performance.h"
 
 #include "engine/base/appstate.h"
-#include "engine/run/calculate.h"
-#include "engine/data/datamodule.h"
-#include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/base/units.h"
 #include "engine/base/ratingstate.h"
-#include "engine/properties/refprops.h"
+#include "engine/base/units.h"
+#include "engine/checks/formatresults.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/properties/refprops.h"
+#include "engine/run/calculate.h"
 #include "rating/notes.h"
 #include "rating/performanceexport.h"
 #include "rating/performancelayout.h"
@@ -166,10 +166,14 @@ void TfrmPerformance::connectHandlers()
     connect(bnBack, &QPushButton::clicked, this, step([this] { bnBackClick(); }));
     connect(bnClose, &QPushButton::clicked, this, step([this] { bnCloseClick(); }));
     // Developer batch tools (hidden and disabled in the design).
-    connect(component<QPushButton>(QStringLiteral("Button1")), &QPushButton::clicked, this, step([this] { Button1Click(); }));
-    connect(component<QPushButton>(QStringLiteral("Button2")), &QPushButton::clicked, this, step([this] { Button2Click(); }));
-    connect(component<QPushButton>(QStringLiteral("Button3")), &QPushButton::clicked, this, step([this] { Button3Click(); }));
-    connect(component<QPushButton>(QStringLiteral("Button4")), &QPushButton::clicked, this, step([this] { Button4Click(); }));
+    connect(component<QPushButton>(QStringLiteral("Button1")), &QPushButton::clicked, this,
+            step([this] { Button1Click(); }));
+    connect(component<QPushButton>(QStringLiteral("Button2")), &QPushButton::clicked, this,
+            step([this] { Button2Click(); }));
+    connect(component<QPushButton>(QStringLiteral("Button3")), &QPushButton::clicked, this,
+            step([this] { Button3Click(); }));
+    connect(component<QPushButton>(QStringLiteral("Button4")), &QPushButton::clicked, this,
+            step([this] { Button4Click(); }));
 }
 
 void TfrmPerformance::FormCreate()
@@ -202,8 +206,8 @@ void TfrmPerformance::FormCreate()
     setComboIndex(ComboEcoKind, 1);
 
     bnViSelection->setVisible(app.ViShow == 1);
-    for (const char* name : {"Edit_24", "Edit_25", "lbl_Isentropicefficiency", "lbl_Volumetricefficiency",
-                             "lbl_Isen_Eff", "lbl_Volu_Eff"})
+    for (const char* name :
+         {"Edit_24", "Edit_25", "lbl_Isentropicefficiency", "lbl_Volumetricefficiency", "lbl_Isen_Eff", "lbl_Volu_Eff"})
         setControlVisible(QString::fromLatin1(name), app.EffShow == 1);
     for (const char* name : {"chkViModify", "lblViModify", "edtVi_Ini"})
         setControlVisible(QString::fromLatin1(name), app.ViModifyShow == 1);
@@ -365,7 +369,8 @@ void TfrmPerformance::FormShow()
     if (!app.ViCorrectionActive) {
         rememberPositions();
         lbl_Liquidtemp->setText(component<QLabel>("lbl_Liquidtemp1")->text());
-        const bool unitStep = inAny(group, {3, 4, 5, 33, 34, 35}) || inAny(app.SerialNo, {93, 94, 95, 105, 106, 107, 132});
+        const bool unitStep =
+            inAny(group, {3, 4, 5, 33, 34, 35}) || inAny(app.SerialNo, {93, 94, 95, 105, 106, 107, 132});
         UpDownRPM->setIncrement(unitStep ? 1 : 10);
 
         applyLayoutRules(perflayout::formShowLayoutRules(), false);
@@ -462,19 +467,18 @@ void TfrmPerformance::applyRussianWidths()
         QWidget* w = component(QString::fromLatin1(name));
         return w && w->x() >= Column2 ? w : nullptr;
     };
-    for (const char* name : {"lbl_Operatingmode", "lbl_Liquidtemp", "lbl_MassflowECO", "lbl_Subcoolerload",
-                             "lbl_satECOTemp", "lbl_ECOpressure", "lbl_Oil_volume_flow", "lbl_Oilcoolerout",
-                             "lbl_Oil_cooler_capacity", "lbl_Oilcoolerin", "lblPm_Capa", "lbl_Motor_Load", "lbl_DT",
-                             "lbl_Additonal_power_input"})
+    for (const char* name :
+         {"lbl_Operatingmode", "lbl_Liquidtemp", "lbl_MassflowECO", "lbl_Subcoolerload", "lbl_satECOTemp",
+          "lbl_ECOpressure", "lbl_Oil_volume_flow", "lbl_Oilcoolerout", "lbl_Oil_cooler_capacity", "lbl_Oilcoolerin",
+          "lblPm_Capa", "lbl_Motor_Load", "lbl_DT", "lbl_Additonal_power_input"})
         if (QWidget* w = inColumn2(name))
             w->resize(221, w->height());
-    for (const char* name : {"Edit_10", "Edit_11", "Edit_12", "Edit_13", "Edit_14", "Edit_15", "Edit_16",
-                             "Edit_17", "Edit_18", "Edit_19", "Edit_7", "Edit_21", "Edit_23"})
+    for (const char* name : {"Edit_10", "Edit_11", "Edit_12", "Edit_13", "Edit_14", "Edit_15", "Edit_16", "Edit_17",
+                             "Edit_18", "Edit_19", "Edit_7", "Edit_21", "Edit_23"})
         if (QWidget* w = inColumn2(name))
             w->move(600, w->y());
-    for (const char* name : {"lbl_Temp_7", "lbl_Flow_3", "lbl_Capa_4", "lbl_Temp_8", "lbl_Pressure",
-                             "lbl_OilFlow", "lbl_Temp_9", "lbl_Capa_5", "lbl_Capa_6", "lbl_Capa_7", "lbl_Capa_8",
-                             "lbl_Temp_10"})
+    for (const char* name : {"lbl_Temp_7", "lbl_Flow_3", "lbl_Capa_4", "lbl_Temp_8", "lbl_Pressure", "lbl_OilFlow",
+                             "lbl_Temp_9", "lbl_Capa_5", "lbl_Capa_6", "lbl_Capa_7", "lbl_Capa_8", "lbl_Temp_10"})
         if (QWidget* w = inColumn2(name))
             w->setGeometry(692, w->y(), 60, w->height());
 }
@@ -488,11 +492,16 @@ void TfrmPerformance::fitLayout()
     };
     // A caption shown in place of another covers it: the covered one goes.
     static const std::pair<const char*, const char*> covers[] = {
-        {"lbl_Powerinput_AV", "lbl_Powerinput"},     {"lbl_Powerinput_JZII", "lbl_Powerinput"},
-        {"lbl_Current_AV", "lbl_Current2"},          {"lbl_Current_AV_2", "lbl_Current2"},
-        {"lbl_Current_AV_2", "lbl_Current_AV"},      {"lbl_Powersupply_AV", "lbl_Powersupply"},
-        {"lbl_Vi2", "lbl_Coolingcapacity"},          {"lbl_KJM_condsubcool", "lbl_Usefulsuperheat2"},
-        {"lbl_COP2", "lbl_COP"},                     {"lbl_Oilcoolerin", "lbl_Additonal_power_input"},
+        {"lbl_Powerinput_AV", "lbl_Powerinput"},
+        {"lbl_Powerinput_JZII", "lbl_Powerinput"},
+        {"lbl_Current_AV", "lbl_Current2"},
+        {"lbl_Current_AV_2", "lbl_Current2"},
+        {"lbl_Current_AV_2", "lbl_Current_AV"},
+        {"lbl_Powersupply_AV", "lbl_Powersupply"},
+        {"lbl_Vi2", "lbl_Coolingcapacity"},
+        {"lbl_KJM_condsubcool", "lbl_Usefulsuperheat2"},
+        {"lbl_COP2", "lbl_COP"},
+        {"lbl_Oilcoolerin", "lbl_Additonal_power_input"},
         {"lbl_AVI_note2_2", "lbl_AVI_note2"},
     };
     for (const auto& [top, covered] : covers) {
@@ -724,10 +733,10 @@ void TfrmPerformance::SetPerformanceUnitLabels(int unitSystem)
     };
 
     const DefaultEntries defaults = defaultEntries(unitSystem, group, serial, refNo, seriesTE, seriesTC);
-    for (auto [entry, text] : {std::pair{EditTE, &defaults.te}, std::pair{EditTC, &defaults.tc},
-                              std::pair{EditLiquidTemp, &defaults.liquid}, std::pair{EditSuctionSH, &defaults.suctionSH},
-                              std::pair{EditUsefulSH, &defaults.usefulSH}, std::pair{EditUsefulSH2, &defaults.usefulSH2},
-                              std::pair{EditDischTemp, &defaults.discharge}})
+    for (auto [entry, text] :
+         {std::pair{EditTE, &defaults.te}, std::pair{EditTC, &defaults.tc}, std::pair{EditLiquidTemp, &defaults.liquid},
+          std::pair{EditSuctionSH, &defaults.suctionSH}, std::pair{EditUsefulSH, &defaults.usefulSH},
+          std::pair{EditUsefulSH2, &defaults.usefulSH2}, std::pair{EditDischTemp, &defaults.discharge}})
         if (*text)
             entry->setText(**text);
     if (unitSystem == 0) {
@@ -1204,32 +1213,110 @@ void TfrmPerformance::editExited(QLineEdit* edit)
 
 // ---- RatingFormPort ----------------------------------------------------------------------
 
-QString TfrmPerformance::EditTEText() const { return EditTE->text(); }
-QString TfrmPerformance::EditTCText() const { return EditTC->text(); }
-QString TfrmPerformance::EditSuctionSHText() const { return EditSuctionSH->text(); }
-QString TfrmPerformance::EditUsefulSHText() const { return EditUsefulSH->text(); }
-QString TfrmPerformance::EditLiquidTempText() const { return EditLiquidTemp->text(); }
-QString TfrmPerformance::EditDischTempText() const { return EditDischTemp->text(); }
-QString TfrmPerformance::EditRPMText() const { return EditRPM->text(); }
-void TfrmPerformance::setEditRPMText(const QString& text) { EditRPM->setText(text); }
-QString TfrmPerformance::EditRPM2Text() const { return EditRPM2->text(); }
-QString TfrmPerformance::EditPartLoadText() const { return EditPartLoad->text(); }
-void TfrmPerformance::setEditPartLoadText(const QString& text) { EditPartLoad->setText(text); }
-QString TfrmPerformance::EditUsefulSH2Text() const { return EditUsefulSH2->text(); }
-QString TfrmPerformance::EditSuctionSH2_KJMText() const { return EditSuctionSH2_KJM->text(); }
-void TfrmPerformance::setEditSuctionSH2_KJMText(const QString& text) { EditSuctionSH2_KJM->setText(text); }
-QString TfrmPerformance::ComboPowerText() const { return ComboPower->currentText(); }
-QString TfrmPerformance::ComboRefrigerantText() const { return ComboRefrigerant->currentText(); }
-QString TfrmPerformance::ComboCompTypeText() const { return ComboCompType->currentText(); }
-int TfrmPerformance::ComboTGasItemIndex() const { return ComboTGas->currentIndex(); }
-int TfrmPerformance::ComboTLiquidItemIndex() const { return ComboTLiquid->currentIndex(); }
-int TfrmPerformance::ComboEcoKindItemIndex() const { return ComboEcoKind->currentIndex(); }
-int TfrmPerformance::ComboEcoModeItemIndex() const { return ComboEcoMode->currentIndex(); }
-bool TfrmPerformance::chkIsEconomiserChecked() const { return chkIsEconomiser->isChecked(); }
-int TfrmPerformance::UpDownPartLoadMin() const { return UpDownPartLoad->Min(); }
-int TfrmPerformance::UpDownRPMMax() const { return UpDownRPM->Max(); }
-int TfrmPerformance::UpDownRPMPosition() const { return UpDownRPM->Position(); }
-void TfrmPerformance::setUpDownRPMPosition(int position) { UpDownRPM->setPosition(position); }
+QString TfrmPerformance::EditTEText() const
+{
+    return EditTE->text();
+}
+QString TfrmPerformance::EditTCText() const
+{
+    return EditTC->text();
+}
+QString TfrmPerformance::EditSuctionSHText() const
+{
+    return EditSuctionSH->text();
+}
+QString TfrmPerformance::EditUsefulSHText() const
+{
+    return EditUsefulSH->text();
+}
+QString TfrmPerformance::EditLiquidTempText() const
+{
+    return EditLiquidTemp->text();
+}
+QString TfrmPerformance::EditDischTempText() const
+{
+    return EditDischTemp->text();
+}
+QString TfrmPerformance::EditRPMText() const
+{
+    return EditRPM->text();
+}
+void TfrmPerformance::setEditRPMText(const QString& text)
+{
+    EditRPM->setText(text);
+}
+QString TfrmPerformance::EditRPM2Text() const
+{
+    return EditRPM2->text();
+}
+QString TfrmPerformance::EditPartLoadText() const
+{
+    return EditPartLoad->text();
+}
+void TfrmPerformance::setEditPartLoadText(const QString& text)
+{
+    EditPartLoad->setText(text);
+}
+QString TfrmPerformance::EditUsefulSH2Text() const
+{
+    return EditUsefulSH2->text();
+}
+QString TfrmPerformance::EditSuctionSH2_KJMText() const
+{
+    return EditSuctionSH2_KJM->text();
+}
+void TfrmPerformance::setEditSuctionSH2_KJMText(const QString& text)
+{
+    EditSuctionSH2_KJM->setText(text);
+}
+QString TfrmPerformance::ComboPowerText() const
+{
+    return ComboPower->currentText();
+}
+QString TfrmPerformance::ComboRefrigerantText() const
+{
+    return ComboRefrigerant->currentText();
+}
+QString TfrmPerformance::ComboCompTypeText() const
+{
+    return ComboCompType->currentText();
+}
+int TfrmPerformance::ComboTGasItemIndex() const
+{
+    return ComboTGas->currentIndex();
+}
+int TfrmPerformance::ComboTLiquidItemIndex() const
+{
+    return ComboTLiquid->currentIndex();
+}
+int TfrmPerformance::ComboEcoKindItemIndex() const
+{
+    return ComboEcoKind->currentIndex();
+}
+int TfrmPerformance::ComboEcoModeItemIndex() const
+{
+    return ComboEcoMode->currentIndex();
+}
+bool TfrmPerformance::chkIsEconomiserChecked() const
+{
+    return chkIsEconomiser->isChecked();
+}
+int TfrmPerformance::UpDownPartLoadMin() const
+{
+    return UpDownPartLoad->Min();
+}
+int TfrmPerformance::UpDownRPMMax() const
+{
+    return UpDownRPM->Max();
+}
+int TfrmPerformance::UpDownRPMPosition() const
+{
+    return UpDownRPM->Position();
+}
+void TfrmPerformance::setUpDownRPMPosition(int position)
+{
+    UpDownRPM->setPosition(position);
+}
 
 QString TfrmPerformance::lbl_Cal_OperateCaption(int i) const
 {
@@ -1295,12 +1382,27 @@ void TfrmPerformance::setResultLabelCaption(int i, const QString& text)
         setResultText(i, text);
 }
 
-QString TfrmPerformance::Edit_27Caption() const { return resultText(27); }
-void TfrmPerformance::setEdit_27Caption(const QString& text) { setResultText(27, text); }
+QString TfrmPerformance::Edit_27Caption() const
+{
+    return resultText(27);
+}
+void TfrmPerformance::setEdit_27Caption(const QString& text)
+{
+    setResultText(27, text);
+}
 
-void TfrmPerformance::setGrdPowerRowCount(int rows) { grdPower->setRowCount(rows); }
-void TfrmPerformance::setGrdCapacRowCount(int rows) { grdCapac->setRowCount(rows); }
-void TfrmPerformance::setGrdShowRowCount(int rows) { grdShow->setRowCount(rows); }
+void TfrmPerformance::setGrdPowerRowCount(int rows)
+{
+    grdPower->setRowCount(rows);
+}
+void TfrmPerformance::setGrdCapacRowCount(int rows)
+{
+    grdCapac->setRowCount(rows);
+}
+void TfrmPerformance::setGrdShowRowCount(int rows)
+{
+    grdShow->setRowCount(rows);
+}
 
 namespace {
 void setCell(QTableWidget* g, int col, int row, const QString& text)
@@ -1315,9 +1417,18 @@ void setCell(QTableWidget* g, int col, int row, const QString& text)
 }
 }  // namespace
 
-void TfrmPerformance::setGrdPowerCell(int col, int row, const QString& text) { setCell(grdPower, col, row, text); }
-void TfrmPerformance::setGrdCapacCell(int col, int row, const QString& text) { setCell(grdCapac, col, row, text); }
-void TfrmPerformance::setEdit1Text(const QString& text) { Edit1->setText(text); }
+void TfrmPerformance::setGrdPowerCell(int col, int row, const QString& text)
+{
+    setCell(grdPower, col, row, text);
+}
+void TfrmPerformance::setGrdCapacCell(int col, int row, const QString& text)
+{
+    setCell(grdCapac, col, row, text);
+}
+void TfrmPerformance::setEdit1Text(const QString& text)
+{
+    Edit1->setText(text);
+}
 
 bool TfrmPerformance::isControlVisible(const QString& name) const
 {

@@ -21,9 +21,9 @@
 // The form is the engine's rating form while it exists (RatingFormPort,
 // registered with setRatingForm). The start menu creates it (registered in
 // app/main.cpp) and shows it modally; it frees itself when closed.
-#include "engine/run/calculate.h"
 #include "engine/base/ratingformport.h"
 #include "engine/base/ratingstate.h"
+#include "engine/run/calculate.h"
 #include "rating/performancecontrols.h"
 #include "rating/ratingentries.h"
 
@@ -62,7 +62,7 @@ class TUpDown;
 namespace perflayout {
 struct Rule;
 struct Action;
-}
+}  // namespace perflayout
 
 // State of the rating form's unit that the engine does not hold (the rest is
 // in ratingState() and appState()).

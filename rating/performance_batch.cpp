@@ -10,13 +10,13 @@
 #include "rating/performance.h"
 
 #include "engine/base/appstate.h"
-#include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/base/units.h"
-#include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
+#include "engine/base/units.h"
+#include "engine/checks/formatresults.h"
 #include "engine/data/tableerrors.h"
+#include "engine/point/rangetest.h"
 #include "rating/allpolyoutput.h"
 #include "rating/batchruns.h"
 #include "rating/changevi.h"
@@ -51,7 +51,8 @@ bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
     file.setFileName(path);
     if (file.open(mode))
         return true;
-    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) + QStringLiteral("\" cannot be ") +
+    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
+                    QStringLiteral("\" cannot be ") +
                     ((mode & QIODevice::WriteOnly) ? QStringLiteral("written") : QStringLiteral("read")) +
                     QStringLiteral(" (") + file.errorString() + QStringLiteral(")."),
                 MsgKind::Error);
@@ -84,12 +85,12 @@ void TfrmPerformance::Button2Click()
 {
     auto* button = component<QPushButton>(QStringLiteral("Button2"));
     BatchScope scope(button);
-    const QString path = QStringLiteral("output/") + BatchFileNamePart(ComboPower->currentText()) + QLatin1Char('-') +
-                         BatchFileNamePart(ComboCompType->currentText()) + QLatin1Char('-') +
-                         BatchFileNamePart(ComboRefrigerant->currentText()) + QLatin1Char('-') +
-                         BatchFileNamePart(EditPartLoad->text()) +
-                         (chkIsEconomiser->isChecked() ? QStringLiteral("pLoading-ECO.txt")
-                                                       : QStringLiteral("pLoading-STD.txt"));
+    const QString path =
+        QStringLiteral("output/") + BatchFileNamePart(ComboPower->currentText()) + QLatin1Char('-') +
+        BatchFileNamePart(ComboCompType->currentText()) + QLatin1Char('-') +
+        BatchFileNamePart(ComboRefrigerant->currentText()) + QLatin1Char('-') +
+        BatchFileNamePart(EditPartLoad->text()) +
+        (chkIsEconomiser->isChecked() ? QStringLiteral("pLoading-ECO.txt") : QStringLiteral("pLoading-STD.txt"));
     QFile file;
     if (!openFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate))
         return;
@@ -120,7 +121,8 @@ void TfrmPerformance::Button2Click()
                 std::vector<std::optional<double>> values;
                 for (int label : {1, 4, 8, 5})
                     values.push_back(StrToFloat(resultLabelCaption(label)));
-                refused += std::all_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }) ? 0 : 1;
+                refused +=
+                    std::all_of(values.begin(), values.end(), [](const auto& v) { return v.has_value(); }) ? 0 : 1;
                 writeLine(file, PartLoadLine(te, tc, values));
                 ++written;
             }
@@ -186,8 +188,8 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         const QString model = parsed->model;
         const int index = models->findText(model);
         if (index < 0) {
-            skipped << QStringLiteral("line ") + IntToStr(lineNo) + QStringLiteral(" (no model ") + quotedText(model, QChar()) +
-                           QStringLiteral(")");
+            skipped << QStringLiteral("line ") + IntToStr(lineNo) + QStringLiteral(" (no model ") +
+                           quotedText(model, QChar()) + QStringLiteral(")");
             continue;
         }
         if (model != previousModel || models->currentIndex() != index) {
@@ -203,8 +205,8 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
         edit("EditTC")->setText(temperatureEntry(tc));
         edit("EditSuctionSH")->setText(differenceEntry(sh));
         edit("EditUsefulSH")->setText(differenceEntry(sh));
-        edit("EditLiquidTemp")->setText(ratingState().SubcoolingMode ? differenceEntry(liquid)
-                                                                     : temperatureEntry(liquid));
+        edit("EditLiquidTemp")
+            ->setText(ratingState().SubcoolingMode ? differenceEntry(liquid) : temperatureEntry(liquid));
 
         ::ClearPerformanceResults();
         form.clearLastCalculate();
@@ -233,7 +235,7 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
             window->ComboSelectionVi_CChange();
             window->bnUpdateClick();
             if (window->isVisible())  // the Vi is not offered for this point
-                window->close();  // frees it
+                window->close();      // frees it
             else
                 window->deleteLater();
         }

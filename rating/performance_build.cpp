@@ -2,9 +2,9 @@
 #include "rating/performance.h"
 
 #include "engine/base/appstate.h"
+#include "rating/updown.h"
 #include "shell/formwidgets.h"
 #include "shell/uifonts.h"
-#include "rating/updown.h"
 
 #include <QChart>
 #include <QChartView>
@@ -266,8 +266,8 @@ void TfrmPerformance::buildInputs()
                             QRect(C2Caption, row(3) - 2, 128, 24));
     EditLiquidTemp = addEdit(this, "EditLiquidTemp", "5", c2field(3));
     addLabel(this, "lbl_Temp_3", "Deg. C", c2unit(3));
-    ComboTGas = addCombo(this, "ComboTGas", {"Suct. gas superheat", "Suct. gas temp."},
-                         QRect(C2Caption, row(4) - 2, 128, 24));
+    ComboTGas =
+        addCombo(this, "ComboTGas", {"Suct. gas superheat", "Suct. gas temp."}, QRect(C2Caption, row(4) - 2, 128, 24));
     EditSuctionSH = addEdit(this, "EditSuctionSH", "10", c2field(4));
     addLabel(this, "lbl_Temp_4", "Deg. C", c2unit(4));
     addLabel(this, "lbl_Usefulsuperheat", "Useful superheat", c2caption(5));
@@ -360,9 +360,13 @@ void TfrmPerformance::buildResults()
         {{"lbl_Evaporatorcapacity=Evaporator capacity"}, "Edit_3", "lbl_Capa_3", "kW"},
         {{"lbl_Condensercapacity=Condenser capacity"}, "Edit_26", "lbl_Capa_9", "kW"},
         {{"lbl_Powerinput=Power input", "lbl_Powerinput_AV=Power input (*)", "lbl_Powerinput_JZII=Power input (JZII)"},
-         "Edit_4", "lbl_Power", "kW"},
+         "Edit_4",
+         "lbl_Power",
+         "kW"},
         {{"lbl_Current2=Current", "lbl_Current_AV=Current (*)", "lbl_Current_AV_2=Motor current (*)"},
-         "Edit_5", "lbl_Current", "A"},
+         "Edit_5",
+         "lbl_Current",
+         "A"},
         {{"lbl_COP=COP", "lbl_COP2=COP"}, "Edit_6", "lbl_EER_1", ""},
         {{"lbl_Mass_flow_LP=Mass flow LP"}, "Edit_8", "lbl_Flow_1", "kg/h"},
         {{"lbl_MassflowHP=Mass flow HP"}, "Edit_9", "lbl_Flow_2", "kg/h"},
@@ -383,17 +387,21 @@ void TfrmPerformance::buildResults()
         {{"lbl_Oil_volume_flow=Oil volume flow"}, "Edit_16", "lbl_OilFlow", "m3/h"},
         {{"lbl_Oilcoolerout=Oil cooler out"}, "Edit_17", "lbl_Temp_9", "Deg. C"},
         {{"lbl_Oil_cooler_capacity=Oil cooler capacity"}, "Edit_18", "lbl_Capa_5", "kW"},
-        {{"lbl_Additonal_power_input=Additional power input for L.I.", "lbl_Oilcoolerin=Oil cooler in"}, "Edit_7",
-         "lbl_Capa_6", "kW"},
+        {{"lbl_Additonal_power_input=Additional power input for L.I.", "lbl_Oilcoolerin=Oil cooler in"},
+         "Edit_7",
+         "lbl_Capa_6",
+         "kW"},
         {{"lblPm_Capa=L.I. to chamber capacity"}, "Edit_21", "lbl_Capa_7", "kW"},
         {{"lbl_Motor_Load=L.I. to motor capacity"}, "Edit_23", "lbl_Capa_8", "kW"},
         {{"lbl_DT=DT w/o cooling"}, "Edit_19", "lbl_Temp_10", "Deg. C"},
     };
     // Alternative captions hidden at design time.
-    const QStringList hiddenCaptions{"lbl_Powerinput_AV", "lbl_Powerinput_JZII", "lbl_Current_AV", "lbl_Current_AV_2",
-                                     "lbl_COP2",          "lbl_Vi2",             "lbl_Oilcoolerin",  "lbl_max_vi"};
+    const QStringList hiddenCaptions{
+        "lbl_Powerinput_AV", "lbl_Powerinput_JZII", "lbl_Current_AV", "lbl_Current_AV_2", "lbl_COP2",
+        "lbl_Vi2",           "lbl_Oilcoolerin",     "lbl_max_vi"};
 
-    auto addRows = [&](const QList<ResultRowDef>& defs, int captionLeft, int captionWidth, int valueLeft, int unitLeft) {
+    auto addRows = [&](const QList<ResultRowDef>& defs, int captionLeft, int captionWidth, int valueLeft,
+                       int unitLeft) {
         for (int i = 0; i < defs.size(); ++i) {
             const ResultRowDef& d = defs[i];
             const int top = resultTop(i);
@@ -405,7 +413,8 @@ void TfrmPerformance::buildResults()
                 if (hiddenCaptions.contains(name))
                     l->hide();
             }
-            auto* v = addLabel(Panel1, QString::fromLatin1(d.value), QString(), QRect(valueLeft, top - 1, ValueWidth, 21));
+            auto* v =
+                addLabel(Panel1, QString::fromLatin1(d.value), QString(), QRect(valueLeft, top - 1, ValueWidth, 21));
             v->setAutoFillBackground(true);
             QPalette p = v->palette();
             p.setColor(QPalette::Window, Qt::white);
@@ -478,7 +487,8 @@ void TfrmPerformance::buildButtons()
     bnCalculate->setFont(f);
 
     // Developer batch outputs: hidden and disabled.
-    const char* batch[][2] = {{"Button1", "全掃輸出"}, {"Button2", "本頁輸出"}, {"Button3", "特定輸出"}, {"Button4", "AVI輸出"}};
+    const char* batch[][2] = {
+        {"Button1", "全掃輸出"}, {"Button2", "本頁輸出"}, {"Button3", "特定輸出"}, {"Button4", "AVI輸出"}};
     for (int i = 0; i < 4; ++i) {
         auto* b = addButton(QString::fromLatin1(batch[i][0]), QString::fromUtf8(batch[i][1]), i);
         b->hide();

@@ -7,14 +7,14 @@
 #include "rating/performance.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/base/units.h"
-#include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
-#include "engine/properties/refprops.h"
+#include "engine/base/units.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
+#include "engine/properties/refprops.h"
 #include "rating/updown.h"
 
 #include <QChart>
@@ -684,8 +684,8 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
         bool movedSpeedRow;  // speed caption and range text moved down and widened
     };
     static const Variant variants[] = {
-        {3, 31, false, 0, false},  {3, 33, true, 1, true}, {3, 32, false, 0, false},
-        {33, 331, true, 1, true},  {3, 34, true, -1, false},
+        {3, 31, false, 0, false}, {3, 33, true, 1, true},   {3, 32, false, 0, false},
+        {33, 331, true, 1, true}, {3, 34, true, -1, false},
     };
     if (index >= 0 && index < 5) {
         const Variant& v = variants[index];
@@ -702,7 +702,8 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
             setControlVisible(QString::fromLatin1(name), v.secondVane);
         if (v.secondUpDown >= 0)
             setControlVisible(QStringLiteral("UpDownRPM2"), v.secondUpDown == 1);
-        for (auto [label, saved] : {std::pair{lbl_Rotation, m_savedRotation}, std::pair{lblRpm_Range, m_savedRpmRange}}) {
+        for (auto [label, saved] :
+             {std::pair{lbl_Rotation, m_savedRotation}, std::pair{lblRpm_Range, m_savedRpmRange}}) {
             if (v.movedSpeedRow)
                 label->setGeometry(label->x(), saved.top() + 10, 100, label->height());
             else if (saved.isValid())

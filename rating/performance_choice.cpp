@@ -3,16 +3,16 @@
 #include "rating/performance.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
-#include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
+#include "engine/checks/formatresults.h"
+#include "engine/data/datamodule.h"
+#include "engine/data/tableerrors.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
-#include "engine/data/tableerrors.h"
 #include "rating/updown.h"
 #include "shell/formwidgets.h"
 #include "shell/programfiles.h"
@@ -106,17 +106,19 @@ QString kjRangeFieldProblem(TSafeTable& model, int group, const QString& modelNa
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const TField f = model.FieldByName(fields[i]);
         if (f.IsNull())
-            return QStringLiteral("The model %1 has no value in field '%2' of the model table: its application "
-                                  "range cannot be worked out and no rating can be made.")
+            return QStringLiteral(
+                       "The model %1 has no value in field '%2' of the model table: its application "
+                       "range cannot be worked out and no rating can be made.")
                 .arg(quotedModel, fields[i]);
         if (i >= coefficients)
             continue;
         // (NaN fails the comparison too.)
         const double value = f.AsFloat();
         if (!(std::abs(value) < kMaxRangeCoefficient))
-            return QStringLiteral("The model %1 has the value %2 in field '%3' of the model table, far beyond any "
-                                  "coefficient of an application range: its application range cannot be worked "
-                                  "out and no rating can be made.")
+            return QStringLiteral(
+                       "The model %1 has the value %2 in field '%3' of the model table, far beyond any "
+                       "coefficient of an application range: its application range cannot be worked "
+                       "out and no rating can be made.")
                 .arg(quotedModel, QString::number(value, 'g', 6), fields[i]);
     }
     return {};
@@ -207,8 +209,9 @@ void TfrmPerformance::refreshRangeLabels(bool sstOnly)
     // it as it stands ("( 9999.0 ~ -9999.0 Deg. C )"): no range.
     auto text = [&](double lo, double hi) {
         if (imperial)
-            return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(lo)) + QStringLiteral(" ~ ") +
-                   FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(hi)) + QStringLiteral(" Deg. F )");
+            return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(lo)) +
+                   QStringLiteral(" ~ ") + FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(hi)) +
+                   QStringLiteral(" Deg. F )");
         return QStringLiteral("( ") + FormatFloat(QStringLiteral("0.0"), lo) + QStringLiteral(" ~ ") +
                FormatFloat(QStringLiteral("0.0"), hi) + QStringLiteral(" Deg. C )");
     };
@@ -446,8 +449,9 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         model.SetFiltered(false);
         model.Locate(QStringLiteral("ModelName"), modelText);
         if (model.IsEmpty())
-            m_modelProblem = QStringLiteral("The model table lists no model of %1 for series %2: no rating can be "
-                                            "made.")
+            m_modelProblem = QStringLiteral(
+                                 "The model table lists no model of %1 for series %2: no rating can be "
+                                 "made.")
                                  .arg(ComboRefrigerant->currentText(), IntToStr(serial));
         auto orDefault = [&](const char* field, double fallback) {
             const TField f = model.FieldByName(QString::fromLatin1(field));
@@ -578,15 +582,17 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         model.Locate(QStringLiteral("ModelName"), modelText);
         s.CurModelNoInt = model.FieldByName(QStringLiteral("ModelNo")).AsInteger();
         const QString refNo = rk.FieldByName(QStringLiteral("Ref_No")).AsString();
-        const QString wholeRange2 = QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Ref_Range_2 where Ref_No=?");
+        const QString wholeRange2 =
+            QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Ref_Range_2 where Ref_No=?");
         if (s.CurModelNoInt == 2065 || s.CurModelNoInt == 2066)
             replaceRange(wholeRange2, {refNo});
         if (screen)
             refreshRangeLabels();
 
         // Part load: the lower limit of the model with or without economizer.
-        const int partMin = model.FieldByName(chkIsEconomiser->isChecked() ? QStringLiteral("Part_Limit_Eco")
-                                                                           : QStringLiteral("Part_Limit"))
+        const int partMin = model
+                                .FieldByName(chkIsEconomiser->isChecked() ? QStringLiteral("Part_Limit_Eco")
+                                                                          : QStringLiteral("Part_Limit"))
                                 .AsInteger();
         UpDownPartLoad->setMin(partMin);
         if (const auto load = StrToFloat(EditPartLoad->text()); load && *load < partMin) {
@@ -770,7 +776,8 @@ void TfrmPerformance::UpdatePerformanceRanges()
         if (group == 5 && bigAvi) {
             listed = {11, 12, 13, 14};
             if (const auto v = StrToTruncated(EditRPM->text()))
-                key = *v == 1800 ? std::optional<int>(14) : band(*v, {{0, 20, 11}, {21, 30, 12}, {31, 60, 13}, {61, 100, 14}});
+                key = *v == 1800 ? std::optional<int>(14)
+                                 : band(*v, {{0, 20, 11}, {21, 30, 12}, {31, 60, 13}, {61, 100, 14}});
         } else if (isFrequencyScrewGroup(group)) {
             listed = {1, 2, 3, 4, 5};
             if (const auto v = StrToTruncated(EditRPM->text()))

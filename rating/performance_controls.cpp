@@ -56,17 +56,35 @@ QCheckBox* TfrmPerformance::tick(RatingTick t) const
     return nullptr;
 }
 
-QString TfrmPerformance::entryText(RatingEdit e) const { return edit(e)->text(); }
+QString TfrmPerformance::entryText(RatingEdit e) const
+{
+    return edit(e)->text();
+}
 
-void TfrmPerformance::setEntryText(RatingEdit e, const QString& text) { edit(e)->setText(text); }
+void TfrmPerformance::setEntryText(RatingEdit e, const QString& text)
+{
+    edit(e)->setText(text);
+}
 
-int TfrmPerformance::listCount(RatingList l) const { return list(l)->count(); }
+int TfrmPerformance::listCount(RatingList l) const
+{
+    return list(l)->count();
+}
 
-QString TfrmPerformance::listItem(RatingList l, int i) const { return list(l)->itemText(i); }
+QString TfrmPerformance::listItem(RatingList l, int i) const
+{
+    return list(l)->itemText(i);
+}
 
-int TfrmPerformance::listIndex(RatingList l) const { return list(l)->currentIndex(); }
+int TfrmPerformance::listIndex(RatingList l) const
+{
+    return list(l)->currentIndex();
+}
 
-QString TfrmPerformance::listText(RatingList l) const { return list(l)->currentText(); }
+QString TfrmPerformance::listText(RatingList l) const
+{
+    return list(l)->currentText();
+}
 
 bool TfrmPerformance::setListIndex(RatingList l, int index)
 {
@@ -84,7 +102,10 @@ void TfrmPerformance::setPowerText(const QString& text)
     ComboPower->setEditText(text);
 }
 
-bool TfrmPerformance::isTicked(RatingTick t) const { return tick(t)->isChecked(); }
+bool TfrmPerformance::isTicked(RatingTick t) const
+{
+    return tick(t)->isChecked();
+}
 
 void TfrmPerformance::setTicked(RatingTick t, bool on, bool quiet)
 {
@@ -93,11 +114,20 @@ void TfrmPerformance::setTicked(RatingTick t, bool on, bool quiet)
     c->setChecked(on);
 }
 
-int TfrmPerformance::UpDownRPMMin() const { return UpDownRPM->Min(); }
+int TfrmPerformance::UpDownRPMMin() const
+{
+    return UpDownRPM->Min();
+}
 
-int TfrmPerformance::UpDownPartLoadPosition() const { return UpDownPartLoad->Position(); }
+int TfrmPerformance::UpDownPartLoadPosition() const
+{
+    return UpDownPartLoad->Position();
+}
 
-void TfrmPerformance::setUpDownPartLoadPosition(int position) { UpDownPartLoad->setPosition(position); }
+void TfrmPerformance::setUpDownPartLoadPosition(int position)
+{
+    UpDownPartLoad->setPosition(position);
+}
 
 void TfrmPerformance::setButtonEnabled(RatingButton b, bool enabled)
 {

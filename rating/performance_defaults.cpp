@@ -44,16 +44,23 @@ bool lowTemperatureRecord(const QString& refNo)
 // Applied in order, a later rule overriding what an earlier one set. The KJ
 // family starts from the settings' conditions (defaultEntries).
 const DefaultRule kDefaultRules[] = {
-    {Shown::Both, [](int g, int, const QString&) { return !isKJGroup(g); },
+    {Shown::Both,
+     [](int g, int, const QString&) { return !isKJGroup(g); },
      {.te = 5, .subcooling = 5, .suctionSH = 5, .usefulSH = 5}},
     {Shown::Imperial, [](int g, int, const QString&) { return !isKJGroup(g); }, {.tc = 40}},
-    {Shown::Both, [](int g, int, const QString&) { return g == 8; },
+    {Shown::Both,
+     [](int g, int, const QString&) { return g == 8; },
      {.te = -10, .suctionSH = 10, .usefulSH = 10, .lowestSubcooling = true}},
-    {Shown::SI, [](int g, int, const QString&) { return inAny(g, {10, 12, 13, 14, 15}); },
+    {Shown::SI,
+     [](int g, int, const QString&) {
+         return inAny(g, {10, 12, 13, 14, 15});
+     },
      {.suctionSH = 10, .usefulSH = 10, .lowestSubcooling = true}},
-    {Shown::SI, [](int g, int, const QString& ref) { return g == 10 && lowTemperatureRecord(ref); },
+    {Shown::SI,
+     [](int g, int, const QString& ref) { return g == 10 && lowTemperatureRecord(ref); },
      {.te = -30, .tc = 60}},
-    {Shown::SI, [](int g, int, const QString& ref) { return g == 10 && !lowTemperatureRecord(ref); },
+    {Shown::SI,
+     [](int g, int, const QString& ref) { return g == 10 && !lowTemperatureRecord(ref); },
      {.te = -40, .tc = 40}},
     {Shown::Imperial, [](int g, int, const QString&) { return g == 10; }, {.te = -40}},
     {Shown::Imperial, [](int, int s, const QString&) { return s == 103; }, {.te = -30}},
@@ -63,7 +70,10 @@ const DefaultRule kDefaultRules[] = {
     {Shown::Both, [](int, int s, const QString&) { return s == 9; }, {.te = 50, .tc = 100, .discharge = 130}},
     {Shown::Both, [](int, int s, const QString&) { return s == 8; }, {.te = 30, .tc = 80, .discharge = 95}},
     {Shown::Both, [](int, int s, const QString&) { return s == 81; }, {.te = -30, .tc = 40}},
-    {Shown::Both, [](int, int s, const QString&) { return inAny(s, {14, 15, 121, 122, 131, 132, 141}); },
+    {Shown::Both,
+     [](int, int s, const QString&) {
+         return inAny(s, {14, 15, 121, 122, 131, 132, 141});
+     },
      {.seriesPoint = true}},
     // In SI the whole group 15 starts from the series' point; in Imperial
     // only the series listed above do.
@@ -89,7 +99,7 @@ void merge(SIEntries& to, const SIEntries& from)
         to.seriesPoint = true;
 }
 
-} // namespace
+}  // namespace
 
 TfrmPerformance::DefaultEntries TfrmPerformance::defaultEntries(int unitSystem, int group, int serial,
                                                                 const QString& refNo, const QString& seriesTE,
@@ -99,8 +109,11 @@ TfrmPerformance::DefaultEntries TfrmPerformance::defaultEntries(int unitSystem, 
     SIEntries si;
     if (isKJGroup(group)) {
         const AppState& app = appState();
-        si = {.te = app.ST_SST, .tc = app.ST_SCT, .subcooling = app.CT_SubCooling,
-              .suctionSH = app.ST_Superheat_Suction, .usefulSH = app.ST_Superheat_Useful};
+        si = {.te = app.ST_SST,
+              .tc = app.ST_SCT,
+              .subcooling = app.CT_SubCooling,
+              .suctionSH = app.ST_Superheat_Suction,
+              .usefulSH = app.ST_Superheat_Useful};
         // The second superheat entry is written in Imperial only.
         if (imperial)
             si.usefulSH2 = isFixedSpeedKJGroup(group) ? 1.0 : app.CT_SubCooling;

@@ -4,13 +4,13 @@
 #include "rating/performance.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
-#include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/base/units.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
+#include "engine/base/units.h"
+#include "engine/checks/formatresults.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "rating/updown.h"
 
@@ -265,7 +265,8 @@ void TfrmPerformance::ComboTLiquidChange(QObject* sender)
             const double d = s.WorkTC - s.AutoLiquidTemp;
             EditLiquidTemp->setText(FormatFloat(QStringLiteral("0.0"), imp ? KelvinToFahrenheitDifference(d) : d));
         } else if (isKJGroup(app.Serial_Type)) {
-            EditLiquidTemp->setText(FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
+            EditLiquidTemp->setText(
+                FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
         } else {
             EditLiquidTemp->setText(imp ? QStringLiteral("9") : QStringLiteral("5"));
         }
@@ -332,7 +333,8 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
         limitField = QStringLiteral("Part_Limit_Eco");
     } else {
         if (isKJGroup(group))
-            EditLiquidTemp->setText(FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
+            EditLiquidTemp->setText(
+                FloatToStr(imp ? KelvinToFahrenheitDifference(app.CT_SubCooling) : app.CT_SubCooling));
         else if (group == 8 || group == 10 || group == 12 || group == 13 || group == 14 || serial == 9)
             EditLiquidTemp->setText(sc);
         else
@@ -373,7 +375,8 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
 
 namespace {
 
-const QString TooLowSubcooling = QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
+const QString TooLowSubcooling =
+    QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
 const QString TooLowSubcoolingTR = QStringLiteral("實際使用過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
 const QString TooLowSuperheatTR = QStringLiteral("實際使用過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F");
 const QString TooLowUseful = QStringLiteral("Useful superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F");

@@ -4,11 +4,11 @@
 #include "rating/performance.h"
 
 #include "engine/base/appstate.h"
-#include "engine/checks/formatresults.h"
-#include "engine/checks/limitchecks.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/checks/formatresults.h"
+#include "engine/checks/limitchecks.h"
 #include "rating/changevi.h"
 
 #include <QAbstractButton>

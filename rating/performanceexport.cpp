@@ -4,9 +4,9 @@
 #include "engine/base/messages.h"
 #include "rating/performance.h"
 #include "rating/performancereport.h"
-#include "shell/workbook/excel.h"
 #include "shell/excelexport.h"
 #include "shell/programfiles.h"
+#include "shell/workbook/excel.h"
 
 #include <QFileInfo>
 
@@ -25,7 +25,7 @@ constexpr ResultMap kGroup2Map{{1, 3, 26, 4, 5, 6, 8, 9, 20, 2, 21, 24, 25},
 constexpr ResultMap kKJMap{{1, 3, 26, 4, 5, 6, 8, 9, 22, 23, 0, 24, 25},
                            {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0}};
 
-} // namespace
+}  // namespace
 
 QString performanceTemplatePath()
 {
@@ -56,8 +56,9 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
         };
-        put(2, 4, t("lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") + t("lbl_date")
-                      + QLatin1Char(' ') + app.BuildDate);
+        put(2, 4,
+            t("lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") + t("lbl_date") +
+                QLatin1Char(' ') + app.BuildDate);
         put(14, 3, t("ComboTLiquid") + QStringLiteral(" :"));
         put(15, 3, t("ComboTGas") + QStringLiteral(" :"));
 

@@ -26,32 +26,32 @@ enum class Op {
     Hide,
     Enable,
     Disable,
-    ReadOnly,      // read-only with the menu colour
-    Editable,      // editable with the window colour
-    Caption,       // label or check box text := text
-    CaptionOf,     // label text := caption of the carrier label `text`
-    Text,          // edit text := text (fires the change handler)
-    Items,         // combo items := captions of the carriers `other`
-    AddItems,      // combo items += captions of the carriers `other`
+    ReadOnly,   // read-only with the menu colour
+    Editable,   // editable with the window colour
+    Caption,    // label or check box text := text
+    CaptionOf,  // label text := caption of the carrier label `text`
+    Text,       // edit text := text (fires the change handler)
+    Items,      // combo items := captions of the carriers `other`
+    AddItems,   // combo items += captions of the carriers `other`
     ClearItems,
-    ItemIndex,     // fires nothing
-    Check,         // fires the click handler when the tick changes
+    ItemIndex,  // fires nothing
+    Check,      // fires the click handler when the tick changes
     Left,
     Top,
     Width,
     Height,
     AlignLeft,
-    PlaceOf,       // row `names` to the remembered places of row `other`
-    TopOf,         // row `names` to the remembered Tops of row `other`
-    LeftOf,        // row `names` to the remembered Lefts of row `other`
-    DesignPlace,   // components back to their design Left and Top
-    RememberedTop, // component to its own remembered Top
+    PlaceOf,        // row `names` to the remembered places of row `other`
+    TopOf,          // row `names` to the remembered Tops of row `other`
+    LeftOf,         // row `names` to the remembered Lefts of row `other`
+    DesignPlace,    // components back to their design Left and Top
+    RememberedTop,  // component to its own remembered Top
     RememberedLeft,
     UpDownMin,
     UpDownMax,
     UpDownPosition,
     UpDownIncrement,
-    Call,          // a step of its own
+    Call,  // a step of its own
 };
 
 struct Action {

@@ -30,8 +30,8 @@ ReportItem label(const QString& name, double left, double top, double width, con
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 // Input rows: caption label of row i (1..11).
-const char* const kInputCaptionNames[12] = {nullptr,     "lbl_refri", "lbl_Model",   "lbl_PowerSupply",
-                                            "lbl_evap",  "lbl_Cond",  "lbl_liquid",  "lbl_gas",
+const char* const kInputCaptionNames[12] = {nullptr,       "lbl_refri", "lbl_Model",     "lbl_PowerSupply",
+                                            "lbl_evap",    "lbl_Cond",  "lbl_liquid",    "lbl_gas",
                                             "lbl_Userful", "lbl_disch", "lbl_Rotation1", "lbl_Rotation2"};
 
 // Output rows: left caption label, its rating-form caption, left value; the
@@ -63,10 +63,10 @@ const OutputRow kOutputRows[13] = {
 
 // Unit label beside result label i (nullptr: no unit).
 const char* const kResultUnitNames[27] = {
-    nullptr,       "lbl_Capa_1", "lbl_Flow_4",  "lbl_Capa_3",  "lbl_Power",    "lbl_Current", "lbl_EER_1",
-    "lbl_Capa_6",  "lbl_Flow_1", "lbl_Flow_2",  nullptr,       "lbl_Temp_7",   "lbl_Flow_3",  "lbl_Capa_4",
-    "lbl_Temp_8",  "lbl_Pressure", "lbl_OilFlow", "lbl_Temp_9", "lbl_Capa_5",  "lbl_Temp_10", nullptr,
-    "lbl_Capa_7",  "lbl_Flow_5", "lbl_Capa_8",  "lbl_Isen_Eff", "lbl_Volu_Eff", "lbl_Capa_9"};
+    nullptr,      "lbl_Capa_1",   "lbl_Flow_4",  "lbl_Capa_3",   "lbl_Power",    "lbl_Current", "lbl_EER_1",
+    "lbl_Capa_6", "lbl_Flow_1",   "lbl_Flow_2",  nullptr,        "lbl_Temp_7",   "lbl_Flow_3",  "lbl_Capa_4",
+    "lbl_Temp_8", "lbl_Pressure", "lbl_OilFlow", "lbl_Temp_9",   "lbl_Capa_5",   "lbl_Temp_10", nullptr,
+    "lbl_Capa_7", "lbl_Flow_5",   "lbl_Capa_8",  "lbl_Isen_Eff", "lbl_Volu_Eff", "lbl_Capa_9"};
 
 std::unique_ptr<TfrmRptPerformance>& reportInstance()
 {
@@ -86,7 +86,7 @@ QString textOf(const ReportPage& page, const QString& name)
     return it ? it->text : QString();
 }
 
-} // namespace
+}  // namespace
 
 QString performanceText(const TfrmPerformance& form, const QString& name)
 {
@@ -209,9 +209,9 @@ void TfrmRptPerformance::FormCreate()
     page.items << logo;
 
     page.items << label(QStringLiteral("qlblVersion"), 360, 8, 358, QString(), kRight, reportTimesFont(13));
-    ReportItem title = label(QStringLiteral("lbl_reporttitle"), 0, 60, kReportPageWidthPx,
-                             QStringLiteral("CORVANE Compressor Performance Report"), Qt::AlignCenter,
-                             reportTimesFont(30, true));
+    ReportItem title =
+        label(QStringLiteral("lbl_reporttitle"), 0, 60, kReportPageWidthPx,
+              QStringLiteral("CORVANE Compressor Performance Report"), Qt::AlignCenter, reportTimesFont(30, true));
     title.rect.setHeight(40);
     page.items << title;
 
@@ -258,8 +258,8 @@ void FillPerformanceReport(TfrmPerformance& form)
 
     form.CollectPerformanceCaptions();
     setText(page, QStringLiteral("qlblVersion"),
-            t("lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") + t("lbl_date")
-                + QLatin1Char(' ') + app.BuildDate);
+            t("lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") + t("lbl_date") +
+                QLatin1Char(' ') + app.BuildDate);
 
     const char* inputNames[10] = {nullptr,  "ComboRefrigerant", "ComboCompType", "ComboPower",   "EditTE",
                                   "EditTC", "EditLiquidTemp",   "EditSuctionSH", "EditUsefulSH", "EditDischTemp"};
@@ -334,8 +334,8 @@ void FillPerformanceReport(TfrmPerformance& form)
         set("lbl_Output_20", of("lbl_Output_22"));
         set("lbl_Output_2", of("lbl_Output_23"));
         set("lbl_Output_7", of("lbl_Output_19"));
-        for (const char* name : {"lbl_output_Lichamber", "lbl_output_Li_motor", "lbl_output_LimotorCa",
-                                 "lbl_output_DG", "lbl_Output_21", "lbl_Output_22", "lbl_Output_23", "lbl_Output_19"})
+        for (const char* name : {"lbl_output_Lichamber", "lbl_output_Li_motor", "lbl_output_LimotorCa", "lbl_output_DG",
+                                 "lbl_Output_21", "lbl_Output_22", "lbl_Output_23", "lbl_Output_19"})
             set(name, QString());
     }
 

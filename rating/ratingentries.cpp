@@ -6,17 +6,17 @@
 
 namespace {
 
-constexpr RatingList kLists[] = {RatingList::Refrigerant, RatingList::CompType,    RatingList::Power,
-                                 RatingList::TLiquid,     RatingList::TGas,        RatingList::EcoKind,
-                                 RatingList::EcoMode,     RatingList::EcoMode2,    RatingList::Application,
+constexpr RatingList kLists[] = {RatingList::Refrigerant, RatingList::CompType, RatingList::Power,
+                                 RatingList::TLiquid,     RatingList::TGas,     RatingList::EcoKind,
+                                 RatingList::EcoMode,     RatingList::EcoMode2, RatingList::Application,
                                  RatingList::SelectionVi, RatingList::KJ_option};
 // The speed and load first: their handlers rewrite the ranges.
-constexpr RatingEdit kEdits[] = {RatingEdit::RPM,       RatingEdit::RPM2,          RatingEdit::PartLoad,
-                                 RatingEdit::TE,        RatingEdit::TC,            RatingEdit::LiquidTemp,
-                                 RatingEdit::SuctionSH, RatingEdit::UsefulSH,      RatingEdit::UsefulSH2,
-                                 RatingEdit::SuctionSH2_KJM, RatingEdit::DischTemp};
+constexpr RatingEdit kEdits[] = {
+    RatingEdit::RPM,       RatingEdit::RPM2,           RatingEdit::PartLoad,  RatingEdit::TE,
+    RatingEdit::TC,        RatingEdit::LiquidTemp,     RatingEdit::SuctionSH, RatingEdit::UsefulSH,
+    RatingEdit::UsefulSH2, RatingEdit::SuctionSH2_KJM, RatingEdit::DischTemp};
 
-} // namespace
+}  // namespace
 
 RatingFormEntries::RatingFormEntries(const TfrmPerformance& f)
 {

@@ -1,11 +1,11 @@
 #include "rating/table.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/base/units.h"
 #include "engine/base/ratingstate.h"
+#include "engine/base/units.h"
+#include "engine/data/datamodule.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
 #include "rating/ratingentries.h"
@@ -32,13 +32,16 @@
 namespace {
 QPointer<TfrmTable> g_frmTable;
 
-} // namespace
+}  // namespace
 
 const std::array<const char*, 20> TableRowCaptions = {
-    "Qo(kW)", "P(kW)", "I(A)", "COP", "mLP(kg/h)", "mHP(kg/h)", "tcu(deg. C)", "Qsc(kW)", "pm(bar)", "Qac(kW)",
+    "Qo(kW)",   "P(kW)", "I(A)", "COP", "mLP(kg/h)", "mHP(kg/h)", "tcu(deg. C)", "Qsc(kW)",   "pm(bar)",  "Qac(kW)",
     "Qo(kBTU)", "P(kW)", "I(A)", "EER", "mLP(lb/h)", "mHP(lb/h)", "tcu(deg. F)", "Qsc(kBTU)", "pm(psia)", "Qac(kBTU)"};
 
-TfrmTable* frmTable() { return g_frmTable.data(); }
+TfrmTable* frmTable()
+{
+    return g_frmTable.data();
+}
 
 TfrmTable::TfrmTable(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -62,7 +65,10 @@ void TfrmTable::registerComponent(QWidget* w, const QString& name)
     m_components.insert(name, w);
 }
 
-QWidget* TfrmTable::component(const QString& name) const { return m_components.value(name); }
+QWidget* TfrmTable::component(const QString& name) const
+{
+    return m_components.value(name);
+}
 
 void TfrmTable::buildWindow()
 {
@@ -363,7 +369,10 @@ void TfrmTable::FormCreate()
         grdCoefficients->setColumnWidth(c, 55);
 }
 
-TfrmPerformance* TfrmTable::rating() const { return frmPerformance(); }
+TfrmPerformance* TfrmTable::rating() const
+{
+    return frmPerformance();
+}
 
 QString TfrmTable::ratingText(RatingEdit e) const
 {
@@ -399,9 +408,14 @@ void TfrmTable::setCoeffCaption()
         stem.chop(1);
     stem = stem.trimmed();
     switch (appState().Serial_Type) {
-    case 0: case 1: case 2: case 8: case 9: lblCoeff->setText(m_coeffCaption); break;
+    case 0:
+    case 1:
+    case 2:
+    case 8:
+    case 9: lblCoeff->setText(m_coeffCaption); break;
     case 3: lblCoeff->setText(stem + QStringLiteral(" ( ") + rpm + QStringLiteral(" % ):")); break;
-    case 4: case 5: lblCoeff->setText(stem + QStringLiteral(" ( ") + rpm + QStringLiteral(" Hz ):")); break;
+    case 4:
+    case 5: lblCoeff->setText(stem + QStringLiteral(" ( ") + rpm + QStringLiteral(" Hz ):")); break;
     default: break;
     }
 }
@@ -447,9 +461,9 @@ void TfrmTable::FormShow()
 
     // The speed row in place of the part-load row.
     const int group = app.Serial_Type;
-    const bool speedSeries = ((group == 0 || group == 1 || group == 8 || group == 9) && app.SerialNo >= 93 &&
-                              app.SerialNo <= 97) ||
-                             isFrequencyScrewGroup(group);
+    const bool speedSeries =
+        ((group == 0 || group == 1 || group == 8 || group == 9) && app.SerialNo >= 93 && app.SerialNo <= 97) ||
+        isFrequencyScrewGroup(group);
     if (speedSeries && f) {
         if ((group == 0 || group == 1 || group == 8 || group == 9)) {
             grdInput->setCells(0, 7, ratingText(RatingCaption::Frequency));
@@ -500,9 +514,10 @@ void TfrmTable::FormActivate()
     // module's cursors, and with them the rating form's choices, where they
     // are).
     // The entry-mode lists take the rating form's (translated) items too.
-    for (auto [mine, theirs] : {std::pair{ComboPower, RatingList::Power}, std::pair{ComboCompType, RatingList::CompType},
-                                std::pair{ComboRefrigerant, RatingList::Refrigerant},
-                                std::pair{ComboTLiquid, RatingList::TLiquid}, std::pair{ComboTGas, RatingList::TGas}}) {
+    for (auto [mine, theirs] :
+         {std::pair{ComboPower, RatingList::Power}, std::pair{ComboCompType, RatingList::CompType},
+          std::pair{ComboRefrigerant, RatingList::Refrigerant}, std::pair{ComboTLiquid, RatingList::TLiquid},
+          std::pair{ComboTGas, RatingList::TGas}}) {
         const QSignalBlocker block(mine);
         mine->clear();
         for (int i = 0; i < f->listCount(theirs); ++i)
@@ -521,16 +536,14 @@ void TfrmTable::FormActivate()
     EditLiquidTemp->setText(ratingText(RatingEdit::LiquidTemp));
     EditSuctionSH->setText(ratingText(RatingEdit::SuctionSH));
     EditUsefulSH2->setText(ratingText(RatingEdit::UsefulSH));
-    component<QLabel>(QStringLiteral("lbl_Usefulsuperheat2"))
-        ->setText(ratingText(RatingCaption::UsefulSuperheat));
+    component<QLabel>(QStringLiteral("lbl_Usefulsuperheat2"))->setText(ratingText(RatingCaption::UsefulSuperheat));
     // This window's captions of the same names as the rating form's.
-    for (auto [n, theirs] : {std::pair{"lbl_Temp_3", RatingCaption::Temp3}, std::pair{"lbl_Temp_4", RatingCaption::Temp4},
-                             std::pair{"lbl_Temp_5", RatingCaption::Temp5},
-                             std::pair{"lbl_KJ_option", RatingCaption::KJOption},
-                             std::pair{"lbl_model", RatingCaption::Model},
-                             std::pair{"lbl_Powersupply", RatingCaption::PowerSupply},
-                             std::pair{"lblPartLoad", RatingCaption::PartLoad},
-                             std::pair{"lbl_Refrigerant", RatingCaption::Refrigerant}}) {
+    for (auto [n, theirs] :
+         {std::pair{"lbl_Temp_3", RatingCaption::Temp3}, std::pair{"lbl_Temp_4", RatingCaption::Temp4},
+          std::pair{"lbl_Temp_5", RatingCaption::Temp5}, std::pair{"lbl_KJ_option", RatingCaption::KJOption},
+          std::pair{"lbl_model", RatingCaption::Model}, std::pair{"lbl_Powersupply", RatingCaption::PowerSupply},
+          std::pair{"lblPartLoad", RatingCaption::PartLoad},
+          std::pair{"lbl_Refrigerant", RatingCaption::Refrigerant}}) {
         const QString text = ratingText(theirs);
         if (!text.isEmpty())
             component<QLabel>(QString::fromLatin1(n))->setText(text);

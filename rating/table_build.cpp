@@ -4,16 +4,16 @@
 #include "rating/table.h"
 
 #include "engine/base/appstate.h"
-#include "engine/run/calculate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
+#include "engine/data/datamodule.h"
+#include "engine/data/tableerrors.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
-#include "engine/data/tableerrors.h"
+#include "engine/run/calculate.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
 #include "rating/tableprint.h"
@@ -82,7 +82,7 @@ void advance(QProgressBar* bar, int value)
     bar->setUpdatesEnabled(true);
 }
 
-} // namespace
+}  // namespace
 
 bool TfrmTable::economiserWithFixedLiquid() const
 {
@@ -207,8 +207,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             }
             bool inside = false;
             try {
-                inside = isKJGroup(group) ? IsInsideDataEnvelope(s.CurRPM, teC, tcC)
-                                                        : InApplicationRange(1, teC, tcC);
+                inside = isKJGroup(group) ? IsInsideDataEnvelope(s.CurRPM, teC, tcC) : InApplicationRange(1, teC, tcC);
             } catch (const DatabaseError& e) {
                 m_tableError = TableErrorMessage(e);
                 inside = false;
@@ -267,8 +266,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
             }
         }
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The rating points cannot be read from the tables: ") + e.message(),
-                    MsgKind::Error);
+        showMessage(QStringLiteral("The rating points cannot be read from the tables: ") + e.message(), MsgKind::Error);
         pte.clear();
         ptc.clear();
     }
@@ -330,8 +328,8 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     for (int row = 1; row <= 4; ++row)
         for (int k = 1; k <= 10; ++k) {
             const auto& c = *rowsOf[row];
-            grdCoefficients->setCells(k, row, !empty && c ? FormatFloat(QStringLiteral("0.0000000"), (*c)[k])
-                                                          : QString());
+            grdCoefficients->setCells(k, row,
+                                      !empty && c ? FormatFloat(QStringLiteral("0.0000000"), (*c)[k]) : QString());
         }
     // Columns wide enough for the seven decimals (the design width at least).
     for (int k = 1; k <= 10; ++k) {
@@ -362,12 +360,15 @@ void TfrmTable::FillInputGrid()
         grdInput->setCells(0, 7, ratingText(RatingCaption::KJ1));
         grdInput->setCells(1, 7, ratingText(RatingEdit::RPM) + QStringLiteral(" %"));
         const bool imp = isImperial();
-        grdInput->setCells(0, 4, ratingText(RatingList::TLiquid) +
-                                     (imp ? QStringLiteral("(Only 5.4 deg. F)") : QStringLiteral("(Only 3 deg. C)")));
-        grdInput->setCells(0, 5, ratingText(RatingList::TGas) +
-                                     (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
-        grdInput->setCells(0, 6, ratingText(RatingCaption::UsefulSuperheat) +
-                                     (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
+        grdInput->setCells(0, 4,
+                           ratingText(RatingList::TLiquid) +
+                               (imp ? QStringLiteral("(Only 5.4 deg. F)") : QStringLiteral("(Only 3 deg. C)")));
+        grdInput->setCells(0, 5,
+                           ratingText(RatingList::TGas) +
+                               (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
+        grdInput->setCells(0, 6,
+                           ratingText(RatingCaption::UsefulSuperheat) +
+                               (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
     } else if (isFrequencyScrewGroup(group)) {
         grdInput->setCells(0, 7, ratingText(RatingCaption::Frequency));
         grdInput->setCells(1, 7, ratingText(RatingEdit::RPM) + QStringLiteral(" Hz"));
@@ -381,8 +382,7 @@ void TfrmTable::FillInputGrid()
         operate = f->lbl_Cal_OperateCaption(3);
     grdInput->setCells(1, 2, operate);
     if (isVariableSpeedKJGroup(group)) {
-        ratingState().ResultTexts[10] =
-            f->lbl_Cal_OperateCaption(f->listIndex(RatingList::EcoMode) != 0 ? 4 : 3);
+        ratingState().ResultTexts[10] = f->lbl_Cal_OperateCaption(f->listIndex(RatingList::EcoMode) != 0 ? 4 : 3);
     }
     grdInput->setCells(1, 3, ratingText(RatingList::Power));
     grdInput->setCells(1, 4, ratingText(RatingEdit::LiquidTemp));
@@ -399,6 +399,12 @@ void TfrmTable::bnPrintClick()
     FormActivate();
 }
 
-void TfrmTable::bnExportClick() { ExportPerformanceTable(this, false); }
+void TfrmTable::bnExportClick()
+{
+    ExportPerformanceTable(this, false);
+}
 
-void TfrmTable::bnExport2Click() { ExportPerformanceTable(this, true); }
+void TfrmTable::bnExport2Click()
+{
+    ExportPerformanceTable(this, true);
+}

@@ -40,7 +40,7 @@ constexpr int kCoeffFontPx = 12;
 constexpr double kCoeffTitleTop = kTableTop + 31 * kTablePitch + 8;
 constexpr double kCoeffBlockTop[2] = {kCoeffTitleTop + 23, kCoeffTitleTop + 23 + 5 * kCoeffRowPitch + 7};
 
-} // namespace
+}  // namespace
 
 TfrmRptTable& frmRptTable()
 {
@@ -96,17 +96,16 @@ void TfrmRptTable::FormCreate()
                 items << makeLabel(name, 186 + 76 * (col - 2), top, 64, 16, QString(), normal, Qt::AlignCenter);
         }
     }
-    items << makeLabel(QStringLiteral("QRLabel36"), 16, kCoeffTitleTop, 200, 19, QStringLiteral("Cofficients :"),
-                       bold);
+    items << makeLabel(QStringLiteral("QRLabel36"), 16, kCoeffTitleTop, 200, 19, QStringLiteral("Cofficients :"), bold);
     const QFont coeff = reportTimesFont(kCoeffFontPx);
     for (int row = 0; row <= 4; ++row)
         for (int block = 0; block < 2; ++block) {
             const double top = kCoeffBlockTop[block] + kCoeffRowPitch * row;
             // The quantity captions: lbl_Coff_0_<row> beside c1 .. c5, a
             // copy of them beside c6 .. c10.
-            const QString captionName = block == 0 ? QStringLiteral("lbl_Coff_0_") + IntToStr(row)
-                                                   : QStringLiteral("lbl_Coff_0_") + IntToStr(row) +
-                                                         QStringLiteral("_2");
+            const QString captionName = block == 0
+                                            ? QStringLiteral("lbl_Coff_0_") + IntToStr(row)
+                                            : QStringLiteral("lbl_Coff_0_") + IntToStr(row) + QStringLiteral("_2");
             items << makeLabel(captionName, kCoeffCaptionLeft, top, kCoeffCaptionWidth, 14, QString(), coeff,
                                Qt::AlignRight | Qt::AlignVCenter);
             for (int k = 0; k < 5; ++k) {

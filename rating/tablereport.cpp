@@ -5,9 +5,9 @@
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
 #include "rating/table.h"
-#include "shell/workbook/excel.h"
 #include "shell/excelexport.h"
 #include "shell/programfiles.h"
+#include "shell/workbook/excel.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -21,7 +21,7 @@ QString ratingRpmText()
     return f ? f->entryText(RatingEdit::RPM) : QString();
 }
 
-} // namespace
+}  // namespace
 
 QString TableRatingCaption(RatingCaption caption, const char* fallback)
 {
@@ -33,8 +33,8 @@ QString TableRatingCaption(RatingCaption caption, const char* fallback)
 QString TableVersionLine()
 {
     const AppState& app = appState();
-    return TableRatingCaption(RatingCaption::Version, "Version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
-           TableRatingCaption(RatingCaption::Date, "Date") + QLatin1Char(' ') + app.BuildDate;
+    return TableRatingCaption(RatingCaption::Version, "Version") + QLatin1Char(' ') + app.Version +
+           QStringLiteral("     ") + TableRatingCaption(RatingCaption::Date, "Date") + QLatin1Char(' ') + app.BuildDate;
 }
 
 TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
@@ -43,7 +43,10 @@ TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
     const QString base = TableRatingCaption(RatingCaption::Base, "Base");
     const QString rpm = ratingRpmText();
     switch (serialType) {
-    case 0: case 1: case 8: case 9: {
+    case 0:
+    case 1:
+    case 8:
+    case 9: {
         // A bare "Speed" tells nothing for a fixed-speed compressor: the line
         // names the part load (or frequency) the table holds.
         const TColorStringGrid* input = form.component<TColorStringGrid>(QStringLiteral("grdInput"));
@@ -54,13 +57,12 @@ TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
                QString()};
         break;
     }
-    case 2:
-        out = {true, TableRatingCaption(RatingCaption::Speed, "Speed"), base + rpm + QStringLiteral(" rpm")};
-        break;
-    case 4: case 5:
-        out = {true, base + rpm + QStringLiteral(" Hz"), QString()};
-        break;
-    case 3: case 34: case 35:
+    case 2: out = {true, TableRatingCaption(RatingCaption::Speed, "Speed"), base + rpm + QStringLiteral(" rpm")}; break;
+    case 4:
+    case 5: out = {true, base + rpm + QStringLiteral(" Hz"), QString()}; break;
+    case 3:
+    case 34:
+    case 35:
         out = {true,
                base + TableRatingCaption(RatingCaption::KJ1, "IGV opening") + QLatin1Char(' ') + rpm + QLatin1Char('%'),
                QString()};
@@ -73,9 +75,9 @@ TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
 QString TableExportTemplate(bool fullRange)
 {
     const AppState& app = appState();
-    return programFile(app.AppDir + (fullRange ? QStringLiteral("sourceTable1_eng_emp.xls")
-                                               : QStringLiteral("sourceTable") + app.LangSuffix +
-                                                     QStringLiteral(".xls")));
+    return programFile(app.AppDir + (fullRange
+                                         ? QStringLiteral("sourceTable1_eng_emp.xls")
+                                         : QStringLiteral("sourceTable") + app.LangSuffix + QStringLiteral(".xls")));
 }
 
 bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& givenTarget)
@@ -86,8 +88,7 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
     // The template first: without it there is nothing to fill, and the user
     // is not asked for a file name in vain.
     const QString templatePath = TableExportTemplate(fullRange);
-    const QString target =
-        chooseExportTarget(form, templatePath, QStringLiteral("the performance table"), givenTarget);
+    const QString target = chooseExportTarget(form, templatePath, QStringLiteral("the performance table"), givenTarget);
     if (target.isEmpty())
         return false;
 

@@ -1,13 +1,13 @@
 #include "selection/modelperformance.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/data/datamodule.h"
-#include "engine/calculation/dischargesearch.h"
 #include "engine/base/numbers.h"
 #include "engine/base/units.h"
-#include "engine/fitting/storedpoly.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/calculation/dischargesearch.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/storedpoly.h"
 #include "selection/selectionfits.h"
 #include "selection/selectionport.h"
 #include "selection/selectionstate.h"
@@ -56,7 +56,7 @@ double frequencyStepValue(const QString& code, int f, const QString& speedText)
     return lo + (hi - lo) * (f - band.lo) / double(band.hi - band.lo);
 }
 
-} // namespace
+}  // namespace
 
 bool SelRatedFromStoredPolys(const QString& RefNo)
 {
@@ -94,8 +94,8 @@ double SelHeatLossShare(double t)
     const AppState& a = appState();
     if (t >= a.HeatLoss_TempEnd || t <= a.HeatLoss_TempStart)
         return 1.0;
-    return (t - a.HeatLoss_TempStart) / (a.HeatLoss_TempEnd - a.HeatLoss_TempStart)
-           * (a.HeatLoss_PercentEnd - a.HeatLoss_PercentStart) / 100;
+    return (t - a.HeatLoss_TempStart) / (a.HeatLoss_TempEnd - a.HeatLoss_TempStart) *
+           (a.HeatLoss_PercentEnd - a.HeatLoss_PercentStart) / 100;
 }
 
 double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const QString& Perf, const QString& RPMIGV,
@@ -103,7 +103,7 @@ double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const Q
 {
     TDMAllData& dm = DMAllData();
     const double factor = Perf == QLatin1String("P") ? dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat()
-                                                      : dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+                                                     : dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
     if (evaluated)
         *evaluated = false;
     const auto filter = StoredPolyModelFilter(RefNo, ModelNo, Perf, RPMIGV);
@@ -142,10 +142,10 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
 
         // Power and capacity, kW.
         if (SelRatedFromStoredPolys(refNo)) {
-            s.SelPower = EvalPoly15FromTable(refNo, rs.CurModelNo, QStringLiteral("P"), QStringLiteral("50"), s.SelTE,
-                                             s.SelTC);
-            s.SelCapacity = EvalPoly15FromTable(refNo, rs.CurModelNo, QStringLiteral("Q"), QStringLiteral("50"),
-                                                s.SelTE, s.SelTC);
+            s.SelPower =
+                EvalPoly15FromTable(refNo, rs.CurModelNo, QStringLiteral("P"), QStringLiteral("50"), s.SelTE, s.SelTC);
+            s.SelCapacity =
+                EvalPoly15FromTable(refNo, rs.CurModelNo, QStringLiteral("Q"), QStringLiteral("50"), s.SelTE, s.SelTC);
             if (s.SelSupplyHz != 50) {
                 s.SelPower *= app.Hz60Const;
                 s.SelCapacity *= app.Hz60Const;
@@ -154,8 +154,8 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
             const QString speedText = form.EditRPMText();
             const auto f = StrToInt(speedText);
             if (!f)
-                return RunStatus::failure(QStringLiteral("The frequency \"") + speedText
-                                          + QStringLiteral("\" is not a whole number."));
+                return RunStatus::failure(QStringLiteral("The frequency \"") + speedText +
+                                          QStringLiteral("\" is not a whole number."));
             s.SelSupplyHz = static_cast<int>(*f);
             s.SelPower = frequencyStepValue(QStringLiteral("P"), s.SelSupplyHz, speedText);
             s.SelCapacity = frequencyStepValue(QStringLiteral("Q"), s.SelSupplyHz, speedText);
@@ -190,14 +190,14 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
     s.SelHeatLoss = 0;
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
     const double tl = s.SelBubbleTemp - s.SelSubcooling;
-    const double hl = s.SelTC - s.SelSubcooling < 15 ? g.satByT(tl).H1
-                                                    : g.liquidH(s.SelCondPressure, tl, s.SelSubcooling <= 0);
+    const double hl =
+        s.SelTC - s.SelSubcooling < 15 ? g.satByT(tl).H1 : g.liquidH(s.SelCondPressure, tl, s.SelSubcooling <= 0);
     if (!g)
         return g.status();
-    s.SelMassFlow = g.div(Q * kKcalPerKW, hr - hrl, "the refrigerating effect of the rating cycle")
-                    * g.div(vr, vs, "the specific volume of the suction gas");
-    s.SelCapacity = g.div(s.SelMassFlow, vr, "the specific volume of the rating suction gas") * vs * (hr - hrl)
-                    / kKcalPerW;
+    s.SelMassFlow = g.div(Q * kKcalPerKW, hr - hrl, "the refrigerating effect of the rating cycle") *
+                    g.div(vr, vs, "the specific volume of the suction gas");
+    s.SelCapacity =
+        g.div(s.SelMassFlow, vr, "the specific volume of the rating suction gas") * vs * (hr - hrl) / kKcalPerW;
     s.SelCoolingCapacity = (hs - hl) * s.SelMassFlow / kKcalPerW;
     s.SelEvapCapacity = (hu - hl) * s.SelMassFlow / kKcalPerW;
     s.SelMassFlowHP = s.SelMassFlow;
@@ -226,8 +226,8 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
         s.SelMassFlowInjection = m0 - s.SelMassFlow;
         // The capacity at the rating conditions with the reduced flow (the
         // rating liquid as in the cycle above).
-        s.SelCapacity = g.div(s.SelMassFlow, vr, "the specific volume of the rating suction gas") * vs * (hr - hrl)
-                        / kKcalPerW;
+        s.SelCapacity =
+            g.div(s.SelMassFlow, vr, "the specific volume of the rating suction gas") * vs * (hr - hrl) / kKcalPerW;
         s.SelCoolingCapacity = (hs - hl) * s.SelMassFlow / kKcalPerW;
         s.SelEvapCapacity = (hu - hl) * s.SelMassFlow / kKcalPerW;
         if (!g)

@@ -43,8 +43,8 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form);
 // (not normalised), / 1000, times the current model row's P_Times ("P") or
 // Q_Times (otherwise). No matching row gives 0 (and `evaluated` false).
 // Negative values are kept. The DataNEW filter is switched off afterwards.
-double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const QString& Perf,
-                           const QString& RPMIGV, double TE, double TC, bool* evaluated = nullptr);
+double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const QString& Perf, const QString& RPMIGV,
+                           double TE, double TC, bool* evaluated = nullptr);
 
 // Whether the refrigerant record RefNo is rated from stored polynomials at
 // 50 Hz ("63", "64", "80", "81", "82", "86", "91", "92", "95", "68", "69",

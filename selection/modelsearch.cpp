@@ -1,15 +1,15 @@
 #include "selection/modelsearch.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/data/datamodule.h"
-#include "engine/checks/limitchecks.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/units.h"
-#include "engine/point/ratinginputs.h"
-#include "engine/fitting/storedpoly.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/checks/limitchecks.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/storedpoly.h"
+#include "engine/point/ratinginputs.h"
 #include "selection/modelperformance.h"
 #include "selection/selectionfits.h"
 #include "selection/selectionport.h"
@@ -28,13 +28,13 @@ void showFailure(const RunStatus& status)
     showMessage(status.message, MsgKind::Error);
 }
 
-
 // A number entry of the search; a refused text shows why.
 bool readEntry(const QString& text, const QString& what, double& target)
 {
     const auto v = StrToFloat(text);
     if (!v) {
-        showMessage(QStringLiteral("The %1 %2 is not a number.").arg(what, quotedText(text, QLatin1Char('"'))), MsgKind::Warning);
+        showMessage(QStringLiteral("The %1 %2 is not a number.").arg(what, quotedText(text, QLatin1Char('"'))),
+                    MsgKind::Warning);
         return false;
     }
     target = *v;
@@ -87,8 +87,8 @@ RunStatus fittedCapacityCycle(double Q)
     if (!g)
         return g.status();
     s.SelMassFlow = g.div(kKcalPerW * Q, c.hs - c.hl, "the refrigerating effect");
-    s.SelCapacity = g.div(s.SelMassFlow, c.vr, "the specific volume of the rating suction gas") * c.vs * (c.hr - c.hrl)
-                    / kKcalPerW;
+    s.SelCapacity =
+        g.div(s.SelMassFlow, c.vr, "the specific volume of the rating suction gas") * c.vs * (c.hr - c.hrl) / kKcalPerW;
     s.SelCoolingCapacity = (c.hs - c.hl) * s.SelMassFlow / kKcalPerW;
     s.SelEvapCapacity = (c.hu - c.hl) * s.SelMassFlow / kKcalPerW;
     s.SelMassFlowHP = s.SelMassFlow;
@@ -106,14 +106,14 @@ RunStatus economizerCycle(double Q, double V)
     const ChosenCycle c = chosenCycle(g);
     if (!g)
         return g.status();
-    s.SelEcoPressure = s.SelEvapPressure * g.pow(V, s.SelK_Value, "the volume ratio")
-                       + (s.SelCondPressure - s.SelEvapPressure) * ratingState().ActiveP_Const;
+    s.SelEcoPressure = s.SelEvapPressure * g.pow(V, s.SelK_Value, "the volume ratio") +
+                       (s.SelCondPressure - s.SelEvapPressure) * ratingState().ActiveP_Const;
     const TSatByPResult& eco = g.satByP(s.SelEcoPressure);
     const double h1m = eco.H1, h2m = eco.H2;
     if (!g)
         return g.status();
-    const double m = g.div(Q * kKcalPerKW, c.hr - c.hrl, "the refrigerating effect of the rating cycle")
-                     * g.div(c.vr, c.vs, "the specific volume of the suction gas");
+    const double m = g.div(Q * kKcalPerKW, c.hr - c.hrl, "the refrigerating effect of the rating cycle") *
+                     g.div(c.vr, c.vs, "the specific volume of the suction gas");
     // Motor heat taken by the injected liquid, in W like the capacity.
     s.SelHeatLoss = s.SelPower * app.ST_LItoMotorCapacity * 1000.0;
     const double net = Q * 1000 - s.SelHeatLoss;
@@ -122,8 +122,8 @@ RunStatus economizerCycle(double Q, double V)
     s.SelMassFlowEco = m2 * g.div(c.hl - h1m, h2m - h1m, "the latent heat at the economizer pressure");
     s.SelMassFlow = m2 - s.SelMassFlowEco;
     s.SelMassFlowHP = s.SelMassFlow + s.SelMassFlowEco + s.SelMassFlowInjection;
-    s.SelCapacity = g.div(s.SelMassFlowHP, c.vr, "the specific volume of the rating suction gas") * c.vs
-                    * (c.hr - c.hrl) / kKcalPerW;
+    s.SelCapacity = g.div(s.SelMassFlowHP, c.vr, "the specific volume of the rating suction gas") * c.vs *
+                    (c.hr - c.hrl) / kKcalPerW;
     s.SelCoolingCapacity = (c.hs - c.hl) * s.SelMassFlowHP / kKcalPerW;
     s.SelEvapCapacity = (c.hu - c.hl) * s.SelMassFlowHP / kKcalPerW;
     return g.status();
@@ -184,9 +184,20 @@ double currentVoltage()
 ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
 {
     const SelectionState& s = selectionState();
-    return {model,          s.SelCoolingCapacity, s.SelCapacity,  s.SelEvapCapacity,  s.SelPower,
-            currentVoltage(), s.SelPowerFactor,   s.SelMassFlow,  s.SelMassFlowHP,    s.SelOilFlow,
-            s.SelOilCoolerOut, s.SelOilCoolerLoad, s.SelDischargeTemp, withOilFigures};
+    return {model,
+            s.SelCoolingCapacity,
+            s.SelCapacity,
+            s.SelEvapCapacity,
+            s.SelPower,
+            currentVoltage(),
+            s.SelPowerFactor,
+            s.SelMassFlow,
+            s.SelMassFlowHP,
+            s.SelOilFlow,
+            s.SelOilCoolerOut,
+            s.SelOilCoolerLoad,
+            s.SelDischargeTemp,
+            withOilFigures};
 }
 
 void formatColumn(int column, const ColumnFigures& f)
@@ -275,8 +286,8 @@ SelectionOutcome done(const RatedBracket& b)
 // A model the search cannot rate at the entered conditions ends it.
 SelectionOutcome notRated(const QString& modelName, const RunStatus& why)
 {
-    return failed(RunStatus::failure(QStringLiteral("The model ") + quotedText(modelName, QChar())
-                                     + QStringLiteral(" cannot be rated at these conditions.\n\n") + why.message));
+    return failed(RunStatus::failure(QStringLiteral("The model ") + quotedText(modelName, QChar()) +
+                                     QStringLiteral(" cannot be rated at these conditions.\n\n") + why.message));
 }
 
 SelectionOutcome tablesUnreadable(const DatabaseError& e)
@@ -307,7 +318,7 @@ struct ModelFilterScope {
     }
 };
 
-} // namespace
+}  // namespace
 
 // ============================================================================
 
@@ -369,12 +380,12 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
 
     // The other entries; a text that is not a number is refused.
     double te = 0, tc = 0, suction = 0, liquid = 0, useful = 0, disch = 0;
-    if (!readEntry(form.EditTEText(), QStringLiteral("evaporating temperature (SST)"), te)
-        || !readEntry(form.EditTCText(), QStringLiteral("condensing temperature (SCT)"), tc)
-        || !readEntry(form.EditSuctionSHText(), QStringLiteral("suction gas entry"), suction)
-        || !readEntry(form.EditLiquidTempText(), QStringLiteral("liquid entry"), liquid)
-        || !readEntry(form.EditUsefulSHText(), QStringLiteral("useful superheat"), useful)
-        || !readEntry(form.EditDischTempText(), QStringLiteral("expected discharge temperature"), disch))
+    if (!readEntry(form.EditTEText(), QStringLiteral("evaporating temperature (SST)"), te) ||
+        !readEntry(form.EditTCText(), QStringLiteral("condensing temperature (SCT)"), tc) ||
+        !readEntry(form.EditSuctionSHText(), QStringLiteral("suction gas entry"), suction) ||
+        !readEntry(form.EditLiquidTempText(), QStringLiteral("liquid entry"), liquid) ||
+        !readEntry(form.EditUsefulSHText(), QStringLiteral("useful superheat"), useful) ||
+        !readEntry(form.EditDischTempText(), QStringLiteral("expected discharge temperature"), disch))
         return std::nullopt;
     const QString power = form.ComboPowerText();
     if (!power.contains(QLatin1String("Hz")))
@@ -421,19 +432,22 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
     const QString b = FormatFloat(QStringLiteral("0"), KelvinToFahrenheitDifference(span));
     QString refused;
     if (s.SelBubbleTemp - s.SelTE < s.SelSubcooling)
-        refused = SelCheckText(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + a
-                                   + QStringLiteral(" deg.C / ") + b + QStringLiteral(" deg.F"),
-                               QStringLiteral("液態過冷溫度過高!\r\n最大過冷溫度 : ") + a + QStringLiteral(" deg.C / ") + b
-                                   + QStringLiteral(" deg.F"));
+        refused = SelCheckText(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + a +
+                                   QStringLiteral(" deg.C / ") + b + QStringLiteral(" deg.F"),
+                               QStringLiteral("液態過冷溫度過高!\r\n最大過冷溫度 : ") + a +
+                                   QStringLiteral(" deg.C / ") + b + QStringLiteral(" deg.F"));
     else if (s.SelSubcooling < 0.1)
-        refused = SelCheckText(QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"),
-                               QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F"));
+        refused =
+            SelCheckText(QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"),
+                         QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F"));
     else if (s.SelSuperheat > 20)
-        refused = SelCheckText(QStringLiteral("Suction gas superheat is too high!\r\nMax. superheat : 20 deg.C / 36 deg.F"),
-                               QStringLiteral("氣態過熱溫度過高!\r\n最大過熱溫度 : 20 deg.C / 36 deg.F"));
+        refused =
+            SelCheckText(QStringLiteral("Suction gas superheat is too high!\r\nMax. superheat : 20 deg.C / 36 deg.F"),
+                         QStringLiteral("氣態過熱溫度過高!\r\n最大過熱溫度 : 20 deg.C / 36 deg.F"));
     else if (s.SelSuperheat < 0.1)
-        refused = SelCheckText(QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
-                               QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
+        refused =
+            SelCheckText(QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
+                         QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
     // The rating form's checks of the useful superheat and the expected
     // discharge temperature.
     else if (const auto usefulRefusal = UsefulSuperheatRefusal(s.SelUsefulSuperheat, s.SelSuperheat))
@@ -501,8 +515,8 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
         for (int i = 1; i <= n; ++i) {
             if (!locateModel(s.SelModelNoList[i]))
                 continue;
-            if (model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger() > s.SelSpeed
-                || model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger() < s.SelSpeed)
+            if (model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger() > s.SelSpeed ||
+                model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger() < s.SelSpeed)
                 continue;
             s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
             const RunStatus fit = FitDataAtSpeed(form);
@@ -563,9 +577,9 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                 if (evaluated)
                     s.SelPower = storedValue("P");
                 if (!evaluated)
-                    return failed(RunStatus::failure(QStringLiteral("There is no stored polynomial of the model ")
-                                                     + s.SelModelName + QStringLiteral(" at the opening ") + opening
-                                                     + QStringLiteral(" %.")));
+                    return failed(RunStatus::failure(QStringLiteral("There is no stored polynomial of the model ") +
+                                                     s.SelModelName + QStringLiteral(" at the opening ") + opening +
+                                                     QStringLiteral(" %.")));
             } else {
                 const RunStatus fit = FitDataAtRpm(form, s.SelSpeed);
                 if (!fit)
@@ -596,21 +610,28 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
 bool SelectionSearchCovers(int serialType)
 {
     switch (serialType) {
-    case 0: case 1: case 2: case 8: case 9: case 10:
-    case 4: case 5:
-    case 3: case 33: case 34: case 35:
-        return true;
-    default:
-        return false;
+    case 0:
+    case 1:
+    case 2:
+    case 8:
+    case 9:
+    case 10:
+    case 4:
+    case 5:
+    case 3:
+    case 33:
+    case 34:
+    case 35: return true;
+    default: return false;
     }
 }
 
 QString SelectionNotCoveredMessage()
 {
     const AppState& app = appState();
-    return QStringLiteral("The model selection does not cover the series ")
-           + (app.SerialName.isEmpty() ? IntToStr(app.SerialNo) : app.SerialName)
-           + QStringLiteral("; please rate its models with PERFORMANCE.");
+    return QStringLiteral("The model selection does not cover the series ") +
+           (app.SerialName.isEmpty() ? IntToStr(app.SerialNo) : app.SerialName) +
+           QStringLiteral("; please rate its models with PERFORMANCE.");
 }
 
 SelectionOutcome SelectionCalculate(SelectionFormPort& form)
@@ -635,19 +656,30 @@ SelectionOutcome SelectionCalculate(SelectionFormPort& form)
     // The economizer-pressure constant of the series.
     RatingState& rs = ratingState();
     switch (group) {
-    case 0: case 1: case 8: case 10: rs.ActiveP_Const = app.P_Const; break;
+    case 0:
+    case 1:
+    case 8:
+    case 10: rs.ActiveP_Const = app.P_Const; break;
     case 2: rs.ActiveP_Const = app.P_Const_JZ; break;
-    case 3: case 4: case 5: case 33: case 34: case 35: rs.ActiveP_Const = app.P_Const_KJ; break;
+    case 3:
+    case 4:
+    case 5:
+    case 33:
+    case 34:
+    case 35: rs.ActiveP_Const = app.P_Const_KJ; break;
     case 9: rs.ActiveP_Const = app.P_Const_ZF; break;
     default: break;
     }
 
     // Dispatch.
     switch (group) {
-    case 0: case 1: case 2: case 8: case 9: case 10:
-        return SelectFixedSpeed(form);
-    default:
-        break;
+    case 0:
+    case 1:
+    case 2:
+    case 8:
+    case 9:
+    case 10: return SelectFixedSpeed(form);
+    default: break;
     }
     if (!frequency && !igv)
         return {SelectionEnd::NoSearch, -1, -1};
@@ -656,16 +688,16 @@ SelectionOutcome SelectionCalculate(SelectionFormPort& form)
     QString text;
     if (s.SelSpeed > s.SelSpeedMax) {
         limit = s.SelSpeedMax;
-        text = frequency ? QStringLiteral("Frequency is too high!\r\nFrequency high limit : ") + IntToStr(limit)
-                               + QStringLiteral(" Hz")
-                         : QStringLiteral("Igv. Position is too high!\r\nIgv. Position high limit : ") + IntToStr(limit)
-                               + QStringLiteral(" Deg.");
+        text = frequency ? QStringLiteral("Frequency is too high!\r\nFrequency high limit : ") + IntToStr(limit) +
+                               QStringLiteral(" Hz")
+                         : QStringLiteral("Igv. Position is too high!\r\nIgv. Position high limit : ") +
+                               IntToStr(limit) + QStringLiteral(" Deg.");
     } else if (s.SelSpeed < s.SelSpeedMin) {
         limit = s.SelSpeedMin;
-        text = frequency ? QStringLiteral("Frequency is too low!\r\nFrequency low limit : ") + IntToStr(limit)
-                               + QStringLiteral(" Hz")
-                         : QStringLiteral("Igv. Position is too low!\r\nIgv. Position low limit : ") + IntToStr(limit)
-                               + QStringLiteral(" Deg.");
+        text = frequency ? QStringLiteral("Frequency is too low!\r\nFrequency low limit : ") + IntToStr(limit) +
+                               QStringLiteral(" Hz")
+                         : QStringLiteral("Igv. Position is too low!\r\nIgv. Position low limit : ") + IntToStr(limit) +
+                               QStringLiteral(" Deg.");
     }
     if (!text.isEmpty()) {
         showMessage(text, MsgKind::Warning);

@@ -29,8 +29,8 @@
 //
 // Messages (refused entries, failures of the fits and the cycle) are shown
 // through showMessage; the window reads the outcome to set its buttons.
-#include "engine/checks/limitchecks.h"
 #include "engine/base/ratingstate.h"
+#include "engine/checks/limitchecks.h"
 
 #include <QString>
 

@@ -2,13 +2,13 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/units.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/data/datamodule.h"
 #include "engine/fitting/fitpoints.h"
-#include "engine/base/numbers.h"
-#include "engine/base/units.h"
-#include "engine/point/rangetest.h"
 #include "engine/fitting/ratingfits.h"
+#include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "selection/selectionport.h"
@@ -18,8 +18,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -36,13 +36,12 @@ struct FitContext {
 
 QString whose(const FitContext& ctx)
 {
-    QString text = QStringLiteral("refrigerant ") + quotedText(ctx.refKind, QChar()) + QStringLiteral(" (series group ")
-                   + IntToStr(ctx.serialType) + QLatin1Char(')');
+    QString text = QStringLiteral("refrigerant ") + quotedText(ctx.refKind, QChar()) +
+                   QStringLiteral(" (series group ") + IntToStr(ctx.serialType) + QLatin1Char(')');
     if (!ctx.modelName.isEmpty())
         text = QStringLiteral("model ") + quotedText(ctx.modelName, QChar()) + QStringLiteral(", ") + text;
     return text;
 }
-
 
 struct UnitFit {
     QString key;
@@ -98,11 +97,18 @@ QString prologueKey(const SelectionFormPort& form, FitKind kind)
 {
     const SelectionState& s = selectionState();
     const AppState& app = appState();
-    return QStringList{QString::number(int(kind)), form.ComboPowerText(), form.EditSuctionSHText(),
-                       form.EditLiquidTempText(), form.EditDischTempText(), form.ComboRefrigerantText(),
-                       QString::number(s.SelTE, 'g', 17), QString::number(s.SelTC, 'g', 17),
-                       QString::number(s.SelSuctionIsSuperheat), QString::number(s.SelLiquidIsSubcooling),
-                       QString::number(app.UnitSystem), QString::number(app.Serial_Type)}
+    return QStringList{QString::number(int(kind)),
+                       form.ComboPowerText(),
+                       form.EditSuctionSHText(),
+                       form.EditLiquidTempText(),
+                       form.EditDischTempText(),
+                       form.ComboRefrigerantText(),
+                       QString::number(s.SelTE, 'g', 17),
+                       QString::number(s.SelTC, 'g', 17),
+                       QString::number(s.SelSuctionIsSuperheat),
+                       QString::number(s.SelLiquidIsSubcooling),
+                       QString::number(app.UnitSystem),
+                       QString::number(app.Serial_Type)}
         .join(QLatin1Char('|'));
 }
 
@@ -175,9 +181,11 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     //    the suction and liquid entries to 0.001 as the search takes them.
     if (imperial) {
         if (suction)
-            s.SelSuctionEntry = s.SelSuctionIsSuperheat ? FahrenheitToKelvinDifference(s.SelSuctionEntry) : FahrenheitToCelsius(s.SelSuctionEntry);
+            s.SelSuctionEntry = s.SelSuctionIsSuperheat ? FahrenheitToKelvinDifference(s.SelSuctionEntry)
+                                                        : FahrenheitToCelsius(s.SelSuctionEntry);
         if (liquid)
-            s.SelLiquidEntry = s.SelLiquidIsSubcooling ? FahrenheitToKelvinDifference(s.SelLiquidEntry) : FahrenheitToCelsius(s.SelLiquidEntry);
+            s.SelLiquidEntry = s.SelLiquidIsSubcooling ? FahrenheitToKelvinDifference(s.SelLiquidEntry)
+                                                       : FahrenheitToCelsius(s.SelLiquidEntry);
         if (disch)
             s.SelDischEntry = FahrenheitToCelsius(s.SelDischEntry);
     }
@@ -188,7 +196,8 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     //    saturation lookups below, so that they read this refrigerant).
     const QString chosen = form.ComboRefrigerantText();
     if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
-        failFit(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not a refrigerant of this series."));
+        failFit(QStringLiteral("The refrigerant \"") + chosen +
+                QStringLiteral("\" is not a refrigerant of this series."));
     FitContext ctx;
     ctx.serialType = app.Serial_Type;
     ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
@@ -196,12 +205,12 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     if (number != 0)
         s.SelRefTableNo = number;
     if (s.SelRefTableNo == 0)
-        failFit(QStringLiteral("The program has no property tables for the refrigerant ") + quotedText(ctx.refKind, QChar())
-                + QLatin1Char('.'));
+        failFit(QStringLiteral("The program has no property tables for the refrigerant ") +
+                quotedText(ctx.refKind, QChar()) + QLatin1Char('.'));
     QString error;
     if (!OpenPropertyTables(s.SelRefTableNo, &error))
-        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar()) + QStringLiteral(" cannot be opened: ")
-                + error);
+        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar()) +
+                QStringLiteral(" cannot be opened: ") + error);
 
     // 6..8. Superheat, condensing state, subcooling.
     s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);
@@ -209,8 +218,8 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     s.SelCondPressure = g.satByT(s.SelTC).ABSPRESS2;
     s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
     if (!g)
-        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind
-                + QStringLiteral(" give no condensing state at ") + FloatToStr(s.SelTC) + QStringLiteral(" °C."));
+        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind +
+                QStringLiteral(" give no condensing state at ") + FloatToStr(s.SelTC) + QStringLiteral(" °C."));
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
 
     // Refrigerant constants and the rating conditions of the data.
@@ -237,8 +246,8 @@ double convertedCapacityOrFail(const FitContext& ctx, double te, double tc, doub
     QString error;
     const auto q = SelConvertedCapacity(te, tc, qr, 1.0, f, &error);
     if (!q)
-        failFit(QStringLiteral("The rating point at ") + FitPointText(te, tc) + QStringLiteral(" of ") + whose(ctx)
-                + QStringLiteral(" cannot be converted to the entered superheat and subcooling: ") + error);
+        failFit(QStringLiteral("The rating point at ") + FitPointText(te, tc) + QStringLiteral(" of ") + whose(ctx) +
+                QStringLiteral(" cannot be converted to the entered superheat and subcooling: ") + error);
     return *q;
 }
 
@@ -254,8 +263,7 @@ double convertedCapacityOrFail(const FitContext& ctx, double te, double tc, doub
 QString unitFitKey(const FitContext& ctx, FitKind kind, int speed, double hzFactor)
 {
     const SelectionState& s = selectionState();
-    QStringList parts{QString::number(int(kind)), QString::number(ctx.serialType), ctx.refKind,
-                      QString::number(speed)};
+    QStringList parts{QString::number(int(kind)), QString::number(ctx.serialType), ctx.refKind, QString::number(speed)};
     for (double v : {hzFactor, s.SelSuperheat, s.SelSubcooling, s.SelBubbleTemp, s.SelRatingSH, s.SelRatingSC})
         parts << QString::number(v, 'g', 17);
     return parts.join(QLatin1Char('|'));
@@ -296,14 +304,14 @@ void fitAndStore(const FitContext& ctx, const QString& key, const std::function<
         const int n = pts.count();
         if (n < kMinRatingPoints)
             failFit((n == 0 ? QStringLiteral("There are no rating points of ")
-                            : QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of "))
-                    + whose(ctx) + where + QStringLiteral("; the rating polynomials need at least ")
-                    + IntToStr(kMinRatingPoints) + QLatin1Char('.'));
+                            : QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of ")) +
+                    whose(ctx) + where + QStringLiteral("; the rating polynomials need at least ") +
+                    IntToStr(kMinRatingPoints) + QLatin1Char('.'));
         const auto powerFit = SelFitPoly10(n, pts.te, pts.tc, pts.power, powerTol);
         const auto capacityFit = SelFitPoly10(n, pts.te, pts.tc, pts.capacity, capacityTol);
         if (!powerFit || !capacityFit)
-            failFit(QStringLiteral("The rating points of ") + whose(ctx) + where
-                    + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
+            failFit(QStringLiteral("The rating points of ") + whose(ctx) + where +
+                    QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
         fresh.power = *powerFit;
         fresh.capacity = *capacityFit;
         if (scope.depth > 0) {
@@ -359,7 +367,7 @@ std::optional<double> valueAtSpeed(const std::vector<TXY>& points, double speed)
     return PolyValue(0, degree, (speed - centre) / half);
 }
 
-} // namespace
+}  // namespace
 
 // ============================================================================
 
@@ -403,17 +411,18 @@ RunStatus FitFromDataTable(const SelectionFormPort& form)
         const FitContext ctx = prologue(form, FitKind::FromDataTable);
         const SelectionState& s = selectionState();
         const double f = s.SelSupplyHz != 50 ? appState().Hz60Const : 1.0;
-        fitAndStore(ctx, unitFitKey(ctx, FitKind::FromDataTable, 0, f),
-                    [&] {
-                        FitPoints pts;
-                        ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, QString(),
-                                              [&](double te, double tc, double power, double capacity) {
-                                                  pts.add(te, tc, power * 1000 * f,
-                                                          convertedCapacityOrFail(ctx, te, tc, capacity, f));
-                                              });
-                        return pts;
-                    },
-                    1e-6, 1e-4, QString());
+        fitAndStore(
+            ctx, unitFitKey(ctx, FitKind::FromDataTable, 0, f),
+            [&] {
+                FitPoints pts;
+                ForEachDataTablePoint(DMAllData().tbData, ctx.serialType, ctx.refKind, QString(),
+                                      [&](double te, double tc, double power, double capacity) {
+                                          pts.add(te, tc, power * 1000 * f,
+                                                  convertedCapacityOrFail(ctx, te, tc, capacity, f));
+                                      });
+                return pts;
+            },
+            1e-6, 1e-4, QString());
     });
 }
 
@@ -433,8 +442,8 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
             s.SelSpeedList.assign(1, 0);
             s.SelSpeedList.insert(s.SelSpeedList.end(), speeds.begin(), speeds.end());
             if (speeds.empty())
-                failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                        + QLatin1Char('.'));
+                failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType) +
+                        QLatin1Char('.'));
 
             // The (TE, TC) grid: the refrigerant's points at the lowest speed.
             OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
@@ -459,15 +468,15 @@ RunStatus FitDataAtSpeed(const SelectionFormPort& form)
                     powerPoints.push_back({rpm, q2.Fields(3).AsFloat()});
                     q2.Next();
                 }
-                const bool covered = !powerPoints.empty() && powerPoints.front().x <= s.SelSpeed
-                                     && s.SelSpeed <= powerPoints.back().x;
+                const bool covered =
+                    !powerPoints.empty() && powerPoints.front().x <= s.SelSpeed && s.SelSpeed <= powerPoints.back().x;
                 if (covered) {
                     const auto p = valueAtSpeed(powerPoints, s.SelSpeed);
                     const auto q = valueAtSpeed(capacityPoints, s.SelSpeed);
                     if (!p || !q)
-                        failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ")
-                                + FitPointText(te, tc) + QStringLiteral(" cannot be interpolated to ")
-                                + IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
+                        failFit(QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" at ") +
+                                FitPointText(te, tc) + QStringLiteral(" cannot be interpolated to ") +
+                                IntToStr(s.SelSpeed) + QStringLiteral(" Hz."));
                     grid.push_back({te, tc, *q, *p});
                 }
                 q1.Next();
@@ -503,23 +512,23 @@ RunStatus FitDataAtRpm(const SelectionFormPort& form, int Rpm)
             // from one rated opening to the next without a step.
             const SpeedFitTexts texts{
                 [&ctx](int rpm, const std::vector<int>& speeds) {
-                    return QStringLiteral("The speed ") + IntToStr(rpm)
-                           + QStringLiteral(" lies outside the rated speeds (") + IntToStr(speeds.front())
-                           + QStringLiteral(" to ") + IntToStr(speeds.back()) + QStringLiteral(") of series group ")
-                           + IntToStr(ctx.serialType) + QLatin1Char('.');
+                    return QStringLiteral("The speed ") + IntToStr(rpm) +
+                           QStringLiteral(" lies outside the rated speeds (") + IntToStr(speeds.front()) +
+                           QStringLiteral(" to ") + IntToStr(speeds.back()) + QStringLiteral(") of series group ") +
+                           IntToStr(ctx.serialType) + QLatin1Char('.');
                 },
                 [&ctx](double te, double tc, int lower, int upper) {
-                    return QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ")
-                           + FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper)
-                           + QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower)
-                           + QStringLiteral(").");
+                    return QStringLiteral("The rating points of ") + whose(ctx) + QStringLiteral(" have no point at ") +
+                           FitPointText(te, tc) + QStringLiteral(" for the speed ") + IntToStr(upper) +
+                           QStringLiteral(" (one is needed for every point at the speed ") + IntToStr(lower) +
+                           QStringLiteral(").");
                 }};
             FitPoints pts;
             bool exact = false;
             where = CollectPointsAtSpeed(
                 q1, q2, ctx.serialType, ctx.refKind, Rpm, 1.0, 1.0, 0.0, texts,
-                [&](const InterpolatedPoint& ip) { pts.add(ip.te, ip.tc, 1000 * ip.power, 1000 * ip.capacity); },
-                pts, exact);
+                [&](const InterpolatedPoint& ip) { pts.add(ip.te, ip.tc, 1000 * ip.power, 1000 * ip.capacity); }, pts,
+                exact);
             return pts;
         };
         fitAndStore(ctx, unitFitKey(ctx, FitKind::AtRpm, Rpm, 1.0), unitPoints, 1e-8, 1e-8, where);

@@ -41,16 +41,16 @@
 // speed lies outside the rated speeds, a point lacks its partner at the
 // upper speed, the property tables give no state at a point, the points do
 // not determine the polynomial, or the tables cannot be read.
-#include "engine/fitting/polyfit.h"
 #include "engine/base/ratingstate.h"
+#include "engine/fitting/polyfit.h"
 
 class SelectionFormPort;
 
 // Least-squares fit of the ten-term polynomial to points 1..N (index 0
 // unused) with the pivot-guard tolerance Tol; empty when the points do not
 // determine it.
-std::optional<RatingCoeffs> SelFitPoly10(int N, const TPointArray& X, const TPointArray& Y,
-                                         const TPointArray& Z, double Tol);
+std::optional<RatingCoeffs> SelFitPoly10(int N, const TPointArray& X, const TPointArray& Y, const TPointArray& Z,
+                                         double Tol);
 
 // The polynomial at (TE, TC): C[1] + C[2]·TE + ... + C[10]·TC³.
 inline double EvalPoly10(const RatingCoeffs& C, double TE, double TC)
@@ -87,5 +87,5 @@ public:
 // takes it: rounded to 0.001, as the rating form does.
 double SelRoundedEntry(double value);
 
-std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCapacity, double qTimes,
-                                           double factor, QString* error = nullptr);
+std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCapacity, double qTimes, double factor,
+                                           QString* error = nullptr);

@@ -1,11 +1,11 @@
 #include "selection/selectionform.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/units.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
 #include "engine/properties/refprops.h"
 #include "selection/modelsearch.h"
@@ -85,7 +85,10 @@ constexpr std::array<CarrierDef, 13> kCarriers{{
     {"lbl_ComboTGas2", "Suct. gas temp."},
 }};
 
-bool isFrequencyStepSeries(int serialNo) { return inAny(serialNo, {93, 94, 96, 97}); }
+bool isFrequencyStepSeries(int serialNo)
+{
+    return inAny(serialNo, {93, 94, 96, 97});
+}
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 20)
 {
@@ -120,8 +123,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return b;
 }
 
-
-} // namespace
+}  // namespace
 
 // ---- SelUpDown ----------------------------------------------------------------
 
@@ -244,8 +246,8 @@ void TfrmSelection::buildWindow()
     for (int r = 0; r < 14; ++r) {
         const bool shown = std::find(kShownRows.begin(), kShownRows.end(), r) != kShownRows.end();
         const int y = shown ? 10 + 34 * shownIndex++ : 300 + 24 * r;
-        QLabel* caption = makeLabel(Panel1, kResultRows[r].caption, QString::fromUtf8(kResultRows[r].captionText), 12,
-                                    y + 2, 190);
+        QLabel* caption =
+            makeLabel(Panel1, kResultRows[r].caption, QString::fromUtf8(kResultRows[r].captionText), 12, y + 2, 190);
         caption->setVisible(shown);
         for (int m = 1; m <= 2; ++m) {
             const QByteArray name = "Edit_" + QByteArray::number(m) + '_' + QByteArray::number(r);
@@ -292,8 +294,7 @@ void TfrmSelection::buildWindow()
     // and the lists chosen by the user do.
     // A refrigerant that cannot be prepared is reported, and the search
     // disabled, by the change handler itself (here and below).
-    connect(ComboRefrigerant, &QComboBox::activated, this,
-            [this] { static_cast<void>(ComboRefrigerantChange(true)); });
+    connect(ComboRefrigerant, &QComboBox::activated, this, [this] { static_cast<void>(ComboRefrigerantChange(true)); });
     connect(ComboTLiquid, &QComboBox::activated, this, [this] { ComboTLiquidChange(); });
     connect(ComboTGas, &QComboBox::activated, this, [this] { ComboTGasChange(); });
     connect(ComboPower, &QComboBox::activated, this, [this] { ClearResults(); });
@@ -417,8 +418,8 @@ void TfrmSelection::layoutSpeedRowIgv()
     lblRpm_Title->move(lblRpm_Title->x(), 188);
     lblRpm_Title->setText(hiddenCaption("lbl_Actuator")->text());
     lblRpm_Title->setVisible(true);
-    lblRpm_Range->setText(QStringLiteral("( ") + IntToStr(lo) + QStringLiteral(" ~ ") + IntToStr(hi)
-                          + QStringLiteral(" % )"));
+    lblRpm_Range->setText(QStringLiteral("( ") + IntToStr(lo) + QStringLiteral(" ~ ") + IntToStr(hi) +
+                          QStringLiteral(" % )"));
     lblRpm_Range->setVisible(true);
     EditRPM->setVisible(true);
     EditRPM->setReadOnly(true);
@@ -476,16 +477,16 @@ void TfrmSelection::FormShow()
                 UpDownRPM->setMax(dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger());
             }
             if (group == 1) {
-                lblRpm_Range->setText(QStringLiteral("( ") + FormatFloat(mask, s.SelSpeedMin) + QStringLiteral(" ~ ")
-                                      + FormatFloat(mask, s.SelSpeedMax) + QStringLiteral(" Hz )"));
+                lblRpm_Range->setText(QStringLiteral("( ") + FormatFloat(mask, s.SelSpeedMin) + QStringLiteral(" ~ ") +
+                                      FormatFloat(mask, s.SelSpeedMax) + QStringLiteral(" Hz )"));
                 UpDownRPM->setPosition(3600);
             } else if (isFrequencyScrewGroup(group) || isFrequencyStepSeries(serialNo)) {
                 lblRpm_Range->setText(
-                    QStringLiteral("( ")
-                    + FormatFloat(mask, dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsFloat())
-                    + QStringLiteral(" ~ ")
-                    + FormatFloat(mask, dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsFloat())
-                    + QStringLiteral(" Hz )"));
+                    QStringLiteral("( ") +
+                    FormatFloat(mask, dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsFloat()) +
+                    QStringLiteral(" ~ ") +
+                    FormatFloat(mask, dm.tbModel.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsFloat()) +
+                    QStringLiteral(" Hz )"));
                 UpDownRPM->setPosition(60);
             }
         }
@@ -516,8 +517,8 @@ void TfrmSelection::FormShow()
         while (!hz.Eof()) {
             const QString volt = hz.FieldByName(QStringLiteral("Volt")).AsString();
             ComboPower->addItem(voltOnly ? volt + QStringLiteral("V")
-                                         : volt + QStringLiteral("V-3-") + hz.FieldByName(QStringLiteral("Hz")).AsString()
-                                               + QStringLiteral("Hz"));
+                                         : volt + QStringLiteral("V-3-") +
+                                               hz.FieldByName(QStringLiteral("Hz")).AsString() + QStringLiteral("Hz"));
             hz.Next();
         }
     } catch (const DatabaseError& e) {
@@ -558,8 +559,8 @@ void TfrmSelection::FormActivate()
                 preferred = 2;
             else if (inAny(serialNo, {5, 7, 92}))
                 preferred = 1;
-            if (preferred >= 0 && preferred < ComboRefrigerant->count()
-                && ComboRefrigerant->currentIndex() != preferred) {
+            if (preferred >= 0 && preferred < ComboRefrigerant->count() &&
+                ComboRefrigerant->currentIndex() != preferred) {
                 ComboRefrigerant->setCurrentIndex(preferred);
                 static_cast<void>(ComboRefrigerantChange(false));
             }
@@ -736,7 +737,7 @@ bool checkTemperatureEntry(QLineEdit* edit, double minimum, double maximum, cons
     return inside;
 }
 
-} // namespace
+}  // namespace
 
 void TfrmSelection::EditTEExit()
 {
@@ -875,18 +876,54 @@ void TfrmSelection::bnCloseClick()
 
 // ---- SelectionFormPort ------------------------------------------------------------
 
-QString TfrmSelection::ComboRefrigerantText() const { return ComboRefrigerant->currentText(); }
-QString TfrmSelection::EditCoolCapacText() const { return EditCoolCapac->text(); }
-QString TfrmSelection::ComboPowerText() const { return ComboPower->currentText(); }
-QString TfrmSelection::EditTEText() const { return EditTE->text(); }
-QString TfrmSelection::EditTCText() const { return EditTC->text(); }
-QString TfrmSelection::EditLiquidTempText() const { return EditLiquidTemp->text(); }
-QString TfrmSelection::EditSuctionSHText() const { return EditSuctionSH->text(); }
-QString TfrmSelection::EditUsefulSHText() const { return EditUsefulSH->text(); }
-QString TfrmSelection::EditDischTempText() const { return EditDischTemp->text(); }
-QString TfrmSelection::EditRPMText() const { return EditRPM->text(); }
-int TfrmSelection::ComboTGasItemIndex() const { return ComboTGas->currentIndex(); }
-int TfrmSelection::ComboTLiquidItemIndex() const { return ComboTLiquid->currentIndex(); }
+QString TfrmSelection::ComboRefrigerantText() const
+{
+    return ComboRefrigerant->currentText();
+}
+QString TfrmSelection::EditCoolCapacText() const
+{
+    return EditCoolCapac->text();
+}
+QString TfrmSelection::ComboPowerText() const
+{
+    return ComboPower->currentText();
+}
+QString TfrmSelection::EditTEText() const
+{
+    return EditTE->text();
+}
+QString TfrmSelection::EditTCText() const
+{
+    return EditTC->text();
+}
+QString TfrmSelection::EditLiquidTempText() const
+{
+    return EditLiquidTemp->text();
+}
+QString TfrmSelection::EditSuctionSHText() const
+{
+    return EditSuctionSH->text();
+}
+QString TfrmSelection::EditUsefulSHText() const
+{
+    return EditUsefulSH->text();
+}
+QString TfrmSelection::EditDischTempText() const
+{
+    return EditDischTemp->text();
+}
+QString TfrmSelection::EditRPMText() const
+{
+    return EditRPM->text();
+}
+int TfrmSelection::ComboTGasItemIndex() const
+{
+    return ComboTGas->currentIndex();
+}
+int TfrmSelection::ComboTLiquidItemIndex() const
+{
+    return ComboTLiquid->currentIndex();
+}
 
 void TfrmSelection::setSpeedEntry(int value)
 {

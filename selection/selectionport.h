@@ -23,9 +23,9 @@ public:
     virtual QString EditSuctionSHText() const = 0;     // superheat or suction gas temperature
     virtual QString EditUsefulSHText() const = 0;
     virtual QString EditDischTempText() const = 0;
-    virtual QString EditRPMText() const = 0;           // Hz or IGV opening %
-    virtual int ComboTGasItemIndex() const = 0;        // 0 superheat, 1 gas temperature
-    virtual int ComboTLiquidItemIndex() const = 0;     // 0 subcooling, 1 liquid temperature
+    virtual QString EditRPMText() const = 0;        // Hz or IGV opening %
+    virtual int ComboTGasItemIndex() const = 0;     // 0 superheat, 1 gas temperature
+    virtual int ComboTLiquidItemIndex() const = 0;  // 0 subcooling, 1 liquid temperature
 
     // ---- Write-backs ------------------------------------------------------
     // Puts a speed limit into the speed entry after a refused speed: the

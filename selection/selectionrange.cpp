@@ -2,14 +2,14 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
-#include "engine/data/datamodule.h"
-#include "engine/base/units.h"
 #include "engine/base/numbers.h"
 #include "engine/base/seriesgroup.h"
+#include "engine/base/units.h"
+#include "engine/data/datamodule.h"
+#include "engine/data/tableerrors.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
-#include "engine/data/tableerrors.h"
 #include "selection/selectionstate.h"
 
 namespace {
@@ -161,7 +161,7 @@ bool narrowToRatingPoints(const QString& speedText, QString& error)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void ScanSelectionEnvelope(TSafeTable& table)
 {
@@ -185,8 +185,7 @@ bool LoadSelectionSpeedLimits(int serialType)
     return true;
 }
 
-RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString& speedText,
-                                      const QString& powerText)
+RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString& speedText, const QString& powerText)
 {
     TDMAllData& dm = DMAllData();
     SelectionState& s = selectionState();
@@ -195,8 +194,8 @@ RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString&
     try {
         // The refrigerant row; the model and envelope tables follow it.
         if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), refrigerant))
-            return RunStatus::failure(QStringLiteral("The refrigerant \"") + refrigerant
-                                      + QStringLiteral("\" is not a refrigerant of this series."));
+            return RunStatus::failure(QStringLiteral("The refrigerant \"") + refrigerant +
+                                      QStringLiteral("\" is not a refrigerant of this series."));
 
         // Its property tables.
         const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
@@ -204,12 +203,12 @@ RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString&
         if (number != 0)
             s.SelRefTableNo = number;
         if (s.SelRefTableNo == 0)
-            return RunStatus::failure(QStringLiteral("The program has no property tables for the refrigerant ")
-                                      + refKind + QLatin1Char('.'));
+            return RunStatus::failure(QStringLiteral("The program has no property tables for the refrigerant ") +
+                                      refKind + QLatin1Char('.'));
         QString error;
         if (!OpenPropertyTables(s.SelRefTableNo, &error))
-            return RunStatus::failure(QStringLiteral("The property tables of refrigerant ") + quotedText(refKind, QChar())
-                                      + QStringLiteral(" cannot be opened: ") + error);
+            return RunStatus::failure(QStringLiteral("The property tables of refrigerant ") +
+                                      quotedText(refKind, QChar()) + QStringLiteral(" cannot be opened: ") + error);
 
         // The envelope of the speed, and the limits from its vertices.
         resetLimits();
@@ -273,10 +272,10 @@ QString SelectionRangeLabel(double minimum, double maximum)
 {
     const QString mask = QStringLiteral("0.0");
     if (appState().UnitSystem == 0)
-        return QStringLiteral("( ") + FormatFloat(mask, minimum) + QStringLiteral(" ~ ") + FormatFloat(mask, maximum)
-               + QStringLiteral(" Deg. C )");
-    return QStringLiteral("( ") + FormatFloat(mask, CelsiusToFahrenheit(minimum)) + QStringLiteral(" ~ ")
-           + FormatFloat(mask, CelsiusToFahrenheit(maximum)) + QStringLiteral(" Deg. F )");
+        return QStringLiteral("( ") + FormatFloat(mask, minimum) + QStringLiteral(" ~ ") + FormatFloat(mask, maximum) +
+               QStringLiteral(" Deg. C )");
+    return QStringLiteral("( ") + FormatFloat(mask, CelsiusToFahrenheit(minimum)) + QStringLiteral(" ~ ") +
+           FormatFloat(mask, CelsiusToFahrenheit(maximum)) + QStringLiteral(" Deg. F )");
 }
 
 QString SelectionSSTRangeLabel()

@@ -30,8 +30,7 @@ class TSafeTable;
 // Fails with a text to show when the refrigerant is not in the table, no
 // property tables can be opened, a speed the rule needs is not a number, or
 // the tables cannot be read.
-RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString& speedText,
-                                      const QString& powerText);
+RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString& speedText, const QString& powerText);
 
 // The envelope table for the entered speed, scanned into the limits, then
 // for groups 3, 33 and 34 (at the entered speed) and 35 (all speeds)

@@ -4,10 +4,10 @@
 #include "engine/base/messages.h"
 #include "selection/selectionform.h"
 #include "selection/selectionstate.h"
-#include "shell/workbook/excel.h"
 #include "shell/excelexport.h"
 #include "shell/mainwindow.h"
 #include "shell/programfiles.h"
+#include "shell/workbook/excel.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -64,11 +64,11 @@ struct UnitCaptions {
 UnitCaptions CollectUnitCaptions(const QWidget& form)
 {
     UnitCaptions u;
-    const char* inputUnits[10] = {nullptr, nullptr, "lbl_Capa_1", nullptr, "lbl_Temp_1", "lbl_Temp_2",
-                                  "lbl_Temp_3", "lbl_Temp_4", "lbl_Temp_5", "lbl_Temp_6"};
+    const char* inputUnits[10] = {nullptr,      nullptr,      "lbl_Capa_1", nullptr,      "lbl_Temp_1",
+                                  "lbl_Temp_2", "lbl_Temp_3", "lbl_Temp_4", "lbl_Temp_5", "lbl_Temp_6"};
     for (int i = 1; i <= 9; ++i)
         u.input[i] = inputUnits[i] ? labelText(form, inputUnits[i]) : QString();
-    const char* outputUnits[14] = {nullptr,      "lbl_Capa_2", "lbl_Capa_3", "lbl_Capa_4",  "lbl_Power",
+    const char* outputUnits[14] = {nullptr,       "lbl_Capa_2", "lbl_Capa_3", "lbl_Capa_4", "lbl_Power",
                                    "lbl_Current", "lbl_EER_1",  "lbl_EER_2",  "lbl_Flow_1", "lbl_Flow_2",
                                    "lbl_OilFlow", "lbl_Temp_7", "lbl_Capa_5", "lbl_Temp_8"};
     for (int r = 0; r < 14; ++r)
@@ -79,8 +79,8 @@ UnitCaptions CollectUnitCaptions(const QWidget& form)
 // The nine input texts in report order.
 std::array<QString, 10> inputTexts(const QWidget& form)
 {
-    const char* names[10] = {nullptr,       "ComboRefrigerant", "EditCoolCapac", "ComboPower",   "EditTE",
-                             "EditTC",      "EditLiquidTemp",   "EditSuctionSH", "EditUsefulSH", "EditDischTemp"};
+    const char* names[10] = {nullptr,  "ComboRefrigerant", "EditCoolCapac", "ComboPower",   "EditTE",
+                             "EditTC", "EditLiquidTemp",   "EditSuctionSH", "EditUsefulSH", "EditDischTemp"};
     std::array<QString, 10> t;
     for (int i = 1; i <= 9; ++i)
         t[i] = editText(form, names[i]);
@@ -106,7 +106,7 @@ QPair<QString, QString> speedRow(const QWidget& form, bool forExport)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 ReportPage BuildSelectionReport(const TfrmSelection& form)
 {
@@ -124,8 +124,8 @@ ReportPage BuildSelectionReport(const TfrmSelection& form)
     page.items << logo;
 
     page.items << label(QStringLiteral("qlblVersion"), 312, 19, 393,
-                        labelText(form, "lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ")
-                            + labelText(form, "lbl_date") + QLatin1Char(' ') + app.BuildDate,
+                        labelText(form, "lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
+                            labelText(form, "lbl_date") + QLatin1Char(' ') + app.BuildDate,
                         Qt::AlignRight | Qt::AlignVCenter);
     ReportItem title = label(QStringLiteral("lbl21"), 37, 72, 644, labelText(form, "lbl_reporttitle"), Qt::AlignCenter,
                              reportTimesFont(32));
@@ -148,8 +148,8 @@ ReportPage BuildSelectionReport(const TfrmSelection& form)
         labelText(form, "lbl_Userful") + QStringLiteral(" :"),
         labelText(form, "lbl_disch") + QStringLiteral(" :"),
     };
-    const char* captionNames[10] = {nullptr, "lbl1",      "lbl2",      "lbl3",      "lbl4",
-                                    "lbl5",  "lbl6",      "QRLabel17", "QRLabel18", "QRLabel19"};
+    const char* captionNames[10] = {nullptr, "lbl1", "lbl2",      "lbl3",      "lbl4",
+                                    "lbl5",  "lbl6", "QRLabel17", "QRLabel18", "QRLabel19"};
     for (int i = 1; i <= 9; ++i) {
         const double top = 171 + 32 * (i - 1);
         page.items << label(QString::fromLatin1(captionNames[i]), 168, top, 200, captions[i],
@@ -158,7 +158,8 @@ ReportPage BuildSelectionReport(const TfrmSelection& form)
                             QLatin1Char(' ') + inputs[i] + QStringLiteral("  ") + units.input[i]);
     }
     const auto [speedCaption, speedValue] = speedRow(form, false);
-    page.items << label(QStringLiteral("clbl_Input_10"), 168, 459, 200, speedCaption, Qt::AlignRight | Qt::AlignVCenter);
+    page.items << label(QStringLiteral("clbl_Input_10"), 168, 459, 200, speedCaption,
+                        Qt::AlignRight | Qt::AlignVCenter);
     page.items << label(QStringLiteral("lbl_Input_10"), 373, 459, 128, speedValue);
 
     ReportItem line;
@@ -169,12 +170,12 @@ ReportPage BuildSelectionReport(const TfrmSelection& form)
 
     // Results: the rows the window shows, model 1 and model 2.
     page.items << heading(QStringLiteral("QRLabel2"), 523, labelText(form, "lbl_output1"));
-    const char* rowCaptions[14] = {"lbl_model", "lbl_cooling2", nullptr, "lbl_evapC", "lbl_PowerInput", "lbl_Current2",
-                                   "lbl_COP",   nullptr,        "lbl_massLP", "lbl_massHP"};
-    const char* names1[14] = {"lbl7", "lbl8", nullptr, "lbl10", "lbl11", "lbl12", "lbl13", nullptr, "QRLabel6",
-                              "QRLabel7"};
-    const char* names2[14] = {"lbl14", "lbl15", nullptr, "lbl17", "lbl18", "lbl19", "lbl20", nullptr, "QRLabel10",
-                              "QRLabel11"};
+    const char* rowCaptions[14] = {"lbl_model",    "lbl_cooling2", nullptr, "lbl_evapC",  "lbl_PowerInput",
+                                   "lbl_Current2", "lbl_COP",      nullptr, "lbl_massLP", "lbl_massHP"};
+    const char* names1[14] = {"lbl7",  "lbl8",  nullptr, "lbl10",    "lbl11",
+                              "lbl12", "lbl13", nullptr, "QRLabel6", "QRLabel7"};
+    const char* names2[14] = {"lbl14", "lbl15", nullptr, "lbl17",     "lbl18",
+                              "lbl19", "lbl20", nullptr, "QRLabel10", "QRLabel11"};
     int k = 0;
     for (int r : kPrintedRows) {
         const double top = 571 + 32 * k++;
@@ -186,9 +187,9 @@ ReportPage BuildSelectionReport(const TfrmSelection& form)
             page.items << label(QString::fromLatin1(m == 1 ? names1[r] : names2[r]), captionLeft, top, 192, caption,
                                 Qt::AlignRight | Qt::AlignVCenter);
             const QLabel* result = form.resultLabel(m, r);
-            page.items << label(QStringLiteral("lbl_Output_%1_%2").arg(m).arg(r), valueLeft, top, 128,
-                                QLatin1Char(' ') + (result ? result->text() : QString()) + QStringLiteral("  ")
-                                    + units.output[r]);
+            page.items << label(
+                QStringLiteral("lbl_Output_%1_%2").arg(m).arg(r), valueLeft, top, 128,
+                QLatin1Char(' ') + (result ? result->text() : QString()) + QStringLiteral("  ") + units.output[r]);
         }
     }
     return page;
@@ -225,8 +226,9 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);
         };
-        put(2, 4, labelText(*form, "lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ")
-                      + labelText(*form, "lbl_date") + QLatin1Char(' ') + app.BuildDate);
+        put(2, 4,
+            labelText(*form, "lbl_version") + QLatin1Char(' ') + app.Version + QStringLiteral("     ") +
+                labelText(*form, "lbl_date") + QLatin1Char(' ') + app.BuildDate);
         put(14, 3, editText(*form, "ComboTLiquid") + QStringLiteral(" :"));
         put(15, 3, editText(*form, "ComboTGas") + QStringLiteral(" :"));
         for (int i = 1; i <= 9; ++i)
@@ -262,8 +264,8 @@ QString SelectionTechnicalManualPath()
     const AppState& app = appState();
     const QString name = app.SerialShortName;
     const QString suffix = name == QLatin1String("KJ") ? app.LangSuffix : QString();
-    return app.AppDir + QStringLiteral("Tdata\\") + name + QLatin1Char('\\') + name
-           + QStringLiteral("-Technical Manual") + suffix + QStringLiteral(".pdf");
+    return app.AppDir + QStringLiteral("Tdata\\") + name + QLatin1Char('\\') + name +
+           QStringLiteral("-Technical Manual") + suffix + QStringLiteral(".pdf");
 }
 
 void OpenSelectionTechnicalManual()

@@ -38,18 +38,18 @@ inline constexpr int kSelResultRows = 14;
 
 struct SelectionState {
     // ---- Entries (written by the search prologue and again by each fit) ----
-    double SelTE = 0;               // entered SST, °C
-    double SelTC = 0;               // entered SCT, °C
-    double SelSuctionEntry = 0;     // superheat (K) or suction gas temperature (°C)
-    double SelLiquidEntry = 0;      // subcooling (K) or liquid temperature (°C)
-    bool SelSuctionIsSuperheat = true;   // EditSuctionSH holds a superheat
-    bool SelLiquidIsSubcooling = true;   // EditLiquidTemp holds a subcooling
-    bool SelLiquidAuto = false;     // the liquid entry reads "Auto"
-    double SelUsefulSuperheat = 0;  // K
-    double SelDischEntry = 0;       // expected discharge temperature, °C
+    double SelTE = 0;                   // entered SST, °C
+    double SelTC = 0;                   // entered SCT, °C
+    double SelSuctionEntry = 0;         // superheat (K) or suction gas temperature (°C)
+    double SelLiquidEntry = 0;          // subcooling (K) or liquid temperature (°C)
+    bool SelSuctionIsSuperheat = true;  // EditSuctionSH holds a superheat
+    bool SelLiquidIsSubcooling = true;  // EditLiquidTemp holds a subcooling
+    bool SelLiquidAuto = false;         // the liquid entry reads "Auto"
+    double SelUsefulSuperheat = 0;      // K
+    double SelDischEntry = 0;           // expected discharge temperature, °C
     int SelSupplyVolt = 0;
     int SelSupplyHz = 0;
-    int SelSpeed = 0;               // entered speed: Hz or IGV opening %
+    int SelSpeed = 0;  // entered speed: Hz or IGV opening %
 
     // Lowest and highest RPM of the series group's rating points; set when a
     // window of a group with speeds is shown, kept otherwise.
@@ -57,10 +57,10 @@ struct SelectionState {
     int SelSpeedMax = 0;
 
     // ---- Refrigerant --------------------------------------------------------
-    int SelRefTableNo = 0;          // number of the open property tables
-    double SelK_Value = 0;          // isentropic exponent
-    double SelRatingSH = 0;         // superheat of the rating data, K
-    double SelRatingSC = 0;         // subcooling of the rating data, K
+    int SelRefTableNo = 0;   // number of the open property tables
+    double SelK_Value = 0;   // isentropic exponent
+    double SelRatingSH = 0;  // superheat of the rating data, K
+    double SelRatingSC = 0;  // subcooling of the rating data, K
     // Envelope table chosen last (nullptr before a first choice).
     TSafeTable* SelRangeTable = nullptr;
 
@@ -85,11 +85,11 @@ struct SelectionState {
     QString SelModelName;
     double SelSuperheat = 0;
     double SelSubcooling = 0;
-    double SelBubbleTemp = 0;       // bubble temperature at SelCondPressure
+    double SelBubbleTemp = 0;  // bubble temperature at SelCondPressure
     double SelEvapPressure = 0;
     double SelCondPressure = 0;
     double SelEcoPressure = 0;
-    double SelMassFlow = 0;         // low-pressure side
+    double SelMassFlow = 0;  // low-pressure side
     double SelMassFlowHP = 0;
     double SelMassFlowInjection = 0;
     double SelMassFlowEco = 0;
@@ -99,11 +99,11 @@ struct SelectionState {
     double SelEvapCapacity = 0;
     double SelDischargeTemp = 0;
     double SelMotorEfficiency = 0;
-    double SelHeatLoss = 0;         // W
-    double SelOilFlow = 0;          // m³/h
-    double SelOilCoolerLoad = 0;    // kW
-    double SelOilCoolerOut = 0;     // °C
-    double SelPowerFactor = 0;      // %
+    double SelHeatLoss = 0;       // W
+    double SelOilFlow = 0;        // m³/h
+    double SelOilCoolerLoad = 0;  // kW
+    double SelOilCoolerOut = 0;   // °C
+    double SelPowerFactor = 0;    // %
 
     // ---- Results: columns 1 (model below the requirement) and 2 (above),
     //      rows 0..13; column 0 unused ---------------------------------------

@@ -69,8 +69,7 @@ QString dataInputUnavailableMessage()
     return QStringLiteral("The data maintenance window is not available in this version of the program.");
 }
 
-TfrmAbout::TfrmAbout(QWidget* parent)
-    : QDialog(parent)
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("ABOUT SELECTION"));

@@ -10,7 +10,7 @@ DataInputImports& slot()
     return imports;
 }
 
-} // namespace
+}  // namespace
 
 DataInputImports setDataInputImports(DataInputImports imports)
 {

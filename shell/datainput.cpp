@@ -5,12 +5,12 @@
 #include "engine/data/safetable.h"
 #include "shell/about.h"
 #include "shell/dbgrid.h"
-#include "shell/workbook/excel.h"
 #include "shell/formwidgets.h"
 #include "shell/inputbox.h"
 #include "shell/modalwindow.h"
 #include "shell/password.h"
 #include "shell/tuningconstants.h"
+#include "shell/workbook/excel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,8 +101,8 @@ Columns kjRangeColumns()
 
 Columns dataColumns()
 {
-    return {{S("REFRI"), S("冷媒")},         {S("TE"), S("TE(oC)")},       {S("TC"), S("TC(oC)")},
-            {S("RPM"), S("Hz/Degree")},      {S("CAPACITY"), S("能力(kW)")}, {S("POWER"), S("入力(kW)")}};
+    return {{S("REFRI"), S("冷媒")},    {S("TE"), S("TE(oC)")},         {S("TC"), S("TC(oC)")},
+            {S("RPM"), S("Hz/Degree")}, {S("CAPACITY"), S("能力(kW)")}, {S("POWER"), S("入力(kW)")}};
 }
 
 Columns dataNewColumns()
@@ -121,8 +121,16 @@ struct SerialTypeItem {
     int group;  // -1: no filter
 };
 const SerialTypeItem SerialTypeItems[] = {
-    {"All", -1}, {"定頻", 0}, {"變頻MW", 1}, {"JZ", 2}, {"KJ", 3}, {"KJ-HP", 33},
-    {"VD5AV", 4}, {"VD5AVI", 5}, {"WY", 8}, {"ZF", 9},
+    {"All", -1},
+    {"定頻", 0},
+    {"變頻MW", 1},
+    {"JZ", 2},
+    {"KJ", 3},
+    {"KJ-HP", 33},
+    {"VD5AV", 4},
+    {"VD5AVI", 5},
+    {"WY", 8},
+    {"ZF", 9},
     // GQ series are numbered 101.., so their rating points carry group 10.
     {"GQ", 10},
 };
@@ -142,7 +150,7 @@ QLabel* memo(const QStringList& lines, QWidget* parent)
     return l;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Unit state and the part-load table
@@ -153,7 +161,7 @@ QPointer<TfrmDataInput>& instanceSlot()
     static QPointer<TfrmDataInput> instance;
     return instance;
 }
-} // namespace
+}  // namespace
 
 TfrmDataInput* frmDataInput()
 {
@@ -173,17 +181,29 @@ void resetDataInputUnitState()
 
 const QList<PartLoadEdit>& partLoadEdits()
 {
-#define PL(name, atOnce) {QStringLiteral("edt" #name), &TInformRec::name, &InformWorking::name, atOnce}
+#define PL(name, atOnce)                                                             \
+    {                                                                                \
+        QStringLiteral("edt" #name), &TInformRec::name, &InformWorking::name, atOnce \
+    }
     static const QList<PartLoadEdit> edits = {
-        PL(PartLoad_Capa_Percent_A, true),   PL(PartLoad_Capa_Percent_B, true),
-        PL(PartLoad_Capa_Percent_C, true),   PL(PartLoad_Power_Percent_A, true),
-        PL(PartLoad_Power_Percent_B, true),  PL(PartLoad_Power_Percent_C, true),
-        PL(PartLoad_Power_Comp_A, true),     PL(PartLoad_Power_Comp_Limit, true),
-        PL(PartLoad_PF_A, true),             PL(PartLoad_PF_B, true),
-        PL(PartLoad_PF_C, true),             PL(PartLoad_Motor_Effect_A, false),
-        PL(PartLoad_Motor_Effect_B, false),  PL(PartLoad_Motor_Effect_C, false),
-        PL(HeatLoss_TempStart, false),       PL(HeatLoss_TempEnd, false),
-        PL(HeatLoss_PercentStart, false),    PL(HeatLoss_PercentEnd, false),
+        PL(PartLoad_Capa_Percent_A, true),
+        PL(PartLoad_Capa_Percent_B, true),
+        PL(PartLoad_Capa_Percent_C, true),
+        PL(PartLoad_Power_Percent_A, true),
+        PL(PartLoad_Power_Percent_B, true),
+        PL(PartLoad_Power_Percent_C, true),
+        PL(PartLoad_Power_Comp_A, true),
+        PL(PartLoad_Power_Comp_Limit, true),
+        PL(PartLoad_PF_A, true),
+        PL(PartLoad_PF_B, true),
+        PL(PartLoad_PF_C, true),
+        PL(PartLoad_Motor_Effect_A, false),
+        PL(PartLoad_Motor_Effect_B, false),
+        PL(PartLoad_Motor_Effect_C, false),
+        PL(HeatLoss_TempStart, false),
+        PL(HeatLoss_TempEnd, false),
+        PL(HeatLoss_PercentStart, false),
+        PL(HeatLoss_PercentEnd, false),
     };
 #undef PL
     return edits;
@@ -217,8 +237,8 @@ TfrmDataInput::~TfrmDataInput()
         g->setDataSet(nullptr, {});
 }
 
-QAction* TfrmDataInput::addItem(QMenu* menu, const char* name, const QString& caption,
-                                void (TfrmDataInput::*handler)(), bool checkable)
+QAction* TfrmDataInput::addItem(QMenu* menu, const char* name, const QString& caption, void (TfrmDataInput::*handler)(),
+                                bool checkable)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(QString::fromLatin1(name));
@@ -334,10 +354,10 @@ void TfrmDataInput::buildMenus()
         int group;
     };
     static const Load loads[] = {
-        {"muLoad_CST", "定頻系列(Data_CST.xls)", 0},         {"muLoad_VFD", "變頻MW系列(Data_VFD.xls)", 1},
-        {"muLoad_5AV", "變頻VD5-AV系列(Data_5AV.xls)", 4},   {"muLoad_5AVI", "變頻VD5-AVI系列(Data_5AVI.xls)", 5},
-        {"muLoad_JZ", "JZ系列(Data_JZ.xls)", 2},             {"muLoad_KJ", "離心機系列(Data_KJ.xls)", 3},
-        {"muLoad_WY", "WY系列(Data_WY.xls)", 8},             {"muLoad_ZF", "ZF系列(Data_ZF.xls)", 9},
+        {"muLoad_CST", "定頻系列(Data_CST.xls)", 0},       {"muLoad_VFD", "變頻MW系列(Data_VFD.xls)", 1},
+        {"muLoad_5AV", "變頻VD5-AV系列(Data_5AV.xls)", 4}, {"muLoad_5AVI", "變頻VD5-AVI系列(Data_5AVI.xls)", 5},
+        {"muLoad_JZ", "JZ系列(Data_JZ.xls)", 2},           {"muLoad_KJ", "離心機系列(Data_KJ.xls)", 3},
+        {"muLoad_WY", "WY系列(Data_WY.xls)", 8},           {"muLoad_ZF", "ZF系列(Data_ZF.xls)", 9},
     };
     for (const Load& l : loads) {
         QAction* a = addItem(m, l.name, S(l.caption));
@@ -581,8 +601,9 @@ QWidget* TfrmDataInput::buildPartLoadPage()
         int r = 0;
         for (const char* letter : {"A", "B", "C"}) {
             g->addWidget(new QLabel(QString::fromLatin1(letter) + QLatin1Char(':'), box), r, 0);
-            g->addWidget(edit(QStringLiteral("edt%1_%2").arg(QString::fromLatin1(stem), QString::fromLatin1(letter)), box),
-                         r, 1);
+            g->addWidget(
+                edit(QStringLiteral("edt%1_%2").arg(QString::fromLatin1(stem), QString::fromLatin1(letter)), box), r,
+                1);
             ++r;
         }
         g->addWidget(memo(lines, box), 0, 2, 3, 1);
@@ -605,18 +626,20 @@ QWidget* TfrmDataInput::buildPartLoadPage()
         g->addWidget(edit(QStringLiteral("edtPartLoad_Power_Comp_Limit"), box), 1, 1);
         auto* m = new QLabel(box);
         m->setTextFormat(Qt::RichText);
-        m->setText(S("入力壓縮比描述方程式<br>U : 入力壓縮比係數<br>Vnow : 實際冷媒壓縮比<br>"
-                     "Vstd : 標準冷媒壓縮比(Te:0 ; Tc:40)<br>W : 百分比修正係數((100-百分比)/(100-25))<br>"
-                     "k : 冷媒特性常數<br>U = A*W*(Vnow/Vstd)<sup>(k-1)</sup>"));
+        m->setText(
+            S("入力壓縮比描述方程式<br>U : 入力壓縮比係數<br>Vnow : 實際冷媒壓縮比<br>"
+              "Vstd : 標準冷媒壓縮比(Te:0 ; Tc:40)<br>W : 百分比修正係數((100-百分比)/(100-25))<br>"
+              "k : 冷媒特性常數<br>U = A*W*(Vnow/Vstd)<sup>(k-1)</sup>"));
         m->setFrameShape(QFrame::StyledPanel);
         m->setStyleSheet(QStringLiteral("QLabel { background: white; padding: 3px; }"));
         g->addWidget(m, 0, 2, 3, 1);
         g->setColumnStretch(2, 1);
         grid->addWidget(box, 0, 2);
     }
-    grid->addWidget(abcGroup("設定部分負載馬達效率係數", "PartLoad_Motor_Effect",
-                             {S("馬達效率描述方程式"), S("Y : 實際馬達效率百分比"), S("X : 輸入部分負載百分比"), quadratic}),
-                    1, 0);
+    grid->addWidget(
+        abcGroup("設定部分負載馬達效率係數", "PartLoad_Motor_Effect",
+                 {S("馬達效率描述方程式"), S("Y : 實際馬達效率百分比"), S("X : 輸入部分負載百分比"), quadratic}),
+        1, 0);
     grid->addWidget(abcGroup("設定部分負載功因百分比係數", "PartLoad_PF",
                              {S("功因百分比描述方程式"), S("Y : 實際功因百分比"), S("X : 輸入百分比"), quadratic}),
                     1, 1);
@@ -829,7 +852,8 @@ void TfrmDataInput::FormShow()
     // The range panels as the current series needs them.
     TDMAllData& dm = DMAllData();
     if (dm.IsOpen() && dm.tbSerials.Active() && !dm.tbSerials.IsEmpty())
-        showRangePanels(TDMAllData::SeriesHasThreeEnvelopes(dm.tbSerials.FieldByName(QStringLiteral("SerialName")).AsString()));
+        showRangePanels(
+            TDMAllData::SeriesHasThreeEnvelopes(dm.tbSerials.FieldByName(QStringLiteral("SerialName")).AsString()));
 }
 
 void TfrmDataInput::setRefKindFiltered(bool filtered)
@@ -1012,8 +1036,8 @@ void TfrmDataInput::bnCopyClick()
         // 3, 4. Every supply of the source, however many.
         QList<QPair<QVariant, QVariant>> supplies;
         for (power.First(); !power.Eof(); power.Next())
-            supplies.append({power.FieldByName(QStringLiteral("Hz")).Value(),
-                             power.FieldByName(QStringLiteral("Volt")).Value()});
+            supplies.append(
+                {power.FieldByName(QStringLiteral("Hz")).Value(), power.FieldByName(QStringLiteral("Volt")).Value()});
         if (supplies.isEmpty())
             return;
         // Back to the target.
@@ -1027,8 +1051,8 @@ void TfrmDataInput::bnCopyClick()
         };
         QList<QPair<QVariant, QVariant>> existing;
         for (power.First(); !power.Eof(); power.Next())
-            existing.append({power.FieldByName(QStringLiteral("Hz")).Value(),
-                             power.FieldByName(QStringLiteral("Volt")).Value()});
+            existing.append(
+                {power.FieldByName(QStringLiteral("Hz")).Value(), power.FieldByName(QStringLiteral("Volt")).Value()});
         for (const auto& s : supplies) {
             bool have = false;
             for (const auto& e : existing)
@@ -1106,8 +1130,8 @@ void TfrmDataInput::setPairTicks(const char* on, const char* off)
     menuItem(QString::fromLatin1(off))->setChecked(false);
 }
 
-void TfrmDataInput::toggleSetting(int InformWorking::*working, int32_t TInformRec::*field, int value,
-                                  const char* on, const char* off)
+void TfrmDataInput::toggleSetting(int InformWorking::*working, int32_t TInformRec::*field, int value, const char* on,
+                                  const char* off)
 {
     AppState& s = appState();
     s.*working = value;
@@ -1293,12 +1317,9 @@ QString TfrmDataInput::messageText() const
 QLabel* TfrmDataInput::progressLabel(ImportProgress which) const
 {
     switch (which) {
-    case ImportProgress::Serial:
-        return lbl_Serial;
-    case ImportProgress::Ref_Kind:
-        return lbl_Ref_Kind;
-    case ImportProgress::Model:
-        break;
+    case ImportProgress::Serial: return lbl_Serial;
+    case ImportProgress::Ref_Kind: return lbl_Ref_Kind;
+    case ImportProgress::Model: break;
     }
     return lbl_Model;
 }
@@ -1306,12 +1327,9 @@ QLabel* TfrmDataInput::progressLabel(ImportProgress which) const
 QProgressBar* TfrmDataInput::progressBar(ImportProgress which) const
 {
     switch (which) {
-    case ImportProgress::Serial:
-        return bar_Serial;
-    case ImportProgress::Ref_Kind:
-        return bar_Ref_Kind;
-    case ImportProgress::Model:
-        break;
+    case ImportProgress::Serial: return bar_Serial;
+    case ImportProgress::Ref_Kind: return bar_Ref_Kind;
+    case ImportProgress::Model: break;
     }
     return bar_Model;
 }

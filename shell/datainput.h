@@ -213,8 +213,8 @@ private:
                        const char* off);
     void setVD5VType(int type);
     void updateVD5VCaption(int type);
-    void editParamText(const QString& title, const QString& prompt, QString AppState::*global,
-                       const QString& field, const char* item, const QString& prefix);
+    void editParamText(const QString& title, const QString& prompt, QString AppState::*global, const QString& field,
+                       const char* item, const QString& prefix);
     void setRefKindFiltered(bool filtered);
     void applyDataFilter();
     void runImport(const std::function<void()>& action, bool available);

@@ -28,7 +28,7 @@ bool isNumeric(const FieldDef* f)
     return f && f->type != FieldType::String;
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TDBTableModel
@@ -189,10 +189,8 @@ QVariant TDBTableModel::data(const QModelIndex& index, int role) const
     }
     case FieldType::SmallInt:
     case FieldType::Integer:
-    case FieldType::AutoInc:
-        return IntToStr(v.toLongLong());
-    case FieldType::String:
-        break;
+    case FieldType::AutoInc: return IntToStr(v.toLongLong());
+    case FieldType::String: break;
     }
     return v.toString();
 }
@@ -848,7 +846,8 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
         {"Delete", "\xe2\x88\x92", "Delete record", [](TDBGrid* g) { return g->deleteRecord(); }},
         {"Edit", "\xe2\x96\xb2", "Edit record", [](TDBGrid* g) { return g->editRecord(); }},
         {"Post", "\xe2\x9c\x93", "Post edit", [](TDBGrid* g) { return g->post(); }},
-        {"Cancel", "\xe2\x9c\x97", "Cancel edit", [](TDBGrid* g) {
+        {"Cancel", "\xe2\x9c\x97", "Cancel edit",
+         [](TDBGrid* g) {
              g->cancel();
              return true;
          }},

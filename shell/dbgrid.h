@@ -36,7 +36,8 @@ class QToolButton;
 
 struct DBGridColumn {
     DBGridColumn(QString f, QString t = {}, QString m = {})
-        : field(std::move(f)), title(std::move(t)), mask(std::move(m)) {}
+        : field(std::move(f)), title(std::move(t)), mask(std::move(m))
+    {}
     QString field;
     QString title;  // empty: the field name
     QString mask;   // FormatFloat mask of a float column; empty: shortest form

@@ -10,7 +10,7 @@ UrlOpener& opener()
     return o;
 }
 
-} // namespace
+}  // namespace
 
 bool openUrl(const QUrl& url)
 {

@@ -3,9 +3,9 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/base/wholefile.h"
+#include "shell/mainwindow.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelworkbook.h"
-#include "shell/mainwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,8 +72,8 @@ QString createWorkingFile(const QString& destination, QString* error)
 {
     const QFileInfo dest(destination);
     const auto fail = [&](const QString& why) {
-        *error = QStringLiteral("%1 could not be opened for writing: %2")
-                     .arg(QDir::toNativeSeparators(destination), why);
+        *error =
+            QStringLiteral("%1 could not be opened for writing: %2").arg(QDir::toNativeSeparators(destination), why);
         return QString();
     };
     if (dest.isDir())
@@ -81,9 +81,9 @@ QString createWorkingFile(const QString& destination, QString* error)
     if (dest.exists() && !dest.isWritable())
         return fail(QStringLiteral("Existing file %1 is not writable").arg(destination));
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QDir::cleanPath(dest.absolutePath() + QLatin1Char('/') + dest.fileName()
-                                             + QStringLiteral(".export-")
-                                             + QString::number(QRandomGenerator::global()->generate(), 36));
+        const QString name =
+            QDir::cleanPath(dest.absolutePath() + QLatin1Char('/') + dest.fileName() + QStringLiteral(".export-") +
+                            QString::number(QRandomGenerator::global()->generate(), 36));
         QFile f(name);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return name;
@@ -108,7 +108,7 @@ bool moveOver(const QString& working, const QString& destination, QString* error
     return false;
 }
 
-} // namespace
+}  // namespace
 
 ExportTargetAsker setExportTargetAsker(ExportTargetAsker a)
 {
@@ -167,9 +167,9 @@ bool templateExportAvailable(const QString& templatePath, const QString& what)
 {
     if (QFileInfo(templatePath).isFile())
         return true;
-    showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName()
-                    + QStringLiteral(" is missing from the program directory, so ") + what
-                    + QStringLiteral(" cannot be exported. Please contact Corvane."),
+    showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName() +
+                    QStringLiteral(" is missing from the program directory, so ") + what +
+                    QStringLiteral(" cannot be exported. Please contact Corvane."),
                 MsgKind::Error);
     return false;
 }
@@ -184,8 +184,7 @@ QString chooseExportTarget(QWidget* parent, const QString& templatePath, const Q
 
 WorkbookExport::WorkbookExport(TAdvExcel& excel, const QString& templatePath, const QString& target)
     : m_excel(excel), m_template(templatePath), m_target(target)
-{
-}
+{}
 
 WorkbookExport::~WorkbookExport()
 {
@@ -209,18 +208,18 @@ void WorkbookExport::abandon()
 bool WorkbookExport::begin(const QString& copyFailedTail)
 {
     if (isExportTemplate(m_target, m_template)) {
-        showMessage(QStringLiteral("The file ") + QDir::toNativeSeparators(m_target)
-                        + QStringLiteral(" is an export template of the program and is not overwritten. "
-                                         "Please choose another file name."),
+        showMessage(QStringLiteral("The file ") + QDir::toNativeSeparators(m_target) +
+                        QStringLiteral(" is an export template of the program and is not overwritten. "
+                                       "Please choose another file name."),
                     MsgKind::Error);
         return false;
     }
     // A damaged template is found before anything is written.
     QString why;
     if (!ExcelWorkbook::load(m_template, &why)) {
-        showMessage(QStringLiteral("The export template ") + QFileInfo(m_template).fileName()
-                        + QStringLiteral(" in the program directory is damaged and cannot be read (") + why
-                        + QStringLiteral("), so nothing was exported. Please contact Corvane."),
+        showMessage(QStringLiteral("The export template ") + QFileInfo(m_template).fileName() +
+                        QStringLiteral(" in the program directory is damaged and cannot be read (") + why +
+                        QStringLiteral("), so nothing was exported. Please contact Corvane."),
                     MsgKind::Error);
         return false;
     }
@@ -256,8 +255,9 @@ void WorkbookExport::finish()
     try {
         m_excel.Exec(QStringLiteral("[SAVE]"));
     } catch (const ExcelError& e) {
-        throw ExcelError(e.message(), QString(e.detail()).replace(QDir::toNativeSeparators(m_working),
-                                                                  QDir::toNativeSeparators(m_target)));
+        throw ExcelError(
+            e.message(),
+            QString(e.detail()).replace(QDir::toNativeSeparators(m_working), QDir::toNativeSeparators(m_target)));
     }
     m_excel.Restore();
     // The file is about to move: the link keeps no workbook of it.
@@ -271,8 +271,7 @@ void WorkbookExport::finish()
 
 void showExcelExportError(const ExcelError& e)
 {
-    showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()),
-                MsgKind::Error);
+    showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()), MsgKind::Error);
 }
 
 QString exportWrittenText(const QString& target)

@@ -25,7 +25,7 @@ void report(const QString& text)
     g_reporting = false;
 }
 
-} // namespace
+}  // namespace
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

@@ -41,7 +41,7 @@ int execMessageBox(QMessageBox::Icon icon, const QString& title, const QString& 
     return answer;
 }
 
-} // namespace
+}  // namespace
 
 void setMessageBoxMainWindow(QWidget* mainWindow)
 {
@@ -72,15 +72,9 @@ void installGuiMessageSink()
                            QMessageBox::Yes
                        ? MsgAnswer::Yes
                        : MsgAnswer::No;
-        case MsgKind::Warning:
-            execMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok);
-            break;
-        case MsgKind::Error:
-            execMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok);
-            break;
-        case MsgKind::Information:
-            execMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
-            break;
+        case MsgKind::Warning: execMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok); break;
+        case MsgKind::Error: execMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok); break;
+        case MsgKind::Information: execMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok); break;
         }
         return MsgAnswer::Ok;
     });

@@ -1,16 +1,16 @@
 #include "shell/imports.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/data/datamodule.h"
+#include "engine/data/schema.h"
 #include "engine/fitting/fitpoints.h"
 #include "engine/fitting/polyfit.h"
-#include "engine/data/schema.h"
 #include "shell/dataimports.h"
+#include "shell/programfiles.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelworkbook.h"
-#include "shell/programfiles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -282,7 +282,8 @@ QVariant cellValue(const FieldDef& field, const QString& text, bool required, co
     case FieldType::String:
         if (field.size > 0 && t.size() > field.size)
             throw ImportFailure{
-                at.zh() + QStringLiteral("的內容%1超過欄位長度（最多 %2 個字元）。").arg(quotedTextZh(t)).arg(field.size),
+                at.zh() +
+                    QStringLiteral("的內容%1超過欄位長度（最多 %2 個字元）。").arg(quotedTextZh(t)).arg(field.size),
                 at.en() + QStringLiteral(": %1 is longer than the %2 characters the field holds.")
                               .arg(quotedText(t, QLatin1Char('"')))
                               .arg(field.size)};
@@ -298,16 +299,18 @@ QVariant cellValue(const FieldDef& field, const QString& text, bool required, co
     case FieldType::AutoInc: {
         const auto v = StrToInt(t);
         if (!v)
-            throw ImportFailure{at.zh() + QStringLiteral("的內容%1不是整數。").arg(quotedTextZh(t)),
-                                at.en() + QStringLiteral(": %1 is not a whole number.").arg(quotedText(t, QLatin1Char('"')))};
+            throw ImportFailure{
+                at.zh() + QStringLiteral("的內容%1不是整數。").arg(quotedTextZh(t)),
+                at.en() + QStringLiteral(": %1 is not a whole number.").arg(quotedText(t, QLatin1Char('"')))};
         break;
     }
     }
     QVariant out;
     QString error;
     if (!convertFieldValue(field, t, &out, &error))
-        throw ImportFailure{at.zh() + QStringLiteral("的內容%1超出欄位範圍。").arg(quotedTextZh(t)),
-                            at.en() + QStringLiteral(": %1 is out of the range of the field.").arg(quotedText(t, QLatin1Char('"')))};
+        throw ImportFailure{
+            at.zh() + QStringLiteral("的內容%1超出欄位範圍。").arg(quotedTextZh(t)),
+            at.en() + QStringLiteral(": %1 is out of the range of the field.").arg(quotedText(t, QLatin1Char('"')))};
     return out;
 }
 
@@ -376,17 +379,18 @@ void checkRange(const ColumnRule& rule, const QVariant& value, const QString& te
     if (v >= rule.range->low && v <= rule.range->high)
         return;
     const QString low = FloatToStr(rule.range->low), high = FloatToStr(rule.range->high);
-    throw ImportFailure{at.zh() + QStringLiteral("的內容%1超出可接受的範圍（%2 到 %3）。").arg(quotedTextZh(text.trimmed()), low, high),
-                        at.en() + QStringLiteral(": %1 is outside the accepted range %2 to %3.")
-                                      .arg(quotedText(text.trimmed(), QChar()), low, high)};
+    throw ImportFailure{
+        at.zh() + QStringLiteral("的內容%1超出可接受的範圍（%2 到 %3）。").arg(quotedTextZh(text.trimmed()), low, high),
+        at.en() + QStringLiteral(": %1 is outside the accepted range %2 to %3.")
+                      .arg(quotedText(text.trimmed(), QChar()), low, high)};
 }
 
 struct TableImport {
     QString fileName;
-    QString table;             // "Data" or "DataNEW"
+    QString table;  // "Data" or "DataNEW"
     TSafeTable* dataSet = nullptr;
-    QList<ColumnRule> columns; // workbook column i + 1 -> field
-    QString fixedField;        // a field every row gets (Serial_Type), or ""
+    QList<ColumnRule> columns;  // workbook column i + 1 -> field
+    QString fixedField;         // a field every row gets (Serial_Type), or ""
     QVariant fixedValue;
     // A field whose value follows from the row (the rating points' Flag),
     // or "": the row's values and its place among the rows read.
@@ -409,7 +413,9 @@ QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
     for (int row = 2;; ++row) {
         if (row > kLastAddressableRow)
             throw ImportFailure{
-                QStringLiteral("%1 的資料超過第 %2 列，沒有以第 1 欄空白的列結束。").arg(imp.fileName).arg(kLastAddressableRow),
+                QStringLiteral("%1 的資料超過第 %2 列，沒有以第 1 欄空白的列結束。")
+                    .arg(imp.fileName)
+                    .arg(kLastAddressableRow),
                 QStringLiteral("%1 holds data beyond row %2 without an empty cell in column 1 to end it.")
                     .arg(imp.fileName)
                     .arg(kLastAddressableRow)};
@@ -597,8 +603,7 @@ QHash<QString, PointSets> refrigerantsOfGroup(int seriesGroup)
 // measurement can give is refused, naming its cell: a refrigerant the group
 // does not know, a condensing temperature not above the evaporating one, no
 // capacity or no power.
-void checkRatingPoint(const QVariantList& values, CellPlace at, const QHash<QString, PointSets>& known,
-                      int seriesGroup)
+void checkRatingPoint(const QVariantList& values, CellPlace at, const QHash<QString, PointSets>& known, int seriesGroup)
 {
     const QString refrigerant = values.at(0).toString();
     if (!known.contains(refrigerant)) {
@@ -616,10 +621,11 @@ void checkRatingPoint(const QVariantList& values, CellPlace at, const QHash<QStr
     if (!(tc > te)) {
         at.col = 3;
         at.what = QStringLiteral("TC");
-        throw ImportFailure{at.zh() + QStringLiteral("的冷凝溫度 %1 不高於蒸發溫度 %2。").arg(FloatToStr(tc), FloatToStr(te)),
-                            at.en() + QStringLiteral(": the condensing temperature %1 is not above the evaporating "
-                                                     "temperature %2.")
-                                          .arg(FloatToStr(tc), FloatToStr(te))};
+        throw ImportFailure{
+            at.zh() + QStringLiteral("的冷凝溫度 %1 不高於蒸發溫度 %2。").arg(FloatToStr(tc), FloatToStr(te)),
+            at.en() + QStringLiteral(": the condensing temperature %1 is not above the evaporating "
+                                     "temperature %2.")
+                          .arg(FloatToStr(tc), FloatToStr(te))};
     }
     for (const int col : {5, 6}) {
         if (values.at(col - 1).toDouble() != 0.0)
@@ -694,12 +700,14 @@ QString unmatchedPointsMessage(const QString& fileName, const QString& sheet, co
         cells << QStringLiteral("... (%1)").arg(rows.size());
     const QString where = sheet.isEmpty() ? fileName : QStringLiteral("%1 \"%2\"").arg(fileName, sheet);
     const QString list = where + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
-    return QStringLiteral("下列資料點的冷媒同時有「G」與「0」兩組資料點，但沒有被取代的同一點（冷媒、TE、TC、RPM 相同）"
-                          "可以對應，已歸入「0」組：\n") +
+    return QStringLiteral(
+               "下列資料點的冷媒同時有「G」與「0」兩組資料點，但沒有被取代的同一點（冷媒、TE、TC、RPM 相同）"
+               "可以對應，已歸入「0」組：\n") +
            list +
-           QStringLiteral("\n\nThe refrigerants of these points have records that read both point sets (\"G\" and "
-                          "\"0\"), and no replaced point (same refrigerant, TE, TC and RPM) tells their set: they were "
-                          "given the set \"0\". The points were imported.");
+           QStringLiteral(
+               "\n\nThe refrigerants of these points have records that read both point sets (\"G\" and "
+               "\"0\"), and no replaced point (same refrigerant, TE, TC and RPM) tells their set: they were "
+               "given the set \"0\". The points were imported.");
 }
 
 // ---- Power factors -----------------------------------------------------------
@@ -717,18 +725,18 @@ struct PointRow {
 // The model's block of rows: from the row after `row` while column 1 holds
 // the model's name. An empty cell ends the block (and is passed over); any
 // other name ends it before that row, which the next model reads again.
-QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName, int& degree,
-                               const CellPlace& place)
+QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName, int& degree, const CellPlace& place)
 {
     QList<PointRow> points;
     for (;;) {
         ++row;
         if (row > kLastAddressableRow) {
-            throw ImportFailure{
-                QStringLiteral("%1，工作表「%2」的資料超過第 %3 列。").arg(place.file, place.sheet).arg(kLastAddressableRow),
-                QStringLiteral("%1, sheet \"%2\" holds data beyond row %3.")
-                    .arg(place.file, place.sheet)
-                    .arg(kLastAddressableRow)};
+            throw ImportFailure{QStringLiteral("%1，工作表「%2」的資料超過第 %3 列。")
+                                    .arg(place.file, place.sheet)
+                                    .arg(kLastAddressableRow),
+                                QStringLiteral("%1, sheet \"%2\" holds data beyond row %3.")
+                                    .arg(place.file, place.sheet)
+                                    .arg(kLastAddressableRow)};
         }
         const QString name = readCell(xl, row, 1);
         if (name.isEmpty())
@@ -749,7 +757,8 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
             const auto v = StrToInt(d.trimmed());
             if (!v)
                 throw ImportFailure{
-                    at.zh() + QStringLiteral("的多項式次數%1不是整數（0 到 %2）。").arg(quotedTextZh(d)).arg(kMaxDegree),
+                    at.zh() +
+                        QStringLiteral("的多項式次數%1不是整數（0 到 %2）。").arg(quotedTextZh(d)).arg(kMaxDegree),
                     at.en() + QStringLiteral(": the polynomial degree %1 is not a whole number from 0 to %2.")
                                   .arg(quotedText(d, QLatin1Char('"')))
                                   .arg(kMaxDegree)};
@@ -825,8 +834,9 @@ FitResult fitModel(const QList<PointRow>& points, int degree, int modelNo, const
         };
         if (xs.size() <= degree)
             throw ImportFailure{
-                tooFewDistinct(QStringLiteral("%1，工作表「%2」：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
-                                              "不足以擬合 %8 次多項式（至少需要 %9 個）。")),
+                tooFewDistinct(
+                    QStringLiteral("%1，工作表「%2」：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
+                                   "不足以擬合 %8 次多項式（至少需要 %9 個）。")),
                 tooFewDistinct(QStringLiteral("%1, sheet \"%2\": the %4 points of model %3 (rows %5 to %6) have only "
                                               "%7 distinct x values; a polynomial of degree %8 needs at least %9."))};
         throw ImportFailure{
@@ -1012,7 +1022,8 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
             for (int i = 0; i < 10; ++i)
                 sets << QStringLiteral("\"PF_X%1\" = ?").arg(i);
             QSqlQuery upd(db);
-            if (!upd.prepare(QStringLiteral("UPDATE \"Model\" SET %1 WHERE \"ModelNo\" = ?").arg(sets.join(QLatin1Char(',')))))
+            if (!upd.prepare(
+                    QStringLiteral("UPDATE \"Model\" SET %1 WHERE \"ModelNo\" = ?").arg(sets.join(QLatin1Char(',')))))
                 throw DatabaseError(upd.lastError().text());
             for (const FitResult& f : fits) {
                 for (int i = 0; i < 10; ++i)
@@ -1073,8 +1084,7 @@ QString powerFactorWorkbookName(const QString& serialName)
     return QStringLiteral("PF-") + serialName + QStringLiteral(".xls");
 }
 
-ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvExcel& excel,
-                                  DataInputImportPort* window)
+ImportOutcome LoadPerformanceData(const QString& appDir, int seriesGroup, TAdvExcel& excel, DataInputImportPort* window)
 {
     TableImport imp;
     imp.fileName = ratingPointWorkbookName(seriesGroup);
@@ -1144,7 +1154,9 @@ ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImp
             const CellPlace at{imp.fileName, sheet, row, 1, QStringLiteral("Ref_No")};
             throw ImportFailure{
                 at.zh() + QStringLiteral("的冷媒編號 %1 不屬於系列 %2。").arg(ref).arg(kPolySetSerialNo),
-                at.en() + QStringLiteral(": the refrigerant number %1 is not one of series %2.").arg(ref).arg(kPolySetSerialNo)};
+                at.en() + QStringLiteral(": the refrigerant number %1 is not one of series %2.")
+                              .arg(ref)
+                              .arg(kPolySetSerialNo)};
         }
     };
     return runTableImport(appDir, excel, window, imp);
@@ -1174,9 +1186,7 @@ void installDataImports()
         LoadPerformanceData(appState().AppDir, group, w.AdvExcel1(), &w);
     };
     imports.loadPolySets = [](DataInputImportPort& w) { LoadPolySets(appState().AppDir, w.AdvExcel1(), &w); };
-    imports.loadPowerFactors = [](DataInputImportPort& w) {
-        LoadPowerFactors(appState().AppDir, w.AdvExcel1(), &w);
-    };
+    imports.loadPowerFactors = [](DataInputImportPort& w) { LoadPowerFactors(appState().AppDir, w.AdvExcel1(), &w); };
     setDataInputImports(std::move(imports));
 }
 

@@ -30,7 +30,7 @@ QString unquote(const QString& value)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 IniFile::IniFile(const QString& path, const QByteArray& legacyCodec) : m_path(path)
 {

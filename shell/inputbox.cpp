@@ -22,7 +22,7 @@ InputBoxProvider& providerSlot()
     return provider;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<QString> InputQuery(const QString& title, const QString& prompt, const QString& defaultText)
 {

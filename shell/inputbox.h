@@ -15,8 +15,8 @@
 #include <functional>
 #include <optional>
 
-using InputBoxProvider = std::function<std::optional<QString>(const QString& title, const QString& prompt,
-                                                               const QString& defaultText)>;
+using InputBoxProvider =
+    std::function<std::optional<QString>(const QString& title, const QString& prompt, const QString& defaultText)>;
 
 std::optional<QString> InputQuery(const QString& title, const QString& prompt, const QString& defaultText);
 QString InputBox(const QString& title, const QString& prompt, const QString& defaultText);

@@ -85,10 +85,10 @@ struct ShortName {
     const char* name;
 };
 const ShortName kShortNames[] = {
-    {1, "NF"},     {2, "NFF"},      {3, "WQ"},       {4, "VD5"},        {5, "VD5"},    {6, "VD5F"},
-    {7, "VD5F"},   {11, "MW"},      {21, "JZ"},      {31, "KJ"},        {34, "KJ-V"},  {41, "VD5-AV"},
-    {51, "VD5-AVI"}, {81, "WYII-PLUS"}, {91, "ZF-A"}, {92, "ZF-B"},      {101, "GQ"},   {121, "GQII"},
-    {131, "DZ"},   {141, "GW"},     {151, "YD"},     {161, "VD8"},      {331, "KJ"},
+    {1, "NF"},       {2, "NFF"},        {3, "WQ"},    {4, "VD5"},   {5, "VD5"},   {6, "VD5F"},
+    {7, "VD5F"},     {11, "MW"},        {21, "JZ"},   {31, "KJ"},   {34, "KJ-V"}, {41, "VD5-AV"},
+    {51, "VD5-AVI"}, {81, "WYII-PLUS"}, {91, "ZF-A"}, {92, "ZF-B"}, {101, "GQ"},  {121, "GQII"},
+    {131, "DZ"},     {141, "GW"},       {151, "YD"},  {161, "VD8"}, {331, "KJ"},
 };
 
 QString withSlash(QString dir)
@@ -114,7 +114,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TfrmMain* frmMain()
 {
@@ -205,8 +205,8 @@ void TfrmMain::buildWindow()
     int row = 0;
     int formerRow = 0;
     for (const SeriesButtonDef& def : kButtons) {
-        auto* b = new QPushButton(QString::fromLatin1(def.caption), def.visible ? static_cast<QWidget*>(Panel1)
-                                                                                : static_cast<QWidget*>(pnlFormer));
+        auto* b = new QPushButton(QString::fromLatin1(def.caption),
+                                  def.visible ? static_cast<QWidget*>(Panel1) : static_cast<QWidget*>(pnlFormer));
         b->setObjectName(QString::fromLatin1(def.name));
         b->setProperty("Tag", def.tag);
         b->setFont(buttonFont);
@@ -368,9 +368,9 @@ void TfrmMain::SelectSeries(const QString& caption, int tag)
         dm.tbRef_Kind.SetFiltered(true);
         dm.tbRef_Kind.Open();
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The series %1 cannot be read from the tables: %2")
-                        .arg(IntToStr(st.SerialNo), e.message()),
-                    MsgKind::Error);
+        showMessage(
+            QStringLiteral("The series %1 cannot be read from the tables: %2").arg(IntToStr(st.SerialNo), e.message()),
+            MsgKind::Error);
     }
 }
 
@@ -481,8 +481,7 @@ void TfrmMain::Russian1Click()
 
 void TfrmMain::lbl_websiteClick()
 {
-    const QString host =
-        appState().LangSuffix == QLatin1String("_GB") ? makerMainlandWebHost() : makerWebHost();
+    const QString host = appState().LangSuffix == QLatin1String("_GB") ? makerMainlandWebHost() : makerWebHost();
     openUrl(QUrl(host));
 }
 

@@ -28,9 +28,9 @@ class QTimer;
 
 // One series button of the main window.
 struct SeriesButtonDef {
-    const char* name;     // objectName (translation key)
+    const char* name;  // objectName (translation key)
     const char* caption;
-    int tag;              // series number seeding the current series
+    int tag;  // series number seeding the current series
     bool visible;
     bool enabled;
 };

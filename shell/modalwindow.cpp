@@ -35,7 +35,7 @@ private:
     QEventLoop* m_loop;
 };
 
-} // namespace
+}  // namespace
 
 int showModal(QWidget* window)
 {

@@ -1,8 +1,8 @@
 #include "shell/password.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
+#include "engine/data/datamodule.h"
 #include "shell/translation.h"
 
 #include <QCryptographicHash>
@@ -21,8 +21,8 @@ namespace {
 
 // "$1": PBKDF2-HMAC-SHA256 with this many rounds.
 constexpr int HashRounds = 100000;
-constexpr int SaltBytes = 6;   // 8 characters
-constexpr int KeyBytes = 7;    // 10 characters
+constexpr int SaltBytes = 6;  // 8 characters
+constexpr int KeyBytes = 7;   // 10 characters
 const QLatin1StringView HashTag("$1");
 constexpr auto B64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
@@ -154,8 +154,7 @@ void storeNewPassword(const QString& password)
 
 // ---- TfrmPasswordInput ---------------------------------------------------------
 
-TfrmPasswordInput::TfrmPasswordInput(QWidget* parent)
-    : QDialog(parent)
+TfrmPasswordInput::TfrmPasswordInput(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPasswordInput"));
     setWindowTitle(QStringLiteral("Password Input"));
@@ -200,8 +199,7 @@ void TfrmPasswordInput::reject()
 
 // ---- TfrmPasswordChange --------------------------------------------------------
 
-TfrmPasswordChange::TfrmPasswordChange(QWidget* parent)
-    : QDialog(parent)
+TfrmPasswordChange::TfrmPasswordChange(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPasswordChange"));
     setWindowTitle(QStringLiteral("密碼變更"));
@@ -241,8 +239,7 @@ void TfrmPasswordChange::bnOKClick()
     }
     // Refused whole rather than cut to the field's width.
     if (p1.size() > PasswordFieldWidth) {
-        showMessage(QStringLiteral("新密碼不可超過 %1 個字元，請重新輸入！").arg(PasswordFieldWidth),
-                    MsgKind::Warning);
+        showMessage(QStringLiteral("新密碼不可超過 %1 個字元，請重新輸入！").arg(PasswordFieldWidth), MsgKind::Warning);
         edtPassword_1->clear();
         edtPassword_2->clear();
         return;

@@ -27,7 +27,7 @@ QString appDir()
     return dir;
 }
 
-} // namespace
+}  // namespace
 
 QString programFile(const QString& path)
 {

@@ -15,7 +15,7 @@ ReportPreviewer& previewer()
     return p;
 }
 
-} // namespace
+}  // namespace
 
 const ReportItem* ReportPage::item(const QString& name) const
 {

@@ -20,9 +20,9 @@ class QWidget;
 struct ReportItem {
     enum class Kind { Label, Image, Line };
     Kind kind = Kind::Label;
-    QString name;     // component name (lbl21, lbl_Input_1, imgLogo, ...)
-    QRectF rect;      // report pixels
-    QString text;     // label text; image: file path
+    QString name;  // component name (lbl21, lbl_Input_1, imgLogo, ...)
+    QRectF rect;   // report pixels
+    QString text;  // label text; image: file path
     QFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     QColor color = Qt::black;

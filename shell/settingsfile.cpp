@@ -94,7 +94,7 @@ void reportUnwritable(const QString& path, const QString& why)
                 MsgKind::Warning);
 }
 
-} // namespace
+}  // namespace
 
 bool loadInformFile(const QString& appDir)
 {
@@ -136,17 +136,19 @@ bool loadInformFile(const QString& appDir)
         // field goes back to its default.
         QString damage;
         if (bytes.size() < InformRecSize) {
-            damage = QStringLiteral("it is shorter than one record (%1 of %2 bytes); every setting is at its "
-                                    "default.")
+            damage = QStringLiteral(
+                         "it is shorter than one record (%1 of %2 bytes); every setting is at its "
+                         "default.")
                          .arg(bytes.size())
                          .arg(InformRecSize);
         } else {
             std::memcpy(&s.InformRec, bytes.constData(), InformRecSize);
             const QStringList reset = repairInformRec(s.InformRec);
             if (!reset.isEmpty())
-                damage = QStringLiteral("these settings held values that no calculation can use (not a finite "
-                                        "number, a zero the calculations divide by, or a switch that does not "
-                                        "exist) and were reset to their defaults: %1.")
+                damage = QStringLiteral(
+                             "these settings held values that no calculation can use (not a finite "
+                             "number, a zero the calculations divide by, or a switch that does not "
+                             "exist) and were reset to their defaults: %1.")
                              .arg(reset.join(QStringLiteral(", ")));
         }
         if (!damage.isEmpty()) {
@@ -160,8 +162,9 @@ bool loadInformFile(const QString& appDir)
             } else {
                 saveState().copyPending = true;
                 saveState().damagedBytes = whole;
-                copy = QStringLiteral("A copy of the damaged file could not be made; the file is not written over "
-                                      "until one can be made beside it.");
+                copy = QStringLiteral(
+                    "A copy of the damaged file could not be made; the file is not written over "
+                    "until one can be made beside it.");
             }
             showMessage(QStringLiteral("The settings file \"%1\" is damaged: %2\n%3")
                             .arg(QDir::toNativeSeparators(path), damage, copy),

@@ -1,9 +1,9 @@
 #include "shell/startmenu.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/data/datamodule.h"
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/mainwindow.h"
@@ -45,10 +45,9 @@ struct ShortName {
 };
 // The start menu's own series-name table (it differs from the main window's).
 const ShortName kShortNames[] = {
-    {1, "NF"},   {2, "NFF"},    {3, "WQ"},       {4, "VD5"},      {5, "VD5"},       {6, "VD5F"},
-    {7, "VD5F"}, {11, "MW"},    {21, "JZ"},      {31, "KJ"},      {32, "KJ"},       {34, "KJ-V"},
-    {41, "VD5-AV"}, {51, "VD5-AVI"}, {81, "WY-PLUS"}, {91, "ZF-A"}, {92, "ZF-B"}, {101, "GQ"},
-    {331, "KJ"},
+    {1, "NF"},       {2, "NFF"},   {3, "WQ"},    {4, "VD5"},  {5, "VD5"},   {6, "VD5F"},    {7, "VD5F"},
+    {11, "MW"},      {21, "JZ"},   {31, "KJ"},   {32, "KJ"},  {34, "KJ-V"}, {41, "VD5-AV"}, {51, "VD5-AVI"},
+    {81, "WY-PLUS"}, {91, "ZF-A"}, {92, "ZF-B"}, {101, "GQ"}, {331, "KJ"},
 };
 
 constexpr int ButtonLeft = 665;
@@ -63,7 +62,7 @@ QString fixHighEff(QString text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void registerStartMenuChild(StartMenuChild which, const StartMenuChildFactory& factory)
 {
@@ -293,8 +292,7 @@ void TfrmTitle::FormShow()
             q.Next();
         }
     } catch (const DatabaseError& e) {
-        showMessage(QStringLiteral("The series list cannot be read from the tables: ") + e.message(),
-                    MsgKind::Error);
+        showMessage(QStringLiteral("The series list cannot be read from the tables: ") + e.message(), MsgKind::Error);
     }
 
     if (rows > SeriesSlotCount) {
@@ -309,7 +307,8 @@ void TfrmTitle::FormShow()
     }
     if (count == 0 && !m_emptyListReported) {
         m_emptyListReported = true;
-        showMessage(QStringLiteral("The series table lists no series under %1.").arg(quotedText(st.MainSerialName, QLatin1Char('"'))),
+        showMessage(QStringLiteral("The series table lists no series under %1.")
+                        .arg(quotedText(st.MainSerialName, QLatin1Char('"'))),
                     MsgKind::Warning);
     }
 

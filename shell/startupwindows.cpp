@@ -95,8 +95,7 @@ NoticeRequester setNoticeRequester(NoticeRequester requester)
 
 // ---- TfrmInform ------------------------------------------------------------------
 
-TfrmInform::TfrmInform(QWidget* parent)
-    : QDialog(parent)
+TfrmInform::TfrmInform(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInform"));
     setWindowTitle(QStringLiteral("Information"));
@@ -135,8 +134,7 @@ void TfrmInform::bnSkipClick()
 
 // ---- TfrmVersionNote ----------------------------------------------------------------
 
-TfrmVersionNote::TfrmVersionNote(QWidget* parent)
-    : QDialog(parent)
+TfrmVersionNote::TfrmVersionNote(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmVersionNote"));
     setWindowTitle(QStringLiteral("frmVersionNote"));
@@ -144,8 +142,7 @@ TfrmVersionNote::TfrmVersionNote(QWidget* parent)
 
 // ---- TfrmIPLV1 ------------------------------------------------------------------------
 
-TfrmIPLV1::TfrmIPLV1(QWidget* parent)
-    : QDialog(parent)
+TfrmIPLV1::TfrmIPLV1(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIPLV1"));
     setWindowTitle(QStringLiteral("IPLV"));
@@ -176,8 +173,10 @@ TfrmIPLV1::TfrmIPLV1(QWidget* parent)
            combo(QStringLiteral("ComboTGas"),
                  {QStringLiteral("Suct. gas superheat"), QStringLiteral("Suct. gas temp.")}, this),
            edit(QStringLiteral("EditSuctionSH"), QStringLiteral("10"), this));
-    addRow("lblDischTemp", "Expected discharge temperature", edit(QStringLiteral("EditDischTemp"), QStringLiteral("90"), this));
-    addRow("lblMethod", "Method", combo(QStringLiteral("ComboMethod"), {QStringLiteral("IPLV"), QStringLiteral("GB")}, this));
+    addRow("lblDischTemp", "Expected discharge temperature",
+           edit(QStringLiteral("EditDischTemp"), QStringLiteral("90"), this));
+    addRow("lblMethod", "Method",
+           combo(QStringLiteral("ComboMethod"), {QStringLiteral("IPLV"), QStringLiteral("GB")}, this));
     outer->addLayout(inputs);
 
     // Load points A to D: SST, SCT, entering temperature, load; results.

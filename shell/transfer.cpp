@@ -1,9 +1,9 @@
 #include "shell/transfer.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
 #include "shell/translation.h"
 
@@ -33,8 +33,7 @@ constexpr double BarToKgfCm2 = 1.01971872686899;
 class UnitCaption : public QWidget {
 public:
     UnitCaption(const QString& name, const ConversionUnit& unit, const QString& markName, QWidget* parent)
-        : QWidget(parent)
-        , m_subscript(unit.subscript)
+        : QWidget(parent), m_subscript(unit.subscript)
     {
         m_label = new QLabel(unit.caption, this);
         m_label->setObjectName(name);
@@ -122,8 +121,7 @@ void setTextColor(QWidget* w, const QColor& color)
 
 }  // namespace
 
-TfrmTransfer::TfrmTransfer(QWidget* parent)
-    : QDialog(parent)
+TfrmTransfer::TfrmTransfer(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTransfer"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -405,13 +403,14 @@ void TfrmTransfer::ComboRefrigerantChange()
     if (n == 0) {
         // No tables belong to this name; the tables of another refrigerant
         // must not answer for it.
-        m_tablesProblem = QStringLiteral("There are no property tables for the refrigerant %1.").arg(quotedText(name, QChar()));
+        m_tablesProblem =
+            QStringLiteral("There are no property tables for the refrigerant %1.").arg(quotedText(name, QChar()));
         return;
     }
     QString error;
     if (!OpenPropertyTables(n, &error)) {
-        m_tablesProblem =
-            QStringLiteral("The property tables of the refrigerant %1 cannot be opened: %2").arg(quotedText(name, QChar()), error);
+        m_tablesProblem = QStringLiteral("The property tables of the refrigerant %1 cannot be opened: %2")
+                              .arg(quotedText(name, QChar()), error);
         showMessage(m_tablesProblem, MsgKind::Error);
         return;
     }
@@ -452,8 +451,8 @@ QString TfrmTransfer::densityText(double specificVolume) const
 
 void TfrmTransfer::bnInquiryClick()
 {
-    const QString fmtT = QStringLiteral("0.00");   // temperatures, pressures
-    const QString fmtHS = QStringLiteral("0.000"); // enthalpies, entropies
+    const QString fmtT = QStringLiteral("0.00");    // temperatures, pressures
+    const QString fmtHS = QStringLiteral("0.000");  // enthalpies, entropies
     const auto hs = [&](double kcal) { return FormatFloat(fmtHS, kcal * KcalToKJ); };
     const auto bar = [&](double kgf) { return FormatFloat(fmtT, kgf / BarToKgfCm2); };
     const auto temp = [&](double t) { return FormatFloat(fmtT, t); };
@@ -536,8 +535,9 @@ void TfrmTransfer::bnInquiryClick()
             noState = noState && st[i] == 0;
         if (!noState && T < bubble) {
             GroupOutput_Region->show();
-            if (const auto c = textByMessageLangID(QStringLiteral(" 過冷區特性 "), QStringLiteral(" Subcooling region character "),
-                                                   QStringLiteral(" 过冷区特性 ")))
+            if (const auto c =
+                    textByMessageLangID(QStringLiteral(" 過冷區特性 "), QStringLiteral(" Subcooling region character "),
+                                        QStringLiteral(" 过冷区特性 ")))
                 GroupOutput_Region->setTitle(*c);
             if (const auto c = textByMessageLangID(QStringLiteral("過冷度"), QStringLiteral("Subcooling"),
                                                    QStringLiteral("过冷度")))
@@ -583,9 +583,7 @@ bool TfrmTransfer::eventFilter(QObject* watched, QEvent* e)
     if (!edit)
         return QDialog::eventFilter(watched, e);
     switch (e->type()) {
-    case QEvent::FocusIn:
-        EditVelocity_0Enter(edit);
-        break;
+    case QEvent::FocusIn: EditVelocity_0Enter(edit); break;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
         EditVelocity_0KeyDown(edit);
@@ -600,13 +598,12 @@ bool TfrmTransfer::eventFilter(QObject* watched, QEvent* e)
     }
     case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
-        const bool keypadDecimal = (k->modifiers() & Qt::KeypadModifier) &&
-                                   (k->key() == Qt::Key_Comma || k->key() == Qt::Key_Period);
+        const bool keypadDecimal =
+            (k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Comma || k->key() == Qt::Key_Period);
         EditVelocity_0KeyUp(edit, keypadDecimal);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, e);
 }

@@ -152,7 +152,7 @@ void translateComponent(QObject* c, const IniFile& file, const QString& formName
         c->setProperty("caption", caption(own.toString()));
 }
 
-} // namespace
+}  // namespace
 
 int langIdOfLocale(const QLocale& locale)
 {

@@ -50,10 +50,10 @@ QList<TuningConstant> buildTable()
          S("過熱度上限...  ")},
         {S("muSetup60HzConst"), TC_FIELD(Hz60Const), S("60Hz倍數設定"), S("請輸入60Hz倍數設定值    "), S("0.000"),
          S("0.000"), S("60Hz倍數設定...  ")},
-        {S("muSetupST_SST"), TC_FIELD(ST_SST), S("Evaporating SST(℃)"), S("請輸入Evaporating SST(℃)    "),
-         S("0.000"), S("0.0"), S("Evaporating SST(℃)...  ")},
-        {S("muSetupST_SCT"), TC_FIELD(ST_SCT), S("Condensing SCT(℃)"), S("請輸入Condensing SCT(℃)    "),
-         S("0.000"), S("0.0"), S("Condensing SCT(℃)...  ")},
+        {S("muSetupST_SST"), TC_FIELD(ST_SST), S("Evaporating SST(℃)"), S("請輸入Evaporating SST(℃)    "), S("0.000"),
+         S("0.0"), S("Evaporating SST(℃)...  ")},
+        {S("muSetupST_SCT"), TC_FIELD(ST_SCT), S("Condensing SCT(℃)"), S("請輸入Condensing SCT(℃)    "), S("0.000"),
+         S("0.0"), S("Condensing SCT(℃)...  ")},
         {S("muSetupCT_SubCooling"), TC_FIELD(CT_SubCooling), S("Liquid Subcooling(℃)"),
          S("請輸入Liquid Subcooling(℃)    "), S("0.000"), S("0.000"), S("Liquid Subcooling(℃)...  ")},
         {S("muSetupST_Superheat_Suction"), TC_FIELD(ST_Superheat_Suction), S("Suction gas superheat(℃)"),
@@ -67,9 +67,9 @@ QList<TuningConstant> buildTable()
         {S("muSetupST_OilCoolerCapacity"), TC_FIELD(ST_OilCoolerCapacity), S("Oil cooler capacity percentage(Power)"),
          S("請輸入Oil cooler capacity percentage(Power)    "), S("0.000"), S("0.000"),
          S("Oil cooler capacity percentage(Power)...  ")},
-        {S("muSetupST_LItoMotorCapacity"), TC_FIELD(ST_LItoMotorCapacity),
-         S("L.I to motor capacity percentage(Power)"), S("請輸入L.I to motor capacity percentage(Power)    "),
-         S("0.000"), S("0.000"), S("L.I to motor capacity percentage(Power)...  ")},
+        {S("muSetupST_LItoMotorCapacity"), TC_FIELD(ST_LItoMotorCapacity), S("L.I to motor capacity percentage(Power)"),
+         S("請輸入L.I to motor capacity percentage(Power)    "), S("0.000"), S("0.000"),
+         S("L.I to motor capacity percentage(Power)...  ")},
         {S("muSetupP_Const_JZ"), TC_FIELD(P_Const_JZ), S("P_Const_JZ"), S("請輸入P_Const(JZ)    "), S("0.000"),
          S("0.000"), S("P_Const(JZ)...  ")},
         {S("muSetupP_Const_MW"), TC_FIELD(P_Const_MW), S("P_Const_MW"), S("請輸入P_Const(MW)    "), S("0.000"),
@@ -78,8 +78,8 @@ QList<TuningConstant> buildTable()
          S("0.000"), S("P_Const(KJ)...  ")},
         {S("muSetupP_Const_WQ"), TC_FIELD(P_Const_WQ), S("P_Const_WQ"), S("請輸入P_Const(WQ)    "), S("0.000"),
          S("0.000"), S("P_Const(WQ)...  ")},
-        {S("muSetupP_Const_VD5V"), TC_FIELD(P_Const_VD5V), S("P_Const_VD5V"), S("請輸入P_Const(VD5V)    "),
-         S("0.000"), S("0.000"), S("P_Const(VD5V)...  ")},
+        {S("muSetupP_Const_VD5V"), TC_FIELD(P_Const_VD5V), S("P_Const_VD5V"), S("請輸入P_Const(VD5V)    "), S("0.000"),
+         S("0.000"), S("P_Const(VD5V)...  ")},
         {S("muSetupECO_SC"), TC_FIELD(ECO_SC), S("ECO計算飽和過冷度"), S("請輸入ECO計算飽和過冷度    "), S("0.0"),
          S("0.0"), S("ECO計算飽和過冷度...  ")},
         {S("muSetupP_Const_WY"), TC_FIELD(P_Const_WY), S("P_Const_WY"), S("請輸入P_Const(WY)    "), S("0.000"),
@@ -103,7 +103,7 @@ QList<TuningConstant> buildTable()
 
 #undef TC_FIELD
 
-} // namespace
+}  // namespace
 
 const QList<TuningConstant>& tuningConstants()
 {
@@ -183,15 +183,16 @@ QString editStandardPowerFactor()
 
 QString fullRangeTableCaption()
 {
-    return QStringLiteral("Table輸出客製...  ") + FormatFloat(QStringLiteral("0.0"), appState().InformRec.FullRangeTableOption);
+    return QStringLiteral("Table輸出客製...  ") +
+           FormatFloat(QStringLiteral("0.0"), appState().InformRec.FullRangeTableOption);
 }
 
 QString editFullRangeTableOption()
 {
     TInformRec& rec = appState().InformRec;
     const QString defaultText = FormatFloat(QStringLiteral("0.0"), rec.FullRangeTableOption);
-    if (const std::optional<QString> text =
-            InputQuery(QStringLiteral("Table輸出客製"), QStringLiteral("Table輸出客製 (1:啟用,0:停用)   "), defaultText)) {
+    if (const std::optional<QString> text = InputQuery(
+            QStringLiteral("Table輸出客製"), QStringLiteral("Table輸出客製 (1:啟用,0:停用)   "), defaultText)) {
         if (const std::optional<int> value = parseIntegerText(*text))
             rec.FullRangeTableOption = *value;
     }

@@ -26,16 +26,16 @@
 #include <optional>
 
 struct TuningConstant {
-    QString menuItem;          // objectName of the menu item
-    double TInformRec::*field;  // record field
+    QString menuItem;                // objectName of the menu item
+    double TInformRec::*field;       // record field
     double InformWorking::*working;  // working variable of the same name
-    QString fieldName;         // the field's name (what it accepts)
-    QString title;             // input box title
-    QString prompt;            // input box prompt ("請輸入" + label + four blanks)
-    QString mask;              // mask of the editor (default text and caption)
-    QString showMask;          // mask the window's show uses; empty: the item
-                               // keeps its design caption there
-    QString captionPrefix;     // label + "...  "
+    QString fieldName;               // the field's name (what it accepts)
+    QString title;                   // input box title
+    QString prompt;                  // input box prompt ("請輸入" + label + four blanks)
+    QString mask;                    // mask of the editor (default text and caption)
+    QString showMask;                // mask the window's show uses; empty: the item
+                                     // keeps its design caption there
+    QString captionPrefix;           // label + "...  "
 };
 
 // Every editor of the input-box family, standard power factor included

@@ -37,8 +37,8 @@ QFont formFont(const QString& windowsFace, int pointSize)
 
 void installFontSubstitutions()
 {
-    for (const char* face : {"Times New Roman", "Arial", "MS Sans Serif", "Microsoft Sans Serif", "Tahoma",
-                             "Courier New"}) {
+    for (const char* face :
+         {"Times New Roman", "Arial", "MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Courier New"}) {
         const QString name = QString::fromLatin1(face);
         QFont::removeSubstitutions(name);
         QFont::insertSubstitutions(name, freeFontFamilies(name));

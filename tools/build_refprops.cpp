@@ -50,8 +50,7 @@ bool readAll(const QString& path, QByteArray& data, QString* error)
     return ok;
 }
 
-bool readCsv(const QString& dir, const QString& stem, const QStringList& header, CsvTable& table,
-             QString* error)
+bool readCsv(const QString& dir, const QString& stem, const QStringList& header, CsvTable& table, QString* error)
 {
     QString path = QDir(dir).filePath(stem + QStringLiteral(".csv.gz"));
     if (!QFileInfo::exists(path))
@@ -159,9 +158,8 @@ bool checkSuphr(const CsvTable& sup, const CsvTable& sat, QString* error)
             return false;
         }
         if (std::fabs(key1[i] - (p[i] * 100000 + tc[i])) > 1e-5 || std::fabs(key2[i] - (p[i] * 100 + s[i])) > 1e-7) {
-            *error = QStringLiteral("%1, row %2: KEY1 or KEY2 does not match ABSPRESS, TC and S2")
-                         .arg(sup.name)
-                         .arg(i + 1);
+            *error =
+                QStringLiteral("%1, row %2: KEY1 or KEY2 does not match ABSPRESS, TC and S2").arg(sup.name).arg(i + 1);
             return false;
         }
     }
@@ -173,7 +171,8 @@ bool checkSuphr(const CsvTable& sup, const CsvTable& sat, QString* error)
     for (std::size_t i = 0; i < sup.rows(); ++i) {
         const auto it = saturRow.find(p[i]);
         if (it == saturRow.end()) {
-            *error = QStringLiteral("%1, row %2: pressure %3 is not in %4").arg(sup.name).arg(i + 1).arg(p[i]).arg(sat.name);
+            *error =
+                QStringLiteral("%1, row %2: pressure %3 is not in %4").arg(sup.name).arg(i + 1).arg(p[i]).arg(sat.name);
             return false;
         }
         const double mid = (sat.columns[7][it->second] + sat.columns[8][it->second]) / 2;
@@ -190,14 +189,14 @@ bool checkSuphr(const CsvTable& sup, const CsvTable& sat, QString* error)
     return true;
 }
 
-bool writeDbf(const CsvTable& t, PropertyTableKind kind, const PropertyColumnOffsets& offsets,
-              const QString& outDir, int n, QString* error)
+bool writeDbf(const CsvTable& t, PropertyTableKind kind, const PropertyColumnOffsets& offsets, const QString& outDir,
+              int n, QString* error)
 {
     const QString finalPath = QDir(outDir).filePath(propertyTableFileName(kind, n));
     // DBFCreate keeps the name's last extension ".dbf". The process id keeps
     // builders running side by side (parallel tests) apart.
-    const QString tempPath = finalPath.left(finalPath.size() - 4) +
-                             QStringLiteral(".part%1.dbf").arg(QCoreApplication::applicationPid());
+    const QString tempPath =
+        finalPath.left(finalPath.size() - 4) + QStringLiteral(".part%1.dbf").arg(QCoreApplication::applicationPid());
     QFile::remove(tempPath);
 
     const int count = int(t.columns.size());
@@ -258,8 +257,10 @@ bool writePropertyTables(const QString& csvDir, const QString& outDir, const QLi
     for (int n : numbers) {
         CsvTable sat, spf, sup;
         const QString num = QString::number(n);
-        if (!readCsv(csvDir, QStringLiteral("Satur") + num, propertyTableColumns(PropertyTableKind::Satur), sat, &err) ||
-            !readCsv(csvDir, QStringLiteral("Spftr") + num, propertyTableColumns(PropertyTableKind::Spftr), spf, &err) ||
+        if (!readCsv(csvDir, QStringLiteral("Satur") + num, propertyTableColumns(PropertyTableKind::Satur), sat,
+                     &err) ||
+            !readCsv(csvDir, QStringLiteral("Spftr") + num, propertyTableColumns(PropertyTableKind::Spftr), spf,
+                     &err) ||
             !readCsv(csvDir, QStringLiteral("Suphr") + num, propertyTableColumns(PropertyTableKind::Suphr), sup, &err))
             return false;
         if (!checkAscendingKey(sat, &err) || !checkAscendingKey(spf, &err) || !checkSuphr(sup, sat, &err))

@@ -14,5 +14,4 @@
 // refused input leaves the previous tables in place. False (and `error`
 // says why) on the first refrigerant that cannot be built.
 bool writePropertyTables(const QString& csvDir, const QString& outDir, const QList<int>& numbers,
-                         const PropertyColumnOffsets& offsets = PropertyColumnOffset,
-                         QString* error = nullptr);
+                         const PropertyColumnOffsets& offsets = PropertyColumnOffset, QString* error = nullptr);

@@ -10,15 +10,14 @@
 //   - sourceSelection<suffix>.xls: the selection export;
 // and once, in English, sourceTable1_eng_emp.xls: the full-range table
 // export. The cells each export fills are listed above its sheet below.
-#include "tools/builder.h"
 #include "shell/workbook/excelworkbook.h"
+#include "tools/builder.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QStringList>
 #include <QTextStream>
-
 
 #include <cstdio>
 
@@ -71,52 +70,56 @@ const char* const kRel = "http://schemas.openxmlformats.org/officeDocument/2006/
 
 QByteArray stylesXml()
 {
-    return QByteArray(kHead) + "<styleSheet xmlns=\"" + kMain + "\">"
-        "<fonts count=\"5\">"
-        "<font><sz val=\"11\"/><name val=\"Times New Roman\"/></font>"
-        "<font><b/><sz val=\"16\"/><color rgb=\"FF12408A\"/><name val=\"Times New Roman\"/></font>"
-        "<font><b/><sz val=\"12\"/><name val=\"Times New Roman\"/></font>"
-        "<font><i/><sz val=\"9\"/><name val=\"Times New Roman\"/></font>"
-        "<font><sz val=\"9\"/><name val=\"Times New Roman\"/></font>"
-        "</fonts>"
-        "<fills count=\"4\"><fill><patternFill patternType=\"none\"/></fill>"
-        "<fill><patternFill patternType=\"gray125\"/></fill>"
-        "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFDCE6F1\"/><bgColor indexed=\"64\"/>"
-        "</patternFill></fill>"
-        "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFE3E4B8\"/><bgColor indexed=\"64\"/>"
-        "</patternFill></fill></fills>"
-        "<borders count=\"3\"><border><left/><right/><top/><bottom/><diagonal/></border>"
-        "<border><left/><right/><top/><bottom style=\"thin\"/><diagonal/></border>"
-        "<border><left style=\"thin\"/><right style=\"thin\"/><top style=\"thin\"/><bottom style=\"thin\"/>"
-        "<diagonal/></border></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-        "<cellXfs count=\"9\">"
-        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" applyAlignment=\"1\">"
-        "<alignment horizontal=\"center\"/></xf>"
-        "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"2\" borderId=\"1\" xfId=\"0\" applyFont=\"1\" applyFill=\"1\" "
-        "applyBorder=\"1\"/>"
-        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
-        "<alignment horizontal=\"right\"/></xf>"
-        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
-        "<alignment horizontal=\"left\"/></xf>"
-        "<xf numFmtId=\"0\" fontId=\"3\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" applyAlignment=\"1\">"
-        "<alignment horizontal=\"right\"/></xf>"
-        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"3\" borderId=\"2\" xfId=\"0\" applyFill=\"1\" applyBorder=\"1\" "
-        "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>"
-        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"2\" xfId=\"0\" applyBorder=\"1\" "
-        "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>"
-        "<xf numFmtId=\"0\" fontId=\"4\" fillId=\"0\" borderId=\"2\" xfId=\"0\" applyFont=\"1\" applyBorder=\"1\" "
-        "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>"
-        "</cellXfs>"
-        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-        "</styleSheet>";
+    return QByteArray(kHead) + "<styleSheet xmlns=\"" + kMain +
+           "\">"
+           "<fonts count=\"5\">"
+           "<font><sz val=\"11\"/><name val=\"Times New Roman\"/></font>"
+           "<font><b/><sz val=\"16\"/><color rgb=\"FF12408A\"/><name val=\"Times New Roman\"/></font>"
+           "<font><b/><sz val=\"12\"/><name val=\"Times New Roman\"/></font>"
+           "<font><i/><sz val=\"9\"/><name val=\"Times New Roman\"/></font>"
+           "<font><sz val=\"9\"/><name val=\"Times New Roman\"/></font>"
+           "</fonts>"
+           "<fills count=\"4\"><fill><patternFill patternType=\"none\"/></fill>"
+           "<fill><patternFill patternType=\"gray125\"/></fill>"
+           "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFDCE6F1\"/><bgColor indexed=\"64\"/>"
+           "</patternFill></fill>"
+           "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFE3E4B8\"/><bgColor indexed=\"64\"/>"
+           "</patternFill></fill></fills>"
+           "<borders count=\"3\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+           "<border><left/><right/><top/><bottom style=\"thin\"/><diagonal/></border>"
+           "<border><left style=\"thin\"/><right style=\"thin\"/><top style=\"thin\"/><bottom style=\"thin\"/>"
+           "<diagonal/></border></borders>"
+           "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+           "<cellXfs count=\"9\">"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+           "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" "
+           "applyAlignment=\"1\">"
+           "<alignment horizontal=\"center\"/></xf>"
+           "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"2\" borderId=\"1\" xfId=\"0\" applyFont=\"1\" applyFill=\"1\" "
+           "applyBorder=\"1\"/>"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
+           "<alignment horizontal=\"right\"/></xf>"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
+           "<alignment horizontal=\"left\"/></xf>"
+           "<xf numFmtId=\"0\" fontId=\"3\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" "
+           "applyAlignment=\"1\">"
+           "<alignment horizontal=\"right\"/></xf>"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"3\" borderId=\"2\" xfId=\"0\" applyFill=\"1\" applyBorder=\"1\" "
+           "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>"
+           "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"2\" xfId=\"0\" applyBorder=\"1\" "
+           "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>"
+           "<xf numFmtId=\"0\" fontId=\"4\" fillId=\"0\" borderId=\"2\" xfId=\"0\" applyFont=\"1\" applyBorder=\"1\" "
+           "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>"
+           "</cellXfs>"
+           "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+           "</styleSheet>";
 }
 
 QByteArray sheetXml(const Sheet& sheet, QStringList& shared)
 {
-    QString s = QString::fromLatin1(kHead)
-        + QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">").arg(QLatin1String(kMain), QLatin1String(kRel));
+    QString s =
+        QString::fromLatin1(kHead) +
+        QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">").arg(QLatin1String(kMain), QLatin1String(kRel));
     QMap<int, QMap<int, Cell>> rows;
     int maxRow = 1, maxCol = 1;
     for (const Cell& c : sheet.cells) {
@@ -125,8 +128,9 @@ QByteArray sheetXml(const Sheet& sheet, QStringList& shared)
         maxCol = qMax(maxCol, c.col);
     }
     s += QStringLiteral("<dimension ref=\"A1:%1\"/>").arg(cellName(maxRow, maxCol));
-    s += QStringLiteral("<sheetViews><sheetView workbookViewId=\"0\" showGridLines=\"0\"/></sheetViews>"
-                        "<sheetFormatPr defaultRowHeight=\"15\"/>");
+    s += QStringLiteral(
+        "<sheetViews><sheetView workbookViewId=\"0\" showGridLines=\"0\"/></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/>");
     if (!sheet.widths.isEmpty()) {
         s += QStringLiteral("<cols>");
         for (auto it = sheet.widths.cbegin(); it != sheet.widths.cend(); ++it)
@@ -162,9 +166,10 @@ QByteArray sheetXml(const Sheet& sheet, QStringList& shared)
             s += QStringLiteral("<mergeCell ref=\"%1\"/>").arg(m);
         s += QStringLiteral("</mergeCells>");
     }
-    s += QStringLiteral("<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" "
-                        "footer=\"0.3\"/><pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\"/>"
-                        "</worksheet>");
+    s += QStringLiteral(
+        "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" "
+        "footer=\"0.3\"/><pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\"/>"
+        "</worksheet>");
     return s.toUtf8();
 }
 
@@ -172,46 +177,55 @@ bool writeWorkbook(const QString& path, const Sheet& sheet)
 {
     QStringList shared;
     const QByteArray sheetPart = sheetXml(sheet, shared);
-    const QByteArray types = QByteArray(kHead)
-        + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-          "<Override PartName=\"/xl/workbook.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-          "<Override PartName=\"/xl/styles.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-          "<Override PartName=\"/xl/sharedStrings.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-          "</Types>";
-    const QByteArray rootRels = QByteArray(kHead)
-        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-          "</Relationships>";
-    const QByteArray workbook = (QString::fromLatin1(kHead)
-        + QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\"><bookViews><workbookView activeTab=\"0\"/>"
-                         "</bookViews><sheets><sheet name=\"%3\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
-              .arg(QLatin1String(kMain), QLatin1String(kRel), esc(sheet.name))).toUtf8();
-    const QByteArray wbRels = QByteArray(kHead)
-        + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-          "<Relationship Id=\"rId1\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-          "<Relationship Id=\"rId2\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>"
-          "<Relationship Id=\"rId3\" Type=\"" + kRel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-          "</Relationships>";
-    QString sst = QString::fromLatin1(kHead)
-        + QStringLiteral("<sst xmlns=\"%1\" count=\"%2\" uniqueCount=\"%2\">").arg(QLatin1String(kMain)).arg(shared.size());
+    const QByteArray types =
+        QByteArray(kHead) +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "<Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "</Types>";
+    const QByteArray rootRels = QByteArray(kHead) +
+                                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Id=\"rId1\" Type=\"" +
+                                kRel +
+                                "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                                "</Relationships>";
+    const QByteArray workbook =
+        (QString::fromLatin1(kHead) +
+         QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\"><bookViews><workbookView activeTab=\"0\"/>"
+                        "</bookViews><sheets><sheet name=\"%3\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>")
+             .arg(QLatin1String(kMain), QLatin1String(kRel), esc(sheet.name)))
+            .toUtf8();
+    const QByteArray wbRels = QByteArray(kHead) +
+                              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                              "<Relationship Id=\"rId1\" Type=\"" +
+                              kRel +
+                              "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                              "<Relationship Id=\"rId2\" Type=\"" +
+                              kRel +
+                              "/styles\" Target=\"styles.xml\"/>"
+                              "<Relationship Id=\"rId3\" Type=\"" +
+                              kRel +
+                              "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                              "</Relationships>";
+    QString sst = QString::fromLatin1(kHead) + QStringLiteral("<sst xmlns=\"%1\" count=\"%2\" uniqueCount=\"%2\">")
+                                                   .arg(QLatin1String(kMain))
+                                                   .arg(shared.size());
     for (const QString& t : shared)
         sst += QStringLiteral("<si><t xml:space=\"preserve\">%1</t></si>").arg(esc(t));
     sst += QStringLiteral("</sst>");
 
     const QList<QPair<QString, QByteArray>> entries{
-        {QStringLiteral("[Content_Types].xml"), types},
-        {QStringLiteral("_rels/.rels"), rootRels},
-        {QStringLiteral("xl/workbook.xml"), workbook},
-        {QStringLiteral("xl/_rels/workbook.xml.rels"), wbRels},
-        {QStringLiteral("xl/styles.xml"), stylesXml()},
-        {QStringLiteral("xl/sharedStrings.xml"), sst.toUtf8()},
+        {QStringLiteral("[Content_Types].xml"), types},          {QStringLiteral("_rels/.rels"), rootRels},
+        {QStringLiteral("xl/workbook.xml"), workbook},           {QStringLiteral("xl/_rels/workbook.xml.rels"), wbRels},
+        {QStringLiteral("xl/styles.xml"), stylesXml()},          {QStringLiteral("xl/sharedStrings.xml"), sst.toUtf8()},
         {QStringLiteral("xl/worksheets/sheet1.xml"), sheetPart},
     };
     const auto bytes = zipPackage(entries);
@@ -359,13 +373,17 @@ Sheet performanceSheet(const Captions& cap)
     merged(s, 4, 2, 6, QStringLiteral("CORVANE ") + cap("frmPerformance.lbl_reporttitle"), Title);
 
     bar(s, 7, 2, 6, cap("frmPerformance.lbl_input1"), BlockTitle);
-    const QString inputCaptions[11] = {
-        cap("frmPerformance.lbl_Refrigerant") + kColon,   cap("frmPerformance.lbl_model") + kColon,
-        cap("frmPerformance.lbl_Powersupply") + kColon,   cap("frmPerformance.lbl_Evaporating") + kColon,
-        cap("frmPerformance.lbl_Condensing") + kColon,    cap("frmPerformance.lbl_ComboTLiquid1") + kColon,
-        cap("frmPerformance.lbl_ComboTGas1") + kColon,    cap("frmPerformance.lbl_Usefulsuperheat") + kColon,
-        cap("frmPerformance.lblDischTemp") + QStringLiteral(":"), cap("frmPerformance.lbl_partload"),
-        QString()};
+    const QString inputCaptions[11] = {cap("frmPerformance.lbl_Refrigerant") + kColon,
+                                       cap("frmPerformance.lbl_model") + kColon,
+                                       cap("frmPerformance.lbl_Powersupply") + kColon,
+                                       cap("frmPerformance.lbl_Evaporating") + kColon,
+                                       cap("frmPerformance.lbl_Condensing") + kColon,
+                                       cap("frmPerformance.lbl_ComboTLiquid1") + kColon,
+                                       cap("frmPerformance.lbl_ComboTGas1") + kColon,
+                                       cap("frmPerformance.lbl_Usefulsuperheat") + kColon,
+                                       cap("frmPerformance.lblDischTemp") + QStringLiteral(":"),
+                                       cap("frmPerformance.lbl_partload"),
+                                       QString()};
     for (int i = 0; i < 11; ++i) {
         const int row = 9 + i;
         if (row <= 17)
@@ -376,19 +394,31 @@ Sheet performanceSheet(const Captions& cap)
     }
 
     bar(s, 21, 2, 6, cap("frmPerformance.lbl_output1"), BlockTitle);
-    const char* left[13] = {"frmPerformance.lbl_Coolingcapacity", "frmPerformance.lbl_Evaporatorcapacity",
-                            "frmPerformance.lbl_Condensercapacity", "frmPerformance.lbl_Powerinput",
-                            "frmPerformance.lbl_Current2", "frmPerformance.lbl_COP",
-                            "frmPerformance.lbl_Mass_flow_LP", "frmPerformance.lbl_MassflowHP",
-                            "frmPerformance.lbl_Vi", "frmPerformance.lbl_Pm_Flow",
-                            "frmPerformance.lbl_Ps_Flow", "frmPerformance.lbl_Isentropicefficiency",
+    const char* left[13] = {"frmPerformance.lbl_Coolingcapacity",
+                            "frmPerformance.lbl_Evaporatorcapacity",
+                            "frmPerformance.lbl_Condensercapacity",
+                            "frmPerformance.lbl_Powerinput",
+                            "frmPerformance.lbl_Current2",
+                            "frmPerformance.lbl_COP",
+                            "frmPerformance.lbl_Mass_flow_LP",
+                            "frmPerformance.lbl_MassflowHP",
+                            "frmPerformance.lbl_Vi",
+                            "frmPerformance.lbl_Pm_Flow",
+                            "frmPerformance.lbl_Ps_Flow",
+                            "frmPerformance.lbl_Isentropicefficiency",
                             "frmPerformance.lbl_Volumetricefficiency"};
-    const char* right[13] = {"frmPerformance.lbl_Operatingmode", "frmPerformance.lbl_Liquidtemp",
-                             "frmPerformance.lbl_MassflowECO", "frmPerformance.lbl_Subcoolerload",
-                             "frmPerformance.lbl_satECOTemp", "frmPerformance.lbl_ECOpressure",
-                             "frmPerformance.lbl_Oil_volume_flow", "frmPerformance.lbl_Oilcoolerout",
-                             "frmPerformance.lbl_Oil_cooler_capacity", "frmPerformance.lbl_Additonal_power_input",
-                             "frmPerformance.lblPm_Capa", "frmPerformance.lbl_Motor_Load",
+    const char* right[13] = {"frmPerformance.lbl_Operatingmode",
+                             "frmPerformance.lbl_Liquidtemp",
+                             "frmPerformance.lbl_MassflowECO",
+                             "frmPerformance.lbl_Subcoolerload",
+                             "frmPerformance.lbl_satECOTemp",
+                             "frmPerformance.lbl_ECOpressure",
+                             "frmPerformance.lbl_Oil_volume_flow",
+                             "frmPerformance.lbl_Oilcoolerout",
+                             "frmPerformance.lbl_Oil_cooler_capacity",
+                             "frmPerformance.lbl_Additonal_power_input",
+                             "frmPerformance.lblPm_Capa",
+                             "frmPerformance.lbl_Motor_Load",
                              "frmPerformance.lbl_DT"};
     for (int k = 0; k < 13; ++k) {
         const int row = 23 + k;
@@ -417,11 +447,10 @@ Sheet selectionSheet(const Captions& cap)
     merged(s, 4, 2, 6, cap("frmSelection.lbl_reporttitle"), Title);
 
     bar(s, 7, 2, 6, cap("frmSelection.lbl_input1"), BlockTitle);
-    const char* inputs[9] = {"frmSelection.lbl_ref",          "frmSelection.lbl_cooling",
-                             "frmSelection.lbl_PowerSupply",  "frmSelection.lbl_evap",
-                             "frmSelection.lbl_cond",         "frmSelection.lbl_ComboTLiquid1",
-                             "frmSelection.lbl_ComboTGas1",   "frmSelection.lbl_Userful",
-                             "frmSelection.lbl_disch"};
+    const char* inputs[9] = {
+        "frmSelection.lbl_ref",        "frmSelection.lbl_cooling", "frmSelection.lbl_PowerSupply",
+        "frmSelection.lbl_evap",       "frmSelection.lbl_cond",    "frmSelection.lbl_ComboTLiquid1",
+        "frmSelection.lbl_ComboTGas1", "frmSelection.lbl_Userful", "frmSelection.lbl_disch"};
     for (int i = 0; i < 9; ++i) {
         merged(s, 9 + i, 3, 4, cap(inputs[i]) + kColon, Caption);
         merged(s, 9 + i, 5, 6, QString(), Value);
@@ -537,7 +566,7 @@ Sheet fullRangeTableSheet(const Captions& cap)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 bool buildTemplates(const QString& source, const QString& out)
 {

@@ -18,10 +18,9 @@ int main(int argc, char** argv)
     if (const int rc = demo::runDemoTablesCommand(argc, argv); rc >= 0)
         return rc;
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("source"), QStringLiteral("Sources of the program directory."),
-                      QStringLiteral("dir")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Program directory to write."),
-                      QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("source"), QStringLiteral("Sources of the program directory."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Program directory to write."), QStringLiteral("dir")});
     parser.process(app);
     const QString source = parser.value(QStringLiteral("source"));
     const QString out = parser.value(QStringLiteral("out"));

@@ -125,8 +125,8 @@ std::vector<double> leastSquares(const std::vector<std::vector<double>>& A, cons
     return c;
 }
 
-bool fitPoly15(const std::vector<double>& te, const std::vector<double>& tc, const std::vector<double>& z,
-               bool scaled, Poly15* out)
+bool fitPoly15(const std::vector<double>& te, const std::vector<double>& tc, const std::vector<double>& z, bool scaled,
+               Poly15* out)
 {
     double mx, sx, my, sy;
     centre(te, &mx, &sx);

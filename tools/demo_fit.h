@@ -31,8 +31,8 @@ std::vector<double> leastSquares(const std::vector<std::vector<double>>& A, cons
 
 // Fits the 15-term quartic to (te, tc) -> z. With scaled = false the
 // coefficients are for TE and TC unscaled (Tem = Tcm = 0, Tes = Tcs = 1).
-bool fitPoly15(const std::vector<double>& te, const std::vector<double>& tc, const std::vector<double>& z,
-               bool scaled, Poly15* out);
+bool fitPoly15(const std::vector<double>& te, const std::vector<double>& tc, const std::vector<double>& z, bool scaled,
+               Poly15* out);
 double evalPoly15(const Poly15& p, double te, double tc);
 
 // Fits the 35-term quartic to (te, tc, speed) -> z.

@@ -68,8 +68,7 @@ EcoSide ecoSide(const Fluid& f, double pm, double hLiquid, double liquidT, doubl
 
 }  // namespace
 
-PointResult screwPoint(const Fluid& f, const ScrewSpec& s, const Conditions& c, double r, const EcoSpec& eco,
-                       double x)
+PointResult screwPoint(const Fluid& f, const ScrewSpec& s, const Conditions& c, double r, const EcoSpec& eco, double x)
 {
     PointResult res;
     const Suction st = suctionState(f, c);
@@ -155,8 +154,8 @@ PointResult centrifugalPoint(const Fluid& f, const CentrifugalSpec& s, const Con
     const double openFlow = 0.12 + 0.88 * g;
     const double vol = s.vd * n * openFlow * phi;
     const double m = vol / st.v;
-    double eta = s.etaD * (1 - 0.35 * (phi - 1) * (phi - 1)) * (1 - 0.3 * (1 - g) * (1 - g)) *
-                 (1 - 0.15 * (n - 1) * (n - 1));
+    double eta =
+        s.etaD * (1 - 0.35 * (phi - 1) * (phi - 1)) * (1 - 0.3 * (1 - g) * (1 - g)) * (1 - 0.15 * (n - 1) * (n - 1));
     eta = std::clamp(eta, 0.45, 0.84);
     const double pm = std::sqrt(st.pe * st.pc);
     const SatPoint sm = f.satP(pm);

@@ -22,11 +22,11 @@ struct Conditions {
 };
 
 struct ScrewSpec {
-    double vs = 100;        // swept volume at 50 Hz, m3/h
-    double vi = 2.6;        // built-in volume ratio
-    double viLo = 0;        // variable Vi: lower and upper limit (0: fixed)
+    double vs = 100;  // swept volume at 50 Hz, m3/h
+    double vi = 2.6;  // built-in volume ratio
+    double viLo = 0;  // variable Vi: lower and upper limit (0: fixed)
     double viHi = 0;
-    double k = 1.15;        // isentropic exponent of the refrigerant
+    double k = 1.15;  // isentropic exponent of the refrigerant
     double etaMax = 0.69;
     double etaMotor = 0.92;
 };
@@ -52,16 +52,16 @@ struct PointResult {
 };
 
 // Screw compressor at speed ratio r = n / n(50 Hz) and load fraction x.
-PointResult screwPoint(const Fluid& f, const ScrewSpec& s, const Conditions& c, double r = 1.0,
-                       const EcoSpec& eco = {}, double x = 1.0);
+PointResult screwPoint(const Fluid& f, const ScrewSpec& s, const Conditions& c, double r = 1.0, const EcoSpec& eco = {},
+                       double x = 1.0);
 
 // Discharge temperature that the program derives from a rating without oil
 // cooling: all the power input heats the suction gas.
 double dischargeFromPower(const Fluid& f, const Conditions& c, double powerKw, double massFlow);
 
 struct CentrifugalSpec {
-    double vd = 2000;      // suction volume flow at the design point, m3/h
-    double hd = 5;         // isentropic head at the design point, kcal/kg
+    double vd = 2000;  // suction volume flow at the design point, m3/h
+    double hd = 5;     // isentropic head at the design point, kcal/kg
     double etaD = 0.82;
     double etaMotor = 0.95;
     double psiSurge = 1.15;  // head coefficient at the surge line (full opening)
@@ -74,8 +74,7 @@ constexpr double kChokeFlowRatio = 1.7;
 // Centrifugal compressor at guide-vane opening g (0..1) and speed ratio n.
 // Capacity is that of the flash-tank cycle (liquid leaving the tank
 // saturated at the intermediate pressure sqrt(pe * pc)).
-PointResult centrifugalPoint(const Fluid& f, const CentrifugalSpec& s, const Conditions& c, double g,
-                             double n = 1.0);
+PointResult centrifugalPoint(const Fluid& f, const CentrifugalSpec& s, const Conditions& c, double g, double n = 1.0);
 // Head coefficient of the point (1 at the design head and full speed).
 double centrifugalPsi(const Fluid& f, const CentrifugalSpec& s, const Conditions& c, double g, double n);
 // Isentropic head from the suction state to the condensing pressure.

@@ -62,8 +62,7 @@ bool readTable(const QString& path, int columns, std::vector<std::vector<double>
 // Linear interpolation in a table sorted by column 0.
 std::vector<double> interpolate(const std::vector<std::vector<double>>& t, double x)
 {
-    auto it = std::lower_bound(t.begin(), t.end(), x,
-                               [](const std::vector<double>& r, double v) { return r[0] < v; });
+    auto it = std::lower_bound(t.begin(), t.end(), x, [](const std::vector<double>& r, double v) { return r[0] < v; });
     if (it == t.begin())
         it = t.begin() + 1;
     if (it == t.end())
@@ -144,11 +143,26 @@ SatPoint Fluid::satP(double p) const
     return s;
 }
 
-double Fluid::liquidH(double t) const { return interpolate(spftr_, t)[5]; }
-double Fluid::tMin() const { return spftr_.front()[0]; }
-double Fluid::tMax() const { return spftr_.back()[0]; }
-double Fluid::pMin() const { return satur_.front()[0]; }
-double Fluid::pMax() const { return satur_.back()[0]; }
+double Fluid::liquidH(double t) const
+{
+    return interpolate(spftr_, t)[5];
+}
+double Fluid::tMin() const
+{
+    return spftr_.front()[0];
+}
+double Fluid::tMax() const
+{
+    return spftr_.back()[0];
+}
+double Fluid::pMin() const
+{
+    return satur_.front()[0];
+}
+double Fluid::pMax() const
+{
+    return satur_.back()[0];
+}
 
 VapourState Fluid::onIsobarT(const Isobar& b, double t) const
 {

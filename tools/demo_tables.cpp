@@ -2,9 +2,9 @@
 
 #include "tools/demo_bands.h"
 
+#include "engine/base/seriesgroup.h"
 #include "tools/demo_fit.h"
 #include "tools/demo_models.h"
-#include "engine/base/seriesgroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,17 +56,17 @@ struct SeriesDef {
     Kind kind;
     QStringList refs;
     QList<ModelDef> models;
-    ScrewSpec screw;        // base machine (screws)
-    CentrifugalSpec cent;   // base machine (centrifugals), hd set per refrigerant
+    ScrewSpec screw;       // base machine (screws)
+    CentrifugalSpec cent;  // base machine (centrifugals), hd set per refrigerant
     double designTe = 6, designTc = 38;
-    Env env;                // default envelope (Ref_Range)
+    Env env;                     // default envelope (Ref_Range)
     Env env2, env3, env7, env8;  // further envelopes
     double sh = 10, sc = 5;
     int rpmLo = 2950, rpmHi = 2950;
-    int nomSpeed = 50;      // speed of ratio 1 (Hz) for the speed-dependent groups
-    int startSpeed = 0;     // guide-vane drives: speed the rating form starts at (0: the highest)
+    int nomSpeed = 50;   // speed of ratio 1 (Hz) for the speed-dependent groups
+    int startSpeed = 0;  // guide-vane drives: speed the rating form starts at (0: the highest)
     bool voltOnlySupply = false;
-    double ecoGasSh = 10;   // ECO_SH or ECO_SH_GQ of the settings
+    double ecoGasSh = 10;  // ECO_SH or ECO_SH_GQ of the settings
 };
 
 // The highest speed of the frequency-controlled screws (groups 4 and 5): the
@@ -98,9 +98,9 @@ RefInfo refInfo(const QString& name)
 {
     // Isentropic exponents of the vapour near the usual suction states.
     static const std::map<QString, RefInfo> m = {
-        {QStringLiteral("R134a"), {1, 1.10}},  {QStringLiteral("R22"), {2, 1.18}},
-        {QStringLiteral("R404A"), {3, 1.12}},  {QStringLiteral("R407C"), {4, 1.14}},
-        {QStringLiteral("R410A"), {5, 1.17}},  {QStringLiteral("R717"), {6, 1.31}},
+        {QStringLiteral("R134a"), {1, 1.10}},   {QStringLiteral("R22"), {2, 1.18}},
+        {QStringLiteral("R404A"), {3, 1.12}},   {QStringLiteral("R407C"), {4, 1.14}},
+        {QStringLiteral("R410A"), {5, 1.17}},   {QStringLiteral("R717"), {6, 1.31}},
         {QStringLiteral("R1234ze"), {7, 1.09}}, {QStringLiteral("R513A"), {9, 1.10}},
         {QStringLiteral("R245fa"), {13, 1.08}}, {QStringLiteral("R507A"), {17, 1.11}},
     };
@@ -112,7 +112,10 @@ Env env(double teMin, double teMax, double tcMin, double tcMax, double maxPr, do
     return {teMin, teMax, tcMin, tcMax, maxPr, minDt};
 }
 
-QList<ModelDef> models(std::initializer_list<ModelDef> l) { return QList<ModelDef>(l); }
+QList<ModelDef> models(std::initializer_list<ModelDef> l)
+{
+    return QList<ModelDef>(l);
+}
 
 std::vector<SeriesDef> catalogue()
 {
@@ -125,28 +128,68 @@ std::vector<SeriesDef> catalogue()
     };
     const Env acEnv = env(-20, 15, 25, 60, 9, 15);
     {
-        SeriesDef s{4, "VD5", "VD5", "A", "5", "40", Kind::FitFixed,
+        SeriesDef s{4,
+                    "VD5",
+                    "VD5",
+                    "A",
+                    "5",
+                    "40",
+                    Kind::FitFixed,
                     {"R134a", "R22", "R407C", "R404A"},
                     models({{"VD5-100", 1.0, 1}, {"VD5-140", 1.4, 2}, {"VD5-200", 2.0, 3}, {"VD5-280", 2.8, 4}}),
-                    screw(165, 2.6), {}, 6, 38, acEnv, acEnv, acEnv, acEnv, acEnv};
+                    screw(165, 2.6),
+                    {},
+                    6,
+                    38,
+                    acEnv,
+                    acEnv,
+                    acEnv,
+                    acEnv,
+                    acEnv};
         v.push_back(s);
     }
     {
-        SeriesDef s{41, "VD5-AV", "VD5", "A", "5", "40", Kind::FitPerSpeed, {"R134a", "R407C", "R22"},
+        SeriesDef s{41,
+                    "VD5-AV",
+                    "VD5",
+                    "A",
+                    "5",
+                    "40",
+                    Kind::FitPerSpeed,
+                    {"R134a", "R407C", "R22"},
                     models({{"VD5-100AV", 1.0, 1}, {"VD5-140AV", 1.4, 2}, {"VD5-200AV", 2.0, 3}}),
-                    screw(165, 2.6), {}, 6, 38, acEnv,
-                    env(-10, 12, 25, 50, 6, 15), env(-15, 15, 25, 55, 7, 15),
-                    env(-20, 15, 25, 55, 8.5, 15), env(-20, 15, 25, 52, 8, 15)};
+                    screw(165, 2.6),
+                    {},
+                    6,
+                    38,
+                    acEnv,
+                    env(-10, 12, 25, 50, 6, 15),
+                    env(-15, 15, 25, 55, 7, 15),
+                    env(-20, 15, 25, 55, 8.5, 15),
+                    env(-20, 15, 25, 52, 8, 15)};
         s.rpmLo = 20;
         s.rpmHi = kInverterTopHz;
         v.push_back(s);
     }
     {
-        SeriesDef s{51, "VD5-AVI", "VD5", "A", "5", "40", Kind::FitPerSpeed, {"R134a", "R407C"},
+        SeriesDef s{51,
+                    "VD5-AVI",
+                    "VD5",
+                    "A",
+                    "5",
+                    "40",
+                    Kind::FitPerSpeed,
+                    {"R134a", "R407C"},
                     models({{"VD5-210AVI", 1.0, 1}, {"VD5-310AVI", 1.5, 2}, {"VD5-430AVI", 2.05, 3}}),
-                    screw(330, 3.0), {}, 6, 38, acEnv,
-                    env(-10, 12, 25, 50, 6, 15), env(-15, 15, 25, 55, 7, 15),
-                    env(-20, 15, 25, 55, 8.5, 15), env(-20, 15, 25, 52, 8, 15)};
+                    screw(330, 3.0),
+                    {},
+                    6,
+                    38,
+                    acEnv,
+                    env(-10, 12, 25, 50, 6, 15),
+                    env(-15, 15, 25, 55, 7, 15),
+                    env(-20, 15, 25, 55, 8.5, 15),
+                    env(-20, 15, 25, 52, 8, 15)};
         s.rpmLo = 20;
         s.rpmHi = kInverterTopHz;
         v.push_back(s);
@@ -154,9 +197,24 @@ std::vector<SeriesDef> catalogue()
     const Env zfEnv = env(-30, 15, 25, 60, 12, 15);
     const Env zfEco = env(-35, 5, 25, 60, 14, 20);
     {
-        SeriesDef s{91, "ZF-A", "ZF", "A", "5", "40", Kind::FitFixed, {"R134a", "R22", "R717"},
+        SeriesDef s{91,
+                    "ZF-A",
+                    "ZF",
+                    "A",
+                    "5",
+                    "40",
+                    Kind::FitFixed,
+                    {"R134a", "R22", "R717"},
                     models({{"ZF-A160", 1.0, 1}, {"ZF-A250", 1.55, 2}, {"ZF-A400", 2.5, 3}}),
-                    screw(400, 3.0), {}, 6, 38, zfEnv, zfEco, zfEco, zfEnv, zfEnv};
+                    screw(400, 3.0),
+                    {},
+                    6,
+                    38,
+                    zfEnv,
+                    zfEco,
+                    zfEco,
+                    zfEnv,
+                    zfEnv};
         v.push_back(s);
         s.serialNo = 92;
         s.name = "ZF-B";
@@ -165,9 +223,24 @@ std::vector<SeriesDef> catalogue()
     }
     const Env jzEnv = env(-20, 15, 25, 60, 10, 15);
     {
-        SeriesDef s{21, "JZ", "JZ", "A", "5", "40", Kind::Group2, {"R134a", "R22", "R407C"},
+        SeriesDef s{21,
+                    "JZ",
+                    "JZ",
+                    "A",
+                    "5",
+                    "40",
+                    Kind::Group2,
+                    {"R134a", "R22", "R407C"},
                     models({{"JZ-125", 1.0, 1}, {"JZ-185", 1.5, 2}, {"JZ-250", 2.0, 3}}),
-                    screw(240, 3.0), {}, 6, 38, jzEnv, jzEnv, jzEnv, jzEnv, jzEnv};
+                    screw(240, 3.0),
+                    {},
+                    6,
+                    38,
+                    jzEnv,
+                    jzEnv,
+                    jzEnv,
+                    jzEnv,
+                    jzEnv};
         s.screw.viLo = 2.2;
         s.screw.viHi = 4.8;
         v.push_back(s);
@@ -180,10 +253,24 @@ std::vector<SeriesDef> catalogue()
     }
     const Env gqEnv = env(-45, -5, 20, 55, 28, 25);
     {
-        SeriesDef s{101, "GQ", "GQ", "A", "-40", "40", Kind::Group10, {"R404A", "R507A", "R22"},
+        SeriesDef s{101,
+                    "GQ",
+                    "GQ",
+                    "A",
+                    "-40",
+                    "40",
+                    Kind::Group10,
+                    {"R404A", "R507A", "R22"},
                     models({{"GQ-200", 1.0, 1}, {"GQ-300", 1.5, 2}, {"GQ-450", 2.25, 3}}),
-                    screw(480, 4.8), {}, 6, 38, gqEnv, env(-45, -15, 20, 50, 28, 30),
-                    env(-45, -10, 20, 50, 28, 28), env(-45, -10, 20, 50, 28, 28), gqEnv};
+                    screw(480, 4.8),
+                    {},
+                    6,
+                    38,
+                    gqEnv,
+                    env(-45, -15, 20, 50, 28, 30),
+                    env(-45, -10, 20, 50, 28, 28),
+                    env(-45, -10, 20, 50, 28, 28),
+                    gqEnv};
         s.ecoGasSh = 5;
         v.push_back(s);
         s.serialNo = 105;
@@ -196,18 +283,47 @@ std::vector<SeriesDef> catalogue()
         v.push_back(s);
     }
     {
-        SeriesDef s{81, "WYII-PLUS", "WYII-PLUS", "A", "-30", "40", Kind::FitFixed, {"R404A", "R507A", "R22"},
+        SeriesDef s{81,
+                    "WYII-PLUS",
+                    "WYII-PLUS",
+                    "A",
+                    "-30",
+                    "40",
+                    Kind::FitFixed,
+                    {"R404A", "R507A", "R22"},
                     models({{"WY-150", 1.0, 1}, {"WY-220", 1.45, 2}, {"WY-320", 2.1, 3}}),
-                    screw(350, 3.5), {}, 6, 38, env(-40, 0, 25, 55, 20, 25), env(-45, -10, 25, 55, 24, 30),
-                    env(-45, -10, 25, 55, 24, 30), env(-40, 0, 25, 55, 20, 25), env(-40, 0, 25, 55, 20, 25)};
+                    screw(350, 3.5),
+                    {},
+                    6,
+                    38,
+                    env(-40, 0, 25, 55, 20, 25),
+                    env(-45, -10, 25, 55, 24, 30),
+                    env(-45, -10, 25, 55, 24, 30),
+                    env(-40, 0, 25, 55, 20, 25),
+                    env(-40, 0, 25, 55, 20, 25)};
         v.push_back(s);
     }
     // Centrifugal (KJ) family: envelopes follow from the surge line.
     const Env kjEnv = env(-8, 20, 20, 50, 99, 10);
     {
-        SeriesDef s{31, "KJ", "KJ", "A", "6", "38", Kind::KJ3, {"R134a", "R1234ze", "R513A"},
-                    models({{"KJ-200", 1.0, 1}, {"KJ-300", 1.5, 2}, {"KJ-450", 2.25, 3}}), {}, {}, 6, 38, kjEnv,
-                    kjEnv, kjEnv, kjEnv, kjEnv};
+        SeriesDef s{31,
+                    "KJ",
+                    "KJ",
+                    "A",
+                    "6",
+                    "38",
+                    Kind::KJ3,
+                    {"R134a", "R1234ze", "R513A"},
+                    models({{"KJ-200", 1.0, 1}, {"KJ-300", 1.5, 2}, {"KJ-450", 2.25, 3}}),
+                    {},
+                    {},
+                    6,
+                    38,
+                    kjEnv,
+                    kjEnv,
+                    kjEnv,
+                    kjEnv,
+                    kjEnv};
         s.cent.vd = 820;
         s.sh = 0.1;
         s.sc = 1;
@@ -224,9 +340,24 @@ std::vector<SeriesDef> catalogue()
         v.push_back(s);
     }
     {
-        SeriesDef s{341, "KJ-V", "KJ", "A", "6", "38", Kind::KJ35, {"R134a", "R1234ze"},
-                    models({{"KJV-200", 1.0, 1}, {"KJV-300", 1.5, 2}}), {}, {}, 6, 38, kjEnv, kjEnv, kjEnv,
-                    kjEnv, kjEnv};
+        SeriesDef s{341,
+                    "KJ-V",
+                    "KJ",
+                    "A",
+                    "6",
+                    "38",
+                    Kind::KJ35,
+                    {"R134a", "R1234ze"},
+                    models({{"KJV-200", 1.0, 1}, {"KJV-300", 1.5, 2}}),
+                    {},
+                    {},
+                    6,
+                    38,
+                    kjEnv,
+                    kjEnv,
+                    kjEnv,
+                    kjEnv,
+                    kjEnv};
         s.cent.vd = 350;
         s.sh = 0.1;
         s.sc = 1;
@@ -252,17 +383,45 @@ std::vector<SeriesDef> catalogue()
         v.push_back(s);
     }
     {
-        SeriesDef s{131, "DZ", "DZ", "A", "5", "40", Kind::Group13, {"R134a", "R22", "R407C"},
+        SeriesDef s{131,
+                    "DZ",
+                    "DZ",
+                    "A",
+                    "5",
+                    "40",
+                    Kind::Group13,
+                    {"R134a", "R22", "R407C"},
                     models({{"DZ-160", 1.0, 1}, {"DZ-240", 1.5, 2}, {"DZ-330", 2.05, 3}}),
-                    screw(300, 3.0), {}, 6, 38, env(-25, 15, 25, 60, 12, 15), env(-30, 10, 25, 60, 14, 20),
-                    env(-25, 15, 25, 60, 12, 15), env(-25, 15, 25, 60, 12, 15), env(-25, 15, 25, 60, 12, 15)};
+                    screw(300, 3.0),
+                    {},
+                    6,
+                    38,
+                    env(-25, 15, 25, 60, 12, 15),
+                    env(-30, 10, 25, 60, 14, 20),
+                    env(-25, 15, 25, 60, 12, 15),
+                    env(-25, 15, 25, 60, 12, 15),
+                    env(-25, 15, 25, 60, 12, 15)};
         v.push_back(s);
     }
     const Env gq2Env = env(-35, 5, 20, 55, 22, 20);
     {
-        SeriesDef s{121, "GQII", "GQII", "A", "-20", "40", Kind::Group10, {"R404A", "R22"},
-                    models({{"GQII-180", 1.0, 1}, {"GQII-270", 1.5, 2}}), screw(420, 4.4), {}, 6, 38, gq2Env,
-                    env(-35, -10, 20, 50, 22, 25), env(-35, 0, 20, 50, 22, 22), env(-35, 0, 20, 50, 22, 22),
+        SeriesDef s{121,
+                    "GQII",
+                    "GQII",
+                    "A",
+                    "-20",
+                    "40",
+                    Kind::Group10,
+                    {"R404A", "R22"},
+                    models({{"GQII-180", 1.0, 1}, {"GQII-270", 1.5, 2}}),
+                    screw(420, 4.4),
+                    {},
+                    6,
+                    38,
+                    gq2Env,
+                    env(-35, -10, 20, 50, 22, 25),
+                    env(-35, 0, 20, 50, 22, 22),
+                    env(-35, 0, 20, 50, 22, 22),
                     gq2Env};
         s.ecoGasSh = 5;
         v.push_back(s);
@@ -277,16 +436,46 @@ std::vector<SeriesDef> catalogue()
     }
     {
         const Env gw = env(-5, 30, 40, 85, 8, 25);
-        SeriesDef s{141, "GW", "GW", "A", "15", "65", Kind::FitFixed, {"R134a", "R245fa"},
-                    models({{"GW-80", 1.0, 1}, {"GW-120", 1.5, 2}, {"GW-160", 2.0, 3}}), screw(200, 2.2), {}, 6,
-                    38, gw, gw, gw, gw, gw};
+        SeriesDef s{141,
+                    "GW",
+                    "GW",
+                    "A",
+                    "15",
+                    "65",
+                    Kind::FitFixed,
+                    {"R134a", "R245fa"},
+                    models({{"GW-80", 1.0, 1}, {"GW-120", 1.5, 2}, {"GW-160", 2.0, 3}}),
+                    screw(200, 2.2),
+                    {},
+                    6,
+                    38,
+                    gw,
+                    gw,
+                    gw,
+                    gw,
+                    gw};
         v.push_back(s);
     }
     {
         const Env yd = env(-10, 15, 25, 55, 8, 15);
-        SeriesDef s{151, "YD", "YD", "A", "5", "40", Kind::Group15, {"R134a", "R513A"},
+        SeriesDef s{151,
+                    "YD",
+                    "YD",
+                    "A",
+                    "5",
+                    "40",
+                    Kind::Group15,
+                    {"R134a", "R513A"},
                     models({{"YD-56B", 1.0, 5620}, {"YD-85B", 1.5, 8530}, {"YD-152C", 2.7, 9000}}),
-                    screw(190, 2.6), {}, 6, 38, yd, yd, yd, yd, yd};
+                    screw(190, 2.6),
+                    {},
+                    6,
+                    38,
+                    yd,
+                    yd,
+                    yd,
+                    yd,
+                    yd};
         v.push_back(s);
     }
     for (auto& s : v)
@@ -361,7 +550,10 @@ struct Polygon {
     }
 };
 
-double round1(double x) { return std::round(x * 10.0) / 10.0; }
+double round1(double x)
+{
+    return std::round(x * 10.0) / 10.0;
+}
 
 // Polygon of the envelope: corners every 5 K of TE (and at the ends).
 Polygon makePolygon(const Fluid& f, const Env& e)
@@ -420,7 +612,10 @@ QString num(double v, int digits = 10)
     return QString::fromLatin1(buf);
 }
 
-QString coef(double v) { return num(v, 17); }
+QString coef(double v)
+{
+    return num(v, 17);
+}
 
 struct Builder {
     std::map<QString, Table>* t;
@@ -475,8 +670,8 @@ void initTables(std::map<QString, Table>& t)
                                 "ModelSymbol", "Std_50Hz_Volume", "RPM_Limit_Lo", "RPM_Limit_Hi"});
     for (int i = 0; i < 10; ++i)
         model << QStringLiteral("PF_X%1").arg(i);
-    model << fields({"KJ_Pr1", "Pm_A", "Pm_B", "Pm_C", "JZ_Vi_Lo", "JZ_Vi_Hi", "ECOPower_A", "ECOPower_B",
-                     "ECOPower_C", "PF_m", "PF_s"});
+    model << fields({"KJ_Pr1", "Pm_A", "Pm_B", "Pm_C", "JZ_Vi_Lo", "JZ_Vi_Hi", "ECOPower_A", "ECOPower_B", "ECOPower_C",
+                     "PF_m", "PF_s"});
     t["Model"].fields = model;
     t["Power"].fields = fields({"ModelNo", "Hz", "Volt"});
     t["Data"].fields = fields({"Serial_Type", "REFRI", "TE", "TC", "RPM", "CAPACITY", "POWER", "Flag"});
@@ -507,25 +702,24 @@ void addKjRange(Builder& b, int step, int refNo, const QString& model, const Pol
     int seq = 1;
     const QString name = QStringLiteral("KJ_Range_%1").arg(step, 2, 10, QLatin1Char('0'));
     for (const auto& [te, tc] : p.pts)
-        b.table(name).rows.push_back(
-            {QString::number(refNo), model, QString::number(seq++), num(te), num(tc)});
+        b.table(name).rows.push_back({QString::number(refNo), model, QString::number(seq++), num(te), num(tc)});
 }
 
 void addData(Builder& b, int group, const QString& ref, double te, double tc, double rpm, double q, double p)
 {
-    b.table("Data").rows.push_back({QString::number(group), ref, num(te), num(tc), num(rpm), num(q, 8), num(p, 8),
-                                    QStringLiteral("0")});
+    b.table("Data").rows.push_back(
+        {QString::number(group), ref, num(te), num(tc), num(rpm), num(q, 8), num(p, 8), QStringLiteral("0")});
 }
 
 // A stored 15-term row, the polynomial times `factor`. The engine multiplies
 // the "P" and "Q" rows by the model's P_Times and Q_Times, so those rows
 // hold the base machine (factor 1) whatever model they belong to; the other
 // quantities are the model's own.
-void addPoly15(Builder& b, int refNo, int modelNo, const QString& code, int rpm, int partload, int eco,
-               const Poly15& p, double factor)
+void addPoly15(Builder& b, int refNo, int modelNo, const QString& code, int rpm, int partload, int eco, const Poly15& p,
+               double factor)
 {
-    QStringList r = {QString::number(refNo), QString::number(modelNo), code, QString::number(rpm),
-                     QString::number(partload), QString::number(eco)};
+    QStringList r = {QString::number(refNo), QString::number(modelNo),  code,
+                     QString::number(rpm),   QString::number(partload), QString::number(eco)};
     for (int i = 0; i < 35; ++i)
         r << (i < 15 ? coef(p.c[i] * factor) : QStringLiteral("0"));
     r << num(p.Tem) << num(p.Tes) << num(p.Tcm) << num(p.Tcs) << QStringLiteral("1");
@@ -536,8 +730,8 @@ void addPoly15(Builder& b, int refNo, int modelNo, const QString& code, int rpm,
 
 void addPoly35(Builder& b, int refNo, int modelNo, const QString& code, int rpm, const Poly35& p, double factor)
 {
-    QStringList r = {QString::number(refNo), QString::number(modelNo), code, QString::number(rpm),
-                     QStringLiteral("100"), QStringLiteral("1")};
+    QStringList r = {QString::number(refNo), QString::number(modelNo), code,
+                     QString::number(rpm),   QStringLiteral("100"),    QStringLiteral("1")};
     for (int i = 0; i < 35; ++i)
         r << coef(p.c[i] * factor);
     r << num(p.Tem) << num(p.Tes) << num(p.Tcm) << num(p.Tcs) << num(p.amp);
@@ -656,17 +850,17 @@ std::vector<int> addModels(Builder& b, const SeriesDef& s, int refNo, double bas
                          // saturation down to lifts of about 20 K, where a
                          // screw's economizer stops paying.
                          num(isKj ? 1.6 : 1.35),
-                         num(1.3),                 // M_Ratio: injection port
-                         num(times), num(times),   // Q_Times, P_Times
+                         num(1.3),                                                   // M_Ratio: injection port
+                         num(times), num(times),                                     // Q_Times, P_Times
                          num(std::round(rated * 1000 / 380 / 0.85 / 1.732 * 1.25)),  // Amp_Limit
-                         num(1), num(1),           // part-load ratios
-                         QStringLiteral("25"), QStringLiteral("50"), m.name,
-                         num(vol, 8), QString::number(s.rpmLo), QString::number(s.rpmHi)};
+                         num(1), num(1),                                             // part-load ratios
+                         QStringLiteral("25"), QStringLiteral("50"), m.name, num(vol, 8), QString::number(s.rpmLo),
+                         QString::number(s.rpmHi)};
         for (int i = 0; i < 10; ++i)
             r << num(pf[i], 12);
         // KJ_Pr1, Pm_A, Pm_B, Pm_C, JZ_Vi_Lo, JZ_Vi_Hi, ECOPower_A..C, PF_m, PF_s
-        r << num(1) << num(0) << num(0) << num(0) << num(2.2) << num(4.8) << num(0) << num(0) << num(0)
-          << num(rated, 8) << num(rated / 2, 8);
+        r << num(1) << num(0) << num(0) << num(0) << num(2.2) << num(4.8) << num(0) << num(0) << num(0) << num(rated, 8)
+          << num(rated / 2, 8);
         if (extra)
             extra(r, m);
         b.table("Model").rows.push_back(r);
@@ -788,9 +982,9 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
         ScrewSpec spec = s.screw;
         spec.k = ri.k;
         const Polygon poly = makePolygon(*f, s.env);
-        b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k),
-                                            num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
-                                            num(s.sh), num(s.sc)});
+        b.table("Ref_Kind")
+            .rows.push_back({QString::number(s.serialNo), ref, QString::number(refNo), num(ri.k), num(s.env.teMax),
+                             num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin), num(s.sh), num(s.sc)});
         addRange(b, "Ref_Range", refNo, poly);
         addRange(b, "Ref_Range_2", refNo, makePolygon(*f, s.env2));
         addRange(b, "Ref_Range_3", refNo, makePolygon(*f, s.env3));
@@ -799,14 +993,22 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
 
         const auto [dte, dtc] = defaultPoint(s);
         if (!poly.contains(dte, dtc))
-            return b.fail(QStringLiteral("%1 %2: default point (%3, %4) outside the envelope").arg(s.name, ref).arg(dte).arg(dtc));
+            return b.fail(QStringLiteral("%1 %2: default point (%3, %4) outside the envelope")
+                              .arg(s.name, ref)
+                              .arg(dte)
+                              .arg(dtc));
         {
             Conditions c{dte, dtc, s.sh, s.sc};
             const PointResult r = screwPoint(*f, spec, c);
             if (!plausible(b, QStringLiteral("%1 %2 default point").arg(s.name, ref), *f, c, r, dte >= 0))
                 return false;
             b.note(QStringLiteral("%1 %2: default (%3, %4): %5 kW / %6 kW, COP %7")
-                       .arg(s.name, ref).arg(dte).arg(dtc).arg(r.q, 0, 'f', 1).arg(r.p, 0, 'f', 1).arg(r.cop(), 0, 'f', 2));
+                       .arg(s.name, ref)
+                       .arg(dte)
+                       .arg(dtc)
+                       .arg(r.q, 0, 'f', 1)
+                       .arg(r.p, 0, 'f', 1)
+                       .arg(r.cop(), 0, 'f', 2));
         }
         Conditions design;
         design.te = 5;
@@ -870,8 +1072,10 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
         if (s.kind == Kind::Group2 || s.kind == Kind::Group15) {
             Poly15 pp, pq;
             const auto point = remembered([&](const Conditions& c) { return screwPoint(*f, spec, c); });
-            if (!fit15(b, tag + " P", fitGrid, [&](const Conditions& c) { return point(c).p * 1000; }, &pp) ||
-                !fit15(b, tag + " Q", fitGrid, [&](const Conditions& c) { return point(c).q * 1000; }, &pq))
+            if (!fit15(
+                    b, tag + " P", fitGrid, [&](const Conditions& c) { return point(c).p * 1000; }, &pp) ||
+                !fit15(
+                    b, tag + " Q", fitGrid, [&](const Conditions& c) { return point(c).q * 1000; }, &pq))
                 return false;
             for (int i = 0; i < s.models.size(); ++i) {
                 addPoly15(b, refNo, modelNos[i], "P", 50, 100, 0, pp, 1.0);
@@ -881,12 +1085,13 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
             EcoSpec eco;
             eco.on = true;
             eco.gasSuperheat = s.ecoGasSh;
-            const std::vector<int> loads = s.kind == Kind::Group13 ? std::vector<int>{25, 50, 75, 100}
-                                                                  : std::vector<int>{100};
+            const std::vector<int> loads =
+                s.kind == Kind::Group13 ? std::vector<int>{25, 50, 75, 100} : std::vector<int>{100};
             for (int load : loads) {
                 const double x = load / 100.0;
                 Poly15 p1, q1, vc, pm, p0, q0;
-                const auto ecoPt = remembered([&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, eco, x); });
+                const auto ecoPt =
+                    remembered([&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, eco, x); });
                 const auto plain = remembered([&](const Conditions& c) { return screwPoint(*f, spec, c, 1.0, {}, x); });
                 // The economizer pressure falls with the slide valve.
                 auto pmAt = [&](const Conditions& c) {
@@ -894,12 +1099,17 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                     return (r.pe + (r.pm - r.pe) * (0.6 + 0.4 * x)) * 1000;
                 };
                 const QString t = tag + QStringLiteral(" load %1").arg(load);
-                if (!fit15(b, t + " P eco", fitGrid, [&](const Conditions& c) { return ecoPt(c).p * 1000; }, &p1) ||
-                    !fit15(b, t + " Q eco", fitGrid, [&](const Conditions& c) { return ecoPt(c).q * 1000; }, &q1) ||
-                    !fit15(b, t + " Vc", fitGrid, [&](const Conditions& c) { return ecoPt(c).vEco * 1000; }, &vc) ||
+                if (!fit15(
+                        b, t + " P eco", fitGrid, [&](const Conditions& c) { return ecoPt(c).p * 1000; }, &p1) ||
+                    !fit15(
+                        b, t + " Q eco", fitGrid, [&](const Conditions& c) { return ecoPt(c).q * 1000; }, &q1) ||
+                    !fit15(
+                        b, t + " Vc", fitGrid, [&](const Conditions& c) { return ecoPt(c).vEco * 1000; }, &vc) ||
                     !fit15(b, t + " Pm", fitGrid, pmAt, &pm) ||
-                    !fit15(b, t + " P", fitGrid, [&](const Conditions& c) { return plain(c).p * 1000; }, &p0) ||
-                    !fit15(b, t + " Q", fitGrid, [&](const Conditions& c) { return plain(c).q * 1000; }, &q0))
+                    !fit15(
+                        b, t + " P", fitGrid, [&](const Conditions& c) { return plain(c).p * 1000; }, &p0) ||
+                    !fit15(
+                        b, t + " Q", fitGrid, [&](const Conditions& c) { return plain(c).q * 1000; }, &q0))
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
                     const double m = s.models[i].scale;
@@ -924,16 +1134,22 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
                 Poly15 pp, pq, pv, ppm, pvo;
                 const QString t = tag + QStringLiteral(" %1 Hz").arg(sp);
                 // "Pm" is stored in bar; the engine turns it into kgf/cm2.
-                if (!fit15(b, t + " P", fitGrid, [&](const Conditions& c) { return ecoPt(c).p * 1000; }, &pp) ||
-                    !fit15(b, t + " Q", fitGrid, [&](const Conditions& c) { return ecoPt(c).q * 1000; }, &pq) ||
-                    !fit15(b, t + " V", fitGrid, [&](const Conditions& c) { return ecoPt(c).vEco * 1000; }, &pv) ||
-                    !fit15(b, t + " Pm", fitGrid, [&](const Conditions& c) { return ecoPt(c).pm * 0.980665 * 1000; }, &ppm) ||
-                    !fit15(b, t + " Vo", fitGrid,
-                           [&](const Conditions& c) {
-                               const PointResult x = ecoPt(c);
-                               return spec.vs * r * 0.006 * (1 + 0.015 * (x.pc - x.pe)) * 1000;
-                           },
-                           &pvo))
+                if (!fit15(
+                        b, t + " P", fitGrid, [&](const Conditions& c) { return ecoPt(c).p * 1000; }, &pp) ||
+                    !fit15(
+                        b, t + " Q", fitGrid, [&](const Conditions& c) { return ecoPt(c).q * 1000; }, &pq) ||
+                    !fit15(
+                        b, t + " V", fitGrid, [&](const Conditions& c) { return ecoPt(c).vEco * 1000; }, &pv) ||
+                    !fit15(
+                        b, t + " Pm", fitGrid, [&](const Conditions& c) { return ecoPt(c).pm * 0.980665 * 1000; },
+                        &ppm) ||
+                    !fit15(
+                        b, t + " Vo", fitGrid,
+                        [&](const Conditions& c) {
+                            const PointResult x = ecoPt(c);
+                            return spec.vs * r * 0.006 * (1 + 0.015 * (x.pc - x.pe)) * 1000;
+                        },
+                        &pvo))
                     return false;
                 for (int i = 0; i < s.models.size(); ++i) {
                     const double m = s.models[i].scale;
@@ -965,10 +1181,8 @@ struct SurgeRule {
 SurgeRule surgeRule(int group)
 {
     switch (group) {
-    case 33:
-        return {-8, 20, 60, 20, SurgeRule::UpperMinus25};
-    case 35:
-        return {2, 21, 58, 21, SurgeRule::Ratio12};
+    case 33: return {-8, 20, 60, 20, SurgeRule::UpperMinus25};
+    case 35: return {2, 21, 58, 21, SurgeRule::Ratio12};
     default:  // 3, 34
         return {-8, 20, 50, 20, SurgeRule::TePlus10};
     }
@@ -1120,8 +1334,7 @@ bool fitRatioCurve(KjRef& kj)
             return {1.0, u, u * u, u * u * u};
         }
         const double xx = x / 10.0, y = z / curve.ydiv;
-        return {1.0,       1 / xx,     y,           1 / (xx * xx), y * y, y / xx, 1 / (xx * xx * xx),
-                y * y * y, y * y / xx, y / (xx * xx)};
+        return {1.0, 1 / xx, y, 1 / (xx * xx), y * y, y / xx, 1 / (xx * xx * xx), y * y * y, y * y / xx, y / (xx * xx)};
     };
     auto toCurve = [&](const std::vector<double>& c) {
         RatioCurve r = curve;
@@ -1145,8 +1358,8 @@ bool fitRatioCurve(KjRef& kj)
     const int speedsN = vfd ? 16 : 0;
     for (int k = 0; k <= speedsN; ++k) {
         const double hz = kj.zAt(k, std::max(speedsN, 1));
-        std::vector<double> xs = vfd ? std::vector<double>{0.5, 1, 1.5, 2, 3, 4, 5, 6, 7, 8, 9}
-                                     : std::vector<double>{0};
+        std::vector<double> xs =
+            vfd ? std::vector<double>{0.5, 1, 1.5, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<double>{0};
         for (int x = vfd ? 10 : 2; x <= 100; x += 2)
             xs.push_back(x);
         for (double x : xs) {
@@ -1220,9 +1433,9 @@ void addApplicationRange(KjRef& kj)
     box.at = [&env = s.env](double te) { return std::make_pair(std::max(env.tcMin, te + env.minDt), env.tcMax); };
     const Polygon full = polygonOf(intersect(kj.envelope(100, kj.zStart), box));
     kj.range = bandOf(full);
-    b.table("Ref_Kind").rows.push_back({QString::number(s.serialNo), kj.ref, QString::number(kj.refNo), num(kj.ri.k),
-                                        num(s.env.teMax), num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin),
-                                        num(s.sh), num(s.sc)});
+    b.table("Ref_Kind")
+        .rows.push_back({QString::number(s.serialNo), kj.ref, QString::number(kj.refNo), num(kj.ri.k), num(s.env.teMax),
+                         num(s.env.teMin), num(s.env.tcMax), num(s.env.tcMin), num(s.sh), num(s.sc)});
     for (const char* t : {"Ref_Range", "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8"})
         addRange(b, t, kj.refNo, full);
 }
@@ -1322,9 +1535,9 @@ std::vector<int> addKjModels(const KjRef& kj, const PointResult& rated, double m
         const double pmax = maxPower * s.models[int(i)].scale * 1.1;
         for (int volt : {380, 400, 460}) {
             const int hz = kj.group == 35 ? 0 : (volt == 460 ? 60 : 50);
-            b.table("KJ_motor").rows.push_back({QString::number(modelNos[i]), QString::number(hz),
-                                                QString::number(volt),
-                                                num(std::round(pmax * 1000 / volt / 0.88 / 1.732))});
+            b.table("KJ_motor")
+                .rows.push_back({QString::number(modelNos[i]), QString::number(hz), QString::number(volt),
+                                 num(std::round(pmax * 1000 / volt / 0.88 / 1.732))});
         }
     }
     return modelNos;
@@ -1340,8 +1553,7 @@ bool addModelEnvelopes(const KjRef& kj, const std::vector<int>& modelNos)
 {
     for (size_t i = 0; i < modelNos.size(); ++i)
         for (int step = 0; step <= 100; step += 10) {
-            const Polygon p =
-                polygonOf(intersect(kj.envelope(kj.vfd ? std::max(step, 5) : step, kj.zStart), kj.range));
+            const Polygon p = polygonOf(intersect(kj.envelope(kj.vfd ? std::max(step, 5) : step, kj.zStart), kj.range));
             if (p.pts.empty())
                 return kj.b.fail(kj.tag + QStringLiteral(": no envelope at %1 %").arg(step));
             addKjRange(kj.b, step, kj.refNo, kj.s.models[int(i)].name, p);
@@ -1547,12 +1759,10 @@ bool generateDemoTables(const QString& refpropsDir, std::map<QString, Table>* ta
     tables->clear();
     initTables(*tables);
     Builder b{tables, report, {}, 301, 1001, {}, refpropsDir};
-    b.table("Param").rows.push_back({QStringLiteral("1.0 demo"), QStringLiteral("2025-01-01"),
-                                     QStringLiteral("demo"), QStringLiteral("0"), QStringLiteral("0"),
-                                     QStringLiteral("1.0.0")});
+    b.table("Param").rows.push_back({QStringLiteral("1.0 demo"), QStringLiteral("2025-01-01"), QStringLiteral("demo"),
+                                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1.0.0")});
     for (const SeriesDef& s : catalogue()) {
-        b.table("Serial").rows.push_back(
-            {s.name, QString::number(s.serialNo), s.region, s.main, s.te, s.tc});
+        b.table("Serial").rows.push_back({s.name, QString::number(s.serialNo), s.region, s.main, s.te, s.tc});
         const bool ok = (s.kind == Kind::KJ3 || s.kind == Kind::KJ35) ? buildKjSeries(b, s) : buildScrewSeries(b, s);
         if (!ok) {
             if (error)
@@ -1581,7 +1791,10 @@ bool writeCsvTables(const std::map<QString, Table>& tables, const QString& dir, 
         auto line = [&](const QStringList& cells) {
             QStringList c;
             for (const QString& s : cells)
-                c << (csvNeedsQuotes(s) ? QLatin1Char('"') + QString(s).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"') : s);
+                c << (csvNeedsQuotes(s)
+                          ? QLatin1Char('"') + QString(s).replace(QLatin1String("\""), QLatin1String("\"\"")) +
+                                QLatin1Char('"')
+                          : s);
             out += c.join(QLatin1Char(',')).toUtf8();
             out += '\n';
         };

@@ -187,7 +187,8 @@ std::optional<std::vector<unsigned char>> compoundFileStream(const unsigned char
         if (type != 2 || nameBytes < 2 || nameBytes > 64 || nameBytes % 2 != 0)
             continue;
         const std::string name = utf16ToUtf8(dir, e, (nameBytes - 2) / 2);
-        if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return sameNameIgnoringCase(name, n); }))
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const std::string& n) { return sameNameIgnoringCase(name, n); }))
             continue;
         if (streamSize > size)
             return std::nullopt;

@@ -250,9 +250,7 @@ int read(const char* path)
                 if (freexl_get_cell_value(handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
                     continue;
                 switch (v.type) {
-                case FREEXL_CELL_INT:
-                    std::printf("N %u %u %u %d\n", s, r + 1, c + 1, v.value.int_value);
-                    break;
+                case FREEXL_CELL_INT: std::printf("N %u %u %u %d\n", s, r + 1, c + 1, v.value.int_value); break;
                 case FREEXL_CELL_DOUBLE:
                     std::printf("N %u %u %u %.17g\n", s, r + 1, c + 1, v.value.double_value);
                     break;

@@ -10,4 +10,3 @@ void resetAppState()
 {
     appState() = AppState();
 }
-

@@ -49,4 +49,7 @@ AppState& appState();
 void resetAppState();
 
 // True while figures are shown in Imperial units.
-inline bool isImperial() { return appState().UnitSystem == 1; }
+inline bool isImperial()
+{
+    return appState().UnitSystem == 1;
+}

@@ -34,71 +34,71 @@ struct FieldRule {
     const char* why;  // NonZero: the calculation that divides by the field
 };
 
-#define INFORM_FIELD_RULES(X) \
-    X(MessageLangID, Any, nullptr) \
-    X(UnitSystem, Any, nullptr) \
-    X(P_Const, Any, nullptr) \
-    X(Oil_Heat, NonZero, "the oil-cooler calculation divides by the oil specific heat") \
-    X(Oil_Ratio, NonZero, "the oil-cooler calculation divides by the oil specific gravity") \
-    X(Oil_Const, NonZero, "the oil-flow calculation divides by the oil coefficient") \
-    X(UseStdPF, Switch, nullptr) \
-    X(StdPF, NonZero, "the motor current is divided by the standard power factor") \
-    X(ECO_SH, Any, nullptr) \
-    X(Stage_1, Any, nullptr) \
-    X(Stage_2, NonZero, "the discharge-temperature calculation divides by the stage-2 correction factor") \
-    X(Inj_Stage_2, NonZero, \
+#define INFORM_FIELD_RULES(X)                                                                                 \
+    X(MessageLangID, Any, nullptr)                                                                            \
+    X(UnitSystem, Any, nullptr)                                                                               \
+    X(P_Const, Any, nullptr)                                                                                  \
+    X(Oil_Heat, NonZero, "the oil-cooler calculation divides by the oil specific heat")                       \
+    X(Oil_Ratio, NonZero, "the oil-cooler calculation divides by the oil specific gravity")                   \
+    X(Oil_Const, NonZero, "the oil-flow calculation divides by the oil coefficient")                          \
+    X(UseStdPF, Switch, nullptr)                                                                              \
+    X(StdPF, NonZero, "the motor current is divided by the standard power factor")                            \
+    X(ECO_SH, Any, nullptr)                                                                                   \
+    X(Stage_1, Any, nullptr)                                                                                  \
+    X(Stage_2, NonZero, "the discharge-temperature calculation divides by the stage-2 correction factor")     \
+    X(Inj_Stage_2, NonZero,                                                                                   \
       "the discharge-temperature calculation with liquid injection divides by its stage-2 correction factor") \
-    X(Vi_Power, Any, nullptr) \
-    X(SuperComp, Any, nullptr) \
-    X(LessComp, Any, nullptr) \
-    X(AddIn_Power, Any, nullptr) \
-    X(PartLoad_Capa_Percent_A, Any, nullptr) \
-    X(PartLoad_Capa_Percent_B, Any, nullptr) \
-    X(PartLoad_Capa_Percent_C, Any, nullptr) \
-    X(PartLoad_Power_Percent_A, Any, nullptr) \
-    X(PartLoad_Power_Percent_B, Any, nullptr) \
-    X(PartLoad_Power_Percent_C, Any, nullptr) \
-    X(PartLoad_Power_Comp_A, Any, nullptr) \
-    X(PartLoad_Power_Comp_Limit, Any, nullptr) \
-    X(PartLoad_Motor_Effect_A, Any, nullptr) \
-    X(PartLoad_Motor_Effect_B, Any, nullptr) \
-    X(PartLoad_Motor_Effect_C, Any, nullptr) \
-    X(SH_Hi, Any, nullptr) \
-    X(Hz60Const, Any, nullptr) \
-    X(ViShow, Any, nullptr) \
-    X(ViModifyShow, Any, nullptr) \
-    X(PmCorr, Any, nullptr) \
-    X(PartLoad_PF_A, Any, nullptr) \
-    X(PartLoad_PF_B, Any, nullptr) \
-    X(PartLoad_PF_C, Any, nullptr) \
-    X(HeatLoss_TempStart, Any, nullptr) \
-    X(HeatLoss_TempEnd, Any, nullptr) \
-    X(HeatLoss_PercentStart, Any, nullptr) \
-    X(HeatLoss_PercentEnd, Any, nullptr) \
-    X(EffShow, Any, nullptr) \
-    X(VD5V_Type, EnvelopeSet, nullptr) \
-    X(ST_SST, Any, nullptr) \
-    X(ST_SCT, Any, nullptr) \
-    X(ST_Superheat_Suction, Any, nullptr) \
-    X(ST_Superheat_Useful, Any, nullptr) \
-    X(ST_OilVolumeFlow, Any, nullptr) \
-    X(ST_OilCoolerOut, Any, nullptr) \
-    X(ST_OilCoolerCapacity, Any, nullptr) \
-    X(ST_LItoMotorCapacity, Any, nullptr) \
-    X(ST_PDrop_Igv0, Any, nullptr) \
-    X(ST_PDrop_Igv10, Any, nullptr) \
-    X(CT_SubCooling, Any, nullptr) \
-    X(P_Const_JZ, Any, nullptr) \
-    X(P_Const_MW, Any, nullptr) \
-    X(P_Const_KJ, Any, nullptr) \
-    X(P_Const_WQ, Any, nullptr) \
-    X(P_Const_WY, Any, nullptr) \
-    X(P_Const_VD5V, Any, nullptr) \
-    X(P_Const_ZF, Any, nullptr) \
-    X(ECO_SC, Any, nullptr) \
-    X(ECO_Isentropic_Factor, Any, nullptr) \
-    X(ECO_Load_Sucool, Any, nullptr) \
-    X(FullRangeTableOption, Any, nullptr) \
+    X(Vi_Power, Any, nullptr)                                                                                 \
+    X(SuperComp, Any, nullptr)                                                                                \
+    X(LessComp, Any, nullptr)                                                                                 \
+    X(AddIn_Power, Any, nullptr)                                                                              \
+    X(PartLoad_Capa_Percent_A, Any, nullptr)                                                                  \
+    X(PartLoad_Capa_Percent_B, Any, nullptr)                                                                  \
+    X(PartLoad_Capa_Percent_C, Any, nullptr)                                                                  \
+    X(PartLoad_Power_Percent_A, Any, nullptr)                                                                 \
+    X(PartLoad_Power_Percent_B, Any, nullptr)                                                                 \
+    X(PartLoad_Power_Percent_C, Any, nullptr)                                                                 \
+    X(PartLoad_Power_Comp_A, Any, nullptr)                                                                    \
+    X(PartLoad_Power_Comp_Limit, Any, nullptr)                                                                \
+    X(PartLoad_Motor_Effect_A, Any, nullptr)                                                                  \
+    X(PartLoad_Motor_Effect_B, Any, nullptr)                                                                  \
+    X(PartLoad_Motor_Effect_C, Any, nullptr)                                                                  \
+    X(SH_Hi, Any, nullptr)                                                                                    \
+    X(Hz60Const, Any, nullptr)                                                                                \
+    X(ViShow, Any, nullptr)                                                                                   \
+    X(ViModifyShow, Any, nullptr)                                                                             \
+    X(PmCorr, Any, nullptr)                                                                                   \
+    X(PartLoad_PF_A, Any, nullptr)                                                                            \
+    X(PartLoad_PF_B, Any, nullptr)                                                                            \
+    X(PartLoad_PF_C, Any, nullptr)                                                                            \
+    X(HeatLoss_TempStart, Any, nullptr)                                                                       \
+    X(HeatLoss_TempEnd, Any, nullptr)                                                                         \
+    X(HeatLoss_PercentStart, Any, nullptr)                                                                    \
+    X(HeatLoss_PercentEnd, Any, nullptr)                                                                      \
+    X(EffShow, Any, nullptr)                                                                                  \
+    X(VD5V_Type, EnvelopeSet, nullptr)                                                                        \
+    X(ST_SST, Any, nullptr)                                                                                   \
+    X(ST_SCT, Any, nullptr)                                                                                   \
+    X(ST_Superheat_Suction, Any, nullptr)                                                                     \
+    X(ST_Superheat_Useful, Any, nullptr)                                                                      \
+    X(ST_OilVolumeFlow, Any, nullptr)                                                                         \
+    X(ST_OilCoolerOut, Any, nullptr)                                                                          \
+    X(ST_OilCoolerCapacity, Any, nullptr)                                                                     \
+    X(ST_LItoMotorCapacity, Any, nullptr)                                                                     \
+    X(ST_PDrop_Igv0, Any, nullptr)                                                                            \
+    X(ST_PDrop_Igv10, Any, nullptr)                                                                           \
+    X(CT_SubCooling, Any, nullptr)                                                                            \
+    X(P_Const_JZ, Any, nullptr)                                                                               \
+    X(P_Const_MW, Any, nullptr)                                                                               \
+    X(P_Const_KJ, Any, nullptr)                                                                               \
+    X(P_Const_WQ, Any, nullptr)                                                                               \
+    X(P_Const_WY, Any, nullptr)                                                                               \
+    X(P_Const_VD5V, Any, nullptr)                                                                             \
+    X(P_Const_ZF, Any, nullptr)                                                                               \
+    X(ECO_SC, Any, nullptr)                                                                                   \
+    X(ECO_Isentropic_Factor, Any, nullptr)                                                                    \
+    X(ECO_Load_Sucool, Any, nullptr)                                                                          \
+    X(FullRangeTableOption, Any, nullptr)                                                                     \
     X(ECO_SH_GQ, Any, nullptr)
 
 const FieldRule* ruleOf(const QString& name)
@@ -144,7 +144,7 @@ QString informValueProblem(const QString& name, double value)
 QList<InformProblem> informRecProblems(const TInformRec& rec)
 {
     QList<InformProblem> problems;
-#define X(field, need, why)                                                                   \
+#define X(field, need, why)                                                                            \
     if (const QString p = informValueProblem(QStringLiteral(#field), double(rec.field)); !p.isEmpty()) \
         problems.append({QStringLiteral(#field), p});
     INFORM_FIELD_RULES(X)
@@ -152,8 +152,9 @@ QList<InformProblem> informRecProblems(const TInformRec& rec)
     // The heat-loss share of the motor's loss rises linearly from the start
     // to the end temperature: the two must differ.
     if (std::isfinite(rec.HeatLoss_TempStart) && rec.HeatLoss_TempStart == rec.HeatLoss_TempEnd) {
-        const QString why = QStringLiteral("the start and end temperatures of the motor heat loss are equal and its "
-                                           "calculation divides by their difference");
+        const QString why = QStringLiteral(
+            "the start and end temperatures of the motor heat loss are equal and its "
+            "calculation divides by their difference");
         problems.append({QStringLiteral("HeatLoss_TempStart"), why});
         problems.append({QStringLiteral("HeatLoss_TempEnd"), why});
     }
@@ -180,7 +181,7 @@ QStringList repairInformRec(TInformRec& rec)
             names << p.field;
         if (names.isEmpty())
             break;
-#define X(field, need, why)                      \
+#define X(field, need, why)                    \
     if (names.contains(QLatin1String(#field))) \
         rec.field = def.field;
         INFORM_FIELD_RULES(X)

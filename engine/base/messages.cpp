@@ -19,7 +19,7 @@ MessageSink& currentSink()
     return sink;
 }
 
-} // namespace
+}  // namespace
 
 MsgAnswer showMessage(const QString& text, MsgKind kind, const QString& caption)
 {
@@ -90,7 +90,7 @@ QString quoted(const QString& text, QChar open, QChar close, bool* shortened)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QString quotedText(const QString& text, QChar mark)
 {

@@ -17,8 +17,7 @@ enum class MsgAnswer { Ok, Yes, No };
 using MessageSink = std::function<MsgAnswer(const QString& text, MsgKind kind, const QString& caption)>;
 
 // Shows `text`; returns the user's answer.
-MsgAnswer showMessage(const QString& text, MsgKind kind = MsgKind::Information,
-                      const QString& caption = QString());
+MsgAnswer showMessage(const QString& text, MsgKind kind = MsgKind::Information, const QString& caption = QString());
 // Shows a Yes/No question; true when the user answered Yes.
 bool askYesNo(const QString& text, const QString& caption = QString());
 // Shows the text when there is one; a message whose language rule gives no

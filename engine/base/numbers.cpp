@@ -9,13 +9,12 @@
 #include <limits>
 #include <string>
 
-
 namespace {
 
 // The value's decimal digits (15 significant, no sign) and the power of ten
 // of the first digit: value = d1.d2d3... * 10^exp10.
 struct Decimal {
-    std::string digits;   // empty for zero
+    std::string digits;  // empty for zero
     int exp10 = 0;
     bool negative = false;
 };
@@ -79,13 +78,13 @@ char digitAt(const Decimal& d, int index)
 }
 
 struct Mask {
-    int intZeros = 0;       // '0' before the point (minimum integer digits)
-    int decZeros = 0;       // '0' after the point (always shown)
-    int decHashes = 0;      // '#' after the point (shown when not zero)
+    int intZeros = 0;   // '0' before the point (minimum integer digits)
+    int decZeros = 0;   // '0' after the point (always shown)
+    int decHashes = 0;  // '#' after the point (shown when not zero)
     bool scientific = false;
     bool expAlwaysSign = false;  // "E+" rather than "E-"
     int expDigits = 0;
-    QString prefix, suffix;      // literal text around the number
+    QString prefix, suffix;  // literal text around the number
 };
 
 Mask parseMask(const QString& full)
@@ -211,7 +210,7 @@ QString nonFinite(double value)
     return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-} // namespace
+}  // namespace
 
 QString FormatFloat(const QString& mask, double value)
 {
@@ -236,8 +235,7 @@ QString FloatToStr(double value)
             out += QLatin1Char('.') + QString::fromLatin1(d.digits.substr(1).c_str());
         out += QLatin1Char('E') + QString::number(d.exp10);
     } else if (d.exp10 < 0) {
-        out = QStringLiteral("0.") + QString(-d.exp10 - 1, QLatin1Char('0')) +
-              QString::fromLatin1(d.digits.c_str());
+        out = QStringLiteral("0.") + QString(-d.exp10 - 1, QLatin1Char('0')) + QString::fromLatin1(d.digits.c_str());
     } else {
         for (int k = 0; k <= d.exp10; ++k)
             out += QLatin1Char(digitAt(d, k));
@@ -380,7 +378,7 @@ long long saturated(double whole)
     return whole < 0 ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
 }
 
-} // namespace
+}  // namespace
 
 long long Round(double value)
 {
@@ -421,5 +419,3 @@ long long Trunc(double value)
 {
     return saturated(std::trunc(value));
 }
-
-

@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <optional>
 
-
-
 QString FormatFloat(const QString& mask, double value);
 QString FloatToStr(double value);
 QString IntToStr(long long value);
@@ -44,5 +42,3 @@ std::optional<int> TruncToInt(double value);
 // A text as StrToFloat reads it, truncated toward zero; nothing when it is
 // not a number or its whole part lies outside the range of long long.
 std::optional<long long> StrToTruncated(const QString& text);
-
-

@@ -14,8 +14,7 @@ RatingFormPort* ratingForm()
     return g_ratingForm;
 }
 
-RatingFormScope::RatingFormScope(RatingFormPort* form)
-    : m_previous(g_ratingForm)
+RatingFormScope::RatingFormScope(RatingFormPort* form) : m_previous(g_ratingForm)
 {
     g_ratingForm = form;
 }

@@ -25,10 +25,10 @@ public:
     virtual QString EditDischTempText() const = 0;   // expected discharge temperature
     virtual QString EditRPMText() const = 0;         // speed, frequency or IGV1 opening
     virtual void setEditRPMText(const QString& text) = 0;
-    virtual QString EditRPM2Text() const = 0;        // IGV2 opening (KJ family)
-    virtual QString EditPartLoadText() const = 0;    // part load, %
+    virtual QString EditRPM2Text() const = 0;      // IGV2 opening (KJ family)
+    virtual QString EditPartLoadText() const = 0;  // part load, %
     virtual void setEditPartLoadText(const QString& text) = 0;
-    virtual QString EditUsefulSH2Text() const = 0;   // condenser outlet subcooling (KJ family)
+    virtual QString EditUsefulSH2Text() const = 0;       // condenser outlet subcooling (KJ family)
     virtual QString EditSuctionSH2_KJMText() const = 0;  // economizer outlet subcooling (KJ family)
     virtual void setEditSuctionSH2_KJMText(const QString& text) = 0;
 

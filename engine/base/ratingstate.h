@@ -42,24 +42,24 @@ using RatingCoeffs = std::array<double, 11>;
 
 struct RatingState {
     // ---- Inputs (ReadPerformanceInputs) -----------------------------------
-    double WorkTE = 0;            // saturated evaporating temperature
-    double WorkTC = 0;            // saturated condensing temperature
-    double SuctionGasEntry = 0;   // suction entry as typed (superheat K or gas temperature °C)
-    double SuctionSuperheat = 0;  // K, rounded to 0.001
-    double UsefulSuperheat = 0;   // K, rounded to 0.001
-    double CurRPM2 = 0;           // second IGV opening (%), KJ family
-    bool AutoLiquidFlag = false;  // liquid entry reads "Auto"
-    double LiquidEntry = 0;       // subcooling K or liquid temperature °C; 5.0 for "Auto"
-    double DischTempEntry = 0;    // expected discharge gas temperature
-    int CurRPM = 0;               // speed entry (rpm, Hz or %), truncated
-    int SupplyHz = 50;            // supply frequency
-    int SupplyVolt = 380;         // supply voltage
-    double PartLoad = 1.0;        // fraction (entry / 100)
+    double WorkTE = 0;                      // saturated evaporating temperature
+    double WorkTC = 0;                      // saturated condensing temperature
+    double SuctionGasEntry = 0;             // suction entry as typed (superheat K or gas temperature °C)
+    double SuctionSuperheat = 0;            // K, rounded to 0.001
+    double UsefulSuperheat = 0;             // K, rounded to 0.001
+    double CurRPM2 = 0;                     // second IGV opening (%), KJ family
+    bool AutoLiquidFlag = false;            // liquid entry reads "Auto"
+    double LiquidEntry = 0;                 // subcooling K or liquid temperature °C; 5.0 for "Auto"
+    double DischTempEntry = 0;              // expected discharge gas temperature
+    int CurRPM = 0;                         // speed entry (rpm, Hz or %), truncated
+    int SupplyHz = 50;                      // supply frequency
+    int SupplyVolt = 380;                   // supply voltage
+    double PartLoad = 1.0;                  // fraction (entry / 100)
     QString EcoFlag = QStringLiteral("0");  // "1" with economizer, "0" without
-    double CondPressure = 0;      // dew pressure at WorkTC
-    double CondBubbleTemp = 0;    // bubble temperature at CondPressure
-    double Subcooling = 0;        // liquid subcooling of the cycle, K
-    double MotorInjectionFlow = 0;  // kg/h, cleared by every input step
+    double CondPressure = 0;                // dew pressure at WorkTC
+    double CondBubbleTemp = 0;              // bubble temperature at CondPressure
+    double Subcooling = 0;                  // liquid subcooling of the cycle, K
+    double MotorInjectionFlow = 0;          // kg/h, cleared by every input step
 
     // ---- Kept by the rating form ----------------------------------------
     bool SuperheatMode = true;    // ComboTGas item 0: the suction entry is a superheat
@@ -76,22 +76,22 @@ struct RatingState {
     bool SpecialModel = false;    // model whose plain branch skips the injection step
     double ViCorrectedPower = 0;  // power (kW) and capacity imposed by the Vi change
     double ViCorrectedCapacity = 0;
-    double ViBasePower = 0;       // power and capacity of the last plain calculation
+    double ViBasePower = 0;  // power and capacity of the last plain calculation
     double ViBaseCapacity = 0;
 
     // ---- Current refrigerant and model -------------------------------------
-    QString CurRefNo;             // Ref_No of the refrigerant, as text
-    QString CurModelNo;           // ModelNo of the model, as text
-    int CurModelNoInt = 0;        // the same as an integer
-    double RefK_Value = 0;        // isentropic exponent of the refrigerant
-    double RefRatingSH = 0;       // superheat of the rating data, K
-    double RefRatingSC = 0;       // subcooling of the rating data, K
-    double ModelM_Ratio = 1.2;    // model's M_Ratio (1.2 when empty)
-    double ModelV_Ratio = 1.2;    // model's V_Ratio (1.2 when empty)
-    double Part_P_RATIO = 1.0;    // model's part-load power ratio
-    double Part_Q_RATIO = 1.0;    // model's part-load capacity ratio
+    QString CurRefNo;               // Ref_No of the refrigerant, as text
+    QString CurModelNo;             // ModelNo of the model, as text
+    int CurModelNoInt = 0;          // the same as an integer
+    double RefK_Value = 0;          // isentropic exponent of the refrigerant
+    double RefRatingSH = 0;         // superheat of the rating data, K
+    double RefRatingSC = 0;         // subcooling of the rating data, K
+    double ModelM_Ratio = 1.2;      // model's M_Ratio (1.2 when empty)
+    double ModelV_Ratio = 1.2;      // model's V_Ratio (1.2 when empty)
+    double Part_P_RATIO = 1.0;      // model's part-load power ratio
+    double Part_Q_RATIO = 1.0;      // model's part-load capacity ratio
     std::array<double, 10> PF_X{};  // power-factor polynomial PF_X0 .. PF_X9
-    double PF_m = 0;              // centre and scale of its argument
+    double PF_m = 0;                // centre and scale of its argument
     double PF_s = 1;
     double MaxPressureRatio = 0;  // maximum allowed pressure ratio (KJ family)
 
@@ -99,8 +99,8 @@ struct RatingState {
     RatingCoeffs PowerCoeffs{};     // power input, W, of (TE, TC) in °C
     RatingCoeffs CapacityCoeffs{};  // cooling capacity, W
     RatingCoeffs FitCoeffs3{};
-    int RPMCount = 0;               // distinct speeds found by the per-speed fit
-    double RangeTEMax = -9999;      // bounds of the refrigerant's (or model's) envelope
+    int RPMCount = 0;           // distinct speeds found by the per-speed fit
+    double RangeTEMax = -9999;  // bounds of the refrigerant's (or model's) envelope
     double RangeTEMin = 9999;
     double RangeTCMax = -9999;
     double RangeTCMin = 9999;
@@ -110,41 +110,41 @@ struct RatingState {
     QString FitEnvelopeTable;
 
     // ---- Suction, rating and liquid states ---------------------------------
-    double EvapPressure = 0;          // dew pressure at WorkTE
-    double SuctionEnthalpy = 0;       // at WorkTE + SuctionSuperheat
+    double EvapPressure = 0;     // dew pressure at WorkTE
+    double SuctionEnthalpy = 0;  // at WorkTE + SuctionSuperheat
     double SuctionEntropy = 0;
     double SuctionSpecVolume = 0;
-    double RatingSuctionEnthalpy = 0; // at WorkTE + RefRatingSH
+    double RatingSuctionEnthalpy = 0;  // at WorkTE + RefRatingSH
     double RatingSpecVolume = 0;
-    double RatingLiquidEnthalpy = 0;  // at CondBubbleTemp - RefRatingSC
-    double UsefulSuctionEnthalpy = 0; // at WorkTE + UsefulSuperheat
+    double RatingLiquidEnthalpy = 0;   // at CondBubbleTemp - RefRatingSC
+    double UsefulSuctionEnthalpy = 0;  // at WorkTE + UsefulSuperheat
     double UsefulSpecVolume = 0;
-    double LiquidEnthalpy = 0;        // liquid entering the expansion (or the subcooler)
-    double AutoLiquidTemp = 0;        // liquid temperature of "Auto" mode
+    double LiquidEnthalpy = 0;  // liquid entering the expansion (or the subcooler)
+    double AutoLiquidTemp = 0;  // liquid temperature of "Auto" mode
 
     // ---- Economizer -------------------------------------------------------
     double EcoPressure = 0;
-    double SatEcoTemp = 0;            // dew temperature at EcoPressure
+    double SatEcoTemp = 0;  // dew temperature at EcoPressure
     double EcoH1 = 0, EcoH2 = 0, EcoS2 = 0;
     double EcoGasEnthalpy = 0;
     double EcoGasEntropy = 0;
-    double EcoLiquidOutTemp = 0;      // liquid temperature shown
+    double EcoLiquidOutTemp = 0;  // liquid temperature shown
     double EcoLiquidEnthalpy = 0;
-    double EcoPolyFlow = 0;           // stored economizer gas volume flow, m³/h
+    double EcoPolyFlow = 0;  // stored economizer gas volume flow, m³/h
     double EcoMassFlow = 0;
-    double EcoCapacity = 0;           // W
+    double EcoCapacity = 0;  // W
 
     // ---- Capacities, flows, power -----------------------------------------
-    double PowerInput = 0;            // kW
-    double PolyCapacity = 0;          // kW, then W (see above)
+    double PowerInput = 0;    // kW
+    double PolyCapacity = 0;  // kW, then W (see above)
     double FullLoadCapacity = 0;
-    double CompressorPower = 0;       // kW
+    double CompressorPower = 0;  // kW
     double CapacityLoadPower = 0;
-    double CoolingCapacity = 0;       // W
-    double UsefulCapacity = 0;        // W
-    double MainMassFlow = 0;          // suction mass flow
-    double TotalMassFlow = 0;         // discharge-side mass flow
-    double MotorCurrent = 0;          // A
+    double CoolingCapacity = 0;  // W
+    double UsefulCapacity = 0;   // W
+    double MainMassFlow = 0;     // suction mass flow
+    double TotalMassFlow = 0;    // discharge-side mass flow
+    double MotorCurrent = 0;     // A
 
     // ---- Part load ----------------------------------------------------------
     double PartLoadPowerPercent = 0;
@@ -165,11 +165,11 @@ struct RatingState {
     double MixStateEnthalpy = 0;
     double MixEntropy = 0;
     double MixEntropyUsed = 0;
-    double CalcDischTemp = 0;         // discharge gas temperature without cooling
+    double CalcDischTemp = 0;  // discharge gas temperature without cooling
     double DischEnthalpy = 0;
 
     // ---- Liquid injection and oil cooling --------------------------------
-    double MotorCoolingHeat = 0;      // W
+    double MotorCoolingHeat = 0;  // W
     double InjectionMassFlowBase = 0;
     double CalcDischEnthalpy = 0;
     double DischHeatExcess = 0;
@@ -186,9 +186,9 @@ struct RatingState {
     double ChamberInjectionFlow = 0;
     double OilInjectionFlow = 0;
     double OilInjectionFlowUsed = 0;
-    double InjectionExtraPower = 0;   // kW
-    double OilVolumeFlow = 0;         // m³/h
-    double OilCoolerCapacity = 0;     // kW
+    double InjectionExtraPower = 0;  // kW
+    double OilVolumeFlow = 0;        // m³/h
+    double OilCoolerCapacity = 0;    // kW
     double OilCoolerOutTemp = 0;
 
     // ---- Efficiencies and electrical figures ------------------------------
@@ -202,8 +202,8 @@ struct RatingState {
     double PowerFactor = 0;           // %
 
     // ---- Texts ------------------------------------------------------------
-    std::array<QString, 27> ResultTexts;      // [1..26]
-    std::array<QString, 11> TableCellResults; // [1..10]
+    std::array<QString, 27> ResultTexts;       // [1..26]
+    std::array<QString, 11> TableCellResults;  // [1..10]
 };
 
 RatingState& ratingState();

@@ -23,13 +23,28 @@ inline int serialTypeOf(int serialNo)
 }
 
 // Centrifugal compressors with inlet guide vanes: 3, 33 (fixed speed), 34, 35 (variable speed).
-inline bool isKJGroup(int group) { return group == 3 || group == 33 || group == 34 || group == 35; }
+inline bool isKJGroup(int group)
+{
+    return group == 3 || group == 33 || group == 34 || group == 35;
+}
 // The fixed-speed centrifugal groups, whose opening is the guide vane opening only.
-inline bool isFixedSpeedKJGroup(int group) { return group == 3 || group == 33; }
+inline bool isFixedSpeedKJGroup(int group)
+{
+    return group == 3 || group == 33;
+}
 // The variable-speed centrifugal groups: a second guide vane step and a
 // speed (35-term polynomial sets per step).
-inline bool isVariableSpeedKJGroup(int group) { return group == 34 || group == 35; }
+inline bool isVariableSpeedKJGroup(int group)
+{
+    return group == 34 || group == 35;
+}
 // Frequency-controlled screws, fitted per speed.
-inline bool isFrequencyScrewGroup(int group) { return group == 4 || group == 5; }
+inline bool isFrequencyScrewGroup(int group)
+{
+    return group == 4 || group == 5;
+}
 // Screws rated from the stored "P", "Q", "V", "Pm", "Vo" polynomials.
-inline bool isStoredPolyGroup(int group) { return group == 10 || group == 12; }
+inline bool isStoredPolyGroup(int group)
+{
+    return group == 10 || group == 12;
+}

@@ -28,18 +28,36 @@ inline constexpr double kOilFlowPressureOffset = 9.7;
 inline constexpr double kFahrenheitPerKelvin = 1.8;
 
 // °C -> °F as c * 1.8 + 32 (nearly every figure shown in Imperial units).
-inline double CelsiusToFahrenheit(double celsius) { return celsius * 1.8 + 32; }
+inline double CelsiusToFahrenheit(double celsius)
+{
+    return celsius * 1.8 + 32;
+}
 // °C -> °F as c * 9 / 5 + 32: the evaporating and condensing entries of the
 // rating form when it turns to Imperial units. Differs from
 // CelsiusToFahrenheit in the last bit for some values.
-inline double CelsiusToFahrenheitNineFifths(double celsius) { return celsius * 9 / 5 + 32; }
+inline double CelsiusToFahrenheitNineFifths(double celsius)
+{
+    return celsius * 9 / 5 + 32;
+}
 // °F -> °C as (f - 32) / 1.8.
-inline double FahrenheitToCelsius(double fahrenheit) { return (fahrenheit - 32) / 1.8; }
+inline double FahrenheitToCelsius(double fahrenheit)
+{
+    return (fahrenheit - 32) / 1.8;
+}
 // °F -> °C as (f - 32) * 5 / 9: the table points entered in Imperial units.
-inline double FahrenheitToCelsiusFiveNinths(double fahrenheit) { return (fahrenheit - 32) * 5 / 9; }
+inline double FahrenheitToCelsiusFiveNinths(double fahrenheit)
+{
+    return (fahrenheit - 32) * 5 / 9;
+}
 // A temperature difference (superheat, subcooling, span) K -> °F and back.
-inline double KelvinToFahrenheitDifference(double kelvin) { return kelvin * 1.8; }
-inline double FahrenheitToKelvinDifference(double fahrenheit) { return fahrenheit / 1.8; }
+inline double KelvinToFahrenheitDifference(double kelvin)
+{
+    return kelvin * 1.8;
+}
+inline double FahrenheitToKelvinDifference(double fahrenheit)
+{
+    return fahrenheit / 1.8;
+}
 
 // Three-phase motor current (A): power (kW) x 1000 / volt / power factor
 // x pfScale / 1.732. The power factor is a percentage where pfScale is

@@ -1,9 +1,9 @@
 #include "engine/calculation/calccommon.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 #include "engine/base/seriesgroup.h"
+#include "engine/data/datamodule.h"
 
 #include <cmath>
 
@@ -90,8 +90,7 @@ const TSatByPResult& CalcGuard::satByP(double P)
     const TSatByPResult& r = propertyResults().SatByP;
     if (r.V1 == 0.0 && r.V2 == 0.0)
         fail(noPropertyStateMessage(QStringLiteral("at the saturation pressure ") +
-                                    FormatFloat(QStringLiteral("0.00"), P * kKgfToBar) +
-                                    QStringLiteral(" bar(a)")));
+                                    FormatFloat(QStringLiteral("0.00"), P * kKgfToBar) + QStringLiteral(" bar(a)")));
     return r;
 }
 
@@ -119,8 +118,7 @@ const TStateResult& CalcGuard::statePS(double P, double S)
     CalcStatePS(P, S);
     const TStateResult& r = propertyResults().StatePS;
     if (emptyState(r))
-        fail(noPropertyStateMessage(QStringLiteral("at ") +
-                                    FormatFloat(QStringLiteral("0.00"), P * kKgfToBar) +
+        fail(noPropertyStateMessage(QStringLiteral("at ") + FormatFloat(QStringLiteral("0.00"), P * kKgfToBar) +
                                     QStringLiteral(" bar(a) and the entropy ") +
                                     FormatFloat(QStringLiteral("0.0000"), S)));
     return r;
@@ -184,8 +182,7 @@ double CurrentVoltageOfPoint(CalcGuard& g, const RatingFormPort& form)
     const RatingState& rs = ratingState();
     if (!CurrentAtSpeedVoltage(app.Serial_Type, app.SerialNo))
         return rs.SupplyVolt;
-    return g.div(static_cast<double>(rs.SupplyVolt) * rs.CurRPM, form.UpDownRPMMax(),
-                 "the top of the speed entry");
+    return g.div(static_cast<double>(rs.SupplyVolt) * rs.CurRPM, form.UpDownRPMMax(), "the top of the speed entry");
 }
 
 const TSatByPResult& SetEcoSaturation(CalcGuard& g, double P)
@@ -236,16 +233,15 @@ void SetSingleStageEfficiency(CalcGuard& g, double entropyFactor, double powerKW
     RatingState& rs = ratingState();
     rs.IsenDischEnthalpy = g.statePS(rs.CondPressure, entropyFactor * rs.SuctionEntropy).H;
     rs.StageEfficiency =
-        g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow, powerKW, powerName) /
-        kKcalPerKW;
+        g.div(std::fabs(rs.SuctionEnthalpy - rs.IsenDischEnthalpy) * rs.MainMassFlow, powerKW, powerName) / kKcalPerKW;
 }
 
 double TwoStageEfficiency(CalcGuard& g, double powerKW, const char* powerName)
 {
     RatingState& rs = ratingState();
     const TStateResult first = g.statePS(rs.EcoPressure, kTwoStageEntropyFactor * rs.SuctionEntropy);
-    const double tMix = g.div(rs.EcoMassFlow * rs.SatEcoTemp + rs.MainMassFlow * first.T(), rs.TotalMassFlow,
-                              "the total mass flow");
+    const double tMix =
+        g.div(rs.EcoMassFlow * rs.SatEcoTemp + rs.MainMassFlow * first.T(), rs.TotalMassFlow, "the total mass flow");
     if (!g)
         return 0.0;
     const TStateResult mix = g.vapourState(rs.EcoPressure, tMix);
@@ -279,23 +275,23 @@ void SetIsentropicEfficiency(CalcGuard& g, double midPressure, double entropyFac
     } else {
         rs.IsentropicWork = (rs.IsenEndEnthalpy - rs.SuctionEnthalpy) * rs.TotalMassFlow;
     }
-    rs.IsentropicEfficiency =
-        g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
+    rs.IsentropicEfficiency = g.div(rs.IsentropicWork / kKcalPerW, rs.PowerInput * 1000.0, "the power input") * 100.0;
 }
 
 void SetMotorCooling(CalcGuard& g, double heatW, double liquidEnthalpy)
 {
     RatingState& rs = ratingState();
     rs.MotorCoolingHeat = heatW;
-    rs.MotorInjectionFlow = g.div(kKcalPerW * heatW, rs.SuctionEnthalpy - liquidEnthalpy,
-                                  "the enthalpy difference of the motor injection");
+    rs.MotorInjectionFlow =
+        g.div(kKcalPerW * heatW, rs.SuctionEnthalpy - liquidEnthalpy, "the enthalpy difference of the motor injection");
 }
 
 void SetOilVolumeFlow(CalcGuard& g)
 {
     RatingState& rs = ratingState();
-    rs.OilVolumeFlow =
-        g.div(std::fabs(rs.CondPressure - rs.EvapPressure) - kOilFlowPressureOffset, appState().Oil_Const, "the oil constant") + 1.0;
+    rs.OilVolumeFlow = g.div(std::fabs(rs.CondPressure - rs.EvapPressure) - kOilFlowPressureOffset,
+                             appState().Oil_Const, "the oil constant") +
+                       1.0;
 }
 
 void ClearOilCooler()
@@ -316,9 +312,9 @@ void SetOilCoolerOutlet(CalcGuard& g)
                                                     "the oil flow or its heat capacity");
     if (g && rs.OilCoolerOutTemp < 40.0) {
         rs.OilCoolerOutTemp = 40.0;
-        rs.OilVolumeFlow = g.div(g.div(kKcalPerW * rs.OilCoolerCapacity, oilHeat, "the oil heat capacity"),
-                                 rs.DischTempEntry - 40.0,
-                                 "the difference between the expected discharge temperature and 40 deg C");
+        rs.OilVolumeFlow =
+            g.div(g.div(kKcalPerW * rs.OilCoolerCapacity, oilHeat, "the oil heat capacity"), rs.DischTempEntry - 40.0,
+                  "the difference between the expected discharge temperature and 40 deg C");
     }
 }
 

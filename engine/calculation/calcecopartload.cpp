@@ -1,16 +1,16 @@
 #include "engine/calculation/calcecopartload.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingformport.h"
 #include "engine/base/seriesgroup.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/calculation/calcperformance.h"
-#include "engine/data/datamodule.h"
 #include "engine/calculation/dischargesearch.h"
 #include "engine/calculation/ecopoint.h"
-#include "engine/base/numbers.h"
-#include "engine/base/ratingformport.h"
-#include "engine/fitting/storedpoly.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/storedpoly.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -46,8 +46,8 @@ private:
 
     double eval(const char* code, const QString& eco, const QString& partLoad)
     {
-        return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), QStringLiteral("50"), partLoad,
-                          eco, rs.WorkTE, rs.WorkTC);
+        return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), QStringLiteral("50"), partLoad, eco,
+                          rs.WorkTE, rs.WorkTC);
     }
     double eval(const char* code, const QString& eco) { return eval(code, eco, PartLoadText(rs.PartLoad)); }
     // Liquid enthalpy at (T, CondPressure); the saturated liquid when
@@ -68,18 +68,12 @@ private:
         return (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
                g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy, "the suction enthalpy difference");
     }
-    bool storedSeries() const
-    {
-        return inAny(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132});
-    }
+    bool storedSeries() const { return inAny(app.SerialNo, {2, 8, 9, 14, 15, 22, 131, 132}); }
     bool heatLossSeries() const
     {
         return inAny(app.SerialNo, {2, 8, 9, 14, 15}) || rs.CurRefNo == QLatin1String("212");
     }
-    bool teSeries() const
-    {
-        return inAny(app.SerialNo, {14, 15}) || rs.CurRefNo == QLatin1String("212");
-    }
+    bool teSeries() const { return inAny(app.SerialNo, {14, 15}) || rs.CurRefNo == QLatin1String("212"); }
     void heatLoss();
 
     RatingFormPort& form;
@@ -89,8 +83,8 @@ private:
     bool economizer = false;
     int ecoKind = -1;
     double F = 1.0;
-    double D = 0;      // the entered subcooling
-    double Qe = 0;     // economizer duty, W
+    double D = 0;   // the entered subcooling
+    double Qe = 0;  // economizer duty, W
 };
 
 RunStatus EcoPartLoadRun::run()
@@ -120,8 +114,9 @@ RunStatus EcoPartLoadRun::run()
     if (!g)
         return g.status();
     if (!(rs.EcoPressure > 0))
-        return RunStatus::failure(stopped(QStringLiteral("the stored polynomials give no intermediate pressure for "
-                                                         "this model")));
+        return RunStatus::failure(
+            stopped(QStringLiteral("the stored polynomials give no intermediate pressure for "
+                                   "this model")));
     SetEcoSaturation(g, rs.EcoPressure);
     rs.AutoLiquidTemp = rs.SatEcoTemp + app.ECO_SH;
 
@@ -147,10 +142,10 @@ RunStatus EcoPartLoadRun::run()
         return g.status();
 
     // Flows and capacities.
-    rs.MainMassFlow = g.div((rs.PolyCapacity - Qe / 1000.0) * kKcalPerKW,
-                            rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
-                            "the enthalpy difference of the rating cycle") *
-                      g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
+    rs.MainMassFlow =
+        g.div((rs.PolyCapacity - Qe / 1000.0) * kKcalPerKW, rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
+              "the enthalpy difference of the rating cycle") *
+        g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the suction specific volume");
     rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW + Qe;
     rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW + Qe;
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
@@ -174,9 +169,9 @@ RunStatus EcoPartLoadRun::run()
 
     // Discharge temperature.
     rs.CompressorPower = rs.PowerInput;
-    const double hd = g.div(std::fabs(rs.IsenDischEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
-                            "the compression efficiency") +
-                      rs.SuctionEnthalpy;
+    const double hd =
+        g.div(std::fabs(rs.IsenDischEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency, "the compression efficiency") +
+        rs.SuctionEnthalpy;
     if (!g)
         return g.status();
     if (RunStatus st = CalcDischargeTemperature(hd); !st)
@@ -184,9 +179,9 @@ RunStatus EcoPartLoadRun::run()
 
     // Volume ratio and pressure ratio.
     rs.PressureRatio = g.div(Pd, Ps, "the suction pressure");
-    rs.IdealVi = StoredSeriesVi(app.SerialNo,
-                                g.pow(rs.PressureRatio, g.div(1.0, rs.RefK_Value, "the isentropic exponent"),
-                                      "the pressure ratio"));
+    rs.IdealVi = StoredSeriesVi(
+        app.SerialNo,
+        g.pow(rs.PressureRatio, g.div(1.0, rs.RefK_Value, "the isentropic exponent"), "the pressure ratio"));
     if (!g)
         return g.status();
 
@@ -234,8 +229,9 @@ RunStatus EcoPartLoadRun::polynomials()
             const auto pe = EconomizerPressure(0, rs.EvapPressure, rs.CondPressure, rs.ModelV_Ratio, rs.RefK_Value,
                                                rs.ActiveP_Const);
             if (!pe)
-                return RunStatus::failure(stopped(QStringLiteral("the model's volume ratio gives no intermediate "
-                                                                 "pressure")));
+                return RunStatus::failure(
+                    stopped(QStringLiteral("the model's volume ratio gives no intermediate "
+                                           "pressure")));
             rs.EcoPressure = *pe;
         } else {
             rs.EcoPressure = eval("Pm", one, QStringLiteral("100"));
@@ -281,8 +277,9 @@ RunStatus EcoPartLoadRun::economizerOutlet()
     int n5 = 0, n1 = 0, n01 = 0;
     auto T = [&] { return T0 - 5.0 * n5 + n1 - 0.1 * n01; };
     auto fail = [&] {
-        g.fail(stopped(QStringLiteral("the liquid temperature leaving the economizer could not be found in the "
-                                      "refrigerant property tables")));
+        g.fail(
+            stopped(QStringLiteral("the liquid temperature leaving the economizer could not be found in the "
+                                   "refrigerant property tables")));
     };
     double h = liquidAt(T(), false);
     while (g && h > firstTarget) {
@@ -315,12 +312,11 @@ RunStatus EcoPartLoadRun::economizerOutlet()
     rs.EcoLiquidOutTemp = rs.CondBubbleTemp - D;
     const double h1 = liquidAt(rs.CondBubbleTemp - D, saturated);
     const double h2 = liquidAt(t, saturated);
-    rs.CoolingCapacity =
-        (rs.SuctionEnthalpy - h1) * g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - h2, "the suction enthalpy difference");
+    rs.CoolingCapacity = (rs.SuctionEnthalpy - h1) *
+                         g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - h2, "the suction enthalpy difference");
     rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - h1) *
                         g.div(rs.UsefulCapacity, rs.UsefulSuctionEnthalpy - h2, "the useful enthalpy difference");
-    rs.EcoCapacity =
-        (rs.EcoGasEnthalpy - h1) * g.div(Qe, rs.EcoGasEnthalpy - h2, "the economizer enthalpy difference");
+    rs.EcoCapacity = (rs.EcoGasEnthalpy - h1) * g.div(Qe, rs.EcoGasEnthalpy - h2, "the economizer enthalpy difference");
     return g.status();
 }
 
@@ -351,9 +347,8 @@ void EcoPartLoadRun::withoutEconomizer()
     SetSingleStageEfficiency(g, kTwoStageEntropyFactor, rs.PowerInput, "the power input");
     if (storedSeries()) {
         rs.TotalMassFlow -= rs.EcoMassFlow;
-        rs.CoolingCapacity = (rs.PolyCapacity * 1000.0 - Qe) *
-                             g.div(rs.SuctionEnthalpy - rs.LiquidEnthalpy, ratingDh,
-                                   "the enthalpy difference of the rating cycle");
+        rs.CoolingCapacity = (rs.PolyCapacity * 1000.0 - Qe) * g.div(rs.SuctionEnthalpy - rs.LiquidEnthalpy, ratingDh,
+                                                                     "the enthalpy difference of the rating cycle");
         rs.UsefulCapacity = usefulOfCooling();
     } else {
         rs.CoolingCapacity = eval("Q", rs.EcoFlag) * 1000.0;
@@ -397,8 +392,8 @@ void EcoPartLoadRun::liquidInjection()
     rs.OilCoolerCapacity = (perKg + rs.SuctionEnthalpy - entry.H) * rs.MainMassFlow / kKcalPerKW;
     if (economizer)
         rs.OilCoolerCapacity -= Qd1;
-    rs.InjectionPressure = Ps * g.pow(rs.ModelM_Ratio, rs.RefK_Value, "the model's injection ratio") +
-                           (Pd - Ps) * rs.ActiveP_Const;
+    rs.InjectionPressure =
+        Ps * g.pow(rs.ModelM_Ratio, rs.RefK_Value, "the model's injection ratio") + (Pd - Ps) * rs.ActiveP_Const;
     if (!g)
         return;
     const TSatByPResult& sat = g.satByP(rs.InjectionPressure);
@@ -409,12 +404,12 @@ void EcoPartLoadRun::liquidInjection()
     rs.RatingLiquidEnthalpy = g.liquidH(Pd, rs.AutoLiquidTemp);
     SetSingleStageEfficiency(g, 1.0, rs.CompressorPower, "the compressor power");
     const double hI = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
-    rs.Stage1Enthalpy = g.div(hI - rs.SuctionEnthalpy, rs.StageEfficiency, "the compression efficiency") +
-                        rs.SuctionEnthalpy;
+    rs.Stage1Enthalpy =
+        g.div(hI - rs.SuctionEnthalpy, rs.StageEfficiency, "the compression efficiency") + rs.SuctionEnthalpy;
     rs.IsenEcoEnthalpy = rs.Stage1Enthalpy;
     const double hE2 = g.statePS(rs.EcoPressure, entry.S).H;
-    rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW, hE2 - hL,
-                                "the enthalpy difference of the oil-cooling injection");
+    rs.OilInjectionFlow =
+        g.div(rs.OilCoolerCapacity * kKcalPerKW, hE2 - hL, "the enthalpy difference of the oil-cooling injection");
     rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed + rs.MotorInjectionFlow;
     const double w = g.div(std::fabs(hI - rs.SuctionEnthalpy), rs.StageEfficiency, "the compression efficiency");

@@ -1,15 +1,15 @@
 #include "engine/calculation/calcgroup10.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/calculation/calcgroupshared.h"
-#include "engine/data/datamodule.h"
-#include "engine/calculation/dischargesearch.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
-#include "engine/point/ratinginputs.h"
-#include "engine/fitting/storedpoly.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/calculation/calcgroupshared.h"
+#include "engine/calculation/dischargesearch.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/storedpoly.h"
+#include "engine/point/ratinginputs.h"
 
 #include <cmath>
 
@@ -133,8 +133,8 @@ static void setOilVolumeFlow(bool variableSpeed, long long speed)
                 done = std::isfinite(rs.OilVolumeFlow);
             }
         } else {
-            const StoredValue vo = variableSpeed ? storedAtSpeed(QStringLiteral("Vo"), speed)
-                                                 : storedAt(QStringLiteral("Vo"), 50);
+            const StoredValue vo =
+                variableSpeed ? storedAtSpeed(QStringLiteral("Vo"), speed) : storedAt(QStringLiteral("Vo"), 50);
             // No stored oil flow is a failure of this step as well.
             if (vo.found && std::isfinite(vo.value)) {
                 rs.OilVolumeFlow = vo.value;
@@ -213,10 +213,10 @@ static RunStatus calcPerformanceGroup10()
     rs.EcoCapacity = (rs.EcoGasEnthalpy - rs.LiquidEnthalpy) * rs.EcoMassFlow / kKcalPerW;
     if (rs.EcoCapacity < 0)
         rs.EcoCapacity = 0;
-    rs.MainMassFlow = g.div((rs.PolyCapacity - q0 / 1000.0) * kKcalPerKW,
-                            rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
-                            "the enthalpy difference of the rating cycle") *
-                      g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
+    rs.MainMassFlow =
+        g.div((rs.PolyCapacity - q0 / 1000.0) * kKcalPerKW, rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy,
+              "the enthalpy difference of the rating cycle") *
+        g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
     rs.CoolingCapacity = (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / kKcalPerW + rs.EcoCapacity;
     rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow;
     if (!g)
@@ -243,9 +243,9 @@ static RunStatus calcPerformanceGroup10()
 
     // Discharge temperature.
     auto searchDischarge = [&]() -> RunStatus {
-        const double target =
-            g.div(std::fabs(rs.IsenDischEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency, "the compression efficiency") +
-            rs.SuctionEnthalpy;
+        const double target = g.div(std::fabs(rs.IsenDischEnthalpy - rs.SuctionEnthalpy), rs.StageEfficiency,
+                                    "the compression efficiency") +
+                              rs.SuctionEnthalpy;
         if (!g)
             return g.status();
         return CalcDischargeTemperature(target);

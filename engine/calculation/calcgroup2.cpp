@@ -1,15 +1,15 @@
 #include "engine/calculation/calcgroup2.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/calculation/calcgroupshared.h"
-#include "engine/data/datamodule.h"
-#include "engine/calculation/dischargesearch.h"
-#include "engine/calculation/ecopoint.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
-#include "engine/fitting/storedpoly.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/calculation/calcgroupshared.h"
+#include "engine/calculation/dischargesearch.h"
+#include "engine/calculation/ecopoint.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/storedpoly.h"
 
 #include <cmath>
 
@@ -77,9 +77,9 @@ void oilInjectionFlow(CalcGuard& g, double powerKW, const char* powerName, doubl
     rs.IsenInjectionDischEnthalpy = isentropicOrVapourH(g, portPressure, rs.EntryDischEntropy);
     if (!g)
         return;
-    rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW,
-                                rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
-                                "the enthalpy difference of the injected liquid");
+    rs.OilInjectionFlow =
+        g.div(rs.OilCoolerCapacity * kKcalPerKW, rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
+              "the enthalpy difference of the injected liquid");
     rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
 }
 
@@ -255,8 +255,8 @@ RunStatus calcGroup2Or15(bool group15)
         const double volumeRatio =
             g.div(rs.RatingSpecVolume, rs.SuctionSpecVolume, "the specific volume of the suction gas");
         const double ratingDh = rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy;
-        rs.MainMassFlow = g.div(rs.PolyCapacity * kKcalPerKW, ratingDh, "the enthalpy difference of the rating cycle") *
-                          volumeRatio;
+        rs.MainMassFlow =
+            g.div(rs.PolyCapacity * kKcalPerKW, ratingDh, "the enthalpy difference of the rating cycle") * volumeRatio;
         if (!g)
             return g.status();
         rs.PolyCapacity =
@@ -270,8 +270,8 @@ RunStatus calcGroup2Or15(bool group15)
     // Liquid temperature and oil flow.
     rs.EcoLiquidOutTemp = rs.CondBubbleTemp - rs.Subcooling;
     const double dp = std::fabs(rs.CondPressure - rs.EvapPressure);
-    rs.OilVolumeFlow = app.Oil_Const != 0.0 ? (dp - kOilFlowPressureOffset) / app.Oil_Const + 1.0
-                                           : dp - kOilFlowPressureOffset + 1.0;
+    rs.OilVolumeFlow =
+        app.Oil_Const != 0.0 ? (dp - kOilFlowPressureOffset) / app.Oil_Const + 1.0 : dp - kOilFlowPressureOffset + 1.0;
 
     // Oil cooler.
     if (rs.CalcDischTemp <= rs.DischTempEntry) {

@@ -1,9 +1,9 @@
 #include "engine/calculation/calcgroupshared.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
+#include "engine/data/datamodule.h"
 
 #include <cmath>
 
@@ -80,29 +80,31 @@ void SetPointFigures(CalcGuard& g, const RatingFormPort& form)
 
 QString noRefrigerantRecordMessage()
 {
-    return QStringLiteral("The calculation was stopped: no refrigerant is chosen.\r\n"
-                          "Please choose a refrigerant of the series.");
+    return QStringLiteral(
+        "The calculation was stopped: no refrigerant is chosen.\r\n"
+        "Please choose a refrigerant of the series.");
 }
 
 QString noModelRecordMessage()
 {
-    return QStringLiteral("The calculation was stopped: no model is chosen.\r\n"
-                          "Please choose a model of the series.");
+    return QStringLiteral(
+        "The calculation was stopped: no model is chosen.\r\n"
+        "Please choose a model of the series.");
 }
 
 QString noInjectionKindMessage()
 {
-    return QStringLiteral("The calculation was stopped: no kind of liquid injection is chosen for the "
-                          "economizer.\r\nPlease choose one and calculate again.");
+    return QStringLiteral(
+        "The calculation was stopped: no kind of liquid injection is chosen for the "
+        "economizer.\r\nPlease choose one and calculate again.");
 }
 
 QString noStoredPolynomialMessage(const QString& code, const QString& speed)
 {
     const RatingState& rs = ratingState();
     return QStringLiteral("The calculation was stopped: the performance data of the model hold no \"") + code +
-           QStringLiteral("\" polynomial (refrigerant ") + rs.CurRefNo + QStringLiteral(", model ") +
-           rs.CurModelNo + QStringLiteral(", speed ") + speed +
-           QStringLiteral(").\r\nPlease check the data of the model.");
+           QStringLiteral("\" polynomial (refrigerant ") + rs.CurRefNo + QStringLiteral(", model ") + rs.CurModelNo +
+           QStringLiteral(", speed ") + speed + QStringLiteral(").\r\nPlease check the data of the model.");
 }
 
 double PartLoadCapacityCurve(double p)
@@ -163,7 +165,8 @@ void OilCoolerOutlet(double floorTemp)
     const double flowHeat = rs.OilVolumeFlow * a.Oil_Ratio * a.Oil_Heat;
     bool atFloor = true;
     if (flowHeat != 0.0 && std::isfinite(flowHeat)) {
-        const double out = rs.DischTempEntry - kKcalPerW * rs.OilCoolerCapacity / rs.OilVolumeFlow / a.Oil_Ratio / a.Oil_Heat;
+        const double out =
+            rs.DischTempEntry - kKcalPerW * rs.OilCoolerCapacity / rs.OilVolumeFlow / a.Oil_Ratio / a.Oil_Heat;
         if (std::isfinite(out)) {
             rs.OilCoolerOutTemp = out;
             atFloor = out < floorTemp;

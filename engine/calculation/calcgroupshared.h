@@ -4,8 +4,8 @@
 // engine/calculation/calcgroup10.h): the current refrigerant and model records, the
 // part-load formulas, the oil cooler outlet and the ten texts of one
 // performance-table cell.
-#include "engine/calculation/calccommon.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calccommon.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
 #include "engine/calculation/calckj.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/calculation/calcgroupshared.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
-#include "engine/point/ratinginputs.h"
-#include "engine/fitting/storedpoly.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/calculation/calcgroupshared.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/storedpoly.h"
+#include "engine/point/ratinginputs.h"
 
 #include <cmath>
 
@@ -78,8 +78,8 @@ double modelField(const char* name)
 // Power ("P") and capacity ("Q") at the guide-vane steps, interpolated at the
 // opening. `eval` gives the stored value of a code at a step text.
 template <typename Eval>
-bool powerAndCapacity(CalcGuard& g, const GuideVaneSteps& steps, double opening, Eval eval,
-                      double& power, double& capacity)
+bool powerAndCapacity(CalcGuard& g, const GuideVaneSteps& steps, double opening, Eval eval, double& power,
+                      double& capacity)
 {
     auto at = [&](const char* code, int step) {
         bool evaluated = false;
@@ -136,8 +136,7 @@ std::optional<GuideVaneSteps> Igv2Steps(double opening)
     return tenPercentSteps(opening);
 }
 
-double InterpolateGuideVane(const GuideVaneSteps& steps, double opening, double atLower,
-                            double atUpper)
+double InterpolateGuideVane(const GuideVaneSteps& steps, double opening, double atLower, double atUpper)
 {
     if (steps.onStep())
         return atLower;
@@ -146,8 +145,7 @@ double InterpolateGuideVane(const GuideVaneSteps& steps, double opening, double 
 
 double KJPowerFactorCurve(double x)
 {
-    return 1.355 * std::pow(x, 5) - 5.843 * std::pow(x, 4) + 10.06 * std::pow(x, 3) -
-           8.846 * x * x + 4.101 * x + 0.066;
+    return 1.355 * std::pow(x, 5) - 5.843 * std::pow(x, 4) + 10.06 * std::pow(x, 3) - 8.846 * x * x + 4.101 * x + 0.066;
 }
 
 QString kjLiquidTooLowMessage(double limit)
@@ -177,8 +175,8 @@ static RunStatus storedPowerAndCapacity(CalcGuard& g, int group, bool poly35, do
             return RunStatus::failure(openingOutsideMessage("first", igv1));
         const QString load = PartLoadText(rs.PartLoad);
         auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
-            return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, step, load, rs.EcoFlag, rs.WorkTE,
-                              rs.WorkTC, evaluated);
+            return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, step, load, rs.EcoFlag, rs.WorkTE, rs.WorkTC,
+                              evaluated);
         };
         if (!powerAndCapacity(g, *steps, Igv1Position(igv1), eval, power, capacity))
             return g.status();
@@ -190,8 +188,7 @@ static RunStatus storedPowerAndCapacity(CalcGuard& g, int group, bool poly35, do
         if (!steps)
             return RunStatus::failure(openingOutsideMessage("second", rs.CurRPM2));
         auto eval = [&](const QString& code, const QString& step, bool* evaluated) {
-            return EvalPoly35(rs.CurRefNo, rs.CurModelNo, code, step, rs.WorkTE, rs.WorkTC, speed,
-                              evaluated);
+            return EvalPoly35(rs.CurRefNo, rs.CurModelNo, code, step, rs.WorkTE, rs.WorkTC, speed, evaluated);
         };
         if (!powerAndCapacity(g, *steps, rs.CurRPM2, eval, power, capacity))
             return g.status();
@@ -269,9 +266,8 @@ static RunStatus calcPerformanceKJ()
         rs.PowerFactor = modelField("ECOPower_A");
     } else {
         const bool lowTE = rs.WorkTE <= kReferencePowerTESplit;
-        const double reference = rs.SupplyHz == kReferenceHz
-                                     ? modelField(lowTE ? "ECOPower_B" : "PF_m")
-                                     : modelField(lowTE ? "ECOPower_C" : "PF_s");
+        const double reference = rs.SupplyHz == kReferenceHz ? modelField(lowTE ? "ECOPower_B" : "PF_m")
+                                                             : modelField(lowTE ? "ECOPower_C" : "PF_s");
         const double x = g.div(rs.PowerInput, reference, "the reference power of the model");
         if (!g)
             return g.status();
@@ -288,14 +284,13 @@ static RunStatus calcPerformanceKJ()
     if (!g)
         return g.status();
 
-    const double mult = rs.CurRPM == 0
-                            ? modelField("Pm_A")
-                            : g.finite(std::pow(rs.CurRPM2 / 100.0, modelField("Pm_B")),
-                                       "the guide-vane term of the intermediate pressure");
+    const double mult = rs.CurRPM == 0 ? modelField("Pm_A")
+                                       : g.finite(std::pow(rs.CurRPM2 / 100.0, modelField("Pm_B")),
+                                                  "the guide-vane term of the intermediate pressure");
     const double ratioTerm = g.div(rs.EvapPressure, rs.CondPressure, "the condensing pressure");
-    rs.EcoPressure = g.finite(modelField("KJ_Pr1") * mult * std::sqrt(rs.EvapPressure * rs.CondPressure) +
-                                  modelField("Pm_C") * ratioTerm,
-                              "the intermediate pressure");
+    rs.EcoPressure = g.finite(
+        modelField("KJ_Pr1") * mult * std::sqrt(rs.EvapPressure * rs.CondPressure) + modelField("Pm_C") * ratioTerm,
+        "the intermediate pressure");
     if (!g)
         return g.status();
 

@@ -56,8 +56,7 @@ std::optional<GuideVaneSteps> Igv2Steps(double opening);
 
 // Linear interpolation between the values at the two steps, at the opening;
 // the value at the lower step when the opening lies on a step.
-double InterpolateGuideVane(const GuideVaneSteps& steps, double opening, double atLower,
-                            double atUpper);
+double InterpolateGuideVane(const GuideVaneSteps& steps, double opening, double atLower, double atUpper);
 
 // Power factor (fraction) at the load ratio x = power / reference power:
 // 1.355 x^5 - 5.843 x^4 + 10.06 x^3 - 8.846 x^2 + 4.101 x + 0.066.

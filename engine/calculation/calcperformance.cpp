@@ -1,17 +1,17 @@
 #include "engine/calculation/calcperformance.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingformport.h"
 #include "engine/base/seriesgroup.h"
 #include "engine/calculation/calccommon.h"
-#include "engine/data/datamodule.h"
 #include "engine/calculation/dischargesearch.h"
 #include "engine/calculation/ecopoint.h"
-#include "engine/base/numbers.h"
-#include "engine/fitting/polyfit.h"
-#include "engine/base/ratingformport.h"
-#include "engine/point/ratinginputs.h"
-#include "engine/fitting/storedpoly.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/polyfit.h"
+#include "engine/fitting/storedpoly.h"
+#include "engine/point/ratinginputs.h"
 
 #include <climits>
 #include <cmath>
@@ -37,8 +37,9 @@ double modelField(const char* name)
 
 QString noEcoKindMessage()
 {
-    return QStringLiteral("The calculation was stopped: no kind of liquid injection is chosen for the "
-                          "economizer.\r\nPlease choose one and calculate again.");
+    return QStringLiteral(
+        "The calculation was stopped: no kind of liquid injection is chosen for the "
+        "economizer.\r\nPlease choose one and calculate again.");
 }
 
 double refField(const char* name)
@@ -78,10 +79,7 @@ private:
                           rs.EcoFlag, rs.WorkTE, rs.WorkTC);
     }
     double hzFactor() const { return rs.SupplyHz != 50 ? app.Hz60Const : 1.0; }
-    bool partLoadApplies() const
-    {
-        return rs.PartLoad != 1.0 && app.SerialNo != 2 && !app.ViCorrectionActive;
-    }
+    bool partLoadApplies() const { return rs.PartLoad != 1.0 && app.SerialNo != 2 && !app.ViCorrectionActive; }
     // 0.86 x PolyCapacity (W) or 860 x PolyCapacity (kW) over the rating
     // cycle's enthalpy difference, at the suction volume.
     double mainFlowFrom(double heatKcalPerHour)
@@ -154,8 +152,8 @@ RunStatus PerformanceRun::fullLoad()
     if (app.ViCorrectionActive) {
         rs.PowerInput = rs.ViCorrectedPower;
         rs.PolyCapacity = rs.ViCorrectedCapacity;
-    } else if (isOneOf(rs.CurRefNo, {"63", "64", "80", "81", "82", "86", "91", "92", "95", "100", "186", "113",
-                                     "219"}) ||
+    } else if (isOneOf(rs.CurRefNo,
+                       {"63", "64", "80", "81", "82", "86", "91", "92", "95", "100", "186", "113", "219"}) ||
                app.SerialNo == 2) {
         const QString speed = QStringLiteral("50");
         rs.PowerInput = eval15("P", speed) * hzFactor();
@@ -200,8 +198,8 @@ void PerformanceRun::partLoad()
     const double p = rs.PartLoad;
     const double L = 100.0 * p;
     if (partLoadApplies()) {
-        const double capa = app.PartLoad_Capa_Percent_A * p * p + app.PartLoad_Capa_Percent_B * p +
-                            app.PartLoad_Capa_Percent_C;
+        const double capa =
+            app.PartLoad_Capa_Percent_A * p * p + app.PartLoad_Capa_Percent_B * p + app.PartLoad_Capa_Percent_C;
         rs.PolyCapacity *= capa;
         rs.PartLoadPowerPercent =
             app.PartLoad_Power_Percent_A * L * L + app.PartLoad_Power_Percent_B * L + app.PartLoad_Power_Percent_C;
@@ -236,7 +234,9 @@ void PerformanceRun::partLoadPower()
     const double m = ratio <= app.PartLoad_Power_Comp_Limit ? ratio : app.PartLoad_Power_Comp_Limit;
     rs.PartLoadCompressionFactor = g.pow(m, rs.RefK_Value - 1.0, "the part-load compression ratio");
     const bool above = rs.PressureRatio > kPartLoadRatio;
-    auto dTerm = [&] { return std::fabs(1.0 - rs.PartLoadCompressionFactor) * rs.PowerInput * (1.0 - p) * 100.0 / 75.0; };
+    auto dTerm = [&] {
+        return std::fabs(1.0 - rs.PartLoadCompressionFactor) * rs.PowerInput * (1.0 - p) * 100.0 / 75.0;
+    };
     const double d = dTerm();
     const double b = rs.PowerInput * app.PartLoad_Power_Comp_A * rs.PartLoadPowerPercent / 100.0;
     rs.PowerInput = (above ? b + d : b - d) * rs.Part_P_RATIO;
@@ -320,9 +320,9 @@ RunStatus PerformanceRun::storedEconomizer()
     rs.EcoLiquidOutTemp = rs.SatEcoTemp + app.ECO_SH;
     // The stored capacity is that of the actual superheat; the useful one
     // follows from it by the enthalpies (not the value of an earlier point).
-    rs.UsefulCapacity = (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
-                        g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy,
-                              "the suction enthalpy difference");
+    rs.UsefulCapacity =
+        (rs.UsefulSuctionEnthalpy - rs.LiquidEnthalpy) *
+        g.div(rs.CoolingCapacity, rs.SuctionEnthalpy - rs.LiquidEnthalpy, "the suction enthalpy difference");
     if (!g)
         return g.status();
 
@@ -332,8 +332,8 @@ RunStatus PerformanceRun::storedEconomizer()
     const double t1 = isen.T();
     const double hMix = g.div(rs.MainMassFlow * rs.IsenEcoEnthalpy + rs.EcoMassFlow * rs.EcoGasEnthalpy,
                               rs.TotalMassFlow, "the total mass flow");
-    const double tMix = g.div(rs.MainMassFlow * t1 + (rs.SatEcoTemp + app.ECO_SH) * rs.EcoMassFlow,
-                              rs.TotalMassFlow, "the total mass flow");
+    const double tMix = g.div(rs.MainMassFlow * t1 + (rs.SatEcoTemp + app.ECO_SH) * rs.EcoMassFlow, rs.TotalMassFlow,
+                              "the total mass flow");
     if (!g)
         return g.status();
     const double sMix = g.vapourState(rs.EcoPressure, tMix).S;
@@ -342,9 +342,9 @@ RunStatus PerformanceRun::storedEconomizer()
                                 std::fabs(rs.IsenDischEnthalpy - hMix) * rs.TotalMassFlow) /
                                    kKcalPerKW,
                                rs.PowerInput, "the power input");
-    const double target = g.div(std::fabs(rs.IsenDischEnthalpy - hMix), rs.StageEfficiency * app.Stage_2,
-                                "the compression efficiency") +
-                          hMix;
+    const double target =
+        g.div(std::fabs(rs.IsenDischEnthalpy - hMix), rs.StageEfficiency * app.Stage_2, "the compression efficiency") +
+        hMix;
     if (!g)
         return g.status();
     return CalcDischargeTemperature(target);
@@ -366,9 +366,9 @@ RunStatus PerformanceRun::plainBranch()
     else
         rs.LiquidEnthalpy = g.liquidH(rs.CondPressure, tLiquid, rs.Subcooling <= 0);
     rs.MainMassFlow = mainFlowFrom(rs.PolyCapacity * kKcalPerKW);
-    rs.PolyCapacity = g.div(rs.MainMassFlow * rs.SuctionSpecVolume, rs.RatingSpecVolume,
-                            "the specific volume of the rating cycle") *
-                      (rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy) / kKcalPerW;
+    rs.PolyCapacity =
+        g.div(rs.MainMassFlow * rs.SuctionSpecVolume, rs.RatingSpecVolume, "the specific volume of the rating cycle") *
+        (rs.RatingSuctionEnthalpy - rs.RatingLiquidEnthalpy) / kKcalPerW;
     if (RunStatus st = PlainCycleAndDischarge(g); !st)
         return st;
 
@@ -458,9 +458,9 @@ void PerformanceRun::chamberInjection(Variant v)
     // First stage: isentropic to the injection pressure, then the actual
     // enthalpy through the efficiency.
     rs.IsenInjectionEnthalpy = g.statePS(rs.InjectionPressure, rs.SuctionEntropy).H;
-    rs.Stage1Enthalpy = g.div(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy, rs.StageEfficiency,
-                              "the compression efficiency") +
-                        rs.SuctionEnthalpy;
+    rs.Stage1Enthalpy =
+        g.div(rs.IsenInjectionEnthalpy - rs.SuctionEnthalpy, rs.StageEfficiency, "the compression efficiency") +
+        rs.SuctionEnthalpy;
     rs.IsenEcoEnthalpy = rs.Stage1Enthalpy;
     // Isentropic enthalpy from the discharge entry down to the injection
     // (variant C) or economizer pressure.
@@ -475,14 +475,14 @@ void PerformanceRun::chamberInjection(Variant v)
         rs.EntryDischEnthalpy - g.div(rs.EntryDischEnthalpy - rs.IsenInjectionDischEnthalpy,
                                       rs.StageEfficiency * stage2, "the injection stage factor");
     // Liquid injected into the chamber.
-    rs.ChamberInjectionFlow = g.div(rs.IsenEcoEnthalpy - rs.InjectionStageEnthalpy,
-                                    rs.InjectionStageEnthalpy - rs.InjectionLiquidEnthalpy,
-                                    "the enthalpy difference of the injected liquid") *
-                              rs.InjectionMainMassFlow;
+    rs.ChamberInjectionFlow =
+        g.div(rs.IsenEcoEnthalpy - rs.InjectionStageEnthalpy, rs.InjectionStageEnthalpy - rs.InjectionLiquidEnthalpy,
+              "the enthalpy difference of the injected liquid") *
+        rs.InjectionMainMassFlow;
     // Liquid injected to take the oil cooler's heat.
-    rs.OilInjectionFlow = g.div(rs.OilCoolerCapacity * kKcalPerKW,
-                                rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
-                                "the enthalpy difference of the oil-cooling injection");
+    rs.OilInjectionFlow =
+        g.div(rs.OilCoolerCapacity * kKcalPerKW, rs.IsenInjectionDischEnthalpy - rs.InjectionLiquidEnthalpy,
+              "the enthalpy difference of the oil-cooling injection");
     rs.OilInjectionFlowUsed = rs.OilInjectionFlow;
     if (!g)
         return;
@@ -491,12 +491,8 @@ void PerformanceRun::chamberInjection(Variant v)
     case Variant::A:
         rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed + rs.MotorInjectionFlow;
         break;
-    case Variant::B:
-        rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed;
-        break;
-    case Variant::C:
-        rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.MotorInjectionFlow;
-        break;
+    case Variant::B: rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed; break;
+    case Variant::C: rs.TotalMassFlow = rs.MainMassFlow + rs.EcoMassFlow + rs.MotorInjectionFlow; break;
     }
     // Power: the extra work of compressing the injected flows.
     const double w = g.div(std::fabs(rs.IsenInjectionEnthalpy - rs.InjectionSuctionEnthalpy), rs.StageEfficiency,
@@ -516,8 +512,8 @@ void PerformanceRun::chamberInjection(Variant v)
 void PerformanceRun::injectionSaturation()
 {
     const double Ps = rs.EvapPressure, Pd = rs.CondPressure;
-    rs.InjectionPressure = Ps * g.pow(rs.ModelM_Ratio, rs.RefK_Value, "the model's injection ratio") +
-                           (Pd - Ps) * rs.ActiveP_Const;
+    rs.InjectionPressure =
+        Ps * g.pow(rs.ModelM_Ratio, rs.RefK_Value, "the model's injection ratio") + (Pd - Ps) * rs.ActiveP_Const;
     if (!g)
         return;
     SetEcoSaturation(g, rs.InjectionPressure);
@@ -562,8 +558,8 @@ void PerformanceRun::volumetric()
         // running frequency (the speed entry, Hz), whatever the supply.
         const int group = app.Serial_Type;
         const double D = isFrequencyScrewGroup(group) ? std50 * rs.CurRPM / 50.0
-                         : rs.SupplyHz != 50        ? std50 * app.Hz60Const
-                                                    : std50;
+                         : rs.SupplyHz != 50          ? std50 * app.Hz60Const
+                                                      : std50;
         rs.VolumetricEfficiency = g.div(rs.SuctionVolumeFlow, D, "the displacement") * 100.0;
     }
     // Back to the whole model list, standing on the rated model (later steps

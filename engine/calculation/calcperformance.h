@@ -71,4 +71,3 @@ double MotorHeatLoss(double motorEfficiency, double powerKW, double dischTemp);
 // calculation (capacity without the economizer's share, total flow as the
 // suction flow, liquid temperature empty, all without economizer).
 void FillPerformanceTableCells(bool economizer, bool stored = false);
-

@@ -1,7 +1,7 @@
 #include "engine/calculation/dischargesearch.h"
 
-#include "engine/calculation/calccommon.h"
 #include "engine/base/numbers.h"
+#include "engine/calculation/calccommon.h"
 
 #include <cmath>
 
@@ -18,8 +18,7 @@ QString notFoundMessage(double P, double target)
 
 }  // namespace
 
-RunStatus SearchDischargeTemperature(double P, double startTemp, double targetEnthalpy,
-                                     DischargeSearchResult& result)
+RunStatus SearchDischargeTemperature(double P, double startTemp, double targetEnthalpy, DischargeSearchResult& result)
 {
     if (!std::isfinite(targetEnthalpy) || !std::isfinite(startTemp) || !std::isfinite(P))
         return RunStatus::failure(notFoundMessage(P, targetEnthalpy));

@@ -16,8 +16,8 @@
 // number of steps; a target that is not finite, a state the property tables
 // do not give, or a stage that reaches its bound stops the search with a
 // failure whose message the caller shows.
-#include "engine/calculation/calccommon.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calccommon.h"
 
 struct DischargeSearchResult {
     double temperature = 0;  // °C
@@ -34,8 +34,7 @@ inline constexpr int kDischargeMaxDown1 = 200;
 inline constexpr int kDischargeMaxUp01 = 200;
 
 // The search at pressure P (kgf/cm² abs) from startTemp.
-RunStatus SearchDischargeTemperature(double P, double startTemp, double targetEnthalpy,
-                                     DischargeSearchResult& result);
+RunStatus SearchDischargeTemperature(double P, double startTemp, double targetEnthalpy, DischargeSearchResult& result);
 
 // The calculations' search: at ratingState().CondPressure from WorkTC + 5.
 // On success sets CalcDischTemp and DischEnthalpy; on failure leaves both as

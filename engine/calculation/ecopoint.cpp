@@ -1,11 +1,11 @@
 #include "engine/calculation/ecopoint.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/data/datamodule.h"
-#include "engine/calculation/dischargesearch.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/calculation/dischargesearch.h"
+#include "engine/data/datamodule.h"
 #include "engine/fitting/storedpoly.h"
 
 #include <cmath>
@@ -20,8 +20,9 @@ constexpr int kMaxKelvinSteps = 500;
 QString searchFailedMessage(const QString& what)
 {
     return QStringLiteral("The calculation was stopped: the ") + what +
-           QStringLiteral(" of the economizer point could not be found in the refrigerant property "
-                          "tables.\r\nPlease check the operating conditions and the data of the model.");
+           QStringLiteral(
+               " of the economizer point could not be found in the refrigerant property "
+               "tables.\r\nPlease check the operating conditions and the data of the model.");
 }
 
 double modelField(const char* name)
@@ -31,8 +32,7 @@ double modelField(const char* name)
 
 }  // namespace
 
-std::optional<double> EconomizerPressure(int serialNo, double Ps, double Pd, double vRatio, double k,
-                                         double pConst)
+std::optional<double> EconomizerPressure(int serialNo, double Ps, double Pd, double vRatio, double k, double pConst)
 {
     if (serialNo == 2) {
         const double product = Ps * Pd;
@@ -75,9 +75,8 @@ QString ecoLiquidTooColdMessage()
                QStringLiteral(" Degree C).");
     }
     return QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") +
-           FloatToStr(rs.WorkTC - rs.Subcooling) + QStringLiteral(")") +
-           QStringLiteral("不能低於節能器飽和溫度(") + FormatFloat(QStringLiteral("0.0"), b) +
-           QStringLiteral(").");
+           FloatToStr(rs.WorkTC - rs.Subcooling) + QStringLiteral(")") + QStringLiteral("不能低於節能器飽和溫度(") +
+           FormatFloat(QStringLiteral("0.0"), b) + QStringLiteral(").");
 }
 
 // State of the mixed gas at the economizer pressure Pe, in 0.1 K steps from
@@ -361,15 +360,15 @@ RunStatus CalcEcoOperatingPoint()
     e = ClampStageEfficiency(e);
     rs.StageEfficiency = e;
     if (!(e > 0))
-        return RunStatus::failure(QStringLiteral(
-            "The calculation was stopped: the compression efficiency of the economizer point is not "
-            "positive.\r\nPlease check the operating conditions and the data of the model."));
+        return RunStatus::failure(
+            QStringLiteral("The calculation was stopped: the compression efficiency of the economizer point is not "
+                           "positive.\r\nPlease check the operating conditions and the data of the model."));
 
     // First stage and mixing.
     rs.IsenEcoEnthalpy = g.statePS(Pe, rs.SuctionEntropy).H;
     rs.Stage1Enthalpy = (rs.IsenEcoEnthalpy - rs.SuctionEnthalpy) / e + rs.SuctionEnthalpy;
-    rs.MixEnthalpy = g.div(rs.EcoMassFlow * hEg + rs.MainMassFlow * rs.Stage1Enthalpy, rs.TotalMassFlow,
-                           "the total mass flow");
+    rs.MixEnthalpy =
+        g.div(rs.EcoMassFlow * hEg + rs.MainMassFlow * rs.Stage1Enthalpy, rs.TotalMassFlow, "the total mass flow");
     if (!g)
         return g.status();
 
@@ -382,9 +381,9 @@ RunStatus CalcEcoOperatingPoint()
     if (!g)
         return g.status();
     const double secondStage = std::fabs(rs.IsenDischEnthalpy - rs.MixEnthalpy);
-    rs.PowerInput = (std::fabs(rs.SuctionEnthalpy - rs.Stage1Enthalpy) * rs.MainMassFlow +
-                     secondStage * rs.TotalMassFlow / e) /
-                    kKcalPerKW;
+    rs.PowerInput =
+        (std::fabs(rs.SuctionEnthalpy - rs.Stage1Enthalpy) * rs.MainMassFlow + secondStage * rs.TotalMassFlow / e) /
+        kKcalPerKW;
     const double target = rs.MixEnthalpy + g.div(secondStage, e * app.Stage_2, "the second-stage factor");
     if (!g)
         return g.status();

@@ -53,8 +53,7 @@ RunStatus CalcEcoOperatingPoint();
 // suction and discharge pressures for series 2, otherwise
 // Ps x vRatio ^ k + (Pd - Ps) x pConst. Nothing when vRatio ^ k cannot be
 // formed (a ratio of 0 or less).
-std::optional<double> EconomizerPressure(int serialNo, double Ps, double Pd, double vRatio,
-                                         double k, double pConst);
+std::optional<double> EconomizerPressure(int serialNo, double Ps, double Pd, double vRatio, double k, double pConst);
 
 // Compression efficiency of the economizer point from the plain efficiency
 // e: 1 and above give 1.0; below 0.5, sqrt(e) - 0.15 - e / 10; otherwise e.

@@ -1,13 +1,13 @@
 #include "engine/checks/formatresults.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
 #include "engine/base/units.h"
-#include "engine/point/ratinginputs.h"
+#include "engine/calculation/calccommon.h"
 #include "engine/data/tableerrors.h"
+#include "engine/point/ratinginputs.h"
 
 #include <cmath>
 
@@ -28,9 +28,15 @@ QString fmt(const QString& mask, double value)
 }
 
 // Quotient, or NaN (shown as "--") when the divisor is zero.
-double divide(double a, double b) { return b != 0.0 ? a / b : std::nan(""); }
+double divide(double a, double b)
+{
+    return b != 0.0 ? a / b : std::nan("");
+}
 // The same for the divisions of the motor current.
-double divideCurrent(double a, double b, CurrentDivisor) { return divide(a, b); }
+double divideCurrent(double a, double b, CurrentDivisor)
+{
+    return divide(a, b);
+}
 
 void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
 {
@@ -46,7 +52,7 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
 
     const double C = s.CoolingCapacity / 1000;
     const double P = s.PowerInput;
-    const double cap = imp ? kKWToKBtu : 1.0;   // kW -> display capacity
+    const double cap = imp ? kKWToKBtu : 1.0;  // kW -> display capacity
     const double mass = imp ? kKgToLb : 1.0;   // kg/h -> display mass flow
     auto temp = [imp](double c) { return imp ? CelsiusToFahrenheit(c) : c; };
 
@@ -100,8 +106,8 @@ void standardBranch(RatingFormPort& form, std::array<QString, 27>& t)
             t[20] = ViLevelText(ViLevel::Medium);
         else if (s.IdealVi == 300)
             t[20] = ViLevelText(ViLevel::High);
-    } else if (serial == 14 || serial == 15 || serial == 8 || serial == 9 || serial == 141
-               || s.CurRefNo == QLatin1String("212")) {
+    } else if (serial == 14 || serial == 15 || serial == 8 || serial == 9 || serial == 141 ||
+               s.CurRefNo == QLatin1String("212")) {
         t[20].clear();
     } else if (serial == 131) {
         t[20] = ViLevelText(s.IdealVi >= 3.5 ? ViLevel::High : ViLevel::Low);
@@ -171,8 +177,8 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
         t[3] = fmt(m1, s.UsefulCapacity / 1000 * kKWToKBtu);
         t[23] = fmt(m1, s.MotorCoolingHeat / 1000 * kKWToKBtu);
         if (app.SerialNo == 331)
-            t[6] = fmt(m2, divide(s.HeatRejection / 1000, P) * kKWToKBtu) + QStringLiteral(" (")
-                   + fmt(m2, divide(C, P) * kKWToKBtu) + QLatin1Char(')');
+            t[6] = fmt(m2, divide(s.HeatRejection / 1000, P) * kKWToKBtu) + QStringLiteral(" (") +
+                   fmt(m2, divide(C, P) * kKWToKBtu) + QLatin1Char(')');
         else
             t[6] = fmt(m3, divide(C, P) * kKWToKBtu);
         t[8] = fmt(m1, s.MainMassFlow * kKgToLb);
@@ -183,7 +189,8 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
         t[15] = fmt(m1, s.EcoPressure * kKgfToPsi);
         t[13] = fmt(m2, s.EcoCapacity / 1000 * kKWToKBtu);
         t[16] = fmt(m2, s.OilVolumeFlow * kOilFlowImperial);
-        t[17] = s.OilCoolerOutTemp == 0 ? QStringLiteral("--") : QStringLiteral("< ") + fmt(m1, CelsiusToFahrenheit(s.OilCoolerOutTemp));
+        t[17] = s.OilCoolerOutTemp == 0 ? QStringLiteral("--")
+                                        : QStringLiteral("< ") + fmt(m1, CelsiusToFahrenheit(s.OilCoolerOutTemp));
         t[18] = fmt(m2, s.OilCoolerCapacity * kKWToKBtu);
         t[21] = fmt(m2, s.OilCoolerCapacity * kKWToKBtu);
         t[7] = fmt(m2, s.InjectionExtraPower);
@@ -195,7 +202,7 @@ void kjBranch(RatingFormPort& form, std::array<QString, 27>& t)
     t[25] = fmt(m2, s.VolumetricEfficiency);
 }
 
-} // namespace
+}  // namespace
 
 // FormatPerformanceResults without the guard against table errors.
 static RunStatus formatPerformanceResults()
@@ -229,8 +236,8 @@ static RunStatus formatPerformanceResults()
     std::array<QString, 27> texts = s.ResultTexts;
     if (kj)
         kjBranch(*form, texts);
-    else if (group == 0 || group == 1 || group == 2 || group == 4 || group == 5 || group == 8 || group == 9
-             || group == 10 || group == 12 || group == 13 || group == 14 || group == 15)
+    else if (group == 0 || group == 1 || group == 2 || group == 4 || group == 5 || group == 8 || group == 9 ||
+             group == 10 || group == 12 || group == 13 || group == 14 || group == 15)
         standardBranch(*form, texts);
     s.ResultTexts = texts;
 
@@ -241,8 +248,9 @@ static RunStatus formatPerformanceResults()
             form->setResultLabelCaption(i, s.ResultTexts[static_cast<size_t>(i)]);
     // A warning: the figures stand and the run goes on.
     if (kj && maxRatio < s.PressureRatio)
-        showMessage(QStringLiteral("Pressure ratio out of application !!\r\nIt should be less than Max allow pressure ratio."),
-                    MsgKind::Warning);
+        showMessage(
+            QStringLiteral("Pressure ratio out of application !!\r\nIt should be less than Max allow pressure ratio."),
+            MsgKind::Warning);
     return RunStatus::success();
 }
 
@@ -269,8 +277,7 @@ QString ViLevelText(ViLevel level)
     case ViLevel::Medium:
         return textOfLanguage(QStringLiteral("Medium"), QStringLiteral("中"), QStringLiteral("中"),
                               QStringLiteral("Средний"));
-    case ViLevel::High:
-        break;
+    case ViLevel::High: break;
     }
     return textOfLanguage(QStringLiteral("High"), QStringLiteral("高"), QStringLiteral("高"),
                           QStringLiteral("Высокий"));

@@ -1,15 +1,15 @@
 #include "engine/checks/limitchecks.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/point/rangetest.h"
 #include "engine/base/ratingformport.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/point/rangetest.h"
+#include "engine/point/ratinginputs.h"
 
 #include <cmath>
 
@@ -27,7 +27,10 @@ bool refuseBySuffix(const QString& english, const QString& traditional)
     return refuse(textBySuffix(english, traditional));
 }
 
-void notice(const std::optional<QString>& text) { showMessageIf(text, MsgKind::Information); }
+void notice(const std::optional<QString>& text)
+{
+    showMessageIf(text, MsgKind::Information);
+}
 
 QString degreesPair(const QString& celsius, const QString& fahrenheit)
 {
@@ -37,8 +40,7 @@ QString degreesPair(const QString& celsius, const QString& fahrenheit)
 // Model numbers whose application range is the economizer envelope (key 4).
 bool modelUsesKey4(int modelNo)
 {
-    static const int ranges[][2] = {{2431, 2439}, {2451, 2459}, {2471, 2479},
-                                    {2491, 2499}, {2883, 2891}, {2903, 2911}};
+    static const int ranges[][2] = {{2431, 2439}, {2451, 2459}, {2471, 2479}, {2491, 2499}, {2883, 2891}, {2903, 2911}};
     for (const auto& r : ranges)
         if (modelNo >= r[0] && modelNo <= r[1])
             return true;
@@ -86,7 +88,7 @@ std::optional<int> rangeKey(RatingFormPort& form)
     return key4 ? 4 : 1;
 }
 
-} // namespace
+}  // namespace
 
 // CheckApplicationLimits without the guard against table errors.
 static bool checkApplicationLimits()
@@ -121,17 +123,20 @@ static bool checkApplicationLimits()
     if (!s.AutoLiquidFlag) {
         if (s.CondBubbleTemp - s.WorkTE < s.Subcooling) {
             const double d = s.WorkTC - s.WorkTE;
-            const QString tail = degreesPair(FormatFloat(QStringLiteral("0"), d), FormatFloat(QStringLiteral("0"), KelvinToFahrenheitDifference(d)));
+            const QString tail = degreesPair(FormatFloat(QStringLiteral("0"), d),
+                                             FormatFloat(QStringLiteral("0"), KelvinToFahrenheitDifference(d)));
             return refuseBySuffix(QStringLiteral("Liquid subcooling is too high!\r\nMax. subcooling : ") + tail,
                                   QStringLiteral("液態過冷溫度過高!\r\n最大過冷溫度 : ") + tail);
         }
         if (!inAny(group, {3, 10, 12, 34, 35}) && eco && s.Subcooling < 5.0)
-            return refuseBySuffix(QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F"),
-                                  QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"));
+            return refuseBySuffix(
+                QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F"),
+                QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"));
         if (!eco && s.Subcooling < 0.1) {
             // One message, in the language of the message setting (which
             // always gives one).
-            const QString english = QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
+            const QString english =
+                QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
             const QString chinese = QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
             return refuse(textByMessageLangID(chinese, english, chinese));
         }
@@ -149,8 +154,9 @@ static bool checkApplicationLimits()
                               QStringLiteral("氣態過熱溫度過高!\r\n最大過熱溫度 : ") + tail);
     }
     if (s.SuctionSuperheat < 0.0999)
-        return refuseBySuffix(QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
-                              QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
+        return refuseBySuffix(
+            QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
+            QStringLiteral("氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"));
     if (const auto r = UsefulSuperheatRefusal(s.UsefulSuperheat, s.SuctionSuperheat))
         return refuseBySuffix(r->english, r->chinese);
 
@@ -160,8 +166,9 @@ static bool checkApplicationLimits()
 
     // Notice at very high condensing temperatures.
     if (s.WorkTC > 125 && (ref == QLatin1String("100") || ref == QLatin1String("186")))
-        notice(textBySuffix(QStringLiteral("Working condition is out of application limit, result is for reference only."),
-                            QStringLiteral("應用超過邊界，數據僅供參考。")));
+        notice(
+            textBySuffix(QStringLiteral("Working condition is out of application limit, result is for reference only."),
+                         QStringLiteral("應用超過邊界，數據僅供參考。")));
 
     // Lower discharge temperature.
     if (const auto r = DischargeTooLowRefusal(s.DischTempEntry, s.WorkTC))
@@ -169,15 +176,18 @@ static bool checkApplicationLimits()
 
     // Part load.
     if (s.PartLoad > 1.0) {
-        const bool shown = refuseBySuffix(QStringLiteral("Partial capacity load is too high!\r\nMax. Partial capacity load : 100%"),
-                                          QStringLiteral("部分負載百分比過高!\r\n部分負載百分比上限 : 100%"));
+        const bool shown =
+            refuseBySuffix(QStringLiteral("Partial capacity load is too high!\r\nMax. Partial capacity load : 100%"),
+                           QStringLiteral("部分負載百分比過高!\r\n部分負載百分比上限 : 100%"));
         form->setEditPartLoadText(QStringLiteral("100"));
         return shown;
     }
     if (s.PartLoad < s.PartLoadPosition) {
         const QString minimum = IntToStr(form->UpDownPartLoadMin());
-        const bool shown = refuseBySuffix(QStringLiteral("Partial capacity load is too low!\r\nMin. Partial capacity load : ") + minimum + QLatin1Char('%'),
-                                          QStringLiteral("部分負載百分比過低!\r\n部分負載百分比下限 : ") + minimum + QLatin1Char('%'));
+        const bool shown =
+            refuseBySuffix(QStringLiteral("Partial capacity load is too low!\r\nMin. Partial capacity load : ") +
+                               minimum + QLatin1Char('%'),
+                           QStringLiteral("部分負載百分比過低!\r\n部分負載百分比下限 : ") + minimum + QLatin1Char('%'));
         form->setEditPartLoadText(minimum);
         return shown;
     }
@@ -187,8 +197,8 @@ static bool checkApplicationLimits()
         return false;
 
     // Parts that need special customizing.
-    if ((s.WorkTC > 85 && (ref == QLatin1String("139") || ref == QLatin1String("141")))
-        || (s.WorkTC > 90 && (ref == QLatin1String("140") || ref == QLatin1String("221"))))
+    if ((s.WorkTC > 85 && (ref == QLatin1String("139") || ref == QLatin1String("141"))) ||
+        (s.WorkTC > 90 && (ref == QLatin1String("140") || ref == QLatin1String("221"))))
         notice(textBySuffix(QStringLiteral("These parts need to be specially customized by contacting Corvane."),
                             QStringLiteral("部份需聯系corvane 特殊定制。")));
     return true;
@@ -218,17 +228,20 @@ static bool checkEcoLiquidTempAndMotorCurrent()
         if (imperial) {
             const QString l = FormatFloat(f1, CelsiusToFahrenheit(L));
             const QString t = FormatFloat(f1, CelsiusToFahrenheit(S));
-            english = QStringLiteral("Out of application limits!\r\nLiquid temperature(") + l + QStringLiteral(" Degree F)")
-                      + QStringLiteral(" can not less than sat ECO Temp.(") + t + QStringLiteral(" Degree F).");
-            chinese = QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + l + QStringLiteral(" Degree F)")
-                      + QStringLiteral("不能低於節能器飽和溫度(") + t + QStringLiteral(" Degree F).");
+            english = QStringLiteral("Out of application limits!\r\nLiquid temperature(") + l +
+                      QStringLiteral(" Degree F)") + QStringLiteral(" can not less than sat ECO Temp.(") + t +
+                      QStringLiteral(" Degree F).");
+            chinese = QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + l +
+                      QStringLiteral(" Degree F)") + QStringLiteral("不能低於節能器飽和溫度(") + t +
+                      QStringLiteral(" Degree F).");
         } else {
             const QString t = FormatFloat(f1, S);
-            english = QStringLiteral("Out of application limits!\r\nLiquid temperature(") + FormatFloat(f1, L)
-                      + QStringLiteral(" Deg.C)") + QStringLiteral(" can not less than sat ECO Temp(") + t
-                      + QStringLiteral(" Deg.C).");
-            chinese = QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + FloatToStr(L)
-                      + QStringLiteral(" Deg.C)") + QStringLiteral("不能低於節能器飽和溫度(") + t + QStringLiteral(" Deg.C).");
+            english = QStringLiteral("Out of application limits!\r\nLiquid temperature(") + FormatFloat(f1, L) +
+                      QStringLiteral(" Deg.C)") + QStringLiteral(" can not less than sat ECO Temp(") + t +
+                      QStringLiteral(" Deg.C).");
+            chinese = QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + FloatToStr(L) +
+                      QStringLiteral(" Deg.C)") + QStringLiteral("不能低於節能器飽和溫度(") + t +
+                      QStringLiteral(" Deg.C).");
         }
         return refuse(textBySuffixElseChinese(english, chinese));
     }
@@ -237,7 +250,8 @@ static bool checkEcoLiquidTempAndMotorCurrent()
     if (group == 35) {
         s.CurModelNoInt = DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
         if (s.SupplyVolt == 0 || s.PowerFactor == 0) {
-            showMessage(QStringLiteral("The motor current cannot be worked out: the supply voltage or the power factor is zero."),
+            showMessage(QStringLiteral(
+                            "The motor current cannot be worked out: the supply voltage or the power factor is zero."),
                         MsgKind::Error);
             return false;
         }
@@ -278,15 +292,17 @@ std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc)
 {
     if (disch < 45) {
         const QString tail = degreesPair(QStringLiteral("45.0"), QStringLiteral("113.0"));
-        return RefusalText{QStringLiteral("Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : ") + tail,
-                           QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
+        return RefusalText{
+            QStringLiteral("Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : ") + tail,
+            QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
     }
     if (disch < tc + 5) {
         const double t = tc + 5;
-        const QString tail =
-            degreesPair(FormatFloat(QStringLiteral("0.0"), t), FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(t)));
-        return RefusalText{QStringLiteral("Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : ") + tail,
-                           QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
+        const QString tail = degreesPair(FormatFloat(QStringLiteral("0.0"), t),
+                                         FormatFloat(QStringLiteral("0.0"), CelsiusToFahrenheit(t)));
+        return RefusalText{
+            QStringLiteral("Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : ") + tail,
+            QStringLiteral("最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : ") + tail};
     }
     return std::nullopt;
 }

@@ -7,7 +7,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-
 namespace {
 
 const char* const kConnection = "DMAllData";

@@ -64,13 +64,13 @@ public:
     TDMAllData(const TDMAllData&) = delete;
     TDMAllData& operator=(const TDMAllData&) = delete;
 
-    TSafeTable tbSerials;      // Serial
-    TSafeTable tbRef_Kind;     // Ref_Kind, detail of tbSerials
-    TSafeTable tbModel;        // Model, detail of tbRef_Kind
-    TSafeTable tbHz_Volt;      // Power, detail of tbModel
-    TSafeTable tbData;         // Data
-    TSafeTable tbParam;        // Param
-    TSafeTable tbRef_Range;    // Ref_Range, detail of tbRef_Kind
+    TSafeTable tbSerials;    // Serial
+    TSafeTable tbRef_Kind;   // Ref_Kind, detail of tbSerials
+    TSafeTable tbModel;      // Model, detail of tbRef_Kind
+    TSafeTable tbHz_Volt;    // Power, detail of tbModel
+    TSafeTable tbData;       // Data
+    TSafeTable tbParam;      // Param
+    TSafeTable tbRef_Range;  // Ref_Range, detail of tbRef_Kind
     TSafeTable tbRef_Range_2;
     TSafeTable tbRef_Range_3;
     TSafeTable tbRef_Range_7;
@@ -86,8 +86,8 @@ public:
     TSafeTable tbKJ_Range_080;
     TSafeTable tbKJ_Range_090;
     TSafeTable tbKJ_Range_100;
-    TSafeTable tbDataNEW;      // DataNEW
-    TSafeTable tbSerials2;     // Serial (used by no operation)
+    TSafeTable tbDataNEW;   // DataNEW
+    TSafeTable tbSerials2;  // Serial (used by no operation)
     TPropertyTableRef tbSatur, tbSpftr, tbSuphr;
     TQuery Query1, Query2, Query3;
 

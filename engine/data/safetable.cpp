@@ -37,8 +37,9 @@ QString RowChangedElsewhereText(const QString& table, bool removed)
                     : QStringLiteral("Another copy of the program changed this row of the table %1 after it was read "
                                      "here"))
                .arg(table) +
-           QStringLiteral("; the change made here was not stored. The table was read again: make the change again if "
-                          "it is still wanted.");
+           QStringLiteral(
+               "; the change made here was not stored. The table was read again: make the change again if "
+               "it is still wanted.");
 }
 
 // ---------------------------------------------------------------------------
@@ -206,7 +207,8 @@ void TSafeTable::open(bool readRows)
         throw DatabaseError(QStringLiteral("Table \"%1\" does not exist").arg(m_tableName));
     // The canonical spelling of the name, as the database has it.
     QSqlQuery nq(db);
-    nq.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
+    nq.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
     nq.addBindValue(m_tableName);
     if (nq.exec() && nq.next())
         m_tableName = nq.value(0).toString();
@@ -309,7 +311,8 @@ void TSafeTable::resolveMasterCols() const
     for (const QString& f : splitFieldList(m_masterFieldNames)) {
         const int c = m_master->FieldIndex(f);
         if (c < 0)
-            throw DatabaseError(QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
+            throw DatabaseError(
+                QStringLiteral("Master field '%1' not found in table %2").arg(f, m_master->m_tableName));
         m_masterCols << c;
     }
 }
@@ -323,8 +326,8 @@ bool TSafeTable::masterMoved() const
     // kept (shared) from the last time they were found to match: a list
     // that is shared is copied before it is changed and cannot be freed, so
     // the very same two lists again hold the very same values.
-    if (row && !m_unmovedMasterRow.isEmpty() && row->constData() == m_unmovedMasterRow.constData()
-        && m_loadedMasterKey.constData() == m_unmovedLoadedKey.constData())
+    if (row && !m_unmovedMasterRow.isEmpty() && row->constData() == m_unmovedMasterRow.constData() &&
+        m_loadedMasterKey.constData() == m_unmovedLoadedKey.constData())
         return false;
     if (row)
         resolveMasterCols();
@@ -430,7 +433,8 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
             for (int c : m_indexCols)
                 order << quoteId(m_fields.at(c).name);
             order << QStringLiteral("rowid");
-            m_selectHead = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
+            m_selectHead =
+                QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
             m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
         }
         // The rest of the select is the same for every scope of the open
@@ -517,9 +521,9 @@ void TSafeTable::keepScope(const QString& where, const QVariantList& binds, cons
 {
     const quint64 generation = TablesGeneration();
     // Scopes read before the last write are of no further use.
-    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(),
-                                [&](const KeptScope& k) { return k.generation != generation; }),
-                 m_kept.end());
+    m_kept.erase(
+        std::remove_if(m_kept.begin(), m_kept.end(), [&](const KeptScope& k) { return k.generation != generation; }),
+        m_kept.end());
     if (m_kept.size() >= kKeptScopes)
         m_kept.pop_back();
     m_kept.insert(m_kept.begin(), KeptScope{where, binds, generation, rows});
@@ -543,7 +547,7 @@ void TSafeTable::currentRowChanged()
 }
 
 std::optional<QVariantList> TSafeTable::indexKeys(const char* op, const QVariantList& values,
-                                                   bool textWhenNotNumber) const
+                                                  bool textWhenNotNumber) const
 {
     checkActive();
     if (m_indexCols.isEmpty())
@@ -705,9 +709,10 @@ void TSafeTable::Post()
             marks << QStringLiteral("?");
             binds << m_buffer.at(i);
         }
-        sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(m_tableName))
-                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(quoteId(m_tableName), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        sql = cols.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(m_tableName))
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(quoteId(m_tableName), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     } else {
         rowid = m_rows[m_cur].rowid;
         const QVariantList& read = m_rows[m_cur].values;

@@ -95,7 +95,7 @@ public:
     bool IsNull() const;
     QVariant Value() const;  // null QVariant when empty
     QString AsString() const;
-    int AsInteger() const;   // floats rounded half to even
+    int AsInteger() const;  // floats rounded half to even
     double AsFloat() const;
     bool AsBoolean() const;
 
@@ -201,8 +201,8 @@ protected:
     void setFields(const QList<FieldDef>& fields);
     const QList<FieldDef>& fields() const { return m_fields; }
     void checkActive() const;
-    void scrolled();          // emits afterScroll unless controls are disabled
-    void changed();           // emits dataChanged unless controls are disabled
+    void scrolled();  // emits afterScroll unless controls are disabled
+    void changed();   // emits dataChanged unless controls are disabled
     // Hook before a move: TSafeTable posts pending edits.
     virtual void beforeMove() {}
     // Called after the current row changed by navigation.
@@ -221,7 +221,7 @@ protected:
     mutable int m_cur = -1;  // index into m_rows, -1 when empty
     mutable bool m_eof = true;
     mutable bool m_bof = true;
-    QVariantList m_buffer;   // row being edited or inserted
+    QVariantList m_buffer;  // row being edited or inserted
     int m_disableCount = 0;
     bool m_changedWhileDisabled = false;
 
@@ -372,7 +372,7 @@ private:
     QList<TSafeTable*> m_details;
     QString m_filter;
     bool m_filtered = false;
-    QString m_activeFilterSql;       // parsed filter, "" when none
+    QString m_activeFilterSql;  // parsed filter, "" when none
     QVariantList m_activeFilterBinds;
     mutable bool m_stale = true;
     mutable bool m_toFirst = true;

@@ -54,13 +54,10 @@ QString TField::AsString() const
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.metaType().id()) {
-    case QMetaType::Double:
-        return FloatToStr(v.toDouble());
+    case QMetaType::Double: return FloatToStr(v.toDouble());
     case QMetaType::LongLong:
-    case QMetaType::Int:
-        return IntToStr(v.toLongLong());
-    default:
-        return v.toString();
+    case QMetaType::Int: return IntToStr(v.toLongLong());
+    default: return v.toString();
     }
 }
 
@@ -103,7 +100,8 @@ int TField::AsInteger() const
     // A value that is no whole number within the range of int (a number
     // beyond it, not finite, or a text that is not a number) is refused.
     auto refuse = [this](const QString& shown) {
-        return DatabaseError(QStringLiteral("%1 is not a valid integer value (field '%2')").arg(quotedText(shown), FieldName()));
+        return DatabaseError(
+            QStringLiteral("%1 is not a valid integer value (field '%2')").arg(quotedText(shown), FieldName()));
     };
     auto inRange = [](long long x) {
         return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
@@ -190,8 +188,7 @@ void TDataSet::Close()
 void TDataSet::checkActive() const
 {
     if (m_state == DataSetState::Inactive)
-        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)")
-                                .arg(objectName()));
+        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)").arg(objectName()));
 }
 
 const QVariantList* TDataSet::currentValues() const

@@ -92,10 +92,9 @@ private:
                     op += s.at(i++);
                 m_tokens.append({Token::Op, op});
             } else if (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) {
-                static const QRegularExpression num(
-                    QStringLiteral("[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-                const auto m = num.match(s, i, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption);
+                static const QRegularExpression num(QStringLiteral("[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+                const auto m =
+                    num.match(s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
                 if (!m.hasMatch())
                     fail(QStringLiteral("unexpected \"%1\"").arg(c));
                 m_tokens.append({Token::Number, m.captured(0)});

@@ -21,7 +21,10 @@ using namespace safetable_support;
 // ---------------------------------------------------------------------------
 // TQuery
 
-TQuery::TQuery(QObject* parent) : TDataSet(parent) { allQueries().append(this); }
+TQuery::TQuery(QObject* parent) : TDataSet(parent)
+{
+    allQueries().append(this);
+}
 
 TQuery::~TQuery()
 {
@@ -76,8 +79,8 @@ void TQuery::run(bool select, int* affected)
         const quint64 generation = TablesGeneration();
         for (size_t i = 0; i < kept.size(); ++i) {
             const KeptResult& k = kept[i];
-            if (k.generation != generation || k.connection != m_connection || k.sql != sql
-                || !sameBinds(k.params, m_params))
+            if (k.generation != generation || k.connection != m_connection || k.sql != sql ||
+                !sameBinds(k.params, m_params))
                 continue;
             setFields(k.fields);
             m_rows = k.rows;
@@ -137,16 +140,10 @@ void TQuery::run(bool select, int* affected)
                 case QMetaType::Int:
                 case QMetaType::UInt:
                 case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                    v = QVariant::fromValue<qlonglong>(v.toLongLong());
-                    break;
+                case QMetaType::ULongLong: v = QVariant::fromValue<qlonglong>(v.toLongLong()); break;
                 case QMetaType::Double:
-                case QMetaType::Float:
-                    v = QVariant(v.toDouble());
-                    break;
-                default:
-                    v = QVariant(v.toString());
-                    break;
+                case QMetaType::Float: v = QVariant(v.toDouble()); break;
+                default: v = QVariant(v.toString()); break;
                 }
             }
             r.values << v;
@@ -188,8 +185,8 @@ void TQuery::run(bool select, int* affected)
         std::vector<KeptResult>& results = keptResults();
         const quint64 generation = TablesGeneration();
         results.erase(std::remove_if(results.begin(), results.end(),
-                                  [&](const KeptResult& k) { return k.generation != generation; }),
-                   results.end());
+                                     [&](const KeptResult& k) { return k.generation != generation; }),
+                      results.end());
         if (results.size() >= kKeptResults)
             results.pop_back();
         results.insert(results.begin(), KeptResult{m_connection, sql, m_params, generation, fields, rows});

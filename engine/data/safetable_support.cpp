@@ -18,10 +18,7 @@
 // ---------------------------------------------------------------------------
 // Helpers
 
-DatabaseError::DatabaseError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
+DatabaseError::DatabaseError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
 QString QuotedStr(const QString& text)
 {
@@ -60,8 +57,7 @@ QVariant normalise(const QVariant& v, FieldType t)
     if (!v.isValid() || v.isNull())
         return QVariant();
     switch (t) {
-    case FieldType::String:
-        return v.toString();
+    case FieldType::String: return v.toString();
     case FieldType::Float: {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -97,7 +93,7 @@ int compareValues(const QVariant& a, const QVariant& b)
     if (as)
         return a.toString().compare(b.toString(), Qt::CaseSensitive) < 0   ? -1
                : a.toString().compare(b.toString(), Qt::CaseSensitive) > 0 ? 1
-                                                                            : 0;
+                                                                           : 0;
     const int ai = a.metaType().id(), bi = b.metaType().id();
     if (ai != QMetaType::Double && bi != QMetaType::Double) {
         const qlonglong x = a.toLongLong(), y = b.toLongLong();
@@ -153,8 +149,8 @@ bool sameValue(const QVariant& rowValue, const QVariant& key)
     const int id = rowValue.metaType().id();
     if (id == key.metaType().id()) {
         switch (id) {
-        case QMetaType::QString: return *static_cast<const QString*>(rowValue.constData())
-                                        == *static_cast<const QString*>(key.constData());
+        case QMetaType::QString:
+            return *static_cast<const QString*>(rowValue.constData()) == *static_cast<const QString*>(key.constData());
         case QMetaType::LongLong: return rowValue.toLongLong() == key.toLongLong();
         case QMetaType::Double: return rowValue.toDouble() == key.toDouble();
         default: break;
@@ -252,7 +248,8 @@ std::vector<KeptResult>& keptResults()
 // A plain select: its rows depend on the tables and the values only.
 bool repeatableSelect(const QString& sql)
 {
-    static const QRegularExpression selectRe(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression selectRe(QStringLiteral("^\\s*select\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression volatileRe(
         QStringLiteral("\\b(random|randomblob|changes|total_changes|last_insert_rowid|date|time|datetime|julianday|"
                        "unixepoch|strftime|current_date|current_time|current_timestamp)\\b"),
@@ -267,8 +264,8 @@ bool sameRows(const std::vector<TDataSet::Row>& a, const std::vector<TDataSet::R
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].rowid != b[i].rowid || a[i].values.size() != b[i].values.size()
-            || a[i].values.constData() != b[i].values.constData())
+        if (a[i].rowid != b[i].rowid || a[i].values.size() != b[i].values.size() ||
+            a[i].values.constData() != b[i].values.constData())
             return false;
     return true;
 }
@@ -285,10 +282,15 @@ void dropStatement(std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>>& 
 
 using namespace safetable_support;
 
+quint64 TablesGeneration()
+{
+    return g_tablesGeneration;
+}
 
-quint64 TablesGeneration() { return g_tablesGeneration; }
-
-void AdvanceTablesGeneration() { ++g_tablesGeneration; }
+void AdvanceTablesGeneration()
+{
+    ++g_tablesGeneration;
+}
 
 void ReleaseDataSetStatements(const QString& connectionName)
 {

@@ -19,11 +19,26 @@
 
 namespace {
 
-FieldDef S(const char* name, int size = 20) { return {QString::fromLatin1(name), FieldType::String, size}; }
-FieldDef SI(const char* name) { return {QString::fromLatin1(name), FieldType::SmallInt, 0}; }
-FieldDef I(const char* name) { return {QString::fromLatin1(name), FieldType::Integer, 0}; }
-FieldDef A(const char* name) { return {QString::fromLatin1(name), FieldType::AutoInc, 0}; }
-FieldDef F(const char* name) { return {QString::fromLatin1(name), FieldType::Float, 0}; }
+FieldDef S(const char* name, int size = 20)
+{
+    return {QString::fromLatin1(name), FieldType::String, size};
+}
+FieldDef SI(const char* name)
+{
+    return {QString::fromLatin1(name), FieldType::SmallInt, 0};
+}
+FieldDef I(const char* name)
+{
+    return {QString::fromLatin1(name), FieldType::Integer, 0};
+}
+FieldDef A(const char* name)
+{
+    return {QString::fromLatin1(name), FieldType::AutoInc, 0};
+}
+FieldDef F(const char* name)
+{
+    return {QString::fromLatin1(name), FieldType::Float, 0};
+}
 
 void addFloats(QList<FieldDef>& fields, const char* stem, int from, int to)
 {
@@ -45,20 +60,19 @@ QList<TableDef> buildSchema()
                F("TC_Lo"), F("SH"), F("SC")},
               {QStringLiteral("SerialNo")}});
     {
-        QList<FieldDef> m{I("RefNo"),        S("ModelName"),    SI("ModelSerial"), A("ModelNo"),
-                          F("V_Ratio"),      F("M_Ratio"),      F("Q_Times"),      F("P_Times"),
-                          F("Amp_Limit"),    F("Part_Q_RATIO"), F("Part_P_RATIO"), SI("Part_Limit"),
-                          SI("Part_Limit_Eco"), S("ModelSymbol"), F("Std_50Hz_Volume"), I("RPM_Limit_Lo"),
+        QList<FieldDef> m{I("RefNo"),           S("ModelName"),    SI("ModelSerial"),    A("ModelNo"),
+                          F("V_Ratio"),         F("M_Ratio"),      F("Q_Times"),         F("P_Times"),
+                          F("Amp_Limit"),       F("Part_Q_RATIO"), F("Part_P_RATIO"),    SI("Part_Limit"),
+                          SI("Part_Limit_Eco"), S("ModelSymbol"),  F("Std_50Hz_Volume"), I("RPM_Limit_Lo"),
                           I("RPM_Limit_Hi")};
         addFloats(m, "PF_X", 0, 9);
-        m << F("KJ_Pr1") << F("Pm_A") << F("Pm_B") << F("Pm_C") << F("JZ_Vi_Lo") << F("JZ_Vi_Hi")
-          << F("ECOPower_A") << F("ECOPower_B") << F("ECOPower_C") << F("PF_m") << F("PF_s");
+        m << F("KJ_Pr1") << F("Pm_A") << F("Pm_B") << F("Pm_C") << F("JZ_Vi_Lo") << F("JZ_Vi_Hi") << F("ECOPower_A")
+          << F("ECOPower_B") << F("ECOPower_C") << F("PF_m") << F("PF_s");
         t.append({QStringLiteral("Model"), m, {QStringLiteral("RefNo"), QStringLiteral("ModelSerial")}});
     }
     t.append({QStringLiteral("Power"), {SI("ModelNo"), SI("Hz"), SI("Volt")}, {QStringLiteral("ModelNo")}});
     t.append({QStringLiteral("Data"),
-              {SI("Serial_Type"), S("REFRI", 10), F("TE"), F("TC"), F("RPM"), F("CAPACITY"), F("POWER"),
-               S("Flag", 2)},
+              {SI("Serial_Type"), S("REFRI", 10), F("TE"), F("TC"), F("RPM"), F("CAPACITY"), F("POWER"), S("Flag", 2)},
               {}});
     {
         // Column order = the order the program addresses the fields by
@@ -137,16 +151,11 @@ const TableDef* findTableDef(const QString& name)
 QString sqlTypeOf(const FieldDef& field)
 {
     switch (field.type) {
-    case FieldType::String:
-        return QStringLiteral("VARCHAR(%1)").arg(field.size);
-    case FieldType::SmallInt:
-        return QStringLiteral("SMALLINT");
-    case FieldType::Integer:
-        return QStringLiteral("INTEGER");
-    case FieldType::AutoInc:
-        return QStringLiteral("AUTOINC");
-    case FieldType::Float:
-        return QStringLiteral("DOUBLE");
+    case FieldType::String: return QStringLiteral("VARCHAR(%1)").arg(field.size);
+    case FieldType::SmallInt: return QStringLiteral("SMALLINT");
+    case FieldType::Integer: return QStringLiteral("INTEGER");
+    case FieldType::AutoInc: return QStringLiteral("AUTOINC");
+    case FieldType::Float: return QStringLiteral("DOUBLE");
     }
     return QStringLiteral("DOUBLE");
 }
@@ -219,8 +228,7 @@ bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out,
     if (!in.isValid() || in.isNull())
         return true;
     const int typeId = in.metaType().id();
-    const bool isText = typeId == QMetaType::QString || typeId == QMetaType::QByteArray ||
-                        typeId == QMetaType::QChar;
+    const bool isText = typeId == QMetaType::QString || typeId == QMetaType::QByteArray || typeId == QMetaType::QChar;
     const bool isBool = typeId == QMetaType::Bool;
     const bool isFloat = typeId == QMetaType::Double || typeId == QMetaType::Float;
     auto intRange = [&](long long v) -> bool {
@@ -264,7 +272,8 @@ bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out,
         }
         const auto v = StrToInt(text);
         if (!v)
-            return fail(QStringLiteral("%1 is not a valid integer value for field '%2'").arg(quotedText(text), field.name));
+            return fail(
+                QStringLiteral("%1 is not a valid integer value for field '%2'").arg(quotedText(text), field.name));
         return intRange(*v);
     }
     if (field.type == FieldType::Float) {
@@ -285,7 +294,8 @@ bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out,
     bool ok = false;
     const long long v = in.toLongLong(&ok);
     if (!ok)
-        return fail(QStringLiteral("a value of type %1 for field '%2'").arg(QString::fromLatin1(in.typeName()), field.name));
+        return fail(
+            QStringLiteral("a value of type %1 for field '%2'").arg(QString::fromLatin1(in.typeName()), field.name));
     return intRange(v);
 }
 
@@ -322,11 +332,10 @@ bool createSchema(QSqlDatabase& db, QString* error)
             lookup = QStringLiteral("\"Serial_Type\", \"REFRI\"");
         else if (t.name == QLatin1String("DataNEW"))
             lookup = QStringLiteral("\"Ref_No\", \"ModelNo\"");
-        if (!lookup.isEmpty() &&
-            !exec(q,
-                  QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                      .arg(quoteId(t.name + QStringLiteral("_lookup")), quoteId(t.name), lookup),
-                  error))
+        if (!lookup.isEmpty() && !exec(q,
+                                       QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                           .arg(quoteId(t.name + QStringLiteral("_lookup")), quoteId(t.name), lookup),
+                                       error))
             return false;
         for (const FieldDef& f : t.fields) {
             if (f.type != FieldType::AutoInc)
@@ -547,11 +556,11 @@ bool writeTablesDatabase(const QString& path, const QList<TableRows>& data, QStr
                     cols << quoteId(f->name);
                     marks << QStringLiteral("?");
                 }
-                const QString sql = cols.isEmpty()
-                                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(p.def->name))
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(quoteId(p.def->name), cols.join(QLatin1Char(',')),
-                                                   marks.join(QLatin1Char(',')));
+                const QString sql =
+                    cols.isEmpty()
+                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(p.def->name))
+                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(quoteId(p.def->name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
                 QSqlQuery ins(db);
                 if (!ins.prepare(sql)) {
                     err = sql + QStringLiteral(": ") + ins.lastError().text();

@@ -38,7 +38,7 @@ struct FieldDef {
 };
 
 struct TableDef {
-    QString name;          // SQLite table name, e.g. "Model"
+    QString name;  // SQLite table name, e.g. "Model"
     QList<FieldDef> fields;
     QStringList indexFields;  // fields of the table's index ("" = no index)
 

@@ -9,8 +9,8 @@
 // sets, and the notice after a write through data maintenance or an import,
 // drops every kept fit). A fit found there gives the very coefficients it
 // gave when it was worked out.
-#include "engine/properties/refprops.h"
 #include "engine/data/safetable.h"
+#include "engine/properties/refprops.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -5,19 +5,17 @@
 
 #include <algorithm>
 
-std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const TPointArray& Y,
-                                            const TPointArray& Z, double Tol)
+std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const TPointArray& Y, const TPointArray& Z,
+                                            double Tol)
 {
-    if (N < 0 || static_cast<int>(X.size()) <= N || static_cast<int>(Y.size()) <= N
-        || static_cast<int>(Z.size()) <= N)
+    if (N < 0 || static_cast<int>(X.size()) <= N || static_cast<int>(Y.size()) <= N || static_cast<int>(Z.size()) <= N)
         return std::nullopt;
     return CroutSolution(10, Least_Squares(N, Var2Equation(N, X, Y, Z)), Tol);
 }
 
 QString FitPointText(double te, double tc)
 {
-    return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc)
-           + QStringLiteral(" °C");
+    return QStringLiteral("TE ") + FloatToStr(te) + QStringLiteral(" °C, TC ") + FloatToStr(tc) + QStringLiteral(" °C");
 }
 
 void SetDataTableFilter(TSafeTable& data, int serialType, const QString& refKind, const QString& flag)
@@ -140,8 +138,8 @@ SpeedBracket BracketRatedSpeed(const std::vector<int>& speeds, int rpm)
     return b;
 }
 
-void AddRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm, double pTimes,
-                           double qTimes, FitPoints& pts)
+void AddRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm, double pTimes, double qTimes,
+                           FitPoints& pts)
 {
     OpenRatedPointsAtSpeed(q, serialType, refKind, rpm);
     q.First();
@@ -155,9 +153,8 @@ void AddRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, in
     }
 }
 
-void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QString& refKind, int lower,
-                              int upper, int rpm, double motorShare,
-                              const std::function<void(double te, double tc)>& noPartner,
+void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QString& refKind, int lower, int upper,
+                              int rpm, double motorShare, const std::function<void(double te, double tc)>& noPartner,
                               const std::function<void(const InterpolatedPoint&)>& take)
 {
     OpenRatedPointsAtSpeed(q1, serialType, refKind, lower);
@@ -183,8 +180,8 @@ void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QStr
 
 QString RatingPointFlag(const QString& refNo)
 {
-    const bool g = refNo == QLatin1String("99") || refNo == QLatin1String("145") || refNo == QLatin1String("146")
-                   || refNo == QLatin1String("220");
+    const bool g = refNo == QLatin1String("99") || refNo == QLatin1String("145") || refNo == QLatin1String("146") ||
+                   refNo == QLatin1String("220");
     return g ? QStringLiteral("G") : QStringLiteral("0");
 }
 
@@ -196,8 +193,8 @@ QString CollectPointsAtSpeed(TQuery& q1, TQuery& q2, int serialType, const QStri
     // The speed itself, or the rated speeds around it.
     const std::vector<int> speeds = RatedSpeeds(q1, serialType);
     if (speeds.empty())
-        failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(serialType)
-                + QStringLiteral("."));
+        failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(serialType) +
+                QStringLiteral("."));
     const SpeedBracket bracket = BracketRatedSpeed(speeds, rpm);
     if (!bracket.exact && !bracket.inside)
         failFit(texts.outside(rpm, speeds));

@@ -4,10 +4,10 @@
 // (engine/fitting/ratingfits.h) and the selection's (selection/selectionfits.h).
 // They read the points; what each fit makes of them (cycle, conversion to
 // the entered superheat and subcooling, messages) stays with the fit.
-#include "engine/fitting/polyfit.h"
 #include "engine/base/ratingstate.h"
 #include "engine/data/safetable.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/polyfit.h"
 
 #include <QString>
 
@@ -15,7 +15,6 @@
 #include <map>
 #include <utility>
 #include <vector>
-
 
 // The points of one fit, 1-based as Var2Equation wants them (index 0 unused).
 struct FitPoints {
@@ -68,8 +67,8 @@ RunStatus RunFit(Body body, Clear clear)
 // Least-squares fit of the ten-term polynomial to points 1..N (index 0
 // unused) with the pivot-guard tolerance Tol; empty when an array holds
 // fewer points or the points do not determine it.
-std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const TPointArray& Y,
-                                            const TPointArray& Z, double Tol);
+std::optional<RatingCoeffs> FitPoly10Points(int N, const TPointArray& X, const TPointArray& Y, const TPointArray& Z,
+                                            double Tol);
 
 // Filters the rating data table (tbData) to the series group and refrigerant,
 // and to Flag when flag is not empty, and hands each row's TE, TC, POWER and
@@ -135,8 +134,8 @@ SpeedBracket BracketRatedSpeed(const std::vector<int>& speeds, int rpm);
 
 // Adds the refrigerant's points at the rated speed rpm as they stand: power
 // kW × 1000 × pTimes, capacity qTimes × kW × 1000.
-void AddRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm, double pTimes,
-                           double qTimes, FitPoints& pts);
+void AddRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm, double pTimes, double qTimes,
+                           FitPoints& pts);
 
 // One point between two rated speeds: power and capacity (kW, the capacity
 // with motorShare × power added at each speed) interpolated linearly to rpm.
@@ -150,9 +149,8 @@ struct InterpolatedPoint {
 // each with the point of the same TE and TC at `upper` (on q2) and hands the
 // interpolated point to `take`. A point without its partner goes to
 // `noPartner` instead (which normally throws to end the fit).
-void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QString& refKind, int lower,
-                              int upper, int rpm, double motorShare,
-                              const std::function<void(double te, double tc)>& noPartner,
+void ForEachInterpolatedPoint(TQuery& q1, TQuery& q2, int serialType, const QString& refKind, int lower, int upper,
+                              int rpm, double motorShare, const std::function<void(double te, double tc)>& noPartner,
                               const std::function<void(const InterpolatedPoint&)>& take);
 
 // The texts of a fit at one speed that cannot go on; the rating and the

@@ -21,8 +21,7 @@ bool allFinite(const RatingCoeffs& c)
     return std::all_of(c.begin(), c.end(), [](double v) { return std::isfinite(v); });
 }
 
-void requirePoints(int n, const TPointArray& X, const TPointArray& Y, const TPointArray& Z,
-                   const char* who)
+void requirePoints(int n, const TPointArray& X, const TPointArray& Y, const TPointArray& Z, const char* who)
 {
     if (n < 0)
         throw std::invalid_argument(std::string(who) + ": negative point count");
@@ -115,8 +114,7 @@ std::optional<RatingCoeffs> CroutSolution(int n, const TNormalMatrix& M, double 
         double cancelled = std::fabs(a[i][i]);
         for (int m = 1; m <= i - 1; ++m)
             cancelled += std::fabs(W[i][m] * W[m][i]);
-        if (W[i][i] == 0.0 || !std::isfinite(W[i][i]) ||
-            std::fabs(W[i][i]) <= kPivotRatio * cancelled)
+        if (W[i][i] == 0.0 || !std::isfinite(W[i][i]) || std::fabs(W[i][i]) <= kPivotRatio * cancelled)
             return std::nullopt;
 
         // Upper factor (unit diagonal) and the forward-substituted right side.
@@ -157,8 +155,7 @@ double Calc_Result(const RatingCoeffs& C, double TE, double TC)
     return z;
 }
 
-std::optional<RatingCoeffs> FitPoly10(int N, const TPointArray& X, const TPointArray& Y,
-                                      const TPointArray& Z)
+std::optional<RatingCoeffs> FitPoly10(int N, const TPointArray& X, const TPointArray& Y, const TPointArray& Z)
 {
     requirePoints(N, X, Y, Z, "FitPoly10");
 
@@ -237,8 +234,7 @@ std::optional<RatingCoeffs> FitPoly10(int N, const TPointArray& X, const TPointA
     return Coef;
 }
 
-std::optional<RatingCoeffs> FitRatingPoly(const std::vector<double>& te,
-                                          const std::vector<double>& tc,
+std::optional<RatingCoeffs> FitRatingPoly(const std::vector<double>& te, const std::vector<double>& tc,
                                           const std::vector<double>& z, double Tol)
 {
     if (te.size() != tc.size() || te.size() != z.size())
@@ -270,9 +266,7 @@ TarrXYs GridToXY(int rowCount, const TGridCellReader& cell, int ColX, int ColY)
     if (rowCount <= 1)
         return points;
     points.resize(static_cast<std::size_t>(rowCount - 1));
-    auto value = [&](int col, int row) {
-        return StrToFloat(cell(col, row)).value_or(GridNonNumber);
-    };
+    auto value = [&](int col, int row) { return StrToFloat(cell(col, row)).value_or(GridNonNumber); };
     for (int k = 0; k < rowCount - 1; ++k)
         points[k] = {value(ColX, k + 1), value(ColY, k + 1)};
     return points;

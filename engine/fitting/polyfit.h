@@ -52,8 +52,7 @@ using TNormalMatrix = std::array<std::array<double, 12>, 12>;
 // Builds the design matrix of points 1..n (X = TE, Y = TC, Z = value).
 // Throws std::invalid_argument when n < 0 or an array has fewer than n + 1
 // elements.
-TDesignMatrix Var2Equation(int n, const TPointArray& X, const TPointArray& Y,
-                           const TPointArray& Z);
+TDesignMatrix Var2Equation(int n, const TPointArray& X, const TPointArray& Y, const TPointArray& Z);
 
 // Normal equations of the first n rows of A (rows 1..n). M[1,1] is n.
 // Throws std::invalid_argument when n < 0 or A has fewer than n + 1 rows.
@@ -76,14 +75,12 @@ double Calc_Result(const RatingCoeffs& C, double TE, double TC);
 // Gauss-Jordan inversion of the normal equations. Empty on a singular system
 // (as CroutSolution). Throws std::invalid_argument when N < 0 or an array has
 // fewer than N + 1 elements.
-std::optional<RatingCoeffs> FitPoly10(int N, const TPointArray& X, const TPointArray& Y,
-                                      const TPointArray& Z);
+std::optional<RatingCoeffs> FitPoly10(int N, const TPointArray& X, const TPointArray& Y, const TPointArray& Z);
 
 // Convenience for callers that hold plain point lists (index 0 = first
 // point): the same fit as FitPoly10 through Var2Equation, Least_Squares and
 // CroutSolution with the given tolerance.
-std::optional<RatingCoeffs> FitRatingPoly(const std::vector<double>& te,
-                                          const std::vector<double>& tc,
+std::optional<RatingCoeffs> FitRatingPoly(const std::vector<double>& te, const std::vector<double>& tc,
                                           const std::vector<double>& z, double Tol);
 
 // ---- One-variable polynomial fit -------------------------------------------

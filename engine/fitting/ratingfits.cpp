@@ -2,14 +2,14 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingformport.h"
+#include "engine/base/units.h"
 #include "engine/data/datamodule.h"
 #include "engine/fitting/fitcache.h"
 #include "engine/fitting/fitpoints.h"
-#include "engine/base/numbers.h"
-#include "engine/base/units.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/point/rangetest.h"
-#include "engine/base/ratingformport.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 
@@ -32,10 +32,9 @@ struct FitContext {
 
 QString groupAndRefrigerant(const FitContext& ctx)
 {
-    return QStringLiteral("series group ") + IntToStr(ctx.serialType) + QStringLiteral(" and refrigerant ")
-           + quotedText(ctx.refKind, QChar());
+    return QStringLiteral("series group ") + IntToStr(ctx.serialType) + QStringLiteral(" and refrigerant ") +
+           quotedText(ctx.refKind, QChar());
 }
-
 
 // ---- Envelope tables ---------------------------------------------------------
 
@@ -132,9 +131,7 @@ FitContext prologue(FitKind kind)
     bool liquidRead = false;
     if (liquidText == QLatin1String("Auto")) {
         s.AutoLiquidFlag = true;
-        s.LiquidEntry = kind == FitKind::FixedSpeed
-                            ? dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat()
-                            : 5.0;
+        s.LiquidEntry = kind == FitKind::FixedSpeed ? dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat() : 5.0;
         liquidRead = true;
     } else if (const auto liquid = StrToFloat(liquidText)) {
         s.AutoLiquidFlag = false;
@@ -177,8 +174,8 @@ FitContext prologue(FitKind kind)
         props.RefTableNo = tableNo;
     QString error;
     if (!OpenPropertyTables(props.RefTableNo, &error))
-        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar())
-                + QStringLiteral(" cannot be opened: ") + error);
+        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar()) +
+                QStringLiteral(" cannot be opened: ") + error);
 
     // Refrigerant constants.
     s.RefK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
@@ -200,7 +197,7 @@ struct PointCycle {
     double ratingSpecVolume = 0;  // at TE + RefRatingSH
     double suctionEnthalpy = 0;   // at TE + SuctionSuperheat
     double suctionSpecVolume = 0;
-    double liquidEnthalpy = 0;    // at TC - the entered subcooling
+    double liquidEnthalpy = 0;  // at TC - the entered subcooling
 };
 
 PointCycle pointCycle(double te, double tc)
@@ -233,28 +230,27 @@ PointCycle pointCycle(double te, double tc)
 void requireDivisor(double value, double te, double tc)
 {
     if (value == 0.0 || !std::isfinite(value))
-        failFit(QStringLiteral("The refrigerant's property tables give no state of the rating data at ")
-                + FitPointText(te, tc) + QStringLiteral("."));
+        failFit(QStringLiteral("The refrigerant's property tables give no state of the rating data at ") +
+                FitPointText(te, tc) + QStringLiteral("."));
 }
 
 // ---- Fitting ---------------------------------------------------------------
 
-void fitAndStore(const FitContext& ctx, const FitPoints& pts, double powerTol, double capacityTol,
-                 const QString& what)
+void fitAndStore(const FitContext& ctx, const FitPoints& pts, double powerTol, double capacityTol, const QString& what)
 {
     const int n = pts.count();
     if (n == 0)
-        failFit(QStringLiteral("There are no rating points of ") + groupAndRefrigerant(ctx) + what
-                + QStringLiteral("."));
+        failFit(QStringLiteral("There are no rating points of ") + groupAndRefrigerant(ctx) + what +
+                QStringLiteral("."));
     if (n < kMinRatingPoints)
-        failFit(QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of ")
-                + groupAndRefrigerant(ctx) + what + QStringLiteral("; the rating polynomials need at least ")
-                + IntToStr(kMinRatingPoints) + QStringLiteral("."));
+        failFit(QStringLiteral("There are only ") + IntToStr(n) + QStringLiteral(" rating points of ") +
+                groupAndRefrigerant(ctx) + what + QStringLiteral("; the rating polynomials need at least ") +
+                IntToStr(kMinRatingPoints) + QStringLiteral("."));
     const auto powerFit = FitPoly10Points(n, pts.te, pts.tc, pts.power, powerTol);
     const auto capacityFit = FitPoly10Points(n, pts.te, pts.tc, pts.capacity, capacityTol);
     if (!powerFit || !capacityFit)
-        failFit(QStringLiteral("The rating points of ") + groupAndRefrigerant(ctx) + what
-                + QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
+        failFit(QStringLiteral("The rating points of ") + groupAndRefrigerant(ctx) + what +
+                QStringLiteral(" do not determine the rating polynomials (too few distinct points)."));
     RatingState& s = ratingState();
     s.PowerCoeffs = *powerFit;
     s.CapacityCoeffs = *capacityFit;
@@ -307,7 +303,6 @@ FitKey fitKey(FitKind kind, const FitContext& ctx)
     key.addPropertyTables(propertyResults());
     return key;
 }
-
 
 KeptFit keptFitNow(bool cycles = true)
 {
@@ -364,7 +359,7 @@ QString speedRangeText(const std::vector<int>& speeds)
     return IntToStr(speeds.front()) + QStringLiteral(" to ") + IntToStr(speeds.back());
 }
 
-} // namespace
+}  // namespace
 
 // ============================================================================
 
@@ -455,8 +450,8 @@ RunStatus FitPolynomialsPerSpeed()
         form->setGrdCapacCell(1, 0, QStringLiteral("Capac"));
 
         if (speeds.empty())
-            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType)
-                    + QStringLiteral("."));
+            failFit(QStringLiteral("There are no rating points of series group ") + IntToStr(ctx.serialType) +
+                    QStringLiteral("."));
 
         // The pair of rated speeds that holds CurRPM (both the same speed
         // when CurRPM is one of them).
@@ -474,8 +469,8 @@ RunStatus FitPolynomialsPerSpeed()
             }
         }
         if (!bracketed)
-            failFit(QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
-                    + speedRangeText(speeds) + QStringLiteral(")."));
+            failFit(QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (") +
+                    speedRangeText(speeds) + QStringLiteral(")."));
 
         // The (TE, TC) grid: the refrigerant's points at the lowest speed.
         OpenRatedGridAtSpeed(q1, ctx.serialType, ctx.refKind, speeds.front());
@@ -496,8 +491,8 @@ RunStatus FitPolynomialsPerSpeed()
             const std::vector<RatedRow>& atPoint = byPoint.at(te, tc);
             const int rows = static_cast<int>(atPoint.size());
             shown.pointShown = true;
-            shown.edit1 = IntToStr(rows) + QStringLiteral(" ; ") + q1.Fields(0).AsString() + QStringLiteral(" ; ")
-                          + q1.Fields(1).AsString();
+            shown.edit1 = IntToStr(rows) + QStringLiteral(" ; ") + q1.Fields(0).AsString() + QStringLiteral(" ; ") +
+                          q1.Fields(1).AsString();
             shown.showRows = rows;
             form->setEdit1Text(shown.edit1);
             form->setGrdShowRowCount(rows);
@@ -513,10 +508,10 @@ RunStatus FitPolynomialsPerSpeed()
                     }
                 }
                 if (found != 1)
-                    failFit(QStringLiteral("The rating points of refrigerant ") + quotedText(ctx.refKind, QChar()) + QStringLiteral(" at ")
-                            + FitPointText(te, tc) + QStringLiteral(" have ") + IntToStr(found)
-                            + QStringLiteral(" rows for the speed ") + IntToStr(speed)
-                            + QStringLiteral(" (one is needed for every rated speed)."));
+                    failFit(QStringLiteral("The rating points of refrigerant ") + quotedText(ctx.refKind, QChar()) +
+                            QStringLiteral(" at ") + FitPointText(te, tc) + QStringLiteral(" have ") + IntToStr(found) +
+                            QStringLiteral(" rows for the speed ") + IntToStr(speed) +
+                            QStringLiteral(" (one is needed for every rated speed)."));
             };
             double pLo = 0, qLo = 0, pHi = 0, qHi = 0;
             rowAt(lo, pLo, qLo);
@@ -571,14 +566,15 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
         // subcooling.
         const SpeedFitTexts texts{
             [](int rpm, const std::vector<int>& speeds) {
-                return QStringLiteral("The speed ") + IntToStr(rpm) + QStringLiteral(" lies outside the rated speeds (")
-                       + speedRangeText(speeds) + QStringLiteral(").");
+                return QStringLiteral("The speed ") + IntToStr(rpm) +
+                       QStringLiteral(" lies outside the rated speeds (") + speedRangeText(speeds) +
+                       QStringLiteral(").");
             },
             [&ctx](double te, double tc, int lower, int upper) {
-                return QStringLiteral("The rating points of refrigerant ") + quotedText(ctx.refKind, QChar())
-                       + QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ")
-                       + IntToStr(upper) + QStringLiteral(" (one is needed for every point at the speed ")
-                       + IntToStr(lower) + QStringLiteral(").");
+                return QStringLiteral("The rating points of refrigerant ") + quotedText(ctx.refKind, QChar()) +
+                       QStringLiteral(" have no point at ") + FitPointText(te, tc) + QStringLiteral(" for the speed ") +
+                       IntToStr(upper) + QStringLiteral(" (one is needed for every point at the speed ") +
+                       IntToStr(lower) + QStringLiteral(").");
             }};
         FitPoints pts;
         bool exact = false;
@@ -591,7 +587,8 @@ RunStatus FitPolynomialsAtSpeed(int Rpm)
                 requireDivisor(c.suctionSpecVolume, ip.te, ip.tc);
                 // The liquid enthalpy here is taken at the subcooling the
                 // entry gives (as pointCycle does), at the bubble pressure of TC.
-                const double m = ctx.qTimes * ip.capacity * kKcalPerKW / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
+                const double m =
+                    ctx.qTimes * ip.capacity * kKcalPerKW / c.ratingDh * c.ratingSpecVolume / c.suctionSpecVolume;
                 pts.add(ip.te, ip.tc, p, (c.suctionEnthalpy - c.liquidEnthalpy) * m / kKcalPerW);
             },
             pts, exact);

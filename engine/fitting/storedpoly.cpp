@@ -1,9 +1,9 @@
 #include "engine/fitting/storedpoly.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
 #include "engine/base/seriesgroup.h"
 #include "engine/data/datamodule.h"
-#include "engine/base/numbers.h"
 
 #include <array>
 #include <cmath>
@@ -45,8 +45,8 @@ bool inTextRange(const QString& s, const char* lo, const char* hi)
 
 // "Ref_no=" + RefNo + " and ModelNo=" + ModelNo + " and Performance='..'"
 // + " and RPMIGV=" + RPMIGV.
-std::optional<QString> modelRowFilter(const QString& RefNo, const QString& ModelNo,
-                                      const QString& Performance, const QString& RPMIGV)
+std::optional<QString> modelRowFilter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                                      const QString& RPMIGV)
 {
     const auto ref = numberKey(RefNo);
     const auto model = numberKey(ModelNo);
@@ -54,8 +54,7 @@ std::optional<QString> modelRowFilter(const QString& RefNo, const QString& Model
     if (!ref || !model || !speed)
         return std::nullopt;
     return QStringLiteral("Ref_no=") + *ref + QStringLiteral(" and ModelNo=") + *model +
-           QStringLiteral(" and Performance=") + QuotedStr(Performance) +
-           QStringLiteral(" and RPMIGV=") + *speed;
+           QStringLiteral(" and Performance=") + QuotedStr(Performance) + QStringLiteral(" and RPMIGV=") + *speed;
 }
 
 // Filters tbDataNEW and goes to its first row; false when no row matches or
@@ -139,8 +138,8 @@ Scaled normalised(TSafeTable& tb, double TE, double TC)
     const double tcs = fieldFloat(tb, QStringLiteral("Tcs"));
     if (tes == 0.0 || tcs == 0.0)
         return {};
-    return {(TE - fieldFloat(tb, QStringLiteral("Tem"))) / tes,
-            (TC - fieldFloat(tb, QStringLiteral("Tcm"))) / tcs, true};
+    return {(TE - fieldFloat(tb, QStringLiteral("Tem"))) / tes, (TC - fieldFloat(tb, QStringLiteral("Tcm"))) / tcs,
+            true};
 }
 
 double finish(double value, bool usable, bool* evaluated)
@@ -171,26 +170,24 @@ bool StoredPolyNormalises(const QString& RefNo)
     return false;
 }
 
-std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo,
-                                             const QString& Performance, const QString& RPMIGV)
+std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                                             const QString& RPMIGV)
 {
     return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
 }
 
-std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo,
-                                          const QString& Performance, const QString& RPMIGV,
-                                          const QString& PartLoad, const QString& ECO,
+std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                                          const QString& RPMIGV, const QString& PartLoad, const QString& ECO,
                                           int serialNo)
 {
     const bool modelRow = RefNo == QLatin1String("36") || inTextRange(RefNo, "65", "69") ||
                           inTextRange(RefNo, "222", "225") || inTextRange(RefNo, "227", "230") ||
-                          RefNo == QLatin1String("219") || (serialNo >= 91 && serialNo <= 97) ||
-                          serialNo == 21 || serialNo == 151;
+                          RefNo == QLatin1String("219") || (serialNo >= 91 && serialNo <= 97) || serialNo == 21 ||
+                          serialNo == 151;
     if (modelRow)
         return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
 
-    if (serialNo == 22 || inAny(serialNo, {2, 8, 9, 14, 15, 131, 132}) ||
-        RefNo == QLatin1String("212")) {
+    if (serialNo == 22 || inAny(serialNo, {2, 8, 9, 14, 15, 131, 132}) || RefNo == QLatin1String("212")) {
         auto text = modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
         const auto eco = numberKey(ECO);
         if (!text || !eco)
@@ -236,13 +233,41 @@ double Poly15Sum(const std::array<double, 15>& C, double x, double y)
 double Poly35Sum(const std::array<double, 35>& C, double x, double y, double z)
 {
     const double t[35] = {
-        1.0,           x,             y,             x * x,         x * y,
-        y * y,         x * x * x,     x * x * y,     x * y * y,     y * y * y,
-        z,             z * x,         z * y,         z * z,         z * x * x,
-        z * x * y,     z * y * y,     z * z * x,     z * z * y,     z * z * z,
-        x * x * x * x, x * x * x * y, x * x * y * y, x * y * y * y, y * y * y * y,
-        z * x * x * x, z * x * x * y, z * x * y * y, z * y * y * y, z * z * x * x,
-        z * z * x * y, z * z * y * y, z * z * z * x, z * z * z * y, z * z * z * z,
+        1.0,
+        x,
+        y,
+        x * x,
+        x * y,
+        y * y,
+        x * x * x,
+        x * x * y,
+        x * y * y,
+        y * y * y,
+        z,
+        z * x,
+        z * y,
+        z * z,
+        z * x * x,
+        z * x * y,
+        z * y * y,
+        z * z * x,
+        z * z * y,
+        z * z * z,
+        x * x * x * x,
+        x * x * x * y,
+        x * x * y * y,
+        x * y * y * y,
+        y * y * y * y,
+        z * x * x * x,
+        z * x * x * y,
+        z * x * y * y,
+        z * y * y * y,
+        z * z * x * x,
+        z * z * x * y,
+        z * z * y * y,
+        z * z * z * x,
+        z * z * z * y,
+        z * z * z * z,
     };
     double s = 0.0;
     for (int k = 0; k < 35; ++k)
@@ -250,13 +275,12 @@ double Poly35Sum(const std::array<double, 35>& C, double x, double y, double z)
     return s;
 }
 
-double EvalPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                  const QString& RPMIGV, const QString& PartLoad, const QString& ECO, double TE,
-                  double TC, bool* evaluated)
+double EvalPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                  const QString& PartLoad, const QString& ECO, double TE, double TC, bool* evaluated)
 {
     const double times = modelTimes(Performance);
-    const bool found = chooseRow(StoredPoly15Filter(RefNo, ModelNo, Performance, RPMIGV, PartLoad,
-                                                    ECO, appState().SerialNo));
+    const bool found =
+        chooseRow(StoredPoly15Filter(RefNo, ModelNo, Performance, RPMIGV, PartLoad, ECO, appState().SerialNo));
     if (!found)
         return finish(0.0, false, evaluated);
     TSafeTable& tb = DMAllData().tbDataNEW;
@@ -274,8 +298,8 @@ double EvalPoly15(const QString& RefNo, const QString& ModelNo, const QString& P
     return finish(v, true, evaluated);
 }
 
-double EvalPoly15Pm(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                    const QString& RPMIGV, double TE, double TC, bool* evaluated)
+double EvalPoly15Pm(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                    double TE, double TC, bool* evaluated)
 {
     filterModel(ModelNo);
     double times = 1.0;
@@ -289,8 +313,8 @@ double EvalPoly15Pm(const QString& RefNo, const QString& ModelNo, const QString&
     return finish(v, true, evaluated);
 }
 
-double EvalPoly35(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                  const QString& RPMIGV, double TE, double TC, double Speed, bool* evaluated)
+double EvalPoly35(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                  double TE, double TC, double Speed, bool* evaluated)
 {
     filterModel(ModelNo);
     if (!chooseRow(StoredPolyModelFilter(RefNo, ModelNo, Performance, RPMIGV)))

@@ -35,16 +35,14 @@
 #include <array>
 #include <optional>
 
-double EvalPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                  const QString& RPMIGV, const QString& PartLoad, const QString& ECO, double TE,
-                  double TC, bool* evaluated = nullptr);
+double EvalPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                  const QString& PartLoad, const QString& ECO, double TE, double TC, bool* evaluated = nullptr);
 
-double EvalPoly15Pm(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                    const QString& RPMIGV, double TE, double TC, bool* evaluated = nullptr);
+double EvalPoly15Pm(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                    double TE, double TC, bool* evaluated = nullptr);
 
-double EvalPoly35(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                  const QString& RPMIGV, double TE, double TC, double Speed,
-                  bool* evaluated = nullptr);
+double EvalPoly35(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                  double TE, double TC, double Speed, bool* evaluated = nullptr);
 
 // The part-load key: the part load (a fraction) in percent, written by
 // FloatToStr (0.57 -> "57").
@@ -61,13 +59,12 @@ QString PartLoadText(double partLoad);
 //     " and partload= " + PartLoad;
 //  4. otherwise the kind's generic row: ModelNo=0.
 // Empty when a key that goes into the text is not a plain decimal number.
-std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo,
-                                          const QString& Performance, const QString& RPMIGV,
-                                          const QString& PartLoad, const QString& ECO,
+std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                                          const QString& RPMIGV, const QString& PartLoad, const QString& ECO,
                                           int serialNo);
 // Filter text of rule 1 (EvalPoly15Pm, EvalPoly35).
-std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo,
-                                             const QString& Performance, const QString& RPMIGV);
+std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                                             const QString& RPMIGV);
 
 // Whether EvalPoly15 normalises TE and TC with the row's Tem/Tes, Tcm/Tcs for
 // this refrigerant kind ("63", "64", "80", "81", "82", "86", "91", "92", "95",

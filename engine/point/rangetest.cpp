@@ -1,10 +1,10 @@
 #include "engine/point/rangetest.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
 #include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 
 #include <cmath>
 #include <optional>
@@ -19,11 +19,17 @@ bool onEdge(double edgeTC, double TC)
     return std::trunc(edgeTC * 100000) / 100000 == TC;
 }
 
-} // namespace
+}  // namespace
 
-SelectionLimits& selectionLimits() { return g_limits; }
+SelectionLimits& selectionLimits()
+{
+    return g_limits;
+}
 
-void resetSelectionLimits() { g_limits = SelectionLimits{}; }
+void resetSelectionLimits()
+{
+    g_limits = SelectionLimits{};
+}
 
 TSafeTable& applicationRangeTable(int key)
 {
@@ -146,7 +152,7 @@ Box speedBox(TQuery& q, int g, const QString& r, double rpm)
 
 // Where TE lies among the stored TEs at one speed.
 struct TEPlace {
-    bool found = false;  // TE is stored
+    bool found = false;    // TE is stored
     bool between = false;  // T1 < TE < T2
     double T1 = 0, T2 = 0;
 };
@@ -192,7 +198,10 @@ Band tcBand(TQuery& q, int g, const QString& r, double rpm, double te)
     return b;
 }
 
-double lerp(double a, double b, double f) { return a + (b - a) * f; }
+double lerp(double a, double b, double f)
+{
+    return a + (b - a) * f;
+}
 
 // TC band at TE between the stored T1 and T2 of one speed.
 Band bandBetween(TQuery& q1, TQuery& q2, int g, const QString& r, double rpm, const TEPlace& p, double TE)
@@ -203,7 +212,7 @@ Band bandBetween(TQuery& q1, TQuery& q2, int g, const QString& r, double rpm, co
     return {lerp(b1.lo, b2.lo, f), lerp(b1.hi, b2.hi, f), false};
 }
 
-} // namespace
+}  // namespace
 
 bool IsInsideDataEnvelope(int Rpm, double TE, double TC)
 {

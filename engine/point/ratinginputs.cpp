@@ -3,10 +3,10 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/base/units.h"
 #include "engine/base/ratingformport.h"
-#include "engine/properties/refprops.h"
+#include "engine/base/units.h"
 #include "engine/data/tableerrors.h"
+#include "engine/properties/refprops.h"
 
 #include <climits>
 #include <cmath>
@@ -64,8 +64,7 @@ bool readFloat(const QString& text, double& target, RunStatus& status)
     return true;
 }
 
-
-} // namespace
+}  // namespace
 
 // ReadPerformanceInputs without the guard against table errors.
 static RunStatus readPerformanceInputs()
@@ -76,11 +75,10 @@ static RunStatus readPerformanceInputs()
     RatingState& s = ratingState();
     RunStatus status;
 
-    if (!readFloat(form->EditTEText(), s.WorkTE, status)
-        || !readFloat(form->EditTCText(), s.WorkTC, status)
-        || !readFloat(form->EditSuctionSHText(), s.SuctionGasEntry, status)
-        || !readFloat(form->EditUsefulSHText(), s.UsefulSuperheat, status)
-        || !readFloat(form->EditRPM2Text(), s.CurRPM2, status))
+    if (!readFloat(form->EditTEText(), s.WorkTE, status) || !readFloat(form->EditTCText(), s.WorkTC, status) ||
+        !readFloat(form->EditSuctionSHText(), s.SuctionGasEntry, status) ||
+        !readFloat(form->EditUsefulSHText(), s.UsefulSuperheat, status) ||
+        !readFloat(form->EditRPM2Text(), s.CurRPM2, status))
         return status;
 
     const QString liquid = form->EditLiquidTempText();

@@ -67,9 +67,8 @@ QStringList propertyTableColumns(PropertyTableKind kind)
                 QStringLiteral("V1"),  QStringLiteral("V2"),        QStringLiteral("H1"),
                 QStringLiteral("H2"),  QStringLiteral("S1"),        QStringLiteral("S2")};
     case PropertyTableKind::Suphr:
-        return {QStringLiteral("KEY1"), QStringLiteral("KEY2"), QStringLiteral("ABSPRESS"),
-                QStringLiteral("TC"),   QStringLiteral("V2"),   QStringLiteral("H2"),
-                QStringLiteral("S2")};
+        return {QStringLiteral("KEY1"), QStringLiteral("KEY2"), QStringLiteral("ABSPRESS"), QStringLiteral("TC"),
+                QStringLiteral("V2"),   QStringLiteral("H2"),   QStringLiteral("S2")};
     }
     return {};
 }
@@ -114,7 +113,7 @@ QString propertyTableFileName(PropertyTableKind kind, int n)
 
 namespace {
 template <typename R, std::size_t N>
-double& recordField(R& r, double R::* const (&fields)[N], int i)
+double& recordField(R& r, double R::*const (&fields)[N], int i)
 {
     static double outside;
     if (i < 0 || i >= int(N)) {
@@ -124,30 +123,38 @@ double& recordField(R& r, double R::* const (&fields)[N], int i)
     return r.*fields[i];
 }
 
-double TSatByPResult::* const kSatByPFields[] = {
-    &TSatByPResult::STC, &TSatByPResult::STC2, &TSatByPResult::H1, &TSatByPResult::H2,
-    &TSatByPResult::V1,  &TSatByPResult::V2,   &TSatByPResult::S1, &TSatByPResult::S2};
-double TSatByTResult::* const kSatByTFields[] = {
+double TSatByPResult::*const kSatByPFields[] = {&TSatByPResult::STC, &TSatByPResult::STC2, &TSatByPResult::H1,
+                                                &TSatByPResult::H2,  &TSatByPResult::V1,   &TSatByPResult::V2,
+                                                &TSatByPResult::S1,  &TSatByPResult::S2};
+double TSatByTResult::*const kSatByTFields[] = {
     &TSatByTResult::ABSPRESS1, &TSatByTResult::ABSPRESS2, &TSatByTResult::H1, &TSatByTResult::H2,
     &TSatByTResult::V1,        &TSatByTResult::V2,        &TSatByTResult::S1, &TSatByTResult::S2};
-double TStateResult::* const kStateFields[] = {
-    &TStateResult::STC, &TStateResult::H,   &TStateResult::S,   &TStateResult::V,
-    &TStateResult::H1,  &TStateResult::H2,  &TStateResult::STC2, &TStateResult::V1,
-    &TStateResult::V2,  &TStateResult::S1,  &TStateResult::S2,  &TStateResult::F11,
-    &TStateResult::F12, &TStateResult::F13, &TStateResult::TwoPhase};
+double TStateResult::*const kStateFields[] = {
+    &TStateResult::STC, &TStateResult::H,    &TStateResult::S,   &TStateResult::V,   &TStateResult::H1,
+    &TStateResult::H2,  &TStateResult::STC2, &TStateResult::V1,  &TStateResult::V2,  &TStateResult::S1,
+    &TStateResult::S2,  &TStateResult::F11,  &TStateResult::F12, &TStateResult::F13, &TStateResult::TwoPhase};
 }  // namespace
 
-double& TSatByPResult::operator[](int i) { return recordField(*this, kSatByPFields, i); }
+double& TSatByPResult::operator[](int i)
+{
+    return recordField(*this, kSatByPFields, i);
+}
 double TSatByPResult::operator[](int i) const
 {
     return recordField(const_cast<TSatByPResult&>(*this), kSatByPFields, i);
 }
-double& TSatByTResult::operator[](int i) { return recordField(*this, kSatByTFields, i); }
+double& TSatByTResult::operator[](int i)
+{
+    return recordField(*this, kSatByTFields, i);
+}
 double TSatByTResult::operator[](int i) const
 {
     return recordField(const_cast<TSatByTResult&>(*this), kSatByTFields, i);
 }
-double& TStateResult::operator[](int i) { return recordField(*this, kStateFields, i); }
+double& TStateResult::operator[](int i)
+{
+    return recordField(*this, kStateFields, i);
+}
 double TStateResult::operator[](int i) const
 {
     return recordField(const_cast<TStateResult&>(*this), kStateFields, i);
@@ -161,18 +168,23 @@ PropertyResults& propertyResults()
     return r;
 }
 
-void resetPropertyResults() { propertyResults() = PropertyResults(); }
+void resetPropertyResults()
+{
+    propertyResults() = PropertyResults();
+}
 
-bool propertyTablesOpen() { return propertyResults().Tables != nullptr; }
+bool propertyTablesOpen()
+{
+    return propertyResults().Tables != nullptr;
+}
 
 // ---- Refrigerant numbers --------------------------------------------------
 
 int SelectRefTableNo(const QString& refName)
 {
-    static const char* const codes[] = {"134",   "22",    "404",    "407",     "410",
-                                        "717",   "1234ze", "1234yf", "513A",    "450A",
-                                        "R448A", "R449A", "R245fa", "R1233zd", "R744",
-                                        "R290",  "507",   "600",    "515"};
+    static const char* const codes[] = {"134",    "22",   "404",  "407",   "410",   "717",    "1234ze",
+                                        "1234yf", "513A", "450A", "R448A", "R449A", "R245fa", "R1233zd",
+                                        "R744",   "R290", "507",  "600",   "515"};
     for (int i = 0; i < int(std::size(codes)); ++i)
         if (refName.contains(QLatin1String(codes[i]), Qt::CaseSensitive))
             return i + 1;
@@ -202,8 +214,8 @@ bool fileTimes(const QByteArray& encodedPath, FileTimes* times)
 
 QString stampText(const FileTimes& t)
 {
-    return QString::number(t.size) + QLatin1Char(':') + QString::number(t.sec) + QLatin1Char('.')
-           + QString::number(t.nsec);
+    return QString::number(t.size) + QLatin1Char(':') + QString::number(t.sec) + QLatin1Char('.') +
+           QString::number(t.nsec);
 }
 
 // Size and modification time of a regular file, as text; false when `path`
@@ -268,8 +280,8 @@ double unshift(double stored, double shift, int decimals)
     return std::round(scaled) / scale[decimals];
 }
 
-bool readTable(const QString& path, PropertyTableKind kind, const PropertyColumnOffsets& offsets,
-               Columns& columns, QString* error)
+bool readTable(const QString& path, PropertyTableKind kind, const PropertyColumnOffsets& offsets, Columns& columns,
+               QString* error)
 {
     const QString name = QFileInfo(path).fileName();
     DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
@@ -285,8 +297,7 @@ bool readTable(const QString& path, PropertyTableKind kind, const PropertyColumn
             fields[c] < 0 ? FTInvalid : DBFGetFieldInfo(h, fields[c], nullptr, nullptr, &decimals[c]);
         if (type != FTDouble && type != FTInteger) {
             DBFClose(h);
-            *error = QStringLiteral("The property table %1 has no numeric field %2.")
-                         .arg(name, propertyFieldName(c));
+            *error = QStringLiteral("The property table %1 has no numeric field %2.").arg(name, propertyFieldName(c));
             return false;
         }
     }
@@ -330,8 +341,8 @@ std::vector<SatRow> satRows(const Columns& c)
 }
 
 std::shared_ptr<PropertyTableSet> loadTables(const QString& saturPath, const QString& spftrPath,
-                                             const QString& suphrPath, int n,
-                                             const PropertyColumnOffsets& offsets, QString* error)
+                                             const QString& suphrPath, int n, const PropertyColumnOffsets& offsets,
+                                             QString* error)
 {
     Columns sat, spf, sup;
     if (!readTable(saturPath, PropertyTableKind::Satur, offsets, sat, error) ||
@@ -342,13 +353,12 @@ std::shared_ptr<PropertyTableSet> loadTables(const QString& saturPath, const QSt
     const QString spftrName = QFileInfo(spftrPath).fileName();
     const QString suphrName = QFileInfo(suphrPath).fileName();
     if (sat[0].size() < 2 || !strictlyAscending(sat[0])) {
-        *error = QStringLiteral("The property table %1 needs two or more rows in ascending pressure.")
-                     .arg(saturName);
+        *error = QStringLiteral("The property table %1 needs two or more rows in ascending pressure.").arg(saturName);
         return nullptr;
     }
     if (spf[0].size() < 2 || !strictlyAscending(spf[0])) {
-        *error = QStringLiteral("The property table %1 needs two or more rows in ascending temperature.")
-                     .arg(spftrName);
+        *error =
+            QStringLiteral("The property table %1 needs two or more rows in ascending temperature.").arg(spftrName);
         return nullptr;
     }
 
@@ -391,8 +401,9 @@ std::shared_ptr<PropertyTableSet> loadTables(const QString& saturPath, const QSt
         const auto it = std::lower_bound(t->satur.begin(), t->satur.end(), p - tolerance,
                                          [](const SatRow& r, double v) { return r.key < v; });
         if (it == t->satur.end() || std::fabs(it->key - p) > tolerance || seen[it - t->satur.begin()]) {
-            *error = QStringLiteral("The property table %1 has rows at a pressure (%2) that %3 does not list "
-                                    "or lists apart.")
+            *error = QStringLiteral(
+                         "The property table %1 has rows at a pressure (%2) that %3 does not list "
+                         "or lists apart.")
                          .arg(suphrName)
                          .arg(p)
                          .arg(saturName);
@@ -499,7 +510,8 @@ bool OpenPropertyTables(int n, QString* error)
                 if (!path.isEmpty())
                     path = QFileInfo(path).absoluteFilePath();
                 if (path.isEmpty() || !fileStamp(path, &stamp, &found.times[i])) {
-                    err = QStringLiteral("The property table %1 is missing in %2.").arg(name, QDir::toNativeSeparators(dir.absolutePath()));
+                    err = QStringLiteral("The property table %1 is missing in %2.")
+                              .arg(name, QDir::toNativeSeparators(dir.absolutePath()));
                     return false;
                 }
             }
@@ -578,8 +590,8 @@ Bracket bracketOf(int count, double x, Key key)
 }
 
 // Saturation at key x in Satur or Spftr: exact row or interpolation.
-SatRow saturationAt(const std::vector<SatRow>& rows, const std::vector<double>& storedKeys, double keyOffset,
-                    double x, Bracket* where = nullptr)
+SatRow saturationAt(const std::vector<SatRow>& rows, const std::vector<double>& storedKeys, double keyOffset, double x,
+                    Bracket* where = nullptr)
 {
     const Bracket b = bracketOf(int(rows.size()), x + keyOffset, [&](int i) { return storedKeys[i]; });
     if (where)
@@ -588,7 +600,7 @@ SatRow saturationAt(const std::vector<SatRow>& rows, const std::vector<double>& 
         return rows[b.lo];
     const SatRow& lo = rows[b.lo];
     const SatRow& hi = rows[b.hi];
-    auto f = [&](double SatRow::* m) { return lerp(x, lo.key, hi.key, lo.*m, hi.*m); };
+    auto f = [&](double SatRow::*m) { return lerp(x, lo.key, hi.key, lo.*m, hi.*m); };
     SatRow r;
     r.key = x;
     r.a = f(&SatRow::a);
@@ -663,8 +675,7 @@ Found stateAtTemperature(const PropertyTableSet& t, int s, double T, bool superh
     const StateRow& r2 = rows[first + br.hi];
     if (br.exact)
         return {r1.TC, r1.V, r1.H, r1.S};
-    return {T, lerp(T, r1.TC, r2.TC, r1.V, r2.V), lerp(T, r1.TC, r2.TC, r1.H, r2.H),
-            lerp(T, r1.TC, r2.TC, r1.S, r2.S)};
+    return {T, lerp(T, r1.TC, r2.TC, r1.V, r2.V), lerp(T, r1.TC, r2.TC, r1.H, r2.H), lerp(T, r1.TC, r2.TC, r1.S, r2.S)};
 }
 
 // State at entropy S on the Suphr rows of Satur row `s`, on the vapour side
@@ -692,9 +703,9 @@ Found stateAtEntropy(const PropertyTableSet& t, int s, double S, bool vapour)
     const StateRow& r2 = rows[first + br.hi];
     if (br.exact || r1.S == r2.S)
         return where({r1.TC, r1.V, r1.H, r1.S}, r1, r1);
-    return where({lerp(S, r1.S, r2.S, r1.TC, r2.TC), lerp(S, r1.S, r2.S, r1.V, r2.V),
-                  lerp(S, r1.S, r2.S, r1.H, r2.H), S},
-                 r1, r2);
+    return where(
+        {lerp(S, r1.S, r2.S, r1.TC, r2.TC), lerp(S, r1.S, r2.S, r1.V, r2.V), lerp(S, r1.S, r2.S, r1.H, r2.H), S}, r1,
+        r2);
 }
 
 // Value at P on the straight line through (p0, x0) and (p1, x1).

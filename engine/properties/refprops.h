@@ -41,10 +41,10 @@ struct PropertyColumnOffsets {
 // The project's own constants: written into the shipped tables by the
 // program-directory builder and removed by the lookups.
 inline constexpr PropertyColumnOffsets PropertyColumnOffset{
-    10,                                    // Key
-    {100, 100, 1, 3, 200, 300, 2, 3},      // Satur STC, STC2, V1, V2, H1, H2, S1, S2
-    {20, 30, 2, 5, 150, 250, 3, 4},        // Spftr ABSPRESS1, ABSPRESS2, V1, V2, H1, H2, S1, S2
-    {100, 7, 400, 5},                      // Suphr TC, V2, H2, S2
+    10,                                // Key
+    {100, 100, 1, 3, 200, 300, 2, 3},  // Satur STC, STC2, V1, V2, H1, H2, S1, S2
+    {20, 30, 2, 5, 150, 250, 3, 4},    // Spftr ABSPRESS1, ABSPRESS2, V1, V2, H1, H2, S1, S2
+    {100, 7, 400, 5},                  // Suphr TC, V2, H2, S2
 };
 
 // The three tables and their columns in file order (fields "AA", "BB", ...).
@@ -93,19 +93,19 @@ struct TSatByTResult {
 };
 
 struct TStateResult {
-    double STC = 0;  // 0 bubble temperature at the pressure
-    double H = 0;    // 1 enthalpy of the state
-    double S = 0;    // 2 entropy of the state (StatePT); temperature of the state (StatePS), see T()
-    double V = 0;    // 3 specific volume of the state
-    double H1 = 0;   // 4 saturated liquid enthalpy at the pressure
-    double H2 = 0;   // 5 saturated vapour enthalpy at the pressure
-    double STC2 = 0; // 6 dew temperature at the pressure
-    double V1 = 0;   // 7
-    double V2 = 0;   // 8
-    double S1 = 0;   // 9
-    double S2 = 0;   // 10
+    double STC = 0;                    // 0 bubble temperature at the pressure
+    double H = 0;                      // 1 enthalpy of the state
+    double S = 0;                      // 2 entropy of the state (StatePT); temperature of the state (StatePS), see T()
+    double V = 0;                      // 3 specific volume of the state
+    double H1 = 0;                     // 4 saturated liquid enthalpy at the pressure
+    double H2 = 0;                     // 5 saturated vapour enthalpy at the pressure
+    double STC2 = 0;                   // 6 dew temperature at the pressure
+    double V1 = 0;                     // 7
+    double V2 = 0;                     // 8
+    double S1 = 0;                     // 9
+    double S2 = 0;                     // 10
     double F11 = 0, F12 = 0, F13 = 0;  // 11..13 always 0
-    double TwoPhase = 0;  // 14: 1.0 when the state lies in the two-phase zone
+    double TwoPhase = 0;               // 14: 1.0 when the state lies in the two-phase zone
     static constexpr int Count = 15;
     // Field 2 read as the state's temperature (StatePS).
     double T() const { return S; }

@@ -1,21 +1,21 @@
 #include "engine/run/calculate.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingformport.h"
+#include "engine/base/ratingstate.h"
 #include "engine/calculation/calcecopartload.h"
 #include "engine/calculation/calcgroup10.h"
 #include "engine/calculation/calcgroup2.h"
 #include "engine/calculation/calckj.h"
 #include "engine/calculation/calcperformance.h"
-#include "engine/data/datamodule.h"
 #include "engine/checks/formatresults.h"
 #include "engine/checks/limitchecks.h"
-#include "engine/base/messages.h"
-#include "engine/base/numbers.h"
-#include "engine/fitting/ratingfits.h"
-#include "engine/base/ratingformport.h"
-#include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/ratingfits.h"
+#include "engine/point/ratinginputs.h"
 
 namespace {
 
@@ -110,7 +110,10 @@ void setActivePConst()
     }
 }
 
-int currentModelNo() { return DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger(); }
+int currentModelNo()
+{
+    return DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
+}
 
 // Groups 0, 1, 8, 9, 13, 14.
 void fixedSpeedGroups(Run& r)
@@ -131,8 +134,8 @@ void fixedSpeedGroups(Run& r)
     if (app.SerialNo >= 3 && app.SerialNo <= 5 && contains({"1090", "1280", "1520"}))
         s.SpecialModel = true;
 
-    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs)
-        || !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed))
+    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) ||
+        !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed))
         return;
     const bool table = s.TableMode;
     if (UsesEcoPartLoadCalculation(app.SerialNo, app.Serial_Type, s.CurRefNo)) {
@@ -162,8 +165,8 @@ void group2(Run& r)
 {
     const AppState& app = appState();
     const bool table = ratingState().TableMode;
-    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs)
-        || !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed))
+    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) ||
+        !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed))
         return;
     if (!table)
         ratingState().CurModelNoInt = currentModelNo();
@@ -203,9 +206,12 @@ void kjGroups(Run& r)
     }
     // The envelope judgement of the model change put the point on the border.
     if (s.OnRangeBorder == 1 && s.TableRunActive == 0)
-        showMessageIf(textBySuffix(QStringLiteral("Working condition is approaching to limits, please contact Corvane for more information."),
-                                   QStringLiteral("運轉條件接近極限，請諮詢Corvane")),
-                      MsgKind::Information);
+        showMessageIf(
+            textBySuffix(
+                QStringLiteral(
+                    "Working condition is approaching to limits, please contact Corvane for more information."),
+                QStringLiteral("運轉條件接近極限，請諮詢Corvane")),
+            MsgKind::Information);
 }
 
 void variableFrequencyGroups(Run& r)
@@ -233,9 +239,9 @@ void variableFrequencyGroups(Run& r)
 
 void group10(Run& r)
 {
-    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs)
-        || !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed)
-        || !r.run("CalcPerformanceGroup10", CalcPerformanceGroup10))
+    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) ||
+        !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed) ||
+        !r.run("CalcPerformanceGroup10", CalcPerformanceGroup10))
         return;
     if (!ratingState().TableMode)
         r.checkAndFormat(false);
@@ -254,7 +260,7 @@ void group15(Run& r)
         r.form().setControlEnabled(QString::fromLatin1(name), false);
 }
 
-} // namespace
+}  // namespace
 
 bool UsesEcoPartLoadCalculation(int serialNo, int serialType, const QString& curRefNo)
 {

@@ -162,7 +162,7 @@ public:
     explicit TExcel(QObject* parent = nullptr);
 
     TCellDir MoveActiveCell = dirDown;
-    quint16 Decimals = 0;          // decimals of numbers written by PutFloat
+    quint16 Decimals = 0;  // decimals of numbers written by PutFloat
     QChar DecimalSeparator = u'.';
     bool FilterReturnedData = false;  // drop control characters from cell replies
     bool StripCRLF = false;           // drop the CR LF that ends a cell reply

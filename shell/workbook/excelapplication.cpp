@@ -23,8 +23,8 @@ std::optional<ExcelMacroArg> classifyBare(const QString& raw)
     ExcelMacroArg arg;
     if (raw.isEmpty())
         return std::nullopt;
-    if (raw.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
-        || raw.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+    if (raw.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ||
+        raw.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
         arg.kind = ExcelMacroArg::Kind::Boolean;
         arg.number = raw.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 ? 1.0 : 0.0;
         return arg;
@@ -50,8 +50,8 @@ bool arityFits(const ExcelMacroCommand& c)
     const auto& a = c.args;
     auto isString = [&](int i) { return a[i].kind == K::String; };
     const QString& n = c.name;
-    if (n == QLatin1String("OPEN") || n == QLatin1String("ACTIVATE") || n == QLatin1String("WORKBOOK.SELECT")
-        || n == QLatin1String("SELECT"))
+    if (n == QLatin1String("OPEN") || n == QLatin1String("ACTIVATE") || n == QLatin1String("WORKBOOK.SELECT") ||
+        n == QLatin1String("SELECT"))
         return a.size() == 1 && isString(0);
     if (n == QLatin1String("CLOSE"))
         return a.size() == 1 && a[0].kind == K::Boolean;
@@ -202,8 +202,7 @@ namespace {
 ExcelCell argToCell(const ExcelMacroArg& a)
 {
     switch (a.kind) {
-    case ExcelMacroArg::Kind::String:
-        return a.text.isEmpty() ? ExcelCell::empty() : ExcelCell::ofText(a.text);
+    case ExcelMacroArg::Kind::String: return a.text.isEmpty() ? ExcelCell::empty() : ExcelCell::ofText(a.text);
     case ExcelMacroArg::Kind::Number: return ExcelCell::ofNumber(a.number);
     case ExcelMacroArg::Kind::Boolean: return ExcelCell::ofBoolean(a.number != 0.0);
     case ExcelMacroArg::Kind::Formula: return ExcelCell::ofFormula(a.text);
@@ -254,8 +253,8 @@ QString fileNameOf(const QString& path)
 bool needsQuotes(const QString& s)
 {
     for (QChar c : s) {
-        if (c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'/' || c == u'\\'
-                                  || c == u':' || c == u'[' || c == u']'))
+        if (c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'/' || c == u'\\' ||
+                                  c == u':' || c == u'[' || c == u']'))
             continue;
         return true;
     }

@@ -34,8 +34,7 @@ class ExcelError : public std::runtime_error {
 public:
     explicit ExcelError(const QString& message, const QString& detail = QString())
         : std::runtime_error(message.toStdString()), m_message(message), m_detail(detail)
-    {
-    }
+    {}
     QString message() const { return m_message; }
     QString detail() const { return m_detail; }
 

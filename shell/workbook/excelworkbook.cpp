@@ -17,8 +17,8 @@
 #include <QXmlStreamReader>
 
 #include <charconv>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 // ---------------------------------------------------------------------------
 // Cells and cell names
@@ -27,15 +27,11 @@ QString ExcelCell::displayText() const
 {
     switch (kind) {
     case Kind::Empty:
-    case Kind::Formula:
-        return QString();
-    case Kind::Number:
-        return FloatToStr(number);
-    case Kind::Boolean:
-        return number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Kind::Formula: return QString();
+    case Kind::Number: return FloatToStr(number);
+    case Kind::Boolean: return number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case Kind::Text:
-    case Kind::Error:
-        return text;
+    case Kind::Error: return text;
     }
     return QString();
 }
@@ -103,8 +99,8 @@ const QString kPkgRelNs = QStringLiteral("http://schemas.openxmlformats.org/pack
 
 bool isXmlChar(char32_t c)
 {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // Text as element content. Characters XML cannot carry are written in the
@@ -205,9 +201,9 @@ QString prefixOf(const QString& qname)
 
 struct Sheet {
     QString name;
-    QString part;                     // zip entry of the worksheet XML (empty when new)
-    QMap<quint64, ExcelCell> cells;   // current content
-    QMap<quint64, ExcelCell> edits;   // writes not yet saved
+    QString part;                    // zip entry of the worksheet XML (empty when new)
+    QMap<quint64, ExcelCell> cells;  // current content
+    QMap<quint64, ExcelCell> edits;  // writes not yet saved
 };
 
 // Finds an entry ignoring case (part names of a package are not case-sensitive).
@@ -299,8 +295,7 @@ QStringList readSharedStrings(const QByteArray& xml)
     return strings;
 }
 
-bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint64, ExcelCell>& cells,
-                    QString* error)
+bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint64, ExcelCell>& cells, QString* error)
 {
     QXmlStreamReader rd(xml);
     int row = 0;
@@ -503,13 +498,13 @@ struct ColStyle {
     QString style;
 };
 
-QString startTag(const QString& qname, const QXmlStreamAttributes& attrs,
-                 const QXmlStreamNamespaceDeclarations& ns, const QStringList& drop,
-                 const QList<QPair<QString, QString>>& extra, bool close)
+QString startTag(const QString& qname, const QXmlStreamAttributes& attrs, const QXmlStreamNamespaceDeclarations& ns,
+                 const QStringList& drop, const QList<QPair<QString, QString>>& extra, bool close)
 {
     QString s = u'<' + qname;
     for (const auto& d : ns) {
-        s += d.prefix().isEmpty() ? QStringLiteral(" xmlns=\"") : QStringLiteral(" xmlns:") + d.prefix().toString() + QStringLiteral("=\"");
+        s += d.prefix().isEmpty() ? QStringLiteral(" xmlns=\"")
+                                  : QStringLiteral(" xmlns:") + d.prefix().toString() + QStringLiteral("=\"");
         s += escapeAttr(d.namespaceUri().toString()) + u'"';
     }
     for (const auto& [name, value] : extra)
@@ -525,8 +520,7 @@ QString startTag(const QString& qname, const QXmlStreamAttributes& attrs,
 
 // A raw element, with an r attribute added when it had none (its place was
 // implied by its neighbours, which may change around it).
-QString rawWithRef(const QString& text, qint64 start, qint64 end, const QString& qname, bool hasR,
-                   const QString& ref)
+QString rawWithRef(const QString& text, qint64 start, qint64 end, const QString& qname, bool hasR, const QString& ref)
 {
     if (hasR)
         return text.mid(start, end - start);
@@ -535,16 +529,15 @@ QString rawWithRef(const QString& text, qint64 start, qint64 end, const QString&
 }
 
 QString cellXml(const QString& qname, const QString& pfx, const QXmlStreamAttributes& attrs,
-                const QXmlStreamNamespaceDeclarations& ns, const QString& ref, const QString& style,
-                const ExcelCell& v)
+                const QXmlStreamNamespaceDeclarations& ns, const QString& ref, const QString& style, const ExcelCell& v)
 {
     QList<QPair<QString, QString>> extra;
     QXmlStreamAttributes kept;
     bool hasStyle = false;
     for (const auto& a : attrs) {
         const QString n = a.qualifiedName().toString();
-        if (n == QLatin1String("r") || n == QLatin1String("t") || n == QLatin1String("cm")
-            || n == QLatin1String("vm") || n == QLatin1String("ph"))
+        if (n == QLatin1String("r") || n == QLatin1String("t") || n == QLatin1String("cm") ||
+            n == QLatin1String("vm") || n == QLatin1String("ph"))
             continue;
         if (n == QLatin1String("s"))
             hasStyle = true;
@@ -554,28 +547,27 @@ QString cellXml(const QString& qname, const QString& pfx, const QXmlStreamAttrib
     if (!hasStyle && !style.isEmpty())
         extra.append({QStringLiteral("s"), style});
     switch (v.kind) {
-    case ExcelCell::Kind::Empty:
-        return startTag(qname, kept, ns, {}, extra, true);
+    case ExcelCell::Kind::Empty: return startTag(qname, kept, ns, {}, extra, true);
     case ExcelCell::Kind::Text:
         extra.append({QStringLiteral("t"), QStringLiteral("inlineStr")});
-        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("is><") + pfx
-            + QStringLiteral("t xml:space=\"preserve\">") + escapeContent(v.text) + QStringLiteral("</") + pfx
-            + QStringLiteral("t></") + pfx + QStringLiteral("is></") + qname + u'>';
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("is><") + pfx +
+               QStringLiteral("t xml:space=\"preserve\">") + escapeContent(v.text) + QStringLiteral("</") + pfx +
+               QStringLiteral("t></") + pfx + QStringLiteral("is></") + qname + u'>';
     case ExcelCell::Kind::Number:
-        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>") + numberForXml(v.number)
-            + QStringLiteral("</") + pfx + QStringLiteral("v></") + qname + u'>';
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>") +
+               numberForXml(v.number) + QStringLiteral("</") + pfx + QStringLiteral("v></") + qname + u'>';
     case ExcelCell::Kind::Formula:
-        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("f>") + escapeContent(v.text)
-            + QStringLiteral("</") + pfx + QStringLiteral("f></") + qname + u'>';
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("f>") + escapeContent(v.text) +
+               QStringLiteral("</") + pfx + QStringLiteral("f></") + qname + u'>';
     case ExcelCell::Kind::Boolean:
         extra.append({QStringLiteral("t"), QStringLiteral("b")});
-        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>")
-            + (v.number != 0.0 ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("</") + pfx
-            + QStringLiteral("v></") + qname + u'>';
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>") +
+               (v.number != 0.0 ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("</") + pfx +
+               QStringLiteral("v></") + qname + u'>';
     case ExcelCell::Kind::Error:
         extra.append({QStringLiteral("t"), QStringLiteral("e")});
-        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>") + escapeContent(v.text)
-            + QStringLiteral("</") + pfx + QStringLiteral("v></") + qname + u'>';
+        return startTag(qname, kept, ns, {}, extra, false) + u'<' + pfx + QStringLiteral("v>") + escapeContent(v.text) +
+               QStringLiteral("</") + pfx + QStringLiteral("v></") + qname + u'>';
     }
     return QString();
 }
@@ -639,8 +631,8 @@ bool scanSheet(const QString& text, SheetScan& scan, QString* error)
                     return false;
                 }
                 rows.append(r);
-            } else if (name == QLatin1String("c") && parent == QLatin1String("row") && !rows.isEmpty()
-                       && stack.size() >= 3 && stack[stack.size() - 3] == QLatin1String("sheetData")) {
+            } else if (name == QLatin1String("c") && parent == QLatin1String("row") && !rows.isEmpty() &&
+                       stack.size() >= 3 && stack[stack.size() - 3] == QLatin1String("sheetData")) {
                 RawRow& r = rows.last();
                 RawCell c;
                 c.start = start;
@@ -667,8 +659,8 @@ bool scanSheet(const QString& text, SheetScan& scan, QString* error)
             if (otherDepth != 0 && int(stack.size()) + 1 == otherDepth) {
                 rows.last().others.append({otherStart, pos});
                 otherDepth = 0;
-            } else if (name == QLatin1String("c") && parent == QLatin1String("row") && !rows.isEmpty()
-                       && !rows.last().cells.isEmpty() && rows.last().cells.last().end == 0) {
+            } else if (name == QLatin1String("c") && parent == QLatin1String("row") && !rows.isEmpty() &&
+                       !rows.last().cells.isEmpty() && rows.last().cells.last().end == 0) {
                 rows.last().cells.last().end = pos;
             } else if (name == QLatin1String("row") && parent == QLatin1String("sheetData")) {
                 rows.last().end = pos;
@@ -732,16 +724,21 @@ struct UsedRange {
     int minRow = 0, maxRow = 0, minCol = 0, maxCol = 0;
     void include(int r, int c)
     {
-        if (minRow == 0 || r < minRow) minRow = r;
-        if (r > maxRow) maxRow = r;
-        if (minCol == 0 || c < minCol) minCol = c;
-        if (c > maxCol) maxCol = c;
+        if (minRow == 0 || r < minRow)
+            minRow = r;
+        if (r > maxRow)
+            maxRow = r;
+        if (minCol == 0 || c < minCol)
+            minCol = c;
+        if (c > maxCol)
+            maxCol = c;
     }
     QString ref() const
     {
         return minRow == 0 ? QStringLiteral("A1")
-            : (minRow == maxRow && minCol == maxCol) ? excelCellName(minRow, minCol)
-                                                     : excelCellName(minRow, minCol) + u':' + excelCellName(maxRow, maxCol);
+               : (minRow == maxRow && minCol == maxCol)
+                   ? excelCellName(minRow, minCol)
+                   : excelCellName(minRow, minCol) + u':' + excelCellName(maxRow, maxCol);
     }
 };
 
@@ -843,8 +840,8 @@ QString spliceSheet(const QString& text, const SheetScan& scan, const QString& p
     } else if (scan.sdSelfClosing) {
         out += u'<' + scan.sdQname + u'>' + body + QStringLiteral("</") + scan.sdQname + u'>';
     } else {
-        out += text.mid(scan.sdStart, scan.sdStartTagEnd - scan.sdStart) + body
-            + text.mid(scan.sdEndTagStart, scan.sdEnd - scan.sdEndTagStart);
+        out += text.mid(scan.sdStart, scan.sdStartTagEnd - scan.sdStart) + body +
+               text.mid(scan.sdEndTagStart, scan.sdEnd - scan.sdEndTagStart);
     }
     out += text.mid(scan.sdEnd);
     return out;
@@ -975,8 +972,8 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
     if (wbIndex < 0)
         return fail(QStringLiteral("no workbook part in the package"));
     const QString wbDir = dirOf(workbookPart);
-    const QString wbRelsPart = (wbDir.isEmpty() ? QString() : wbDir + u'/') + QStringLiteral("_rels/")
-        + workbookPart.mid(wbDir.isEmpty() ? 0 : wbDir.size() + 1) + QStringLiteral(".rels");
+    const QString wbRelsPart = (wbDir.isEmpty() ? QString() : wbDir + u'/') + QStringLiteral("_rels/") +
+                               workbookPart.mid(wbDir.isEmpty() ? 0 : wbDir.size() + 1) + QStringLiteral(".rels");
     const int wbRels = findEntry(*entries, wbRelsPart);
     QMap<QString, Relationship> relsById;
     QString sharedPart;
@@ -1035,10 +1032,22 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
     return wb;
 }
 
-ExcelWorkbook::Format ExcelWorkbook::format() const { return d->format; }
-QString ExcelWorkbook::path() const { return d->path; }
-void ExcelWorkbook::setPath(const QString& path) { d->path = path; }
-int ExcelWorkbook::sheetCount() const { return int(d->sheets.size()); }
+ExcelWorkbook::Format ExcelWorkbook::format() const
+{
+    return d->format;
+}
+QString ExcelWorkbook::path() const
+{
+    return d->path;
+}
+void ExcelWorkbook::setPath(const QString& path)
+{
+    d->path = path;
+}
+int ExcelWorkbook::sheetCount() const
+{
+    return int(d->sheets.size());
+}
 
 QStringList ExcelWorkbook::sheetNames() const
 {
@@ -1064,7 +1073,10 @@ int ExcelWorkbook::findSheet(const QString& name) const
     return -1;
 }
 
-int ExcelWorkbook::activeSheet() const { return d->activeSheet; }
+int ExcelWorkbook::activeSheet() const
+{
+    return d->activeSheet;
+}
 
 void ExcelWorkbook::setActiveSheet(int sheet)
 {
@@ -1093,16 +1105,23 @@ void ExcelWorkbook::setCell(int sheet, int row, int col, const ExcelCell& value)
     d->modified = true;
 }
 
-bool ExcelWorkbook::isModified() const { return d->modified; }
-bool ExcelWorkbook::canSave() const { return d->format != Format::Xls; }
+bool ExcelWorkbook::isModified() const
+{
+    return d->modified;
+}
+bool ExcelWorkbook::canSave() const
+{
+    return d->format != Format::Xls;
+}
 
 namespace {
 
 QByteArray newWorkbookXml(const QStringList& names, int active)
 {
-    QString s = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                               "<workbook xmlns=\"%1\" xmlns:r=\"%2\"><bookViews><workbookView activeTab=\"%3\"/>"
-                               "</bookViews><sheets>")
+    QString s = QStringLiteral(
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                    "<workbook xmlns=\"%1\" xmlns:r=\"%2\"><bookViews><workbookView activeTab=\"%3\"/>"
+                    "</bookViews><sheets>")
                     .arg(kMainNs, kRelNs)
                     .arg(active);
     for (int i = 0; i < names.size(); ++i)
@@ -1124,9 +1143,10 @@ QList<QPair<QString, QByteArray>> newPackage(const QStringList& names, int activ
         "<Override PartName=\"/xl/styles.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>");
     for (int i = 0; i < names.size(); ++i)
-        types += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" "
-                                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml."
-                                "worksheet+xml\"/>")
+        types += QStringLiteral(
+                     "<Override PartName=\"/xl/worksheets/sheet%1.xml\" "
+                     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml."
+                     "worksheet+xml\"/>")
                      .arg(i + 1);
     types += QStringLiteral("</Types>");
     e.append({QStringLiteral("[Content_Types].xml"), types.toUtf8()});
@@ -1137,8 +1157,9 @@ QList<QPair<QString, QByteArray>> newPackage(const QStringList& names, int activ
                   .arg(kPkgRelNs, kRelNs)
                   .toUtf8()});
     e.append({QStringLiteral("xl/workbook.xml"), newWorkbookXml(names, active)});
-    QString rels = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                  "<Relationships xmlns=\"%1\">")
+    QString rels = QStringLiteral(
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<Relationships xmlns=\"%1\">")
                        .arg(kPkgRelNs);
     for (int i = 0; i < names.size(); ++i)
         rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
@@ -1178,9 +1199,8 @@ void dropCalcChain(QList<QPair<QString, QByteArray>>& entries)
     if (cc < 0)
         return;
     entries.removeAt(cc);
-    static const QRegularExpression override(
-        QStringLiteral("<Override[^>]*PartName=\"/xl/calcChain\\.xml\"[^>]*/>"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression override(QStringLiteral("<Override[^>]*PartName=\"/xl/calcChain\\.xml\"[^>]*/>"),
+                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression rel(QStringLiteral("<Relationship[^>]*Target=\"[^\"]*calcChain\\.xml\"[^>]*/>"),
                                         QRegularExpression::CaseInsensitiveOption);
     for (auto& [name, data] : entries) {

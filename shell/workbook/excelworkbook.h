@@ -120,4 +120,7 @@ std::optional<QByteArray> zipPackage(const QList<QPair<QString, QByteArray>>& en
 // Exposed for the tests.
 std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits,
                                           QString* error = nullptr);
-inline quint64 excelCellKey(int row, int col) { return quint64(row) * 65536u + quint64(col); }
+inline quint64 excelCellKey(int row, int col)
+{
+    return quint64(row) * 65536u + quint64(col);
+}

@@ -1,9 +1,9 @@
 #include "shell/workbook/xlsprocess.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 
@@ -228,8 +228,8 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     // ends a reader that runs too long), its memory, and this process, with
     // which it ends.
     reader.setArguments({QStringLiteral("--parent"), QString::number(QCoreApplication::applicationPid()),
-                         QStringLiteral("--seconds"), QString::number(limit / 1000 + 2),
-                         QStringLiteral("--megabytes"), QString::number(xlsReaderMemoryLimitMb()), path});
+                         QStringLiteral("--seconds"), QString::number(limit / 1000 + 2), QStringLiteral("--megabytes"),
+                         QString::number(xlsReaderMemoryLimitMb()), path});
     reader.setStandardInputFile(QProcess::nullDevice());
     // What the reader says on standard error (a sanitizer's report) goes
     // to ours, for whoever looks at the console.

@@ -2,9 +2,9 @@
 // Shared pieces of the performance-calculation tests: property look-ups,
 // the isentropic efficiency worked out independently of the engine, and the
 // standard operating point entered on the fake rating form.
+#include "engine/base/ratingstate.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 

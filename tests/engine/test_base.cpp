@@ -17,13 +17,13 @@ TEST(SeriesGroup, EachSeriesFallsInItsGroupAndFamily)
         bool kj, fixedKj, frequency, storedPoly;
     };
     const Case cases[] = {
-        {4, 0, false, false, false, false},   {14, 0, false, false, false, false},
-        {15, 0, false, false, false, false},  {16, 0, false, false, false, false},
-        {81, 8, false, false, false, false},  {21, 2, false, false, false, false},
-        {31, 3, true, true, false, false},    {331, 33, true, true, false, false},
-        {341, 34, true, false, false, false}, {351, 35, true, false, false, false},
-        {41, 4, false, false, true, false},   {51, 5, false, false, true, false},
-        {101, 10, false, false, false, true}, {122, 12, false, false, false, true},
+        {4, 0, false, false, false, false},    {14, 0, false, false, false, false},
+        {15, 0, false, false, false, false},   {16, 0, false, false, false, false},
+        {81, 8, false, false, false, false},   {21, 2, false, false, false, false},
+        {31, 3, true, true, false, false},     {331, 33, true, true, false, false},
+        {341, 34, true, false, false, false},  {351, 35, true, false, false, false},
+        {41, 4, false, false, true, false},    {51, 5, false, false, true, false},
+        {101, 10, false, false, false, true},  {122, 12, false, false, false, true},
         {131, 13, false, false, false, false}, {151, 15, false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -107,8 +107,8 @@ TEST(QuotedText, ShortTextsWholeLongOnesByAPrefixAndTheirLength)
     const QString forty(kQuotedTextChars, QLatin1Char('a'));
     const QString longName = QString(8000, QLatin1Char('R'));
     // A character of two UTF-16 units across the cut stays whole.
-    const QString astral = QString(kQuotedTextChars - 1, QLatin1Char('b')) + QString::fromUtf8("\U0001F600") +
-                           QStringLiteral("tail");
+    const QString astral =
+        QString(kQuotedTextChars - 1, QLatin1Char('b')) + QString::fromUtf8("\U0001F600") + QStringLiteral("tail");
     struct Case {
         QString text;
         QChar mark;
@@ -117,7 +117,8 @@ TEST(QuotedText, ShortTextsWholeLongOnesByAPrefixAndTheirLength)
         {QStringLiteral("R134a"), QLatin1Char('\''), QStringLiteral("'R134a'")},
         {QString(), QLatin1Char('"'), QStringLiteral("\"\"")},
         {forty, QLatin1Char('"'), QLatin1Char('"') + forty + QLatin1Char('"')},
-        {longName, QLatin1Char('\''), QLatin1Char('\'') + longName.left(kQuotedTextChars) + QStringLiteral("...' (8000 characters)")},
+        {longName, QLatin1Char('\''),
+         QLatin1Char('\'') + longName.left(kQuotedTextChars) + QStringLiteral("...' (8000 characters)")},
         {longName, QChar(), longName.left(kQuotedTextChars) + QStringLiteral("... (8000 characters)")},
         {astral, QChar(), astral.left(kQuotedTextChars - 1) + QStringLiteral("... (%1 characters)").arg(astral.size())},
     };

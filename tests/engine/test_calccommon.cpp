@@ -1,9 +1,9 @@
 // Pieces shared by the calculation routines: the liquid enthalpy of the
 // guard at the bubble line and the ten table cells with their variants.
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calccommon.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/refpropfixture.h"
 
@@ -75,8 +75,10 @@ TEST(TableCells, CommonCellsAndTheVariantsOfTheRoutines)
     const auto& c = rs.TableCellResults;
 
     FillTableCellResults(true);
-    const QStringList si = {"100.0", "25.0", "47.4", "4.000", "2000.0", "2300.0", "10.0", "12.00",
-                            FormatFloat("0.00", 5 * 0.980662582387271), "7.50"};
+    const QStringList si = {"100.0", "25.0",   "47.4",
+                            "4.000", "2000.0", "2300.0",
+                            "10.0",  "12.00",  FormatFloat("0.00", 5 * 0.980662582387271),
+                            "7.50"};
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(c[i], si[i - 1]) << i;
     FillTableCellResults(false);
@@ -92,18 +94,48 @@ TEST(TableCells, CommonCellsAndTheVariantsOfTheRoutines)
         TableCellRules rules;
         QString c1, c6, c7, c10;
     } cases[] = {
-        {"common, economizer", true, {}, FormatFloat("0.0", 100 * k), FormatFloat("0.0", 2300 * 2.20462), "50.0",
+        {"common, economizer",
+         true,
+         {},
+         FormatFloat("0.0", 100 * k),
+         FormatFloat("0.0", 2300 * 2.20462),
+         "50.0",
          FormatFloat("0.00", 7.5 * k)},
-        {"common, without", false, {}, FormatFloat("0.0", 100 * k), FormatFloat("0.0", 2300 * 2.20462), "50.0",
+        {"common, without",
+         false,
+         {},
+         FormatFloat("0.0", 100 * k),
+         FormatFloat("0.0", 2300 * 2.20462),
+         "50.0",
          FormatFloat("0.00", 7.5 * k)},
-        {"liquid empty without", false, {false, true, {}, {}}, FormatFloat("0.0", 100 * k),
-         FormatFloat("0.0", 2300 * 2.20462), "", FormatFloat("0.00", 7.5 * k)},
-        {"liquid kept with economizer", true, {false, true, {}, {}}, FormatFloat("0.0", 100 * k),
-         FormatFloat("0.0", 2300 * 2.20462), "50.0", FormatFloat("0.00", 7.5 * k)},
-        {"stored sets without", false, {true, true, {}, {}}, FormatFloat("0.0", 88 * k),
-         FormatFloat("0.0", 2000 * 2.20462), "", FormatFloat("0.00", 7.5 * k)},
-        {"fixed oil text", true, {false, false, QString("15.4~19.2"), QString("52.5~65.5")},
-         FormatFloat("0.0", 100 * k), FormatFloat("0.0", 2300 * 2.20462), "50.0", "52.5~65.5"},
+        {"liquid empty without",
+         false,
+         {false, true, {}, {}},
+         FormatFloat("0.0", 100 * k),
+         FormatFloat("0.0", 2300 * 2.20462),
+         "",
+         FormatFloat("0.00", 7.5 * k)},
+        {"liquid kept with economizer",
+         true,
+         {false, true, {}, {}},
+         FormatFloat("0.0", 100 * k),
+         FormatFloat("0.0", 2300 * 2.20462),
+         "50.0",
+         FormatFloat("0.00", 7.5 * k)},
+        {"stored sets without",
+         false,
+         {true, true, {}, {}},
+         FormatFloat("0.0", 88 * k),
+         FormatFloat("0.0", 2000 * 2.20462),
+         "",
+         FormatFloat("0.00", 7.5 * k)},
+        {"fixed oil text",
+         true,
+         {false, false, QString("15.4~19.2"), QString("52.5~65.5")},
+         FormatFloat("0.0", 100 * k),
+         FormatFloat("0.0", 2300 * 2.20462),
+         "50.0",
+         "52.5~65.5"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);

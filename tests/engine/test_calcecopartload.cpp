@@ -1,13 +1,13 @@
 // The economizer and part-load calculation from stored polynomial sets, on
 // the real R22 property tables and stored sets of known constant values.
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/calculation/calcecopartload.h"
 #include "engine/data/datamodule.h"
-#include "engine/base/messages.h"
-#include "engine/base/numbers.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
@@ -30,10 +30,9 @@ struct Set {
     double value;
 };
 const Set kSets[] = {
-    {"P", 1, 100, 32},  {"Q", 1, 100, 110}, {"P", 0, 100, 30}, {"Q", 0, 100, 100},
-    {"Vc", 1, 100, 20}, {"Pm", 1, 100, 6.5},
-    {"P", 1, 75, 26},   {"Q", 1, 75, 84},   {"P", 0, 75, 24},  {"Vc", 1, 75, 15},
-    {"Pte", 0, 100, 29}, {"Qte", 0, 100, 98},
+    {"P", 1, 100, 32},  {"Q", 1, 100, 110},  {"P", 0, 100, 30},   {"Q", 0, 100, 100},
+    {"Vc", 1, 100, 20}, {"Pm", 1, 100, 6.5}, {"P", 1, 75, 26},    {"Q", 1, 75, 84},
+    {"P", 0, 75, 24},   {"Vc", 1, 75, 15},   {"Pte", 0, 100, 29}, {"Qte", 0, 100, 98},
 };
 
 class EcoPartLoad : public ::testing::Test {
@@ -50,7 +49,10 @@ protected:
         db.add("Serial", {"SerialName", "SerialNo", "MainSerialName"}, {{"S-A", 9, "S"}});
         db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"}, {{9, "R22", 22, 1.18, 5, 5}});
         db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo", "P_Times", "Q_Times", "Std_50Hz_Volume"},
-               {{22, "M1", 1, 1, 1, 1, 300}, {22, "M2360", 2, 2360, 1, 1, 300}, {22, "M5", 3, 5, 1, 1, 0}, {22, "M4", 4, 4, 1, 1, 300}});
+               {{22, "M1", 1, 1, 1, 1, 300},
+                {22, "M2360", 2, 2360, 1, 1, 300},
+                {22, "M5", 3, 5, 1, 1, 0},
+                {22, "M4", 4, 4, 1, 1, 300}});
         QList<QVariantList> rows;
         for (int model : {1, 2360})
             for (const Set& s : kSets)
@@ -100,8 +102,8 @@ TEST(EcoPartLoadRules, VolumeRatioBands)
     const struct {
         int serialNo;
         double vi, expected;
-    } cases[] = {{8, 2.4, 2.2}, {8, 2.41, 2.6}, {8, 2.8, 2.6},  {8, 3.25, 3.0}, {8, 4.15, 3.5},
-                 {8, 4.16, 4.8}, {2, 1.0, 3.5}, {9, 6.0, 3.5}, {14, 3.0, 3.0}};
+    } cases[] = {{8, 2.4, 2.2},  {8, 2.41, 2.6}, {8, 2.8, 2.6}, {8, 3.25, 3.0}, {8, 4.15, 3.5},
+                 {8, 4.16, 4.8}, {2, 1.0, 3.5},  {9, 6.0, 3.5}, {14, 3.0, 3.0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(StoredSeriesVi(c.serialNo, c.vi), c.expected) << c.serialNo << " " << c.vi;
 }
@@ -116,7 +118,7 @@ TEST(EcoPartLoadRules, ModelsWithPressureFromTheVolumeRatio)
 
 TEST(EcoPartLoadRules, MotorHeatRampHeldAtZero)
 {
-    resetAppState();  // ramp 80 .. 100 deg C, 0 .. 100 %
+    resetAppState();                            // ramp 80 .. 100 deg C, 0 .. 100 %
     const double full = (1 - 0.9) * 30 * 1000;  // W
     EXPECT_NEAR(*StoredSeriesMotorHeat(0.9, 30, 90), full / 2, 1e-9);
     EXPECT_NEAR(*StoredSeriesMotorHeat(0.9, 30, 100), full, 1e-9);
@@ -162,8 +164,8 @@ TEST_F(EcoPartLoad, IntermediatePressureFromTheVolumeRatioForSomeModels)
     ASSERT_TRUE(calculate().ok);
     const RatingState& rs = ratingState();
     EXPECT_EQ(rs.CurModelNo, "2360");
-    EXPECT_NEAR(rs.EcoPressure,
-                rs.EvapPressure * std::pow(1.2, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1, 1e-12);
+    EXPECT_NEAR(rs.EcoPressure, rs.EvapPressure * std::pow(1.2, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1,
+                1e-12);
 }
 
 TEST_F(EcoPartLoad, SeriesFourteenSwitchesSetsAboveMinus15)
@@ -316,12 +318,12 @@ TEST_F(EcoPartLoad, ChamberInjection)
     const RunStatus st = calculate();
     ASSERT_TRUE(st.ok) << st.message.toStdString();
     const RatingState& rs = ratingState();
-    EXPECT_NEAR(rs.InjectionPressure,
-                rs.EvapPressure * std::pow(1.5, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1, 1e-12);
+    EXPECT_NEAR(rs.InjectionPressure, rs.EvapPressure * std::pow(1.5, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1,
+                1e-12);
     CalcSaturationByP(rs.InjectionPressure);
     EXPECT_DOUBLE_EQ(rs.EcoH1, propertyResults().SatByP.H1);
-    EXPECT_NEAR(rs.TotalMassFlow,
-                rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed + rs.MotorInjectionFlow, 1e-9);
+    EXPECT_NEAR(rs.TotalMassFlow, rs.MainMassFlow + rs.EcoMassFlow + rs.OilInjectionFlowUsed + rs.MotorInjectionFlow,
+                1e-9);
     EXPECT_TRUE(std::isfinite(rs.InjectionExtraPower));
     EXPECT_TRUE(std::isfinite(rs.IsentropicEfficiency));
 }
@@ -395,8 +397,8 @@ TEST_F(EcoPartLoad, RunsThatCannotBeRatedStopWithAMessage)
         {"a part load between the stored sets", [this] { form.EditPartLoad = "60"; },
          "no stored set for a part load of 60 %"},
         {"oil constant 0", [] { appState().Oil_Const = 0; }, "oil constant is zero"},
-        {"heat-loss ramp of no width",
-         [] { appState().HeatLoss_TempStart = appState().HeatLoss_TempEnd = 50; }, "motor heat loss"},
+        {"heat-loss ramp of no width", [] { appState().HeatLoss_TempStart = appState().HeatLoss_TempEnd = 50; },
+         "motor heat loss"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,7 +415,6 @@ TEST_F(EcoPartLoad, RunsThatCannotBeRatedStopWithAMessage)
         EXPECT_EQ(capture.count(), 0);
     }
 }
-
 
 // A blend condenses over a glide: the entered subcooling, or the entered
 // liquid temperature, is counted from the bubble point, never from the dew

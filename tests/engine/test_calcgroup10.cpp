@@ -1,11 +1,11 @@
 // Rating of the series groups 10 and 12 from stored polynomials, on the real
 // R22 property tables and a small table of stored rows.
 #include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
 #include "engine/calculation/calcgroup10.h"
 #include "engine/data/datamodule.h"
-#include "engine/base/numbers.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
@@ -21,8 +21,7 @@ namespace {
 
 constexpr int kR22 = 2;
 
-const QStringList kDataNewFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO",
-                                    "C0",     "C1",      "C2"};
+const QStringList kDataNewFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO", "C0", "C1", "C2"};
 
 // One model's stored rows. Power rises with TC, capacity falls with TE;
 // "Pm" is stored in bar(a) x 1000, "V" and "Vo" in m3/h x 1000.
@@ -58,8 +57,8 @@ protected:
             auto row = [&](const char* code, double c0, double c1 = 0, double c2 = 0) {
                 rows.push_back({m.ref, m.model, code, m.rpm, 100, 1, c0, c1, c2});
             };
-            row("P", m.p, 0, 600);    // + 0.6 kW per K of TC
-            row("Q", m.q, 3000, 0);   // + 3 kW per K of TE
+            row("P", m.p, 0, 600);   // + 0.6 kW per K of TC
+            row("Q", m.q, 3000, 0);  // + 3 kW per K of TE
             row("V", m.v);
             if (m.pm >= 0)
                 row("Pm", m.pm);
@@ -202,8 +201,8 @@ TEST_F(Group10, VariableSpeedInterpolatesBetweenTenHertzRows)
     form.EditRPM = "45";
     RatingState rs = ok();
     EXPECT_EQ(rs.SupplyHz, 45);
-    EXPECT_NEAR(rs.CompressorPower, (44.0 + 54.0) / 2, 1e-9);          // rows 40 and 50 at TC 40
-    EXPECT_NEAR(rs.FullLoadCapacity, (70.0 + 100.0) / 2, 1e-9);        // at TE -20
+    EXPECT_NEAR(rs.CompressorPower, (44.0 + 54.0) / 2, 1e-9);    // rows 40 and 50 at TC 40
+    EXPECT_NEAR(rs.FullLoadCapacity, (70.0 + 100.0) / 2, 1e-9);  // at TE -20
     EXPECT_NEAR(rs.EcoPressure, 5.5 * kBarToKgf, 1e-9);
     EXPECT_NEAR(rs.EcoPolyFlow, 12.0, 1e-9);
 
@@ -326,11 +325,13 @@ TEST_F(Group10, FaultsStopTheRunWithAMessageAndNoCellTexts)
     const Case cases[] = {
         {"no stored power", [this] { position(31, 18); }, "\"P\""},
         {"zero power factor", [] { appState().StdPF = 0; }, "power factor"},
-        {"variable speed without stored Pm", [this] {
+        {"variable speed without stored Pm",
+         [this] {
              appState().SerialNo = 105;
              form.EditRPM = "45";
              position(31, 15);
-         }, "property tables"},
+         },
+         "property tables"},
         {"no property tables", [] { resetPropertyResults(); }, "property tables"},
     };
     for (const Case& c : cases) {

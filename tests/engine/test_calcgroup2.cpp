@@ -1,12 +1,12 @@
 // Rating of the series groups 2 and 15 from stored polynomials, on the real
 // R22 property tables and a small table of stored rows.
 #include "engine/base/appstate.h"
-#include "engine/calculation/calcgroup2.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calcgroup2.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
@@ -16,17 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
-#include <functional>
 
 namespace {
 
 constexpr int kR22 = 2;
 
-const QStringList kDataNewFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO",
-                                    "C0",     "C1",      "C2"};
+const QStringList kDataNewFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO", "C0", "C1", "C2"};
 
 class Group2 : public ::testing::Test {
 protected:
@@ -48,8 +47,8 @@ protected:
         auto row = [&](int ref, int model, const char* code, int eco, double c0, double c1 = 0, double c2 = 0) {
             rows.push_back({ref, model, code, 50, 100, eco, c0, c1, c2});
         };
-        row(31, 21, "P", 0, 10000, 0, 1000);    // 50 kW at TC 40
-        row(31, 21, "Q", 0, 160000, 8000, 0);   // 200 kW at TE 5
+        row(31, 21, "P", 0, 10000, 0, 1000);   // 50 kW at TC 40
+        row(31, 21, "Q", 0, 160000, 8000, 0);  // 200 kW at TE 5
         row(212, 22, "P", 0, 10000, 0, 1000);
         row(212, 22, "Q", 0, 160000, 8000, 0);
         row(212, 22, "P", 1, 20000, 0, 1000);   // with economizer: 60 kW
@@ -87,7 +86,10 @@ protected:
     {
         return readInputsAndRun(group15 ? CalcPerformanceGroup15 : CalcPerformanceGroup2);
     }
-    RatingState ok(bool group15 = false) { return expectRated(group15 ? CalcPerformanceGroup15 : CalcPerformanceGroup2); }
+    RatingState ok(bool group15 = false)
+    {
+        return expectRated(group15 ? CalcPerformanceGroup15 : CalcPerformanceGroup2);
+    }
 
     FixtureDb db;
     FakeRatingForm form;
@@ -100,12 +102,10 @@ TEST(Group2Vi, RoundsToATenthHalfToEvenThenHeldWithinTheModelsLimits)
         std::optional<double> lo, hi;
         double expected;
     } cases[] = {
-        {3.25, 2.2, 4.8, 3.2},   // half to the even tenth
-        {3.75, 2.2, 4.8, 3.8},
-        {3.26, 2.2, 4.8, 3.3},
-        {2.04, 2.2, 4.8, 2.2},   // raised to JZ_Vi_Lo
-        {5.31, 2.2, 4.8, 4.8},   // lowered to JZ_Vi_Hi
-        {5.31, {}, {}, 5.3},     // empty limit fields set no limit
+        {3.25, 2.2, 4.8, 3.2},                                                // half to the even tenth
+        {3.75, 2.2, 4.8, 3.8}, {3.26, 2.2, 4.8, 3.3}, {2.04, 2.2, 4.8, 2.2},  // raised to JZ_Vi_Lo
+        {5.31, 2.2, 4.8, 4.8},                                                // lowered to JZ_Vi_Hi
+        {5.31, {}, {}, 5.3},                                                  // empty limit fields set no limit
         {1.5, {}, 4.8, 1.5},
     };
     for (const auto& c : cases)
@@ -229,8 +229,8 @@ TEST_F(Group2, Group15ReadsTheRowsWithoutEconomizerEvenWithTheBoxChecked)
     const RatingState g2 = ok(false);
     appState().SerialNo = 152;
     const RatingState g15 = ok(true);
-    EXPECT_NEAR(g2.CompressorPower, 60.0, 1e-9);   // ECO 1 row
-    EXPECT_NEAR(g15.CompressorPower, 50.0, 1e-9);  // ECO 0 row
+    EXPECT_NEAR(g2.CompressorPower, 60.0, 1e-9);                               // ECO 1 row
+    EXPECT_NEAR(g15.CompressorPower, 50.0, 1e-9);                              // ECO 0 row
     EXPECT_NEAR(g15.EcoMassFlow, g15.TotalMassFlow - g15.MainMassFlow, 1e-9);  // still the economizer cycle
     EXPECT_GT(g15.EcoMassFlow, 0);
     form.chkIsEconomiser = false;

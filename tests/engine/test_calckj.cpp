@@ -1,13 +1,13 @@
 #include "engine/calculation/calckj.h"
 
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/data/datamodule.h"
-#include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/checks/formatresults.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
@@ -37,13 +37,25 @@ constexpr double kSwept = 820;
 // Stored power and capacity (kW) at a guide-vane step: curved in the step,
 // so a value interpolated between the wrong pair of steps, or one step's
 // value taken for another, is told apart.
-double p15(double s) { return 40 + 0.8 * s + 0.002 * s * s; }
-double q15(double s) { return 150 + 5 * s + 0.01 * s * s; }
+double p15(double s)
+{
+    return 40 + 0.8 * s + 0.002 * s * s;
+}
+double q15(double s)
+{
+    return 150 + 5 * s + 0.01 * s * s;
+}
 // 35-term sets of groups 34 and 35: the same plus a term in the speed value z
 // (coefficient C10).
 constexpr double kPowerPerZ = 1.0, kCapacityPerZ = 5.0;
-double p35(double s, double z) { return p15(s) - 20 + kPowerPerZ * z; }
-double q35(double s, double z) { return q15(s) + kCapacityPerZ * z; }
+double p35(double s, double z)
+{
+    return p15(s) - 20 + kPowerPerZ * z;
+}
+double q35(double s, double z)
+{
+    return q15(s) + kCapacityPerZ * z;
+}
 
 double between(double lo, double hi, double x, double vLo, double vHi)
 {
@@ -64,27 +76,26 @@ protected:
                 {"KJ-V", 341, "KJ", "6", "38"},
                 {"KJM", 351, "KJ", "6", "38"}});
         db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No", "K_Value"},
-               {{31, "R134a", kRef3, 1.1}, {331, "R134a", kRef33, 1.1}, {341, "R134a", kRef34, 1.1},
+               {{31, "R134a", kRef3, 1.1},
+                {331, "R134a", kRef33, 1.1},
+                {341, "R134a", kRef34, 1.1},
                 {351, "R134a", kRef35, 1.1}});
-        const QStringList modelFields = {"RefNo",   "ModelName", "ModelSerial", "ModelNo",    "P_Times",
-                                         "Q_Times", "Std_50Hz_Volume", "KJ_Pr1", "Pm_A",   "Pm_B",
-                                         "Pm_C",    "ECOPower_A", "ECOPower_B", "ECOPower_C", "PF_m",
+        const QStringList modelFields = {"RefNo",   "ModelName",       "ModelSerial", "ModelNo",    "P_Times",
+                                         "Q_Times", "Std_50Hz_Volume", "KJ_Pr1",      "Pm_A",       "Pm_B",
+                                         "Pm_C",    "ECOPower_A",      "ECOPower_B",  "ECOPower_C", "PF_m",
                                          "PF_s"};
         auto model = [](int ref, const char* name, int serial, int no, double swept, double pr1) {
-            return QVariantList{ref, name, serial, no, 1.0, 1.0, swept, pr1, 1.0, 0.0, 0.0,
-                                kEcoPowerA, kEcoPowerB, kEcoPowerC, kPFm, kPFs};
+            return QVariantList{ref, name, serial, no,         1.0,        1.0,        swept, pr1,
+                                1.0, 0.0,  0.0,    kEcoPowerA, kEcoPowerB, kEcoPowerC, kPFm,  kPFs};
         };
-        db.add("Model", modelFields,
-               {model(kRef3, "KJ-200", 1, kModel3, kSwept, 1.0),
-                model(kRef3, "KJ-HOT", 2, kModelHighEco, kSwept, 1.62),
-                model(kRef3, "KJ-NOV", 3, kModelNoVolume, 0.0, 1.0),
-                model(kRef33, "KJ-200HP", 1, kModel33, kSwept, 1.0),
-                model(kRef34, "KJV-200", 1, kModel34, kSwept, 1.0),
-                model(kRef35, "KJM-060", 1, kModel35, kSwept, 1.0)});
+        db.add(
+            "Model", modelFields,
+            {model(kRef3, "KJ-200", 1, kModel3, kSwept, 1.0), model(kRef3, "KJ-HOT", 2, kModelHighEco, kSwept, 1.62),
+             model(kRef3, "KJ-NOV", 3, kModelNoVolume, 0.0, 1.0), model(kRef33, "KJ-200HP", 1, kModel33, kSwept, 1.0),
+             model(kRef34, "KJV-200", 1, kModel34, kSwept, 1.0), model(kRef35, "KJM-060", 1, kModel35, kSwept, 1.0)});
 
-        const QStringList dataFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO",
-                                        "C0",     "C10",     "Tem",         "Tes",    "Tcm",      "Tcs",
-                                        "amp"};
+        const QStringList dataFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO", "C0",
+                                        "C10",    "Tem",     "Tes",         "Tcm",    "Tcs",      "amp"};
         QList<QVariantList> rows;
         // Generic 15-term sets of the kind (ModelNo 0) at the IGV1 steps.
         for (int ref : {kRef3, kRef33})
@@ -96,8 +107,7 @@ protected:
         for (auto [ref, no] : {std::pair{kRef34, kModel34}, std::pair{kRef35, kModel35}})
             for (int s = 10; s <= 100; s += 10) {
                 rows.push_back({ref, no, "P", s, 100, 0, p35(s, 0) * 1000, kPowerPerZ * 1000, 0, 1, 0, 1, 1.0});
-                rows.push_back(
-                    {ref, no, "Q", s, 100, 0, q35(s, 0) * 1000, kCapacityPerZ * 1000, 0, 1, 0, 1, 1.0});
+                rows.push_back({ref, no, "Q", s, 100, 0, q35(s, 0) * 1000, kCapacityPerZ * 1000, 0, 1, 0, 1, 1.0});
             }
         db.add("DataNEW", dataFields, rows);
         ASSERT_TRUE(db.open()) << db.error().toStdString();
@@ -213,8 +223,8 @@ TEST_F(KJCalc, FirstVaneOpeningsTakeTheStoredStepsAroundThem)
     // Interpolated at the whole per cent n of the entry (37.9 at 37); an
     // entry of 30.5 reads the stored step "30", not a row "30.5".
     const Case cases[] = {
-        {"0", 0, 0},     {"3", 0, 10},      {"5", 0, 10},     {"7", 5, 10},      {"9.5", 5, 10},
-        {"30", 30, 30},  {"30.5", 30, 30},  {"37.9", 30, 40}, {"99", 90, 100},   {"100", 100, 100},
+        {"0", 0, 0},    {"3", 0, 10},     {"5", 0, 10},     {"7", 5, 10},    {"9.5", 5, 10},
+        {"30", 30, 30}, {"30.5", 30, 30}, {"37.9", 30, 40}, {"99", 90, 100}, {"100", 100, 100},
     };
     for (int serial : {31, 331})
         for (const Case& c : cases) {
@@ -237,8 +247,7 @@ TEST_F(KJCalc, SecondVaneOpeningsTakeTheStoredStepsAroundThem)
         double lo, hi;
     };
     const Case cases[] = {
-        {"10", 10, 10}, {"35.5", 30, 40}, {"39.5", 30, 40}, {"40", 40, 40},
-        {"40.2", 40, 50}, {"100", 100, 100},
+        {"10", 10, 10}, {"35.5", 30, 40}, {"39.5", 30, 40}, {"40", 40, 40}, {"40.2", 40, 50}, {"100", 100, 100},
     };
     form.EditRPM = "50";  // speed value of the 35-term sets
     for (int serial : {341, 351})
@@ -248,8 +257,7 @@ TEST_F(KJCalc, SecondVaneOpeningsTakeTheStoredStepsAroundThem)
             ASSERT_TRUE(run(serial));
             const double x = *StrToFloat(c.entry);
             EXPECT_NEAR(ratingState().PowerInput, between(c.lo, c.hi, x, p35(c.lo, 50), p35(c.hi, 50)), 1e-9);
-            EXPECT_NEAR(ratingState().PolyCapacity, between(c.lo, c.hi, x, q35(c.lo, 50), q35(c.hi, 50)),
-                        1e-9);
+            EXPECT_NEAR(ratingState().PolyCapacity, between(c.lo, c.hi, x, q35(c.lo, 50), q35(c.hi, 50)), 1e-9);
         }
 }
 
@@ -312,8 +320,10 @@ TEST_F(KJCalc, PowerFactorIsAFractionOfTheReferencePowerCurve)
         double reference;
     };
     const Case cases[] = {
-        {"13", "380V-3-50Hz", kEcoPowerB}, {"13.1", "380V-3-50Hz", kPFm},
-        {"13", "460V-3-60Hz", kEcoPowerC}, {"13.1", "460V-3-60Hz", kPFs},
+        {"13", "380V-3-50Hz", kEcoPowerB},
+        {"13.1", "380V-3-50Hz", kPFm},
+        {"13", "460V-3-60Hz", kEcoPowerC},
+        {"13.1", "460V-3-60Hz", kPFs},
     };
     form.EditTC = "40";
     for (const Case& c : cases) {
@@ -377,8 +387,7 @@ TEST_F(KJCalc, FlashTankCycleAndItsAutoEntry)
     EXPECT_NEAR(rs.IdealVi, std::pow(rs.PressureRatio, 1 / 1.1), 1e-12);
     EXPECT_GT(rs.IsentropicEfficiency, 50);
     EXPECT_LT(rs.IsentropicEfficiency, 100);
-    EXPECT_NEAR(rs.VolumetricEfficiency,
-                rs.MainMassFlow * rs.SuctionSpecVolume / (kSwept * 100 / 100.0) * 100, 1e-9);
+    EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / (kSwept * 100 / 100.0) * 100, 1e-9);
     EXPECT_EQ(rs.OilVolumeFlow, a.ST_OilVolumeFlow);
     EXPECT_NEAR(rs.OilCoolerCapacity, rs.PowerInput * a.ST_OilCoolerCapacity, 1e-12);
     EXPECT_EQ(rs.OilCoolerOutTemp, a.ST_OilCoolerOut);
@@ -475,7 +484,7 @@ TEST_F(KJCalc, LiquidTooWarmIsRefusedWithItsMessage)
         EXPECT_GT(rs.SatEcoTemp, rs.WorkTC - 1);
         EXPECT_EQ(rs.Subcooling, 1.0);
         EXPECT_EQ(rs.EcoLiquidOutTemp, 37.0);
-        EXPECT_GT(rs.MainMassFlow, 0);  // computed up to the window
+        EXPECT_GT(rs.MainMassFlow, 0);            // computed up to the window
         EXPECT_EQ(form.EditSuctionSH2_KJM, "5");  // the outlet step did not run
         EXPECT_TRUE(cellsEmpty());
     }
@@ -535,8 +544,7 @@ TEST_F(KJCalc, VolumetricEfficiencyWithoutSweptVolumeIsZeroNotStale)
 
     ASSERT_TRUE(run(31));
     const RatingState& rs = ratingState();
-    EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / (kSwept * 50 / 100.0) * 100,
-                1e-9);
+    EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / (kSwept * 50 / 100.0) * 100, 1e-9);
 }
 
 // The family works out no discharge temperature and injects no liquid into

@@ -2,14 +2,14 @@
 // series, with and without economizer, on the real R22 property tables, a
 // small model table and stored polynomials of known values.
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/calculation/calcperformance.h"
-#include "engine/data/datamodule.h"
-#include "engine/checks/formatresults.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/calculation/calcperformance.h"
+#include "engine/checks/formatresults.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
@@ -27,8 +27,14 @@ constexpr int kR22 = 2;
 
 // Stored power (kW) of series 95's rows at each speed: 10 + speed / 2;
 // capacity 40 + 2 x speed. Row 40 is missing.
-double storedPower(int hz) { return 10.0 + hz / 2.0; }
-double storedCapacity(int hz) { return 40.0 + 2.0 * hz; }
+double storedPower(int hz)
+{
+    return 10.0 + hz / 2.0;
+}
+double storedCapacity(int hz)
+{
+    return 40.0 + 2.0 * hz;
+}
 
 class Performance : public ::testing::Test {
 protected:
@@ -45,10 +51,10 @@ protected:
         db.add("Serial", {"SerialName", "SerialNo", "MainSerialName"}, {{"S-A", 11, "S"}});
         db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
                {{11, "R22", 22, 1.18, 5, 5}, {11, "R22s", 100, 1.18, 5, 5}});
-        const QStringList modelFields = {"RefNo",    "ModelName", "ModelSerial", "ModelNo", "P_Times",
-                                         "Q_Times",  "V_Ratio",   "M_Ratio",     "Std_50Hz_Volume",
-                                         "RPM_Limit_Hi", "PF_X0", "PF_X1", "ECOPower_A", "ECOPower_B",
-                                         "ECOPower_C", "PF_m", "PF_s", "Part_P_RATIO"};
+        const QStringList modelFields = {"RefNo",   "ModelName", "ModelSerial", "ModelNo",         "P_Times",
+                                         "Q_Times", "V_Ratio",   "M_Ratio",     "Std_50Hz_Volume", "RPM_Limit_Hi",
+                                         "PF_X0",   "PF_X1",     "ECOPower_A",  "ECOPower_B",      "ECOPower_C",
+                                         "PF_m",    "PF_s",      "Part_P_RATIO"};
         db.add("Model", modelFields,
                {// Power factor 80 + 0.1 x (power at 50 Hz).
                 {22, "M1", 1, 1, 1, 1, 1.2, 1.5, 300, 60, 80, 0.1, 0, 0, 0, 0, 1, 1},
@@ -126,10 +132,10 @@ TEST(PerformanceRules, SpeedBands)
         const char* ref;
         int speed, low, high;
     } cases[] = {
-        {95, "22", 20, 0, 20},     {95, "22", 25, 20, 30},     {95, "22", 30, 20, 30},
-        {95, "22", 61, 60, 0},     {95, "22", 5, 0, 20},       {93, "22", 26, 20, 26},
-        {94, "22", 27, 26, 35},    {94, "126", 27, 25, 40},    {94, "122", 71, 60, 0},
-        {96, "22", 1561, 1560, 2100}, {96, "22", 4500, 3600, 0}, {97, "188", 1550, 1500, 2400},
+        {95, "22", 20, 0, 20},         {95, "22", 25, 20, 30},    {95, "22", 30, 20, 30},
+        {95, "22", 61, 60, 0},         {95, "22", 5, 0, 20},      {93, "22", 26, 20, 26},
+        {94, "22", 27, 26, 35},        {94, "126", 27, 25, 40},   {94, "122", 71, 60, 0},
+        {96, "22", 1561, 1560, 2100},  {96, "22", 4500, 3600, 0}, {97, "188", 1550, 1500, 2400},
         {97, "190", 1550, 1200, 1560},
     };
     for (const auto& c : cases) {
@@ -186,14 +192,12 @@ TEST(PerformanceRules, ViBands)
         int serialType, serialNo, refTable;
         double idealVi, expected;
     } cases[] = {
-        {1, 11, 2, 2.4, 2.2},   {1, 11, 2, 2.41, 2.6}, {1, 11, 2, 4.15, 3.5},   {1, 11, 2, 4.2, 4.8},
-        {1, 11, 3, 2.3, 2.6},   // 2.2 of the table becomes 2.6 for table 3
-        {5, 51, 3, 2.2, 2.0},   {5, 51, 2, 1.8, 1.6},  {5, 51, 2, 3.3, 3.5},
-        {9, 93, 2, 1.75, 100},  {9, 96, 2, 2.0, 200},  {9, 97, 2, 2.2, 300},
-        {9, 94, 2, 2.15, 100},  {9, 94, 2, 3.0, 200},  {9, 94, 2, 3.01, 300},
-        {9, 91, 2, 3.95, 3.5},  {9, 91, 2, 4.0, 4.4},
-        {0, 8, 2, 2.6, 2.2},    {0, 9, 2, 3.25, 3.0},  {0, 9, 2, 3.3, 3.5},
-        {8, 81, 2, 1.5, 3.5},   {2, 21, 2, 5.0, 3.5},
+        {1, 11, 2, 2.4, 2.2},  {1, 11, 2, 2.41, 2.6}, {1, 11, 2, 4.15, 3.5}, {1, 11, 2, 4.2, 4.8},
+        {1, 11, 3, 2.3, 2.6},  // 2.2 of the table becomes 2.6 for table 3
+        {5, 51, 3, 2.2, 2.0},  {5, 51, 2, 1.8, 1.6},  {5, 51, 2, 3.3, 3.5},  {9, 93, 2, 1.75, 100},
+        {9, 96, 2, 2.0, 200},  {9, 97, 2, 2.2, 300},  {9, 94, 2, 2.15, 100}, {9, 94, 2, 3.0, 200},
+        {9, 94, 2, 3.01, 300}, {9, 91, 2, 3.95, 3.5}, {9, 91, 2, 4.0, 4.4},  {0, 8, 2, 2.6, 2.2},
+        {0, 9, 2, 3.25, 3.0},  {0, 9, 2, 3.3, 3.5},   {8, 81, 2, 1.5, 3.5},  {2, 21, 2, 5.0, 3.5},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ViBandValue(c.serialType, c.serialNo, c.refTable, c.idealVi), c.expected)
@@ -327,8 +331,8 @@ TEST(PerformanceRules, PowerFactorHeldWithin70And95)
         double curve;
         bool lower;
         double expected;
-    } cases[] = {{68, false, 70}, {70, false, 70}, {70.5, false, 70.5}, {97, false, 95}, {95, false, 95},
-                 {80, true, 78},  {71, true, 70},  {96.5, true, 94.5}};
+    } cases[] = {{68, false, 70}, {70, false, 70}, {70.5, false, 70.5}, {97, false, 95},
+                 {95, false, 95}, {80, true, 78},  {71, true, 70},      {96.5, true, 94.5}};
     for (const auto& c : cases) {
         rs.PF_X = {};
         rs.PF_X[0] = c.curve - 2.0 * 3.0;  // the curve at x = 3: X0 + 2 x
@@ -379,8 +383,7 @@ TEST_F(Performance, InjectionOnlyAboveTheExpectedDischarge)
             EXPECT_NEAR(rs.UsefulCapacity, plainUseful + heat, 1e-6);
             EXPECT_GT(rs.OilCoolerCapacity, 0);
             EXPECT_NEAR(rs.OilCoolerCapacity,
-                        (hPT(rs.CondPressure, td - 0.01) - hPT(rs.CondPressure, entry)) * rs.MainMassFlow / 860,
-                        1e-9);
+                        (hPT(rs.CondPressure, td - 0.01) - hPT(rs.CondPressure, entry)) * rs.MainMassFlow / 860, 1e-9);
         } else {
             EXPECT_EQ(rs.MotorCoolingHeat, 0);
             EXPECT_NEAR(rs.UsefulCapacity, plainUseful, 1e-6);
@@ -401,8 +404,8 @@ TEST_F(Performance, ChamberInjectionWithoutEconomizer)
     const RatingState& rs = ratingState();
     ASSERT_GT(rs.CalcDischTemp, 60);
     EXPECT_GT(rs.MotorCoolingHeat, 0);
-    EXPECT_NEAR(rs.InjectionPressure,
-                rs.EvapPressure * std::pow(1.5, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1, 1e-12);
+    EXPECT_NEAR(rs.InjectionPressure, rs.EvapPressure * std::pow(1.5, 1.18) + (rs.CondPressure - rs.EvapPressure) * 0.1,
+                1e-12);
     // No economizer flow in this run: the injected motor liquid only.
     EXPECT_EQ(rs.EcoMassFlow, 0);
     EXPECT_NEAR(rs.TotalMassFlow, rs.MainMassFlow + rs.MotorInjectionFlow, 1e-9);
@@ -470,7 +473,7 @@ TEST_F(Performance, MotorInjectionAndShownMotorHeatAgreeWithAHandCalculation)
 {
     RatingState& rs = ratingState();
     AppState& a = appState();
-    form.ComboEcoKind = 1;  // liquid to the motor, oil cooler
+    form.ComboEcoKind = 1;       // liquid to the motor, oil cooler
     a.HeatLoss_TempStart = 200;  // the discharge lies below the ramp: full motor heat
     a.HeatLoss_TempEnd = 220;
     ASSERT_TRUE(calculate().ok);
@@ -591,8 +594,8 @@ TEST_F(Performance, VolumetricEfficiency)
     EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / 300 * 100, 1e-9);
     form.ComboPower = "380V-3-60Hz";
     ASSERT_TRUE(calculate().ok);
-    EXPECT_NEAR(rs.VolumetricEfficiency,
-                rs.MainMassFlow * rs.SuctionSpecVolume / (300 * appState().Hz60Const) * 100, 1e-9);
+    EXPECT_NEAR(rs.VolumetricEfficiency, rs.MainMassFlow * rs.SuctionSpecVolume / (300 * appState().Hz60Const) * 100,
+                1e-9);
     // The frequency-controlled groups sweep the volume of their running
     // frequency.
     appState().SerialNo = 41;

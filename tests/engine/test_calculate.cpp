@@ -2,12 +2,12 @@
 // of the project's demonstration tables: which steps run, in which order,
 // and what stops the run.
 #include "engine/base/appstate.h"
-#include "engine/run/calculate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
+#include "engine/run/calculate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
@@ -17,11 +17,10 @@
 
 namespace {
 
-const QStringList kTables = {"Serial",      "Ref_Kind",    "Model",       "Power",       "Data",
-                             "DataNEW",     "Ref_Range",   "Ref_Range_2", "Ref_Range_3", "Ref_Range_7",
-                             "Ref_Range_8", "KJ_Range_00", "KJ_Range_10", "KJ_Range_20", "KJ_Range_30",
-                             "KJ_Range_40", "KJ_Range_50", "KJ_Range_60", "KJ_Range_70", "KJ_Range_80",
-                             "KJ_Range_90", "KJ_Range_100", "KJ_motor",   "Param"};
+const QStringList kTables = {"Serial",      "Ref_Kind",    "Model",       "Power",        "Data",        "DataNEW",
+                             "Ref_Range",   "Ref_Range_2", "Ref_Range_3", "Ref_Range_7",  "Ref_Range_8", "KJ_Range_00",
+                             "KJ_Range_10", "KJ_Range_20", "KJ_Range_30", "KJ_Range_40",  "KJ_Range_50", "KJ_Range_60",
+                             "KJ_Range_70", "KJ_Range_80", "KJ_Range_90", "KJ_Range_100", "KJ_motor",    "Param"};
 
 class CalculateSequence : public ::testing::Test {
 protected:
@@ -54,8 +53,8 @@ protected:
     void select(int serialNo, bool economizer = false)
     {
         QString error;
-        ASSERT_TRUE(calctest::selectSeries(form, serialNo, calctest::defaultRefrigerantIndex(serialNo), economizer,
-                                           &error))
+        ASSERT_TRUE(
+            calctest::selectSeries(form, serialNo, calctest::defaultRefrigerantIndex(serialNo), economizer, &error))
             << error.toStdString();
         form.calls.clear();
     }
@@ -100,37 +99,41 @@ TEST_F(CalculateSequence, OneRatingPerSeriesGroup)
 {
     const QStringList fixed = {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformance",
                                "CheckApplicationLimits", "FormatPerformanceResults"};
-    const QStringList ecoPartLoad = {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed",
-                                     "CalcPerformanceEcoPartLoad", "CheckApplicationLimits",
-                                     "FormatPerformanceResults"};
+    const QStringList ecoPartLoad = {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceEcoPartLoad",
+                                     "CheckApplicationLimits", "FormatPerformanceResults"};
     const QStringList kj = {"ReadPerformanceInputs", "CalcPerformanceKJ", "CheckEcoLiquidTempAndMotorCurrent",
                             "FormatPerformanceResults"};
     struct Case {
         int serialNo;
         QStringList steps;
     } cases[] = {
-        {4, fixed},          // group 0
-        {21, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup2",
-              "CheckApplicationLimits", "FormatPerformanceResults"}},
-        {22, ecoPartLoad},   // group 2, series 22
+        {4, fixed},  // group 0
+        {21,
+         {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup2", "CheckApplicationLimits",
+          "FormatPerformanceResults"}},
+        {22, ecoPartLoad},  // group 2, series 22
         {31, kj},
         {331, kj},
         {341, kj},
         {351, kj},
-        {41, {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance",
-              "CheckApplicationLimits", "FormatPerformanceResults"}},
-        {51, {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance",
-              "CheckApplicationLimits", "FormatPerformanceResults"}},
-        {81, fixed},         // group 8
-        {91, fixed},         // group 9
-        {101, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10",
-               "CheckApplicationLimits", "FormatPerformanceResults"}},
-        {121, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10",
-               "CheckApplicationLimits", "FormatPerformanceResults"}},
+        {41,
+         {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance", "CheckApplicationLimits",
+          "FormatPerformanceResults"}},
+        {51,
+         {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance", "CheckApplicationLimits",
+          "FormatPerformanceResults"}},
+        {81, fixed},  // group 8
+        {91, fixed},  // group 9
+        {101,
+         {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10", "CheckApplicationLimits",
+          "FormatPerformanceResults"}},
+        {121,
+         {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10", "CheckApplicationLimits",
+          "FormatPerformanceResults"}},
         {131, ecoPartLoad},  // group 13
         {141, fixed},        // group 14
-        {151, {"ReadPerformanceInputs", "CalcPerformanceGroup15", "CheckApplicationLimits",
-               "FormatPerformanceResults"}},
+        {151,
+         {"ReadPerformanceInputs", "CalcPerformanceGroup15", "CheckApplicationLimits", "FormatPerformanceResults"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "series " << c.serialNo);
@@ -191,8 +194,8 @@ TEST_F(CalculateSequence, TableModeOnlyReadsFitsAndCalculates)
         {101, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10"}},
         {131, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceEcoPartLoad"}},
         // Group 15 runs as usual.
-        {151, {"ReadPerformanceInputs", "CalcPerformanceGroup15", "CheckApplicationLimits",
-               "FormatPerformanceResults"}},
+        {151,
+         {"ReadPerformanceInputs", "CalcPerformanceGroup15", "CheckApplicationLimits", "FormatPerformanceResults"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "series " << c.serialNo);
@@ -223,9 +226,10 @@ TEST_F(CalculateSequence, UsefulSuperheatAboveSuctionStopsBeforeAnything)
         const CalculateResult r = calculate();
         EXPECT_FALSE(r.completed);
         EXPECT_TRUE(steps().isEmpty());
-        EXPECT_EQ(messages.texts(), QStringList{QString(suffix) == "_eng"
-                                                    ? "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"
-                                                    : "實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"});
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QString(suffix) == "_eng"
+                                  ? "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"
+                                  : "實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"});
         // Shown once, as a warning, and returned with the run.
         EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
         EXPECT_EQ(r.message, messages.last());
@@ -407,9 +411,8 @@ TEST_F(CalculateSequence, RefusedPointClearsTheResultsOnTheEconomizerRoad)
     const CalculateResult r = calculate();
     EXPECT_TRUE(r.completed);
     EXPECT_FALSE(r.formatted);
-    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed",
-                                    "CalcPerformanceEcoPartLoad", "CheckApplicationLimits",
-                                    "ClearPerformanceResults"}));
+    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceEcoPartLoad",
+                                    "CheckApplicationLimits", "ClearPerformanceResults"}));
     EXPECT_TRUE(form.ResultLabels[1].isEmpty());
     EXPECT_TRUE(ratingState().ResultTexts[1].isEmpty());
     EXPECT_EQ(messages.last(), "Refer to suggestion in Application Limits !");
@@ -425,8 +428,8 @@ TEST_F(CalculateSequence, RefusedPointClearsTheResultsOnTheEconomizerRoad)
     messages.clear();
     const CalculateResult refused = calculate();
     EXPECT_FALSE(refused.completed);
-    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed",
-                                    "CalcPerformanceEcoPartLoad", "ClearPerformanceResults"}));
+    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceEcoPartLoad",
+                                    "ClearPerformanceResults"}));
     EXPECT_EQ(messages.texts(), QStringList{refused.message});
     EXPECT_TRUE(form.ResultLabels[1].isEmpty());
 
@@ -456,8 +459,8 @@ TEST_F(CalculateSequence, EconomizerConstantAndSpecialModelBeforeTheDispatch)
     struct Case {
         int serialNo;
         double expected;
-    } cases[] = {{4, 0.11}, {3, 0.12}, {11, 0.13}, {21, 0.14}, {31, 0.15}, {331, 0.15}, {351, 0.15},
-                 {41, 0.16}, {51, 0.16}, {81, 0.17}, {91, 0.18}, {101, 0.5}, {61, 0.5}, {151, 0.5}};
+    } cases[] = {{4, 0.11},  {3, 0.12},  {11, 0.13}, {21, 0.14}, {31, 0.15}, {331, 0.15}, {351, 0.15},
+                 {41, 0.16}, {51, 0.16}, {81, 0.17}, {91, 0.18}, {101, 0.5}, {61, 0.5},   {151, 0.5}};
     form.EditTE = "x";  // every run stops at the input step
     MessageCapture messages;
     for (const Case& c : cases) {
@@ -473,7 +476,7 @@ TEST_F(CalculateSequence, EconomizerConstantAndSpecialModelBeforeTheDispatch)
         int serialNo;
         const char* name;
         bool special;
-    } models[] = {{1, "RC-220", true}, {1, "RC-310", false}, {2, "RC-220", false},
+    } models[] = {{1, "RC-220", true},  {1, "RC-310", false}, {2, "RC-220", false},
                   {3, "WQ-1280", true}, {5, "WQ-1520", true}, {6, "WQ-1520", false}};
     for (const Model& m : models) {
         SCOPED_TRACE(testing::Message() << m.serialNo << " " << m.name);
@@ -510,7 +513,8 @@ TEST_F(CalculateSequence, KJMotorLabelsAndApproachingLimits)
         modelChange();
         ratingState().OnRangeBorder = 1;
     };
-    const QString approaching = "Working condition is approaching to limits, please contact Corvane for more information.";
+    const QString approaching =
+        "Working condition is approaching to limits, please contact Corvane for more information.";
     struct Case {
         const char* suffix;
         int tableRun;
@@ -580,8 +584,8 @@ TEST_F(CalculateSequence, TextInANumberFieldOfTheTablesStopsTheRunWithItsMessage
         MessageCapture messages;
         CalculateResult r;
         EXPECT_NO_THROW(r = calculate());
-        q.ExecSQL(QStringLiteral("update %1 set %2 = cast(substr(%2, 2) as real) where %2 like 'x%%'")
-                      .arg(table, field));
+        q.ExecSQL(
+            QStringLiteral("update %1 set %2 = cast(substr(%2, 2) as real) where %2 like 'x%%'").arg(table, field));
         EXPECT_FALSE(r.completed);
         EXPECT_TRUE(r.tableError);
         EXPECT_TRUE(steps().contains(QString::fromLatin1(c.step))) << steps().join(" ").toStdString();
@@ -642,4 +646,4 @@ TEST(CalculateWithoutForm, RunsNothing)
     EXPECT_FALSE(r.message.isEmpty());
 }
 
-} // namespace
+}  // namespace

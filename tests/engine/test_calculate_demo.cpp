@@ -2,15 +2,15 @@
 // program directory, and every series the main window offers is rated at its
 // default conditions through Calculate, as the rating form would run it.
 #include "engine/base/appstate.h"
-#include "engine/run/calculate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/fitting/ratingfits.h"
+#include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
+#include "engine/run/calculate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"
 #include "test_calculate_support.h"
@@ -57,8 +57,8 @@ TEST_F(DemoRatings, EverySeriesRatesAtItsDefaultConditions)
         SCOPED_TRACE(testing::Message() << "series " << serialNo << " (" << mainName.toStdString() << "), "
                                         << form.ComboRefrigerant.toStdString() << ", "
                                         << form.ComboCompType.toStdString() << ", " << form.ComboPower.toStdString()
-                                        << ", TE " << form.EditTE.toStdString() << " TC "
-                                        << form.EditTC.toStdString() << ", speed " << form.EditRPM.toStdString());
+                                        << ", TE " << form.EditTE.toStdString() << " TC " << form.EditTC.toStdString()
+                                        << ", speed " << form.EditRPM.toStdString());
 
         MessageCapture messages;
         const CalculateResult r = Calculate();
@@ -95,8 +95,8 @@ TEST_F(DemoRatings, ImperialEntriesRateTheSamePoint)
         FakeRatingForm form;
         QString error;
         const int group = serialTypeOf(serialNo);
-        ASSERT_TRUE(calctest::selectSeries(form, serialNo, calctest::defaultRefrigerantIndex(serialNo), group == 10,
-                                           &error))
+        ASSERT_TRUE(
+            calctest::selectSeries(form, serialNo, calctest::defaultRefrigerantIndex(serialNo), group == 10, &error))
             << error.toStdString();
         SCOPED_TRACE(testing::Message() << "series " << serialNo);
         appState().UnitSystem = 0;
@@ -135,7 +135,10 @@ int refrigerantCount(int serialNo)
 }
 
 // Groups whose power factor comes from the model's curve (held to 70..95 %).
-bool powerFactorFromCurve(int group) { return group == 0 || group == 4 || group == 5 || group == 8 || group == 9 || group == 14; }
+bool powerFactorFromCurve(int group)
+{
+    return group == 0 || group == 4 || group == 5 || group == 8 || group == 9 || group == 14;
+}
 
 // Every refrigerant and every model of every series, without and with the
 // economizer box, rates at the series' default conditions: the tables hold
@@ -157,9 +160,9 @@ TEST_F(DemoRatings, EveryRefrigerantModelAndEconomizerChoiceRates)
                     QString error;
                     ASSERT_TRUE(calctest::selectSeries(form, serialNo, ri, eco, &error, mi)) << error.toStdString();
                     models = DMAllData().tbModel.RecordCount();
-                    SCOPED_TRACE(testing::Message() << "series " << serialNo << ", " << form.ComboRefrigerant.toStdString()
-                                                    << ", " << form.ComboCompType.toStdString()
-                                                    << (eco ? ", economizer" : ""));
+                    SCOPED_TRACE(testing::Message()
+                                 << "series " << serialNo << ", " << form.ComboRefrigerant.toStdString() << ", "
+                                 << form.ComboCompType.toStdString() << (eco ? ", economizer" : ""));
                     MessageCapture messages;
                     const CalculateResult r = Calculate();
                     EXPECT_TRUE(r.completed) << r.message.toStdString();
@@ -255,7 +258,6 @@ TEST_F(DemoRatings, ScrewCopsAtTheReferencePointsLieInTheTextbookBands)
     EXPECT_GE(checked[2], 8);
 }
 
-
 // What one rating leaves: the texts shown, the table cells, the fitted
 // coefficients and the property states of the fit's last point.
 struct RatingFigures {
@@ -279,9 +281,9 @@ struct RatingFigures {
     }
     bool operator==(const RatingFigures& o) const
     {
-        return texts == o.texts && cells == o.cells && power == o.power && capacity == o.capacity
-               && std::memcmp(&satByT, &o.satByT, sizeof satByT) == 0
-               && std::memcmp(&statePT, &o.statePT, sizeof statePT) == 0;
+        return texts == o.texts && cells == o.cells && power == o.power && capacity == o.capacity &&
+               std::memcmp(&satByT, &o.satByT, sizeof satByT) == 0 &&
+               std::memcmp(&statePT, &o.statePT, sizeof statePT) == 0;
     }
 };
 
@@ -329,8 +331,8 @@ TEST_F(DemoRatings, AFitKeptFromOtherConditionsRatesAsAFreshFit)
             continue;
         auto fit = [&] {
             EXPECT_TRUE(ReadPerformanceInputs().ok);
-            const RunStatus st = isFrequencyScrewGroup(serialTypeOf(serialNo)) ? FitPolynomialsPerSpeed()
-                                                                                : FitPolynomialsFixedSpeed();
+            const RunStatus st =
+                isFrequencyScrewGroup(serialTypeOf(serialNo)) ? FitPolynomialsPerSpeed() : FitPolynomialsFixedSpeed();
             EXPECT_TRUE(st.ok) << st.message.toStdString();
             return RatingFigures::now(form);
         };
@@ -378,4 +380,4 @@ TEST_F(DemoRatings, ATableEditDropsTheKeptFit)
     EXPECT_TRUE(rateAt(form, "0", "40") == before);
 }
 
-} // namespace
+}  // namespace

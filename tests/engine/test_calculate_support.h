@@ -6,18 +6,18 @@
 // do what the form's do for the engine: locate the rows, open the property
 // tables, load the model's constants into the rating state.
 #include "engine/base/appstate.h"
-#include "fixtures/reset_engine.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/fakeratingform.h"
+#include "fixtures/reset_engine.h"
 #include "fixtures/testenv.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <QString>
 
@@ -25,7 +25,10 @@
 #include <ostream>
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace calctest {
 
@@ -57,13 +60,13 @@ inline double kjMaxPressureRatio(const FakeRatingForm& form, int group)
     const double y = group == 34 ? f / 10 : f / 100;
     const QString name = form.ComboCompType;
     if (name.startsWith("KJM-050") || name.startsWith("KJM-070") || name.startsWith("KJM-140"))
-        return (c[0] + c[1] * x + c[2] * x * x + c[3] * x * x * x + c[4] * y + c[5] * y * y)
-               / (1 + c[6] * x + c[7] * x * x + c[8] * x * x * x + c[9] * y);
+        return (c[0] + c[1] * x + c[2] * x * x + c[3] * x * x * x + c[4] * y + c[5] * y * y) /
+               (1 + c[6] * x + c[7] * x * x + c[8] * x * x * x + c[9] * y);
     if (name.startsWith("KJM-051"))
-        return (c[0] + c[1] * x + c[2] * x * x + c[3] * y + c[4] * y * y + c[5] * y * y * y)
-               / (1 + c[6] * x + c[7] * x * x + c[8] * y);
-    return c[0] + c[1] / x + c[2] * y + c[3] / (x * x) + c[4] * y * y + c[5] * y / x + c[6] / (x * x * x)
-           + c[7] * y * y * y + c[8] * y * y / x + c[9] * y / (x * x);
+        return (c[0] + c[1] * x + c[2] * x * x + c[3] * y + c[4] * y * y + c[5] * y * y * y) /
+               (1 + c[6] * x + c[7] * x * x + c[8] * y);
+    return c[0] + c[1] / x + c[2] * y + c[3] / (x * x) + c[4] * y * y + c[5] * y / x + c[6] / (x * x * x) +
+           c[7] * y * y * y + c[8] * y * y / x + c[9] * y / (x * x);
 }
 
 // The rating form's motor-current test against the KJ_motor table: true
@@ -112,8 +115,8 @@ inline void modelChange(FakeRatingForm& form)
 // Supply text of a power row as the form lists it.
 inline QString supplyText(int serialNo, int group, const QString& volt, const QString& hz)
 {
-    const bool voltOnly = group == 35 || (serialNo >= 93 && serialNo <= 97) || (serialNo >= 105 && serialNo <= 107)
-                          || serialNo == 122;
+    const bool voltOnly =
+        group == 35 || (serialNo >= 93 && serialNo <= 97) || (serialNo >= 105 && serialNo <= 107) || serialNo == 122;
     return voltOnly ? volt + "V" : volt + "V-3-" + hz + "Hz";
 }
 
@@ -158,8 +161,8 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
     dm.tbModel.SetFiltered(false);
     dm.tbModel.First();
     if (dm.tbModel.IsEmpty() || dm.tbModel.MoveBy(modelIndex) != modelIndex || dm.tbModel.Eof()) {
-        *error = "no model " + IntToStr(modelIndex) + " of " + form.ComboRefrigerant + " in series "
-                 + IntToStr(serialNo);
+        *error =
+            "no model " + IntToStr(modelIndex) + " of " + form.ComboRefrigerant + " in series " + IntToStr(serialNo);
         return false;
     }
     form.ComboCompType = dm.tbModel.FieldByName("ModelName").AsString();

@@ -12,15 +12,15 @@
 // bubble point, efficiencies within 0 .. 100 %, a heat rejection of capacity
 // plus power, and an economizer that does not cost capacity.
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/checks/limitchecks.h"
-#include "engine/run/calculate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/checks/limitchecks.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/rangetest.h"
 #include "engine/properties/refprops.h"
+#include "engine/run/calculate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"
 #include "test_calculate_support.h"
@@ -47,18 +47,21 @@ constexpr double kBarPerKgf = 0.980662582387271;
 // 12, off for group 15).
 bool economizerChoice(int group)
 {
-    return group == 0 || group == 1 || group == 2 || group == 4 || group == 5 || group == 8 || group == 9
-           || group == 13;
+    return group == 0 || group == 1 || group == 2 || group == 4 || group == 5 || group == 8 || group == 9 ||
+           group == 13;
 }
-bool economizerFixedOn(int group) { return isStoredPolyGroup(group) || isKJGroup(group); }
+bool economizerFixedOn(int group)
+{
+    return isStoredPolyGroup(group) || isKJGroup(group);
+}
 
 // The cooling method the rating form starts with.
 int defaultEcoKind(int serialNo, int group)
 {
     if (group == 15)
         return 2;
-    if (serialNo == 2 || serialNo == 8 || serialNo == 9 || serialNo == 14 || serialNo == 15 || group == 13
-        || group == 14)
+    if (serialNo == 2 || serialNo == 8 || serialNo == 9 || serialNo == 14 || serialNo == 15 || group == 13 ||
+        group == 14)
         return 0;
     return 1;
 }
@@ -87,10 +90,10 @@ struct Case {
     QString ref = {}, model = {};
     std::string text() const
     {
-        return "series " + std::to_string(serialNo) + " " + ref.toStdString() + " " + model.toStdString()
-               + " TE " + te.toStdString() + " TC " + tc.toStdString() + (eco ? " eco" : " plain") + " kind "
-               + std::to_string(kind) + (rpm.isEmpty() ? "" : " speed " + rpm.toStdString())
-               + (rpm2.isEmpty() ? "" : " IGV2 " + rpm2.toStdString());
+        return "series " + std::to_string(serialNo) + " " + ref.toStdString() + " " + model.toStdString() + " TE " +
+               te.toStdString() + " TC " + tc.toStdString() + (eco ? " eco" : " plain") + " kind " +
+               std::to_string(kind) + (rpm.isEmpty() ? "" : " speed " + rpm.toStdString()) +
+               (rpm2.isEmpty() ? "" : " IGV2 " + rpm2.toStdString());
     }
 };
 
@@ -248,7 +251,10 @@ private:
     const FakeRatingForm& form_;
 };
 
-std::string fmt(double v) { return FormatFloat("0.000", v).toStdString(); }
+std::string fmt(double v)
+{
+    return FormatFloat("0.000", v).toStdString();
+}
 
 // Checks one rating; returns the capacity shown (kW).
 std::optional<double> checkRating(const Case& c, const FakeRatingForm& form, std::vector<std::string>& failures)
@@ -258,8 +264,8 @@ std::optional<double> checkRating(const Case& c, const FakeRatingForm& form, std
     const bool kj = isKJGroup(c.group);
     for (int i = 1; i <= 26; ++i) {
         const QString t = form.ResultLabels[static_cast<size_t>(i)];
-        if (t.contains("nan", Qt::CaseInsensitive) || t.contains("inf", Qt::CaseInsensitive) || t == "--"
-            || t.contains("E+"))
+        if (t.contains("nan", Qt::CaseInsensitive) || t.contains("inf", Qt::CaseInsensitive) || t == "--" ||
+            t.contains("E+"))
             k.fail("slot " + std::to_string(i) + " shows \"" + t.toStdString() + "\"");
     }
     if (!k.failures.empty()) {
@@ -334,8 +340,8 @@ std::optional<double> checkRating(const Case& c, const FakeRatingForm& form, std
         }
         if (pEco)
             k.expect(*pEco > s.EvapPressure * kBarPerKgf && *pEco < s.CondPressure * kBarPerKgf,
-                     "economizer pressure " + fmt(*pEco) + " bar not between " + fmt(s.EvapPressure * kBarPerKgf)
-                         + " and " + fmt(s.CondPressure * kBarPerKgf));
+                     "economizer pressure " + fmt(*pEco) + " bar not between " + fmt(s.EvapPressure * kBarPerKgf) +
+                         " and " + fmt(s.CondPressure * kBarPerKgf));
     }
     // Injection and oil figures, where shown.
     for (int slot : {2, 7, 12, 13, 16, 18, 21, 22, 23}) {
@@ -488,48 +494,48 @@ TEST_F(CalculateSweep, EveryShownFigureIsPlausible)
                                                                       : std::vector<bool>{false};
             for (int model : modelIndexes)
                 for (int kind : ecoKinds(serialNo, group))
-                for (const auto& [rpm, rpm2] : speeds(serialNo, ref, model)) {
-                    std::map<std::pair<double, double>, double> plainCapacity;
-                    for (bool eco : ecos) {
-                        Case c{serialNo, group, ref, model, eco, kind, rpm, rpm2};
-                        std::vector<std::pair<double, double>> points;
-                        {
-                            FakeRatingForm form;
-                            ASSERT_TRUE(choose(form, c)) << c.text();
-                            points = pointsInRange(c, form, 6);
-                        }
-                        if (points.size() < 3)
-                            failures.push_back(c.text() + ": only " + std::to_string(points.size())
-                                               + " grid points inside the application range");
-                        for (const auto& [te, tc] : points) {
-                            c.te = FloatToStr(te);
-                            c.tc = FloatToStr(tc);
-                            FakeRatingForm form;
-                            choose(form, c);
-                            form.EditTE = c.te;
-                            form.EditTC = c.tc;
-                            // The expected discharge temperature at least 10 K above TC.
-                            form.EditDischTemp = FloatToStr(std::max(80.0, std::ceil(tc) + 10));
-                            MessageCapture messages;
-                            const CalculateResult r = Calculate();
-                            ++rated;
-                            if (!r.completed || !r.formatted || messages.count() != 0) {
-                                failures.push_back(c.text() + ": not rated: " + r.message.toStdString() + " | "
-                                                   + messages.texts().join(" / ").replace("\r\n", " ").toStdString());
-                                continue;
+                    for (const auto& [rpm, rpm2] : speeds(serialNo, ref, model)) {
+                        std::map<std::pair<double, double>, double> plainCapacity;
+                        for (bool eco : ecos) {
+                            Case c{serialNo, group, ref, model, eco, kind, rpm, rpm2};
+                            std::vector<std::pair<double, double>> points;
+                            {
+                                FakeRatingForm form;
+                                ASSERT_TRUE(choose(form, c)) << c.text();
+                                points = pointsInRange(c, form, 6);
                             }
-                            const auto q = checkRating(c, form, failures);
-                            if (!q)
-                                continue;
-                            if (!eco)
-                                plainCapacity[{te, tc}] = *q;
-                            else if (const auto it = plainCapacity.find({te, tc}); it != plainCapacity.end())
-                                if (*q < it->second * 0.99)
-                                    failures.push_back(c.text() + ": economizer lowers the capacity from "
-                                                       + fmt(it->second) + " to " + fmt(*q) + " kW");
+                            if (points.size() < 3)
+                                failures.push_back(c.text() + ": only " + std::to_string(points.size()) +
+                                                   " grid points inside the application range");
+                            for (const auto& [te, tc] : points) {
+                                c.te = FloatToStr(te);
+                                c.tc = FloatToStr(tc);
+                                FakeRatingForm form;
+                                choose(form, c);
+                                form.EditTE = c.te;
+                                form.EditTC = c.tc;
+                                // The expected discharge temperature at least 10 K above TC.
+                                form.EditDischTemp = FloatToStr(std::max(80.0, std::ceil(tc) + 10));
+                                MessageCapture messages;
+                                const CalculateResult r = Calculate();
+                                ++rated;
+                                if (!r.completed || !r.formatted || messages.count() != 0) {
+                                    failures.push_back(c.text() + ": not rated: " + r.message.toStdString() + " | " +
+                                                       messages.texts().join(" / ").replace("\r\n", " ").toStdString());
+                                    continue;
+                                }
+                                const auto q = checkRating(c, form, failures);
+                                if (!q)
+                                    continue;
+                                if (!eco)
+                                    plainCapacity[{te, tc}] = *q;
+                                else if (const auto it = plainCapacity.find({te, tc}); it != plainCapacity.end())
+                                    if (*q < it->second * 0.99)
+                                        failures.push_back(c.text() + ": economizer lowers the capacity from " +
+                                                           fmt(it->second) + " to " + fmt(*q) + " kW");
+                            }
                         }
                     }
-                }
         }
     }
     for (const auto& f : failures)
@@ -540,7 +546,6 @@ TEST_F(CalculateSweep, EveryShownFigureIsPlausible)
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -580,7 +585,11 @@ TEST_F(CalculateSweep, ExtremeSettingsEndEveryRatingCleanly)
     std::vector<Case> cases;
     for (const int serialNo : series()) {
         const int group = serialTypeOf(serialNo);
-        Case c{serialNo, group, 0, 0, economizerChoice(group) || economizerFixedOn(group),
+        Case c{serialNo,
+               group,
+               0,
+               0,
+               economizerChoice(group) || economizerFixedOn(group),
                defaultEcoKind(serialNo, group)};
         FakeRatingForm form;
         if (!choose(form, c))
@@ -611,7 +620,8 @@ TEST_F(CalculateSweep, ExtremeSettingsEndEveryRatingCleanly)
             }
             const bool partLoad = name.startsWith(QLatin1String("PartLoad_"));
             for (Case c : cases)
-                for (const char* load : partLoad ? std::vector<const char*>{"100", "75"} : std::vector<const char*>{"100"}) {
+                for (const char* load :
+                     partLoad ? std::vector<const char*>{"100", "75"} : std::vector<const char*>{"100"}) {
                     FakeRatingForm form;
                     choose(form, c);
                     form.EditTE = c.te;
@@ -623,9 +633,9 @@ TEST_F(CalculateSweep, ExtremeSettingsEndEveryRatingCleanly)
                     for (int i = 1; i < static_cast<int>(form.ResultLabels.size()); ++i) {
                         const QString t = form.ResultLabels[static_cast<size_t>(i)];
                         if (t.contains("nan", Qt::CaseInsensitive) || t.contains("inf", Qt::CaseInsensitive))
-                            failures.push_back(name.toStdString() + " = " + FloatToStr(v).toStdString() + ", "
-                                               + c.text() + " load " + load + ": slot " + std::to_string(i)
-                                               + " shows \"" + t.toStdString() + "\"");
+                            failures.push_back(name.toStdString() + " = " + FloatToStr(v).toStdString() + ", " +
+                                               c.text() + " load " + load + ": slot " + std::to_string(i) +
+                                               " shows \"" + t.toStdString() + "\"");
                     }
                 }
         }

@@ -1,13 +1,13 @@
 // The economizer operating point and the shared discharge-temperature search,
 // on the real R22 property tables and a small model table.
 #include "engine/base/appstate.h"
-#include "engine/calculation/calccommon.h"
-#include "engine/data/datamodule.h"
-#include "engine/calculation/dischargesearch.h"
-#include "engine/calculation/ecopoint.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/calculation/calccommon.h"
+#include "engine/calculation/dischargesearch.h"
+#include "engine/calculation/ecopoint.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
@@ -55,7 +55,7 @@ TEST_F(DischargeSearch, ResultLiesOnTheStepGridAndBracketsTheTarget)
         double extra;
     };
     const Case cases[] = {
-        {"far above", 87.33, 0},  {"grid point", 62.0, 0}, {"tenth above start", 45.04, 0},
+        {"far above", 87.33, 0},   {"grid point", 62.0, 0},           {"tenth above start", 45.04, 0},
         {"below start", 41.27, 0}, {"just above a step", 55.0, 1e-9},
     };
     for (const Case& c : cases) {
@@ -152,10 +152,8 @@ protected:
         appState().SerialNo = 11;
         appState().Serial_Type = 1;
         db.add("Serial", {"SerialName", "SerialNo", "MainSerialName"}, {{"S-A", 11, "S"}});
-        db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
-               {{11, "R22", 22, 1.18, 5, 5}});
-        db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo", "P_Times", "Q_Times", "Pm_A", "Pm_B",
-                         "Pm_C"},
+        db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"}, {{11, "R22", 22, 1.18, 5, 5}});
+        db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo", "P_Times", "Q_Times", "Pm_A", "Pm_B", "Pm_C"},
                {{22, "M7", 1, 7, 1, 1, 0, 0, 0}, {22, "M8", 2, 8, 1, 1, 0.5, 1.0, 14.0}});
         // Economizer gas volume flow of model 7 for series 2: 14 m³/h.
         db.add("DataNEW", {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO", "C0"},
@@ -240,8 +238,8 @@ TEST_F(EcoPoint, EnteredLiquidGivesAConsistentTwoStagePoint)
     EXPECT_GT(rs.PowerInput, 10);
     EXPECT_LT(rs.PowerInput, 60);
     // The discharge temperature is that of the search from WorkTC + 5.
-    const double target = rs.MixEnthalpy + std::fabs(rs.IsenDischEnthalpy - rs.MixEnthalpy) /
-                                               (rs.StageEfficiency * appState().Stage_2);
+    const double target =
+        rs.MixEnthalpy + std::fabs(rs.IsenDischEnthalpy - rs.MixEnthalpy) / (rs.StageEfficiency * appState().Stage_2);
     EXPECT_GT(hPT(rs.CondPressure, rs.CalcDischTemp), target);
     EXPECT_LE(hPT(rs.CondPressure, rs.CalcDischTemp - 0.1), target);
     EXPECT_GT(rs.CalcDischTemp, rs.WorkTC);
@@ -268,10 +266,10 @@ TEST_F(EcoPoint, EnteredLiquidWithTheModelsEconomizerFlow)
     CalcStatePT(rs.EcoPressure, rs.SatEcoTemp + appState().ECO_SH);
     const TStateResult gas = propertyResults().StatePT;
     EXPECT_NEAR(rs.EcoMassFlow, (0.5 * dp * dp + dp + 14) / gas.V, 1e-9);
-    EXPECT_NEAR(rs.EcoCapacity,
-                (gas.H - rs.LiquidEnthalpy) * rs.EcoMassFlow * rs.MainMassFlow / (rs.MainMassFlow + rs.EcoMassFlow) /
-                    0.86,
-                1e-6);
+    EXPECT_NEAR(
+        rs.EcoCapacity,
+        (gas.H - rs.LiquidEnthalpy) * rs.EcoMassFlow * rs.MainMassFlow / (rs.MainMassFlow + rs.EcoMassFlow) / 0.86,
+        1e-6);
     EXPECT_NEAR(rs.CoolingCapacity, (rs.SuctionEnthalpy - rs.LiquidEnthalpy) * rs.MainMassFlow / 0.86, 1e-6);
 }
 
@@ -365,8 +363,9 @@ TEST_F(EcoPoint, LiquidColderThanTheEconomizerIsRefusedWithItsMessage)
          "Out of application limits!\r\nLiquid temperature(" + f1(a * 1.8 + 32) +
              " Degree F) can not less than sat ECO Temp.(" + f1(satEco * 1.8 + 32) + " Degree F)."},
         {"Chinese", "TRChinese", 0, 0,
-         QString::fromUtf8("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") + FloatToStr(40.0 - (rs.CondBubbleTemp - a)) +
-             QString::fromUtf8(")不能低於節能器飽和溫度(") + f1(satEco) + ")."},
+         QString::fromUtf8("超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(") +
+             FloatToStr(40.0 - (rs.CondBubbleTemp - a)) + QString::fromUtf8(")不能低於節能器飽和溫度(") + f1(satEco) +
+             ")."},
         {"silent", "English", 0, 1,
          "Out of application limits!\r\nLiquid temperature(" + f1(a) + " Degree C) can not less than sat ECO Temp(" +
              f1(satEco) + " Degree C)."},
@@ -411,7 +410,11 @@ TEST_F(EcoPoint, ZeroPowerFlowOrMissingStateStopsWithAMessage)
         {"rating enthalpies equal", [&] { rs.RatingLiquidEnthalpy = rs.RatingSuctionEnthalpy; }},
         {"zero suction volume", [&] { rs.SuctionSpecVolume = 0; }},
         {"no volume ratio", [&] { rs.ModelV_Ratio = 0; }},
-        {"pressure beyond the tables", [&] { rs.CondPressure = 400; rs.CondBubbleTemp = 200; }},
+        {"pressure beyond the tables",
+         [&] {
+             rs.CondPressure = 400;
+             rs.CondBubbleTemp = 200;
+         }},
         {"no tables open", [&] { resetPropertyResults(); }},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,12 @@
 // The limit checks after a rating: every refusal and notice, its text in each
 // language rule, and the entries written back to the rating form.
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
-#include "engine/checks/limitchecks.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
-#include "engine/point/rangetest.h"
 #include "engine/base/ratingstate.h"
+#include "engine/checks/limitchecks.h"
+#include "engine/data/datamodule.h"
+#include "engine/point/rangetest.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 
@@ -29,8 +29,8 @@ protected:
         // A tall envelope: TC up to 140 from TE -30; each table has its own
         // lowest TE, so the box tells which table a key chose.
         auto polygon = [](double teMin) {
-            return QList<QVariantList>{{22, 1, teMin, 100}, {22, 2, -30, 140}, {22, 3, 20, 140},
-                                       {22, 4, 20, 15}, {22, 5, teMin, 15}};
+            return QList<QVariantList>{
+                {22, 1, teMin, 100}, {22, 2, -30, 140}, {22, 3, 20, 140}, {22, 4, 20, 15}, {22, 5, teMin, 15}};
         };
         const QStringList fields{"Ref_No", "Sequence", "TE", "TC"};
         db.add("Ref_Range", fields, polygon(-40));
@@ -101,18 +101,38 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
     AppState& app = appState();
     const QList<Case> cases = {
         {"A economizer above -15 on series 14",
-         [&] { app.SerialNo = 14; app.Serial_Type = 0; form.chkIsEconomiser = true; s.WorkTE = -14.9; },
-         "The economizer is not recommended at this condition!\r\nHigher limit of SST with economizer : -15 deg.C / 5 deg.F",
+         [&] {
+             app.SerialNo = 14;
+             app.Serial_Type = 0;
+             form.chkIsEconomiser = true;
+             s.WorkTE = -14.9;
+         },
+         "The economizer is not recommended at this condition!\r\nHigher limit of SST with economizer : -15 deg.C / 5 "
+         "deg.F",
          "此工況不建議使用ECO模式!"},
-        {"A refrigerant record 212", [&] { s.CurRefNo = "212"; form.chkIsEconomiser = true; s.WorkTE = -10; },
-         "The economizer is not recommended at this condition!\r\nHigher limit of SST with economizer : -15 deg.C / 5 deg.F",
+        {"A refrigerant record 212",
+         [&] {
+             s.CurRefNo = "212";
+             form.chkIsEconomiser = true;
+             s.WorkTE = -10;
+         },
+         "The economizer is not recommended at this condition!\r\nHigher limit of SST with economizer : -15 deg.C / 5 "
+         "deg.F",
          "此工況不建議使用ECO模式!"},
-        {"B outside the range", [&] { s.WorkTE = -35; s.WorkTC = 125; },
+        {"B outside the range",
+         [&] {
+             s.WorkTE = -35;
+             s.WorkTC = 125;
+         },
          "Refer to suggestion in Application Limits !", "超出應用範圍 (參見各冷媒應用範圍)!"},
         {"C subcooling above the condensing-evaporating span", [&] { s.Subcooling = 45.5; },
          "Liquid subcooling is too high!\r\nMax. subcooling : 45 deg.C / 81 deg.F",
          "液態過冷溫度過高!\r\n最大過冷溫度 : 45 deg.C / 81 deg.F"},
-        {"D economizer subcooling below 5", [&] { form.chkIsEconomiser = true; s.Subcooling = 4.9; },
+        {"D economizer subcooling below 5",
+         [&] {
+             form.chkIsEconomiser = true;
+             s.Subcooling = 4.9;
+         },
          "Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F",
          "液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"},
         {"E subcooling below 0.1", [&] { s.Subcooling = 0.05; },
@@ -121,7 +141,11 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
         {"F superheat above SH_Hi", [&] { s.SuctionSuperheat = 20.05; },
          "Suction gas superheat is too high!\r\nMax. superheat : 20.0 deg.C / 36.0 deg.F",
          "氣態過熱溫度過高!\r\n最大過熱溫度 : 20.0 deg.C / 36.0 deg.F"},
-        {"G superheat 0.099", [&] { s.SuctionSuperheat = 0.099; s.UsefulSuperheat = 0.099; },
+        {"G superheat 0.099",
+         [&] {
+             s.SuctionSuperheat = 0.099;
+             s.UsefulSuperheat = 0.099;
+         },
          "Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F",
          "氣態過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F"},
         {"H useful above suction", [&] { s.UsefulSuperheat = 5.001; },
@@ -133,13 +157,28 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
         {"J discharge 110.001", [&] { s.DischTempEntry = 110.001; },
          "Max. disch. gas temp. is too high!\r\nHigher limit of Disch. Gas Temp. : 110 deg.C / 230 deg.F",
          "最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 110 deg.C / 230 deg.F"},
-        {"K discharge 140.5 on series 102", [&] { app.SerialNo = 102; app.Serial_Type = 10; s.DischTempEntry = 140.5; },
+        {"K discharge 140.5 on series 102",
+         [&] {
+             app.SerialNo = 102;
+             app.Serial_Type = 10;
+             s.DischTempEntry = 140.5;
+         },
          "Max. disch. gas temp. is too high!\r\nHigher limit of Disch. Gas Temp. : 140 deg.C / 284 deg.F",
          "最大吐出氣體溫度過高!\r\n最大吐出氣體溫度上限 : 140 deg.C / 284 deg.F"},
-        {"M discharge below 45", [&] { s.WorkTC = 30; s.CondBubbleTemp = 30; s.DischTempEntry = 44.9; },
+        {"M discharge below 45",
+         [&] {
+             s.WorkTC = 30;
+             s.CondBubbleTemp = 30;
+             s.DischTempEntry = 44.9;
+         },
          "Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : 45.0 deg.C / 113.0 deg.F",
          "最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : 45.0 deg.C / 113.0 deg.F"},
-        {"N discharge below SCT + 5", [&] { s.WorkTC = 50.25; s.CondBubbleTemp = 50.25; s.DischTempEntry = 55; },
+        {"N discharge below SCT + 5",
+         [&] {
+             s.WorkTC = 50.25;
+             s.CondBubbleTemp = 50.25;
+             s.DischTempEntry = 55;
+         },
          "Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : 55.3 deg.C / 131.5 deg.F",
          "最大吐出氣體溫度過低!\r\n最大吐出氣體溫度下限 : 55.3 deg.C / 131.5 deg.F"},
         {"O part load above 100", [&] { s.PartLoad = 1.2; },
@@ -158,7 +197,7 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
             MessageCapture messages;
             EXPECT_FALSE(CheckApplicationLimits());
             const QString sfx = suffix;
-            QStringList expected = sfx == "_RUS" ? QStringList{}
+            QStringList expected = sfx == "_RUS"  ? QStringList{}
                                    : sfx == "_TR" ? QStringList{c.chinese}
                                                   : QStringList{c.english};
             // E shows its one text by MessageLangID, which (not set here)
@@ -316,14 +355,10 @@ TEST_F(LimitChecks, Notices)
         const char* suffix;
         QStringList expected;
     } cases[] = {
-        {"139", 88, "_eng", {special}},
-        {"141", 86, "_TR", {"部份需聯系corvane 特殊定制。"}},
-        {"140", 88, "_eng", {}},
-        {"140", 91, "_GB", {special}},
-        {"221", 91, "_RUS", {}},
-        {"139", 85, "_eng", {}},
-        {"100", 126, "_eng", {hot}},
-        {"186", 126, "_TR", {"應用超過邊界，數據僅供參考。"}},
+        {"139", 88, "_eng", {special}}, {"141", 86, "_TR", {"部份需聯系corvane 特殊定制。"}},
+        {"140", 88, "_eng", {}},        {"140", 91, "_GB", {special}},
+        {"221", 91, "_RUS", {}},        {"139", 85, "_eng", {}},
+        {"100", 126, "_eng", {hot}},    {"186", 126, "_TR", {"應用超過邊界，數據僅供參考。"}},
         {"100", 125, "_eng", {}},
     };
     appState().SerialNo = 102;  // discharge limit 140
@@ -363,21 +398,21 @@ TEST_F(LimitChecks, RangeKeyBySeries)
         double expectedTEMin;  // lowest TE of the table the key chose
         int vd5vAfter;
     } cases[] = {
-        {11, false, 0, "100", "2950", 2, -40, 2},   // key 1
-        {91, true, 0, "100", "2950", 1, -42, 1},    // group 9 with economizer: key 4
+        {11, false, 0, "100", "2950", 2, -40, 2},  // key 1
+        {91, true, 0, "100", "2950", 1, -42, 1},   // group 9 with economizer: key 4
         {91, false, 0, "100", "2950", 1, -40, 1},
-        {131, true, 0, "100", "2950", 1, -42, 1},   // group 13 with economizer
+        {131, true, 0, "100", "2950", 1, -42, 1},     // group 13 with economizer
         {11, false, 2435, "100", "2950", 1, -42, 1},  // models of the economizer envelope
         {11, false, 2440, "100", "2950", 1, -40, 1},
         {11, false, 2911, "100", "2950", 1, -42, 1},
-        {41, false, 0, "100", "50", 3, -48, 3},     // envelope set by VD5V_Type
+        {41, false, 0, "100", "50", 3, -48, 3},  // envelope set by VD5V_Type
         {331, false, 0, "100", "80", 2, -47, 2},
         {93, false, 0, "100", "50", 3, -48, 3},
-        {101, false, 0, "50", "2950", 2, -47, 2},   // group 10: VD5V_Type replaces the key
-        {105, false, 0, "100", "60", 3, -40, 1},    // 105/106: VD5V_Type from the speed entry
+        {101, false, 0, "50", "2950", 2, -47, 2},  // group 10: VD5V_Type replaces the key
+        {105, false, 0, "100", "60", 3, -40, 1},   // 105/106: VD5V_Type from the speed entry
         {105, false, 0, "100", "61", 1, -47, 2},
         {106, false, 0, "100", "80", 1, -48, 3},
-        {106, false, 0, "100", "81", 2, -47, 2},    // unchanged from 81 on
+        {106, false, 0, "100", "81", 2, -47, 2},  // unchanged from 81 on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "series " << c.serial << " model " << c.modelNo << " rpm " << c.rpm);
@@ -435,10 +470,14 @@ TEST_F(LimitChecks, EcoLiquidOnlyForGroups34And35InSubcoolerMode)
         int unit;
         QString text;
     } cases[] = {
-        {"_eng", 0, "Out of application limits!\r\nLiquid temperature(27.5 Deg.C) can not less than sat ECO Temp(30.0 Deg.C)."},
-        {"_GB", 1, "Out of application limits!\r\nLiquid temperature(81.5 Degree F) can not less than sat ECO Temp.(86.0 Degree F)."},
+        {"_eng", 0,
+         "Out of application limits!\r\nLiquid temperature(27.5 Deg.C) can not less than sat ECO Temp(30.0 Deg.C)."},
+        {"_GB", 1,
+         "Out of application limits!\r\nLiquid temperature(81.5 Degree F) can not less than sat ECO Temp.(86.0 Degree "
+         "F)."},
         {"_TR", 0, "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(27.5 Deg.C)不能低於節能器飽和溫度(30.0 Deg.C)."},
-        {"_RUS", 1, "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(81.5 Degree F)不能低於節能器飽和溫度(86.0 Degree F)."},
+        {"_RUS", 1,
+         "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(81.5 Degree F)不能低於節能器飽和溫度(86.0 Degree F)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.suffix);
@@ -454,7 +493,8 @@ TEST_F(LimitChecks, EcoLiquidOnlyForGroups34And35InSubcoolerMode)
     appState().UnitSystem = 0;
     MessageCapture m;
     EXPECT_FALSE(CheckEcoLiquidTempAndMotorCurrent());
-    EXPECT_EQ(m.last(), "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(28 Deg.C)不能低於節能器飽和溫度(30.0 Deg.C).");
+    EXPECT_EQ(m.last(),
+              "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(28 Deg.C)不能低於節能器飽和溫度(30.0 Deg.C).");
 }
 
 TEST_F(LimitChecks, MotorCurrentOfGroup35)
@@ -502,4 +542,4 @@ TEST_F(LimitChecks, MotorCurrentOfGroup35)
     EXPECT_EQ(messages.count(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -14,10 +14,10 @@ struct FormatCase {
 TEST(Numbers, FormatFloatMasks)
 {
     const FormatCase cases[] = {
-        {"0.00", 0.125, "0.13"},        // a tie rounds away from zero
-        {"0.00", 2.675, "2.68"},        // decided on the 15-digit decimal form
+        {"0.00", 0.125, "0.13"},  // a tie rounds away from zero
+        {"0.00", 2.675, "2.68"},  // decided on the 15-digit decimal form
         {"0.00", -0.125, "-0.13"},
-        {"0.00", -0.001, "0.00"},       // no negative zero
+        {"0.00", -0.001, "0.00"},  // no negative zero
         {"0", 2.5, "3"},
         {"0", -2.5, "-3"},
         {"0", 0.4, "0"},
@@ -46,7 +46,7 @@ TEST(Numbers, FloatToStrShortestGeneral)
     const std::pair<double, const char*> cases[] = {
         {0.0, "0"},
         {57.0, "57"},
-        {0.57 * 100, "57"},              // 56.99999999999999 at 15 digits
+        {0.57 * 100, "57"},  // 56.99999999999999 at 15 digits
         {-12.5, "-12.5"},
         {0.1, "0.1"},
         {3.861021585424e-7, "3.861021585424E-7"},
@@ -65,13 +65,32 @@ TEST(Numbers, FloatToStrShortestGeneral)
 TEST(Numbers, StrToFloatIsStrict)
 {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"12.5", 12.5}, {" 12.5 ", 12.5}, {"-3", -3.0}, {"+4.", 4.0}, {".5", 0.5},
-        {"2E-1", 0.2}, {"1e3", 1000.0},
-        {"1,5", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"12.5x", std::nullopt},
-        {"1.2.3", std::nullopt}, {"Auto", std::nullopt}, {"-", std::nullopt}, {"1e", std::nullopt},
-        {"1e999", std::nullopt}, {".", std::nullopt}, {"+", std::nullopt}, {"+-1", std::nullopt},
-        {"1e+", std::nullopt}, {"e5", std::nullopt}, {"1 2", std::nullopt}, {"1.e2", 100.0}, {" -.5 ", -0.5},
-        {"+1.5E+2", 150.0}, {"0012", 12.0},
+        {"12.5", 12.5},
+        {" 12.5 ", 12.5},
+        {"-3", -3.0},
+        {"+4.", 4.0},
+        {".5", 0.5},
+        {"2E-1", 0.2},
+        {"1e3", 1000.0},
+        {"1,5", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12.5x", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"Auto", std::nullopt},
+        {"-", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e999", std::nullopt},
+        {".", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1e+", std::nullopt},
+        {"e5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1.e2", 100.0},
+        {" -.5 ", -0.5},
+        {"+1.5E+2", 150.0},
+        {"0012", 12.0},
     };
     for (const auto& [text, expected] : cases) {
         const auto got = StrToFloat(QString::fromLatin1(text));
@@ -104,16 +123,16 @@ TEST(Numbers, StrToIntIsStrict)
 
 TEST(Numbers, RoundHalfToEvenAndTruncTowardZero)
 {
-    const std::pair<double, long long> rounds[] = {
-        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2}, {-0.6, -1}};
+    const std::pair<double, long long> rounds[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2},  {-3.5, -4},
+                                                   {0.5, 0}, {1.5, 2}, {2.4999, 2}, {-0.6, -1}};
     for (const auto& [v, r] : rounds)
         EXPECT_EQ(Round(v), r) << v;
     const std::pair<double, long long> truncs[] = {{2.9, 2}, {-2.9, -2}, {0.0, 0}, {-0.1, 0}};
     for (const auto& [v, r] : truncs)
         EXPECT_EQ(Trunc(v), r) << v;
-    EXPECT_DOUBLE_EQ(RoundTo(3.25, 1), 3.2);   // 32.5 -> 32
-    EXPECT_DOUBLE_EQ(RoundTo(3.75, 1), 3.8);   // 37.5 -> 38
-    EXPECT_DOUBLE_EQ(RoundTo(5.0005, 3), 5.0); // 5000.4999... -> 5000
+    EXPECT_DOUBLE_EQ(RoundTo(3.25, 1), 3.2);    // 32.5 -> 32
+    EXPECT_DOUBLE_EQ(RoundTo(3.75, 1), 3.8);    // 37.5 -> 38
+    EXPECT_DOUBLE_EQ(RoundTo(5.0005, 3), 5.0);  // 5000.4999... -> 5000
 }
 
 // Values beyond the range of long long (a table holding -1e300, "1e308"
@@ -129,8 +148,14 @@ TEST(Numbers, OutOfRangeValuesAreRefusedBeforeConversion)
     struct Case {
         double v;
         long long saturated;
-    } outside[] = {{-1e300, lo}, {1e300, hi}, {1e308, hi}, {inf, hi}, {-inf, lo}, {nan, 0},
-                   {9223372036854775808.0, hi}, {-9223372036854777856.0, lo}};
+    } outside[] = {{-1e300, lo},
+                   {1e300, hi},
+                   {1e308, hi},
+                   {inf, hi},
+                   {-inf, lo},
+                   {nan, 0},
+                   {9223372036854775808.0, hi},
+                   {-9223372036854777856.0, lo}};
     for (const Case& c : outside) {
         SCOPED_TRACE(c.v);
         EXPECT_FALSE(RoundChecked(c.v));

@@ -8,8 +8,7 @@
 namespace {
 
 // A compressor-like power polynomial (W) in TE, TC (°C).
-const RatingCoeffs kCubic = {0.0,     18500.0, -310.5, 402.25, -3.75,  6.125,
-                             -1.8125, 0.0125,  -0.031, 0.0205, -0.0061};
+const RatingCoeffs kCubic = {0.0, 18500.0, -310.5, 402.25, -3.75, 6.125, -1.8125, 0.0125, -0.031, 0.0205, -0.0061};
 
 struct PointSet {
     const char* name;
@@ -182,8 +181,12 @@ TEST(RatingPolynomial, CroutGuardAddsFollowingRows)
     // [0 1; 1 1] x = [2; 3] has x = (1, 2), but its first pivot is 0: only
     // adding row 2 to row 1 lets the factorisation without exchanges run.
     TNormalMatrix M{};
-    M[1][1] = 0; M[1][2] = 1; M[1][3] = 2;
-    M[2][1] = 1; M[2][2] = 1; M[2][3] = 3;
+    M[1][1] = 0;
+    M[1][2] = 1;
+    M[1][3] = 2;
+    M[2][1] = 1;
+    M[2][2] = 1;
+    M[2][3] = 3;
     const TNormalMatrix before = M;
     const auto c = CroutSolution(2, M, 1e-6);
     ASSERT_TRUE(c.has_value());
@@ -217,9 +220,18 @@ TEST(RatingPolynomial, CroutGuardAddsFollowingRows)
 
     // a[1,1] is 0 and stays 0 after row 2 is added; row 3 lifts it.
     TNormalMatrix P{};
-    P[1][1] = 0; P[1][2] = 0; P[1][3] = 1; P[1][4] = 1;
-    P[2][1] = 0; P[2][2] = 1; P[2][3] = 1; P[2][4] = 2;
-    P[3][1] = 1; P[3][2] = 1; P[3][3] = 1; P[3][4] = 3;
+    P[1][1] = 0;
+    P[1][2] = 0;
+    P[1][3] = 1;
+    P[1][4] = 1;
+    P[2][1] = 0;
+    P[2][2] = 1;
+    P[2][3] = 1;
+    P[2][4] = 2;
+    P[3][1] = 1;
+    P[3][2] = 1;
+    P[3][3] = 1;
+    P[3][4] = 3;
     const auto z = CroutSolution(3, P, 1e-6);
     ASSERT_TRUE(z.has_value());
     EXPECT_NEAR((*z)[1], 1.0, 1e-12);
@@ -228,7 +240,10 @@ TEST(RatingPolynomial, CroutGuardAddsFollowingRows)
 
     // The guard runs out of rows: a clean failure, not an index error.
     TNormalMatrix Q{};
-    Q[1][1] = 1; Q[2][2] = 1e-9; Q[1][3] = 1; Q[2][3] = 1;
+    Q[1][1] = 1;
+    Q[2][2] = 1e-9;
+    Q[1][3] = 1;
+    Q[2][3] = 1;
     EXPECT_FALSE(CroutSolution(2, Q, 1e-6).has_value());
     EXPECT_FALSE(CroutSolution(0, Q, 1e-6).has_value());
     EXPECT_FALSE(CroutSolution(11, Q, 1e-6).has_value());
@@ -284,12 +299,7 @@ TEST(RatingPolynomial, ShortArraysAreRejected)
 TEST(OneVariableFit, GridToXYReadsTwoColumnsBelowTheTitle)
 {
     const QList<QStringList> rows = {
-        {"Load", "PF", "Note"},
-        {"25", "71.5", "a"},
-        {"abc", "80", ""},
-        {"75", "", "x"},
-        {"1,5", " 90 ", "y"},
-        {"100"},
+        {"Load", "PF", "Note"}, {"25", "71.5", "a"}, {"abc", "80", ""}, {"75", "", "x"}, {"1,5", " 90 ", "y"}, {"100"},
     };
     const TarrXYs p = GridToXY(rows, 0, 1);
     ASSERT_EQ(p.size(), 5u);
@@ -361,7 +371,7 @@ TEST(OneVariableFit, UndeterminedFitsFailAndLeaveTheRow)
     EXPECT_FALSE(PolyFit(0, 2, {{1, 1}, {1, 2}, {2, 2}, {2, 5}}));  // two distinct x
     EXPECT_FALSE(PolyFit(0, 10, {{1, 1}}));                         // degree above 9
     EXPECT_FALSE(PolyFit(0, -1, {{1, 1}}));
-    EXPECT_FALSE(PolyFit(21, 1, {{1, 1}, {2, 2}}));                 // no such row
+    EXPECT_FALSE(PolyFit(21, 1, {{1, 1}, {2, 2}}));  // no such row
     EXPECT_FALSE(PolyFit(0, 1, {{1, 1}, {2, std::nan("")}}));
     EXPECT_EQ(PolyCoeffs()[0], before);
     EXPECT_TRUE(PolyFit(0, 0, {{5, 3}, {5, 5}}));  // degree 0: the mean

@@ -1,8 +1,8 @@
 // The application-range polygon and the data envelope of the rating points.
 #include "engine/base/appstate.h"
+#include "engine/base/ratingstate.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
-#include "engine/base/ratingstate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 
@@ -21,13 +21,18 @@ protected:
         db.add("Serial", {"SerialName", "SerialNo", "MainSerialName"}, {{"RC-A", 11, "RC"}});
         db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"},
                {{11, "R134a", 1}, {11, "R22", 22}, {11, "R4'07C", 145}});
-        db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo"},
-               {{22, "M1", 1, 1}, {22, "M2", 2, 2}});
+        db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo"}, {{22, "M1", 1, 1}, {22, "M2", 2, 2}});
         // R22: rising top (-40,30) -> (-10,55) -> (10,60), a vertical edge
         // down to (10,20), a horizontal bottom back to (-40,20).
         db.add("Ref_Range", {"Ref_No", "Sequence", "TE", "TC"},
-               {{22, 1, -40, 30}, {22, 2, -10, 55}, {22, 3, 10, 60}, {22, 4, 10, 20}, {22, 5, -40, 20},
-                {1, 1, -20, 25}, {1, 2, 15, 70}, {1, 3, 15, 25}});
+               {{22, 1, -40, 30},
+                {22, 2, -10, 55},
+                {22, 3, 10, 60},
+                {22, 4, 10, 20},
+                {22, 5, -40, 20},
+                {1, 1, -20, 25},
+                {1, 2, 15, 70},
+                {1, 3, 15, 25}});
         db.add("Ref_Range_7", {"Ref_No", "Sequence", "TE", "TC"}, {{22, 1, -5, 30}, {22, 2, 5, 40}, {22, 3, 5, 30}});
         db.add("KJ_Range_50", {"Ref_No", "ModelName", "Sequence", "TE", "TC"},
                {{22, "M1", 1, -1, 21}, {22, "M1", 2, 1, 23}, {22, "M2", 1, -3, 31}, {22, "M2", 2, 3, 33}});
@@ -64,16 +69,15 @@ TEST_F(RangeTest, PolygonCases)
         int border;
     } cases[] = {
         // The box is that of the whole polygon whatever the point.
-        {0, 50, true, 0},        // well inside
-        {0, 58, false, 0},       // above the top edge (57.5 at TE 0)
-        {0, 57.5, true, 1},      // on the top edge
-        {-25, 42.5, true, 1},    // on the first top edge
-        {-25, 42.6, false, 0},
-        {10, 40, true, 1},       // vertical edge skipped: on the box
-        {0, 20, true, 1},        // horizontal bottom skipped: on the box
-        {0, 19.9, false, 0},     // below the box
-        {-40, 25, true, 1},      // first vertex's TE
-        {-45, 25, false, 0},     // beyond the TE span, no edge spans it
+        {0, 50, true, 0},                          // well inside
+        {0, 58, false, 0},                         // above the top edge (57.5 at TE 0)
+        {0, 57.5, true, 1},                        // on the top edge
+        {-25, 42.5, true, 1},                      // on the first top edge
+        {-25, 42.6, false, 0}, {10, 40, true, 1},  // vertical edge skipped: on the box
+        {0, 20, true, 1},                          // horizontal bottom skipped: on the box
+        {0, 19.9, false, 0},                       // below the box
+        {-40, 25, true, 1},                        // first vertex's TE
+        {-45, 25, false, 0},                       // beyond the TE span, no edge spans it
         {12, 40, false, 0},
     };
     for (const Case& c : cases) {
@@ -188,4 +192,4 @@ TEST_F(RangeTest, DataEnvelopeScopeAndBoundTexts)
     EXPECT_FALSE(IsInsideDataEnvelope(50, 0, 40));
 }
 
-} // namespace
+}  // namespace

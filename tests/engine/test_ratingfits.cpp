@@ -1,10 +1,10 @@
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/fitting/ratingfits.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
@@ -21,13 +21,13 @@ namespace {
 // Two known cubics in TE and TC (kW): the rating points are their values.
 double basePower(double te, double tc)
 {
-    return 30 + 0.2 * te + 0.5 * tc + 0.001 * te * te + 0.002 * te * tc + 0.003 * tc * tc + 1e-5 * te * te * te
-           + 2e-5 * te * te * tc + 3e-5 * te * tc * tc + 4e-5 * tc * tc * tc;
+    return 30 + 0.2 * te + 0.5 * tc + 0.001 * te * te + 0.002 * te * tc + 0.003 * tc * tc + 1e-5 * te * te * te +
+           2e-5 * te * te * tc + 3e-5 * te * tc * tc + 4e-5 * tc * tc * tc;
 }
 double baseCapacity(double te, double tc)
 {
-    return 300 + 6 * te - 1.5 * tc + 0.05 * te * te - 0.01 * te * tc - 0.004 * tc * tc + 3e-4 * te * te * te
-           - 1e-4 * te * te * tc + 2e-5 * te * tc * tc - 1e-5 * tc * tc * tc;
+    return 300 + 6 * te - 1.5 * tc + 0.05 * te * te - 0.01 * te * tc - 0.004 * tc * tc + 3e-4 * te * te * te -
+           1e-4 * te * te * tc + 2e-5 * te * tc * tc - 1e-5 * tc * tc * tc;
 }
 
 const double kTE[] = {-20, -10, 0, 10};
@@ -111,9 +111,12 @@ TEST_F(RatingFits, FixedSpeedReproducesTheCubics)
     QList<QVariantList> rows;
     addPoints(rows, 1, "R22", 50, "0", baseCapacity, basePower);
     // Points the filter must leave out: another flag, refrigerant and group.
-    addPoints(rows, 1, "R22", 50, "G", [](double, double) { return 1.0; }, [](double, double) { return 1.0; });
-    addPoints(rows, 1, "R407C", 50, "0", [](double, double) { return 2.0; }, [](double, double) { return 2.0; });
-    addPoints(rows, 2, "R22", 50, "0", [](double, double) { return 3.0; }, [](double, double) { return 3.0; });
+    addPoints(
+        rows, 1, "R22", 50, "G", [](double, double) { return 1.0; }, [](double, double) { return 1.0; });
+    addPoints(
+        rows, 1, "R407C", 50, "0", [](double, double) { return 2.0; }, [](double, double) { return 2.0; });
+    addPoints(
+        rows, 2, "R22", 50, "0", [](double, double) { return 3.0; }, [](double, double) { return 3.0; });
     open(rows);
     ratingState().CurRefNo = "22";
 
@@ -147,8 +150,9 @@ TEST_F(RatingFits, FixedSpeedFlagAndSupplyFrequency)
     appState().Hz60Const = 1.2;
     QList<QVariantList> rows;
     addPoints(rows, 1, "R22", 50, "0", baseCapacity, basePower);
-    addPoints(rows, 1, "R22", 50, "G", [](double te, double tc) { return 2 * baseCapacity(te, tc); },
-              [](double te, double tc) { return 3 * basePower(te, tc); });
+    addPoints(
+        rows, 1, "R22", 50, "G", [](double te, double tc) { return 2 * baseCapacity(te, tc); },
+        [](double te, double tc) { return 3 * basePower(te, tc); });
     open(rows);
 
     struct Case {
@@ -277,8 +281,9 @@ TEST_F(PerSpeedFits, FailuresLeaveNoFit)
         {20, "The speed 20 lies outside the rated speeds (30 to 70)."},
         {75, "The speed 75 lies outside the rated speeds (30 to 70)."},
         // 65 lies between 60 and 70, but R22 has no points at 70.
-        {65, "The rating points of refrigerant R22 at TE -20 °C, TC 25 °C have 0 rows for the speed 70 "
-             "(one is needed for every rated speed)."},
+        {65,
+         "The rating points of refrigerant R22 at TE -20 °C, TC 25 °C have 0 rows for the speed 70 "
+         "(one is needed for every rated speed)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rpm);
@@ -420,8 +425,7 @@ TEST_F(AtSpeedFits, InterpolatedCapacityFollowsTheEnteredSuperheat)
             const double hLiquid = pr.StatePT.H;
             const double pLo = basePower(te, tc), pHi = pLo * 1.5625;
             const double qLo = baseCapacity(te, tc) + pLo * 0.08, qHi = baseCapacity(te, tc) * 1.25 + pHi * 0.08;
-            const double m =
-                kQTimes * (qLo + (qHi - qLo) * 0.5) * 860 / (hRating - hLiquid) * vRating / vSuction;
+            const double m = kQTimes * (qLo + (qHi - qLo) * 0.5) * 860 / (hRating - hLiquid) * vRating / vSuction;
             const double expected = (hSuction - hLiquid) * m / 0.86;
             // The points are no longer a cubic: the fit follows them closely.
             EXPECT_NEAR(Calc_Result(ratingState().CapacityCoeffs, te, tc), expected, 2e-3 * expected);
@@ -495,8 +499,9 @@ TEST_F(RatingFits, NoPointsTooFewPointsAndUnknownRefrigerant)
     form.ComboRefrigerant = "R407C";
     st = FitPolynomialsFixedSpeed();
     EXPECT_FALSE(st.ok);
-    EXPECT_EQ(st.message, "There are only 4 rating points of series group 1 and refrigerant R407C (Flag 0); "
-                          "the rating polynomials need at least 10.");
+    EXPECT_EQ(st.message,
+              "There are only 4 rating points of series group 1 and refrigerant R407C (Flag 0); "
+              "the rating polynomials need at least 10.");
 
     // A refrigerant the table does not hold.
     form.ComboRefrigerant = "R22";
@@ -527,8 +532,9 @@ TEST_F(RatingFits, RepeatedPointsDoNotDetermineTheCubic)
     open(rows);
     const RunStatus st = FitPolynomialsFixedSpeed();
     EXPECT_FALSE(st.ok);
-    EXPECT_EQ(st.message, "The rating points of series group 1 and refrigerant R22 (Flag 0) do not determine "
-                          "the rating polynomials (too few distinct points).");
+    EXPECT_EQ(st.message,
+              "The rating points of series group 1 and refrigerant R22 (Flag 0) do not determine "
+              "the rating polynomials (too few distinct points).");
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 #include "engine/base/appstate.h"
+#include "engine/base/ratingstate.h"
 #include "engine/data/schema.h"
 #include "engine/point/ratinginputs.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/refpropfixture.h"
@@ -41,8 +41,8 @@ Condensing condensingAt(double tc)
 struct InputCase {
     const char* name;
     int unitSystem;
-    int tGas;      // ComboTGas item (0 superheat); SuperheatMode follows it
-    int tLiquid;   // ComboTLiquid item (0 subcooling); SubcoolingMode follows it
+    int tGas;     // ComboTGas item (0 superheat); SuperheatMode follows it
+    int tLiquid;  // ComboTLiquid item (0 subcooling); SubcoolingMode follows it
     const char* te;
     const char* tc;
     const char* suction;
@@ -64,42 +64,283 @@ struct InputCase {
 
 const InputCase kCases[] = {
     // SI, superheat and subcooling entries; halves round to even at 0.001.
-    {"SI superheat/subcooling", 0, 0, 0, "-5", "40", "2.0625", "2.1875", "4.0625", "80", "2950.9",
-     "380V-3-60Hz", "75", true,
-     -5, 40, 2.0625, 2.062, 2.188, false, 4.062, 80, 2950, 60, 380, 0.75, "1"},
+    {"SI superheat/subcooling",
+     0,
+     0,
+     0,
+     "-5",
+     "40",
+     "2.0625",
+     "2.1875",
+     "4.0625",
+     "80",
+     "2950.9",
+     "380V-3-60Hz",
+     "75",
+     true,
+     -5,
+     40,
+     2.0625,
+     2.062,
+     2.188,
+     false,
+     4.062,
+     80,
+     2950,
+     60,
+     380,
+     0.75,
+     "1"},
     // SI, gas temperature and liquid temperature entries.
-    {"SI gas and liquid temperatures", 0, 1, 1, "-5", "40", "10", "5", "35", "85", "50",
-     "400V-3-50Hz", "100", false,
-     -5, 40, 10, 15, 5, false, 35, 85, 50, 50, 400, 1.0, "0"},
+    {"SI gas and liquid temperatures",
+     0,
+     1,
+     1,
+     "-5",
+     "40",
+     "10",
+     "5",
+     "35",
+     "85",
+     "50",
+     "400V-3-50Hz",
+     "100",
+     false,
+     -5,
+     40,
+     10,
+     15,
+     5,
+     false,
+     35,
+     85,
+     50,
+     50,
+     400,
+     1.0,
+     "0"},
     // SI "Auto": 5.0 whatever the mode.
-    {"SI Auto, subcooling mode", 0, 0, 0, "0", "45", "5", "5", "Auto", "90", "3550",
-     "460V/60Hz", "50", false,
-     0, 45, 5, 5, 5, true, 5.0, 90, 3550, 60, 460, 0.5, "0"},
-    {"SI Auto, temperature mode", 0, 0, 1, "0", "45", "5", "5", "Auto", "90", "3550",
-     "380V-3", "50", false,
-     0, 45, 5, 5, 5, true, 5.0, 90, 3550, 50, 380, 0.5, "0"},
+    {"SI Auto, subcooling mode",
+     0,
+     0,
+     0,
+     "0",
+     "45",
+     "5",
+     "5",
+     "Auto",
+     "90",
+     "3550",
+     "460V/60Hz",
+     "50",
+     false,
+     0,
+     45,
+     5,
+     5,
+     5,
+     true,
+     5.0,
+     90,
+     3550,
+     60,
+     460,
+     0.5,
+     "0"},
+    {"SI Auto, temperature mode",
+     0,
+     0,
+     1,
+     "0",
+     "45",
+     "5",
+     "5",
+     "Auto",
+     "90",
+     "3550",
+     "380V-3",
+     "50",
+     false,
+     0,
+     45,
+     5,
+     5,
+     5,
+     true,
+     5.0,
+     90,
+     3550,
+     50,
+     380,
+     0.5,
+     "0"},
     // A supply text without "V": 220 V.
-    {"supply without volt", 0, 0, 0, "0", "45", "5", "5", "5", "90", "60", "60Hz", "100", false,
-     0, 45, 5, 5, 5, false, 5, 90, 60, 60, 220, 1.0, "0"},
+    {"supply without volt",
+     0,
+     0,
+     0,
+     "0",
+     "45",
+     "5",
+     "5",
+     "5",
+     "90",
+     "60",
+     "60Hz",
+     "100",
+     false,
+     0,
+     45,
+     5,
+     5,
+     5,
+     false,
+     5,
+     90,
+     60,
+     60,
+     220,
+     1.0,
+     "0"},
     // Imperial, superheat mode: 18 °F difference -> 10 K.
-    {"Imperial superheat", 1, 0, 0, "32", "104", "18", "9", "9", "176", "2950",
-     "380V-3-50Hz", "100", false,
-     0, 40, 10, 10, 5, false, 5, 80, 2950, 50, 380, 1.0, "0"},
+    {"Imperial superheat",
+     1,
+     0,
+     0,
+     "32",
+     "104",
+     "18",
+     "9",
+     "9",
+     "176",
+     "2950",
+     "380V-3-50Hz",
+     "100",
+     false,
+     0,
+     40,
+     10,
+     10,
+     5,
+     false,
+     5,
+     80,
+     2950,
+     50,
+     380,
+     1.0,
+     "0"},
     // Imperial, suction temperature 50 °F at SST 0 °F.
-    {"Imperial suction temperature", 1, 1, 0, "0", "104", "50", "18", "9", "176", "2950",
-     "380V-3-50Hz", "100", false,
-     -160.0 / 9.0, 40, 10, 27.778, 10, false, 5, 80, 2950, 50, 380, 1.0, "0"},
+    {"Imperial suction temperature",
+     1,
+     1,
+     0,
+     "0",
+     "104",
+     "50",
+     "18",
+     "9",
+     "176",
+     "2950",
+     "380V-3-50Hz",
+     "100",
+     false,
+     -160.0 / 9.0,
+     40,
+     10,
+     27.778,
+     10,
+     false,
+     5,
+     80,
+     2950,
+     50,
+     380,
+     1.0,
+     "0"},
     // Imperial "Auto": the 5.0 is converted like an entry of the chosen kind.
-    {"Imperial Auto as a difference", 1, 0, 0, "32", "104", "9", "9", "Auto", "176", "2950",
-     "380V-3-50Hz", "100", false,
-     0, 40, 5, 5, 5, true, 2.778, 80, 2950, 50, 380, 1.0, "0"},
-    {"Imperial Auto as a temperature", 1, 0, 1, "32", "104", "9", "9", "Auto", "176", "2950",
-     "380V-3-50Hz", "100", false,
-     0, 40, 5, 5, 5, true, -15.0, 80, 2950, 50, 380, 1.0, "0"},
+    {"Imperial Auto as a difference",
+     1,
+     0,
+     0,
+     "32",
+     "104",
+     "9",
+     "9",
+     "Auto",
+     "176",
+     "2950",
+     "380V-3-50Hz",
+     "100",
+     false,
+     0,
+     40,
+     5,
+     5,
+     5,
+     true,
+     2.778,
+     80,
+     2950,
+     50,
+     380,
+     1.0,
+     "0"},
+    {"Imperial Auto as a temperature",
+     1,
+     0,
+     1,
+     "32",
+     "104",
+     "9",
+     "9",
+     "Auto",
+     "176",
+     "2950",
+     "380V-3-50Hz",
+     "100",
+     false,
+     0,
+     40,
+     5,
+     5,
+     5,
+     true,
+     -15.0,
+     80,
+     2950,
+     50,
+     380,
+     1.0,
+     "0"},
     // Imperial liquid temperature 95 °F = 35 °C.
-    {"Imperial liquid temperature", 1, 0, 1, "32", "104", "9", "9", "95", "176", "-2950.9",
-     "380V-3-60Hz", "100", false,
-     0, 40, 5, 5, 5, false, 35, 80, -2950, 60, 380, 1.0, "0"},
+    {"Imperial liquid temperature",
+     1,
+     0,
+     1,
+     "32",
+     "104",
+     "9",
+     "9",
+     "95",
+     "176",
+     "-2950.9",
+     "380V-3-60Hz",
+     "100",
+     false,
+     0,
+     40,
+     5,
+     5,
+     5,
+     false,
+     35,
+     80,
+     -2950,
+     60,
+     380,
+     1.0,
+     "0"},
 };
 
 TEST_F(RatingInputs, ExamplesTable)
@@ -171,8 +412,9 @@ TEST(SupplyText, FrequencyAndVoltage)
         const char* text;
         std::optional<int> hz, volt;
     } cases[] = {
-        {"380V-3-60Hz", 60, 380}, {"400V-3-50Hz", 50, 400}, {"460V/60Hz", 60, 460},
-        {"380V-3", std::nullopt, 380}, {"60Hz", 60, std::nullopt}, {"0Hz", std::nullopt, std::nullopt},
+        {"380V-3-60Hz", 60, 380},         {"400V-3-50Hz", 50, 400},
+        {"460V/60Hz", 60, 460},           {"380V-3", std::nullopt, 380},
+        {"60Hz", 60, std::nullopt},       {"0Hz", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt}, {"V-3-5xHz", std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -193,7 +435,7 @@ TEST_F(RatingInputs, EntryThatIsNotANumberStopsAndKeepsWhatWasRead)
     const RunStatus st = ReadPerformanceInputs();
     EXPECT_FALSE(st.ok);
     EXPECT_EQ(st.message, QStringLiteral("'auto' is not a valid floating point value"));
-    EXPECT_EQ(ratingState().WorkTE, -7.0);   // read before the liquid entry
+    EXPECT_EQ(ratingState().WorkTE, -7.0);  // read before the liquid entry
     EXPECT_EQ(ratingState().WorkTC, 41.0);
     EXPECT_FALSE(ratingState().AutoLiquidFlag);
     EXPECT_EQ(ratingState().DischTempEntry, 77.0);  // read after it: untouched
@@ -222,14 +464,12 @@ TEST_F(RatingInputs, ReadsOnlyTheEntriesOfTheInputStep)
     FakeRatingForm form;
     form.recordReads = true;
     ASSERT_TRUE(ReadPerformanceInputs().ok);
-    EXPECT_EQ(form.calls,
-              (QStringList{"read EditTE", "read EditTC", "read EditSuctionSH", "read EditUsefulSH",
-                           "read EditRPM2", "read EditLiquidTemp", "read EditDischTemp",
-                           "read EditRPM", "read ComboPower", "read EditPartLoad",
-                           "read chkIsEconomiser"}));
+    EXPECT_EQ(form.calls, (QStringList{"read EditTE", "read EditTC", "read EditSuctionSH", "read EditUsefulSH",
+                                       "read EditRPM2", "read EditLiquidTemp", "read EditDischTemp", "read EditRPM",
+                                       "read ComboPower", "read EditPartLoad", "read chkIsEconomiser"}));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -256,8 +496,7 @@ TEST(FakeRatingFormRecord, HandlersAndWritesInOrder)
 
         EXPECT_EQ(loaded, 1);
         EXPECT_EQ(form.calls, (QStringList{"ComboCompTypeChange", "set Edit_5=12.5", "KJcheckMotor(12,50,380,99.5)",
-                                           "ClearPerformanceResults", "set EditRPM=60",
-                                           "set UpDownRPM.Position=60"}));
+                                           "ClearPerformanceResults", "set EditRPM=60", "set UpDownRPM.Position=60"}));
         EXPECT_EQ(form.hookCalls(),
                   (QStringList{"ComboCompTypeChange", "KJcheckMotor(12,50,380,99.5)", "ClearPerformanceResults"}));
         EXPECT_EQ(port.resultLabelCaption(5), "");  // cleared
@@ -268,7 +507,7 @@ TEST(FakeRatingFormRecord, HandlersAndWritesInOrder)
     EXPECT_EQ(ratingForm(), nullptr);
 }
 
-} // namespace
+}  // namespace
 
 // An entry or a cell of any length gives a message of a few lines: the
 // messages quote a short prefix of the text and its length.

@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -50,9 +50,18 @@ Csv loadCsv(const QString& stem)
     return csv;
 }
 
-Csv satur(int n) { return loadCsv(QStringLiteral("Satur%1").arg(n)); }
-Csv spftr(int n) { return loadCsv(QStringLiteral("Spftr%1").arg(n)); }
-Csv suphr(int n) { return loadCsv(QStringLiteral("Suphr%1").arg(n)); }
+Csv satur(int n)
+{
+    return loadCsv(QStringLiteral("Satur%1").arg(n));
+}
+Csv spftr(int n)
+{
+    return loadCsv(QStringLiteral("Spftr%1").arg(n));
+}
+Csv suphr(int n)
+{
+    return loadCsv(QStringLiteral("Suphr%1").arg(n));
+}
 
 // Row of `csv` whose column `c` equals v, or -1.
 int rowWhere(const Csv& csv, int c, double v, int from = 0)
@@ -67,7 +76,7 @@ int rowWhere(const Csv& csv, int c, double v, int from = 0)
 // the figures the tables were written from.
 constexpr double kStoreTol = 0;
 
-#define EXPECT_CLOSE(a, b, tol) EXPECT_NEAR((a), (b), (tol) * std::max(1.0, std::fabs(b)))
+#define EXPECT_CLOSE(a, b, tol) EXPECT_NEAR((a), (b), (tol)*std::max(1.0, std::fabs(b)))
 
 class RefpropsTest : public ::testing::Test {
 protected:
@@ -89,10 +98,12 @@ TEST_F(RefpropsTest, BuilderStoresEveryColumnShiftedInItsOwnSense)
         std::vector<double> shift;  // stored = true + shift, by column
     };
     const std::vector<Case> cases = {
-        {"Satur4.dbf", satur(R407C),
+        {"Satur4.dbf",
+         satur(R407C),
          {o.Key, +o.Satur.STC, -o.Satur.STC2, +o.Satur.V1, -o.Satur.V2, +o.Satur.H1, -o.Satur.H2, +o.Satur.S1,
           -o.Satur.S2}},
-        {"Spftr4.dbf", spftr(R407C),
+        {"Spftr4.dbf",
+         spftr(R407C),
          {o.Key, +o.Spftr.ABSPRESS1, -o.Spftr.ABSPRESS2, +o.Spftr.V1, -o.Spftr.V2, +o.Spftr.H1, -o.Spftr.H2,
           +o.Spftr.S1, -o.Spftr.S2}},
         {"Suphr4.dbf", suphr(R407C), {0, 0, o.Key, -o.Suphr.TC, +o.Suphr.V2, -o.Suphr.H2, +o.Suphr.S2}},
@@ -169,14 +180,33 @@ TEST_F(RefpropsTest, RefrigerantNamesMapToTableNumbers)
         const char* name;
         int n;
     } cases[] = {
-        {"R134a", 1},   {"R22", 2},       {"R404A", 3},   {"R407C", 4},      {"R410A", 5},  {"R717", 6},
-        {"R1234ze(E)", 7}, {"R1234ze", 7}, {"R1234yf", 8}, {"R513A", 9},      {"R450A", 10}, {"R448A", 11},
-        {"R449A", 12},  {"R245fa", 13},   {"R1233zd(E)", 14}, {"R744", 15},  {"R290", 16},  {"R507A", 17},
-        {"R600a", 18},  {"R515B", 19},
+        {"R134a", 1},
+        {"R22", 2},
+        {"R404A", 3},
+        {"R407C", 4},
+        {"R410A", 5},
+        {"R717", 6},
+        {"R1234ze(E)", 7},
+        {"R1234ze", 7},
+        {"R1234yf", 8},
+        {"R513A", 9},
+        {"R450A", 10},
+        {"R448A", 11},
+        {"R449A", 12},
+        {"R245fa", 13},
+        {"R1233zd(E)", 14},
+        {"R744", 15},
+        {"R290", 16},
+        {"R507A", 17},
+        {"R600a", 18},
+        {"R515B", 19},
         // The first code contained wins: "22" before "407".
-        {"R22/R407C", 2}, {"R407C (R22 retrofit)", 2},
+        {"R22/R407C", 2},
+        {"R407C (R22 retrofit)", 2},
         // Case-sensitive codes; names with no code.
-        {"r448a", 0},   {"R32", 0},       {"", 0},
+        {"r448a", 0},
+        {"R32", 0},
+        {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SelectRefTableNo(QString::fromUtf8(c.name)), c.n) << c.name;
@@ -458,8 +488,8 @@ TEST_F(RefpropsTest, StatePTPressureBoundsAreInclusive)
         double P, T;
         bool computes;
     } cases[] = {
-        {0.02, 20, true}, {60.0, 140, true}, {0.0199999, 20, false}, {60.0000001, 140, false}, {-1, 20, false},
-        {NAN, 20, false},
+        {0.02, 20, true},         {60.0, 140, true}, {0.0199999, 20, false},
+        {60.0000001, 140, false}, {-1, 20, false},   {NAN, 20, false},
     };
     for (const auto& c : cases) {
         CalcStatePT(c.P, c.T);
@@ -609,16 +639,32 @@ TEST_F(RefpropsTest, TablesWithOtherOffsetsGiveTheSameResults)
         double a, b;
     };
     const std::vector<Call> calls = {
-        {0, 3.0, 0}, {0, 4.37, 0}, {1, 0.0, 0}, {1, -12.3, 0}, {2, 3.0, 20}, {2, 4.37, 51.3}, {2, 9.1, -20.5},
-        {2, 2.0, -11.0}, {3, 3.0, 1.78}, {3, 12.9, 1.75}, {3, 12.9, 1.30}, {3, 7.7, 1.2},
+        {0, 3.0, 0},     {0, 4.37, 0},    {1, 0.0, 0},    {1, -12.3, 0},   {2, 3.0, 20},    {2, 4.37, 51.3},
+        {2, 9.1, -20.5}, {2, 2.0, -11.0}, {3, 3.0, 1.78}, {3, 12.9, 1.75}, {3, 12.9, 1.30}, {3, 7.7, 1.2},
     };
     auto run = [&](std::vector<double>& out) {
         for (const Call& c : calls) {
             switch (c.kind) {
-            case 0: CalcSaturationByP(c.a); for (int i = 0; i < 8; ++i) out.push_back(pr.SatByP[i]); break;
-            case 1: CalcSaturationByT(c.a); for (int i = 0; i < 8; ++i) out.push_back(pr.SatByT[i]); break;
-            case 2: CalcStatePT(c.a, c.b); for (int i = 0; i < 15; ++i) out.push_back(pr.StatePT[i]); break;
-            case 3: CalcStatePS(c.a, c.b); for (int i = 0; i < 15; ++i) out.push_back(pr.StatePS[i]); break;
+            case 0:
+                CalcSaturationByP(c.a);
+                for (int i = 0; i < 8; ++i)
+                    out.push_back(pr.SatByP[i]);
+                break;
+            case 1:
+                CalcSaturationByT(c.a);
+                for (int i = 0; i < 8; ++i)
+                    out.push_back(pr.SatByT[i]);
+                break;
+            case 2:
+                CalcStatePT(c.a, c.b);
+                for (int i = 0; i < 15; ++i)
+                    out.push_back(pr.StatePT[i]);
+                break;
+            case 3:
+                CalcStatePS(c.a, c.b);
+                for (int i = 0; i < 15; ++i)
+                    out.push_back(pr.StatePS[i]);
+                break;
             }
         }
     };
@@ -710,14 +756,14 @@ TEST_F(RefpropsTest, ThinnedTablesAgreeWithTheFullTablesAtTheRemovedPoints)
     // Tolerances, from 1 kgf/cm2 up and below the highest 10 K of the
     // temperature range (near the critical point the property curves bend
     // too sharply for a coarse grid):
-    const double tolSatP = 1e-3;   // saturation pressure, relative
-    const double tolSatT = 0.1;    // saturation temperature, K
-    const double tolSatH = 0.03;   // saturated enthalpy, kcal/kg
-    const double tolH = 0.1;       // kcal/kg (by temperature)
-    const double tolHS = 0.15;     // kcal/kg (by entropy)
-    const double tolS = 5e-4;      // kcal/(kg K)
-    const double tolV = 0.01;      // relative
-    const double tolT = 0.25;      // K
+    const double tolSatP = 1e-3;  // saturation pressure, relative
+    const double tolSatT = 0.1;   // saturation temperature, K
+    const double tolSatH = 0.03;  // saturated enthalpy, kcal/kg
+    const double tolH = 0.1;      // kcal/kg (by temperature)
+    const double tolHS = 0.15;    // kcal/kg (by entropy)
+    const double tolS = 5e-4;     // kcal/(kg K)
+    const double tolV = 0.01;     // relative
+    const double tolT = 0.25;     // K
     for (int n : {R134a, R407C, R717}) {
         SCOPED_TRACE(n);
         QTemporaryDir src, out;

@@ -1,8 +1,8 @@
 #include "engine/fitting/storedpoly.h"
 
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/numbers.h"
+#include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,8 @@
 
 namespace {
 
-const QStringList kDataNewFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload",
-                                    "ECO",    "C0",      "C1",          "C2",     "C10",
-                                    "C13",    "C34",     "Tem",         "Tes",    "Tcm",
-                                    "Tcs",    "amp"};
+const QStringList kDataNewFields = {"Ref_No", "ModelNo", "Performance", "RPMIGV", "partload", "ECO", "C0",  "C1", "C2",
+                                    "C10",    "C13",     "C34",         "Tem",    "Tes",      "Tcm", "Tcs", "amp"};
 
 struct Row {
     int ref, model;
@@ -26,8 +24,12 @@ struct Row {
 
 QVariantList values(const Row& r)
 {
-    return {r.ref, r.model, QString::fromLatin1(r.perf), r.rpm, r.partload, r.eco, r.c0, r.c1,
-            r.c2,  r.c10,   r.c13, r.c34, r.tem, r.tes, r.tcm, r.tcs, r.amp};
+    return {r.ref, r.model,    QString::fromLatin1(r.perf),
+            r.rpm, r.partload, r.eco,
+            r.c0,  r.c1,       r.c2,
+            r.c10, r.c13,      r.c34,
+            r.tem, r.tes,      r.tcm,
+            r.tcs, r.amp};
 }
 
 // Each row's constant term C0 names it: the value read back (C0 / 1000 at
@@ -44,8 +46,8 @@ const Row kRows[] = {
     {650, 0, "P", 50, 100, 0, 9100},
     {650, 6, "P", 50, 100, 0, 1100},
     // Ref_No 10 (no rule of its own): the series decides.
-    {10, 0, "P", 50, 100, 0, 4000},   // generic row (rule 4)
-    {10, 7, "P", 50, 100, 0, 4100},   // model row, any ECO / part load (rule 1)
+    {10, 0, "P", 50, 100, 0, 4000},  // generic row (rule 4)
+    {10, 7, "P", 50, 100, 0, 4100},  // model row, any ECO / part load (rule 1)
     {10, 7, "P", 50, 100, 1, 4200},
     {10, 7, "P", 50, 57, 1, 4300},
     {10, 7, "P", 50, 57, 0, 4400},
@@ -73,8 +75,7 @@ protected:
         resetAppState();
         db.add("Serial", {"SerialName", "SerialNo", "MainSerialName"}, {{"S11", 11, "S1"}});
         db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"},
-               {{11, "R134a", 36}, {11, "R22", 650}, {11, "R410A", 10}, {11, "R407C", 212},
-                {11, "R513A", 95}});
+               {{11, "R134a", 36}, {11, "R22", 650}, {11, "R410A", 10}, {11, "R407C", 212}, {11, "R513A", 95}});
         db.add("Model", {"RefNo", "ModelName", "ModelSerial", "ModelNo", "P_Times", "Q_Times"},
                {{36, "M36", 1, 5, 1.25, 0.8},
                 {650, "M650", 1, 6, 1.0, 1.0},
@@ -98,8 +99,8 @@ protected:
     }
 
     // EvalPoly15 at (0, 0) for a quantity with multiplier 1: C0 / 1000.
-    static double chosen(int serialNo, const char* ref, const char* model, const char* perf,
-                         const char* rpm, const char* load, const char* eco)
+    static double chosen(int serialNo, const char* ref, const char* model, const char* perf, const char* rpm,
+                         const char* load, const char* eco)
     {
         appState().SerialNo = serialNo;
         bool ok = false;
@@ -121,28 +122,17 @@ TEST(StoredPolyFilter, TextsOfTheRowChoice)
         const char* expected;
     };
     const Case cases[] = {
-        {"rule 1 by Ref_No 36", 11, "36",
-         "Ref_no=36 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 1 by text range 65..69", 11, "650",
-         "Ref_no=650 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 1 by text range 222..225", 11, "2241",
-         "Ref_no=2241 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"226 lies between the ranges", 11, "226",
-         "Ref_no=226 and ModelNo=0 and Performance='P' and RPMIGV=50"},
-        {"rule 1 by text range 227..230", 11, "23",
-         "Ref_no=23 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 1 by Ref_No 219", 11, "219",
-         "Ref_no=219 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 1 by series 95 before ECO", 95, "10",
-         "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 1 by series 21", 21, "10",
-         "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 1 by series 151", 151, "10",
-         "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 1 wins over series 22", 22, "36",
-         "Ref_no=36 and ModelNo=5 and Performance='P' and RPMIGV=50"},
-        {"rule 2 by series 22", 22, "10",
-         "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50 and ECO= 1"},
+        {"rule 1 by Ref_No 36", 11, "36", "Ref_no=36 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 1 by text range 65..69", 11, "650", "Ref_no=650 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 1 by text range 222..225", 11, "2241", "Ref_no=2241 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"226 lies between the ranges", 11, "226", "Ref_no=226 and ModelNo=0 and Performance='P' and RPMIGV=50"},
+        {"rule 1 by text range 227..230", 11, "23", "Ref_no=23 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 1 by Ref_No 219", 11, "219", "Ref_no=219 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 1 by series 95 before ECO", 95, "10", "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 1 by series 21", 21, "10", "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 1 by series 151", 151, "10", "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 1 wins over series 22", 22, "36", "Ref_no=36 and ModelNo=5 and Performance='P' and RPMIGV=50"},
+        {"rule 2 by series 22", 22, "10", "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50 and ECO= 1"},
         {"rule 3 by series 8", 8, "10",
          "Ref_no=10 and ModelNo=5 and Performance='P' and RPMIGV=50 and ECO= 1 and partload= 57"},
         {"rule 3 by series 132", 132, "10",
@@ -150,8 +140,7 @@ TEST(StoredPolyFilter, TextsOfTheRowChoice)
         {"rule 3 by Ref_No 212", 11, "212",
          "Ref_no=212 and ModelNo=5 and Performance='P' and RPMIGV=50 and ECO= 1 and partload= 57"},
         {"rule 4", 11, "10", "Ref_no=10 and ModelNo=0 and Performance='P' and RPMIGV=50"},
-        {"rule 4 for a normalised kind", 11, "95",
-         "Ref_no=95 and ModelNo=0 and Performance='P' and RPMIGV=50"},
+        {"rule 4 for a normalised kind", 11, "95", "Ref_no=95 and ModelNo=0 and Performance='P' and RPMIGV=50"},
     };
     for (const auto& c : cases) {
         const auto f = StoredPoly15Filter(c.ref, "5", "P", "50", "57", "1", c.serial);
@@ -189,20 +178,61 @@ TEST(StoredPolyFilter, PartLoadTextAndNormalisedKinds)
 TEST(StoredPolyFilter, QuarticTermOrder)
 {
     const double x = 2, y = 3, z = 5;
-    const double t15[15] = {1, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y,
-                            y * y * y, x * x * x * x, x * x * x * y, x * x * y * y,
-                            x * y * y * y, y * y * y * y};
+    const double t15[15] = {1,
+                            x,
+                            y,
+                            x * x,
+                            x * y,
+                            y * y,
+                            x * x * x,
+                            x * x * y,
+                            x * y * y,
+                            y * y * y,
+                            x * x * x * x,
+                            x * x * x * y,
+                            x * x * y * y,
+                            x * y * y * y,
+                            y * y * y * y};
     for (int k = 0; k < 15; ++k) {
         std::array<double, 15> c{};
         c[k] = 1;
         EXPECT_EQ(Poly15Sum(c, x, y), t15[k]) << "C" << k;
     }
-    const double t35[35] = {
-        1, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y, y * y * y,
-        z, z * x, z * y, z * z, z * x * x, z * x * y, z * y * y, z * z * x, z * z * y, z * z * z,
-        x * x * x * x, x * x * x * y, x * x * y * y, x * y * y * y, y * y * y * y,
-        z * x * x * x, z * x * x * y, z * x * y * y, z * y * y * y, z * z * x * x,
-        z * z * x * y, z * z * y * y, z * z * z * x, z * z * z * y, z * z * z * z};
+    const double t35[35] = {1,
+                            x,
+                            y,
+                            x * x,
+                            x * y,
+                            y * y,
+                            x * x * x,
+                            x * x * y,
+                            x * y * y,
+                            y * y * y,
+                            z,
+                            z * x,
+                            z * y,
+                            z * z,
+                            z * x * x,
+                            z * x * y,
+                            z * y * y,
+                            z * z * x,
+                            z * z * y,
+                            z * z * z,
+                            x * x * x * x,
+                            x * x * x * y,
+                            x * x * y * y,
+                            x * y * y * y,
+                            y * y * y * y,
+                            z * x * x * x,
+                            z * x * x * y,
+                            z * x * y * y,
+                            z * y * y * y,
+                            z * z * x * x,
+                            z * z * x * y,
+                            z * z * y * y,
+                            z * z * z * x,
+                            z * z * z * y,
+                            z * z * z * z};
     for (int k = 0; k < 35; ++k) {
         std::array<double, 35> c{};
         c[k] = 1;
@@ -246,9 +276,7 @@ TEST_F(StoredPoly, RowChoiceByRule)
     for (const auto& c : cases) {
         // Multiplier 1: tbModel on a model whose P_Times / Q_Times are 1.
         positionOn(10, 7);
-        EXPECT_DOUBLE_EQ(chosen(c.serial, c.ref, c.model, c.perf, c.rpm, c.load, c.eco),
-                         c.expectedC0)
-            << c.name;
+        EXPECT_DOUBLE_EQ(chosen(c.serial, c.ref, c.model, c.perf, c.rpm, c.load, c.eco), c.expectedC0) << c.name;
     }
 }
 
@@ -262,8 +290,7 @@ TEST_F(StoredPoly, MultipliersAndTheStateLeftBehind)
     EXPECT_DOUBLE_EQ(EvalPoly15("36", "5", "V", "50", "100", "0", 0, 0), 3.0);
     auto& dm = DMAllData();
     EXPECT_TRUE(dm.tbDataNEW.Filtered());
-    EXPECT_EQ(dm.tbDataNEW.Filter().toStdString(),
-              "Ref_no=36 and ModelNo=5 and Performance='V' and RPMIGV=50");
+    EXPECT_EQ(dm.tbDataNEW.Filter().toStdString(), "Ref_no=36 and ModelNo=5 and Performance='V' and RPMIGV=50");
     EXPECT_DOUBLE_EQ(dm.tbDataNEW.FieldByName("C0").AsFloat(), 3000);
     EXPECT_FALSE(dm.tbModel.Filtered());  // EvalPoly15 leaves the model table alone
 
@@ -297,8 +324,7 @@ TEST_F(StoredPoly, NormalisedAndPlainEvaluation)
                      (500 + 2000 * xs + 300 * ys) / 1000 * 2.0);
     EXPECT_TRUE(ok);
     // EvalPoly15Pm takes the model's row and never normalises.
-    EXPECT_DOUBLE_EQ(EvalPoly15Pm("95", "8", "P", "50", te, tc, &ok),
-                     (500 + 2000 * te + 300 * tc) / 1000 * 2.0);
+    EXPECT_DOUBLE_EQ(EvalPoly15Pm("95", "8", "P", "50", te, tc, &ok), (500 + 2000 * te + 300 * tc) / 1000 * 2.0);
     EXPECT_TRUE(ok);
     // A plain kind evaluates at the temperatures themselves.
     positionOn(10, 7);

@@ -5,11 +5,11 @@
 #include "engine/data/tableerrors.h"
 #include "fixtures/fixturedb.h"
 
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,7 +47,8 @@ void addChain(FixtureDb& db)
             {99, 12, "P", 50, 100, 1, 3},
             {99, 12, "Pte", 50, 50, 1, 4},
             {99, 12, "Q", 60, 100, 0, 5}});
-    db.add("Param", {"Version", "BuildDate", "Set_Unit", "int_Lang", "Version2"}, {{"2.1", "2026-12-01", 0, 0, "2.1a"}});
+    db.add("Param", {"Version", "BuildDate", "Set_Unit", "int_Lang", "Version2"},
+           {{"2.1", "2026-12-01", 0, 0, "2.1a"}});
 }
 
 QStringList column(TSafeTable& t, const char* field)
@@ -154,8 +155,8 @@ TEST_F(Tables, AQuoteInAFilterValueCannotChangeTheQuery)
     EXPECT_EQ(dm.tbData.RecordCount(), 6);
 
     dm.tbData.SetFiltered(false);
-    for (const QString bad : {"Serial_Type=", "Refri='R134a", "Nothing=1", "Serial_Type=0 and", "1=1",
-                              "Serial_Type=0; delete from Data"}) {
+    for (const QString bad :
+         {"Serial_Type=", "Refri='R134a", "Nothing=1", "Serial_Type=0 and", "1=1", "Serial_Type=0; delete from Data"}) {
         SCOPED_TRACE(bad.toStdString());
         dm.tbData.SetFilter(bad);
         EXPECT_THROW(dm.tbData.SetFiltered(true), DatabaseError);
@@ -214,7 +215,8 @@ TEST_F(Tables, IntegerFieldBeyondTheRangeIsRefused)
             f.AsInteger();
             ADD_FAILURE() << "read as " << f.AsInteger();
         } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains("is not a valid integer value (field 'RPM_Limit_Lo'")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("is not a valid integer value (field 'RPM_Limit_Lo'"))
+                << e.message().toStdString();
         }
     }
     dm.Query1.ExecSQL("update Model set RPM_Limit_Lo = -2147483648 where ModelNo = 7");
@@ -722,9 +724,9 @@ TEST(DataModuleCreation, TablesReadWhenFirstUsedHoldWhatAnOpenReads)
 {
     resetAppState();
     FixtureDb db;
-    for (const char* table : {"Serial", "Ref_Kind", "Model", "Power", "Data", "DataNEW", "Param", "Ref_Range",
-                              "Ref_Range_2", "Ref_Range_3", "Ref_Range_7", "Ref_Range_8", "KJ_Range_00", "KJ_Range_50",
-                              "KJ_Range_100"})
+    for (const char* table :
+         {"Serial", "Ref_Kind", "Model", "Power", "Data", "DataNEW", "Param", "Ref_Range", "Ref_Range_2", "Ref_Range_3",
+          "Ref_Range_7", "Ref_Range_8", "KJ_Range_00", "KJ_Range_50", "KJ_Range_100"})
         db.addFromProgdir(table);
     ASSERT_TRUE(db.open()) << db.error().toStdString();
     TDMAllData& dm = DMAllData();

@@ -5,6 +5,7 @@
 #include "fixtures/fixturedb.h"
 #include "fixtures/testenv.h"
 
+#include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -146,11 +146,12 @@ TEST(TablesCsv, NewRecordNumbersFollowTheImportedOnes)
 {
     FixtureDb dir;
     const QString path = dir.dir() + "Tables.sqlite";
-    ASSERT_TRUE(writeTablesDatabase(path,
-                                    {{"Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"}, {{331, "R134a", 220}, {4, "R22", 36}}},
-                                     {"Ref_Kind", {"SerialNo", "Ref_Kind"}, {{4, "R407C"}}},
-                                     {"DataNEW", {"Ref_No", "ModelNo", "Performance"}, {{220, 0, "Qte"}, {36, 0, "P"}}}},
-                                    nullptr));
+    ASSERT_TRUE(
+        writeTablesDatabase(path,
+                            {{"Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"}, {{331, "R134a", 220}, {4, "R22", 36}}},
+                             {"Ref_Kind", {"SerialNo", "Ref_Kind"}, {{4, "R407C"}}},
+                             {"DataNEW", {"Ref_No", "ModelNo", "Performance"}, {{220, 0, "Qte"}, {36, 0, "P"}}}},
+                            nullptr));
     EXPECT_EQ(column(path, "select Ref_No from Ref_Kind order by rowid"), QVariantList({220, 36, 221}));
     // Stored polynomial rows know their series.
     EXPECT_EQ(column(path, "select SerialNo from DataNEW order by rowid"), QVariantList({331, 4}));

@@ -5,10 +5,10 @@
 #include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
 
+#include <gtest/gtest.h>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -44,8 +44,9 @@ public:
         ASSERT_TRUE(other.open());
         // Every update that sets P_Times is logged.
         ASSERT_TRUE(sql("CREATE TABLE log (what TEXT)"));
-        ASSERT_TRUE(sql("CREATE TRIGGER pTimesSet AFTER UPDATE OF P_Times ON Model "
-                        "BEGIN INSERT INTO log VALUES ('P_Times'); END"));
+        ASSERT_TRUE(
+            sql("CREATE TRIGGER pTimesSet AFTER UPDATE OF P_Times ON Model "
+                "BEGIN INSERT INTO log VALUES ('P_Times'); END"));
         ASSERT_TRUE(sql("CREATE TRIGGER anySet AFTER UPDATE ON Model BEGIN INSERT INTO log VALUES ('row'); END"));
     }
     void TearDown() override
@@ -131,7 +132,7 @@ TEST_F(TwoCopies, AnEditOfARowTheOtherCopyChangedOrRemovedIsRefused)
         // What the other copy does between this copy's reading and its post.
         std::function<void(TwoCopies&)> other;
         const char* reason;
-        int rowsLeft;  // models after the refusal
+        int rowsLeft;   // models after the refusal
         double pTimes;  // P_Times of the first model at the end
     } cases[] = {
         {"the other copy stored P_Times through its table",
@@ -155,8 +156,9 @@ TEST_F(TwoCopies, AnEditOfARowTheOtherCopyChangedOrRemovedIsRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(sql("delete from Model"));
-        ASSERT_TRUE(sql("insert into Model (RefNo, ModelName, ModelSerial, ModelNo, P_Times, Q_Times) values "
-                        "(99, 'A100', 1, 12, 1.0, 1.0), (99, 'A200', 2, 13, 1.0, 1.0)"));
+        ASSERT_TRUE(
+            sql("insert into Model (RefNo, ModelName, ModelSerial, ModelNo, P_Times, Q_Times) values "
+                "(99, 'A100', 1, 12, 1.0, 1.0), (99, 'A200', 2, 13, 1.0, 1.0)"));
         TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
         TSafeTable& t = model();
         const QString before = models();
@@ -191,13 +193,15 @@ TEST_F(TwoCopies, AnEditOfARowTheOtherCopyChangedOrRemovedIsRefused)
 TEST_F(TwoCopies, ALockedDatabaseNamesTheOtherCopy)
 {
     // The texts SQLite gives when the database stayed locked past the wait.
-    for (const auto& [native, text] : {std::pair{"5", "database is locked"}, std::pair{"6", "database table is locked"}}) {
+    for (const auto& [native, text] :
+         {std::pair{"5", "database is locked"}, std::pair{"6", "database table is locked"}}) {
         const QSqlError e(QString::fromLatin1(text), QStringLiteral("Unable to fetch row"), QSqlError::StatementError,
                           QString::fromLatin1(native));
         EXPECT_TRUE(SqlErrorText(e).endsWith("(another copy of the program may be using the tables)"))
             << SqlErrorText(e).toStdString();
     }
-    const QSqlError other(QStringLiteral("no such table: X"), QString(), QSqlError::StatementError, QStringLiteral("1"));
+    const QSqlError other(QStringLiteral("no such table: X"), QString(), QSqlError::StatementError,
+                          QStringLiteral("1"));
     EXPECT_EQ(SqlErrorText(other), other.text());
 
     // The other copy holds the tables while this one posts.

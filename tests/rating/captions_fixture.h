@@ -13,19 +13,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QFile>
-#include <QMenu>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -123,7 +123,10 @@ inline QStringList layoutFaults(QWidget* window, const QSet<QString>& allowed = 
             } else {
                 const int need = fm.horizontalAdvance(l->text());
                 if (need > room.width())
-                    out << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(name, l->text()).arg(need).arg(room.width());
+                    out << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                               .arg(name, l->text())
+                               .arg(need)
+                               .arg(room.width());
             }
         }
         if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
@@ -155,8 +158,8 @@ inline QStringList layoutFaults(QWidget* window, const QSet<QString>& allowed = 
         QList<QWidget*> kids;
         for (QObject* o : p->children()) {
             auto* k = qobject_cast<QWidget*>(o);
-            if (k && !k->isWindow() && !k->objectName().isEmpty() && !k->objectName().startsWith(QLatin1String("qt_")) &&
-                k->isVisibleTo(window))
+            if (k && !k->isWindow() && !k->objectName().isEmpty() &&
+                !k->objectName().startsWith(QLatin1String("qt_")) && k->isVisibleTo(window))
                 kids << k;
         }
         for (int i = 0; i < kids.size(); ++i)
@@ -201,7 +204,8 @@ inline QMap<QString, QString> captionKeys(QWidget* window)
             add(form + QLatin1Char('.') + name + QStringLiteral(".Title.Text.Text"), v->chart()->title());
         if (auto* l = qobject_cast<QLabel*>(c); l && l->pixmap().isNull())
             add(key, l->text());
-        else if (auto* b = qobject_cast<QAbstractButton*>(c); b && (qobject_cast<QCheckBox*>(c) || qobject_cast<QPushButton*>(c)))
+        else if (auto* b = qobject_cast<QAbstractButton*>(c);
+                 b && (qobject_cast<QCheckBox*>(c) || qobject_cast<QPushButton*>(c)))
             add(key, b->text());
         else if (auto* g = qobject_cast<QGroupBox*>(c))
             add(key, g->title());

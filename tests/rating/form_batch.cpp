@@ -39,7 +39,10 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
-    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+    void init()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+    }
 
     void lineFormats()
     {
@@ -65,9 +68,17 @@ private slots:
             const char* text;
             const char* field;
         } fields[] = {
-            {"VD5-100", "VD5-100"}, {"", ""},          {"=1+2", "'=1+2"},      {"+1", "'+1"},
-            {"-1", "'-1"},          {"@SUM(A1)", "'@SUM(A1)"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
-            {"two\nlines", "\"two\nlines\""}, {"=a,b", "\"'=a,b\""}, {"R-22", "R-22"},
+            {"VD5-100", "VD5-100"},
+            {"", ""},
+            {"=1+2", "'=1+2"},
+            {"+1", "'+1"},
+            {"-1", "'-1"},
+            {"@SUM(A1)", "'@SUM(A1)"},
+            {"a,b", "\"a,b\""},
+            {"say \"hi\"", "\"say \"\"hi\"\"\""},
+            {"two\nlines", "\"two\nlines\""},
+            {"=a,b", "\"'=a,b\""},
+            {"R-22", "R-22"},
         };
         for (const auto& f : fields)
             QCOMPARE(CsvField(QString::fromUtf8(f.text)), QString::fromUtf8(f.field));
@@ -212,8 +223,8 @@ private slots:
         const QStringList said = w.messages.texts();
         const QStringList results = w.results();
         QVERIFY(!results[1].isEmpty());
-        const char* entries[] = {"ComboRefrigerant", "ComboCompType", "ComboPower", "EditTE", "EditTC",
-                                 "EditPartLoad", "EditRPM", "EditLiquidTemp", "EditSuctionSH"};
+        const char* entries[] = {"ComboRefrigerant", "ComboCompType", "ComboPower",     "EditTE",       "EditTC",
+                                 "EditPartLoad",     "EditRPM",       "EditLiquidTemp", "EditSuctionSH"};
         QStringList before;
         for (const char* name : entries)
             before << w.text(name);

@@ -43,7 +43,10 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
-    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+    void init()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+    }
 
     void texts()
     {
@@ -93,11 +96,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("part");
-        QTest::newRow("as it is") << "380V-3-50Hz" << "380V-3-50Hz";
-        QTest::newRow("parent directories") << "../../x/" << ".._.._x_";
-        QTest::newRow("absolute, backslashes, drive") << "C:\\tmp\\/etc/x" << "C__tmp__etc_x";
-        QTest::newRow("wildcards and controls") << "a*?\"<>|\t\nb" << "a________b";
-        QTest::newRow("letters of other scripts") << QString::fromUtf8("冷媒 R134a (x)") << QString::fromUtf8("冷媒 R134a (x)");
+        QTest::newRow("as it is") << "380V-3-50Hz"
+                                  << "380V-3-50Hz";
+        QTest::newRow("parent directories") << "../../x/"
+                                            << ".._.._x_";
+        QTest::newRow("absolute, backslashes, drive") << "C:\\tmp\\/etc/x"
+                                                      << "C__tmp__etc_x";
+        QTest::newRow("wildcards and controls") << "a*?\"<>|\t\nb"
+                                                << "a________b";
+        QTest::newRow("letters of other scripts")
+            << QString::fromUtf8("冷媒 R134a (x)") << QString::fromUtf8("冷媒 R134a (x)");
         QTest::newRow("long") << QString(300, 'a') << QString(80, 'a');
     }
     void outputFileNamesStayInTheOutputDirectory()
@@ -117,8 +125,8 @@ private slots:
         w.messages.clear();
         w.f->Button2Click();
         supply->setCurrentIndex(0);
-        const QString path = "output/.._.._x_-" + model + "-" + refrigerant + "-" + w.text("EditPartLoad") +
-                             "pLoading-STD.txt";
+        const QString path =
+            "output/.._.._x_-" + model + "-" + refrigerant + "-" + w.text("EditPartLoad") + "pLoading-STD.txt";
         QCOMPARE(w.messages.count(), 1);
         QVERIFY2(w.messages.last().contains(QDir::current().absoluteFilePath(path)), qPrintable(w.messages.last()));
         QVERIFY(QFile::exists(path));
@@ -173,9 +181,8 @@ private slots:
         appState().SuperComp = 0.1;
         appState().LessComp = 0.1;
         const QString model = w.items("ComboCompType").value(1);
-        writeFile("output/multiinput.txt", "40 5 10 5 3.5 500 100 0 " + model + "\r\n" +
-                                               "40 5 ten 5 3.5 500 100 0 " + model + "\r\n" +
-                                               "40 5 10 5 0 500 100 0 NoSuchModel\r\n" +
+        writeFile("output/multiinput.txt", "40 5 10 5 3.5 500 100 0 " + model + "\r\n" + "40 5 ten 5 3.5 500 100 0 " +
+                                               model + "\r\n" + "40 5 10 5 0 500 100 0 NoSuchModel\r\n" +
                                                "0 0 0 0 0 0 0 0 x\r\n");
         w.messages.clear();
         w.f->Button3Click();

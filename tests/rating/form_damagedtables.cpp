@@ -65,7 +65,7 @@ bool resultsEmpty(const Form& w)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 class DamagedTables : public QObject {
     Q_OBJECT
@@ -76,7 +76,10 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
-    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+    void init()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+    }
 
     // Text in a number field that the calculation reads: "Calculate" shows
     // one message naming the value and the field; no results are shown, and
@@ -86,12 +89,18 @@ private slots:
         QTest::addColumn<int>("serialNo");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("field");
-        QTest::newRow("31 P_Times") << 31 << "Model" << "P_Times";
-        QTest::newRow("331 P_Times") << 331 << "Model" << "P_Times";
-        QTest::newRow("31 C0") << 31 << "DataNEW" << "C0";
-        QTest::newRow("331 C0") << 331 << "DataNEW" << "C0";
-        QTest::newRow("21 C0") << 21 << "DataNEW" << "C0";
-        QTest::newRow("41 CAPACITY") << 41 << "Data" << "CAPACITY";
+        QTest::newRow("31 P_Times") << 31 << "Model"
+                                    << "P_Times";
+        QTest::newRow("331 P_Times") << 331 << "Model"
+                                     << "P_Times";
+        QTest::newRow("31 C0") << 31 << "DataNEW"
+                               << "C0";
+        QTest::newRow("331 C0") << 331 << "DataNEW"
+                                << "C0";
+        QTest::newRow("21 C0") << 21 << "DataNEW"
+                               << "C0";
+        QTest::newRow("41 CAPACITY") << 41 << "Data"
+                                     << "CAPACITY";
     }
     void textInANumberFieldStopsCalculate()
     {
@@ -130,24 +139,34 @@ private slots:
         QTest::newRow("31 no model") << 31 << empty << refill << "no model";
         QTest::newRow("331 no model") << 331 << empty << refill << "no model";
         const QString keep = Damage::keepModels() + "; ";
-        for (const auto& [serial, field] : {std::pair{31, "PF_X0"}, {31, "PF_X3"}, {331, "PF_X1"},
-                                            {331, "RPM_Limit_Hi"}, {341, "PF_X2"}, {341, "PF_X7"},
-                                            {351, "PF_X7"}, {351, "RPM_Limit_Hi"}})
+        for (const auto& [serial, field] : {std::pair{31, "PF_X0"},
+                                            {31, "PF_X3"},
+                                            {331, "PF_X1"},
+                                            {331, "RPM_Limit_Hi"},
+                                            {341, "PF_X2"},
+                                            {341, "PF_X7"},
+                                            {351, "PF_X7"},
+                                            {351, "RPM_Limit_Hi"}})
             QTest::addRow("%d %s empty", serial, field)
                 << serial << keep + QStringLiteral("update Model set %1 = null").arg(QLatin1String(field)) << refill
                 << QStringLiteral("no value in field '%1'").arg(QLatin1String(field));
         // A coefficient far beyond any fit (the curve overflows, or its
         // terms leave nothing of the ratio): named as the empty one is.
-        for (const auto& [serial, field, value] :
-             {std::tuple{31, "PF_X0", "1e300"}, {31, "PF_X4", "-1e300"}, {331, "PF_X3", "1e300"},
-              {341, "PF_X4", "-1e300"}, {341, "PF_X9", "1e300"}, {351, "PF_X0", "-1e300"}, {351, "PF_X6", "1e300"}})
+        for (const auto& [serial, field, value] : {std::tuple{31, "PF_X0", "1e300"},
+                                                   {31, "PF_X4", "-1e300"},
+                                                   {331, "PF_X3", "1e300"},
+                                                   {341, "PF_X4", "-1e300"},
+                                                   {341, "PF_X9", "1e300"},
+                                                   {351, "PF_X0", "-1e300"},
+                                                   {351, "PF_X6", "1e300"}})
             QTest::addRow("%d %s %s", serial, field, value)
                 << serial
                 << keep + QStringLiteral("update Model set %1 = %2").arg(QLatin1String(field), QLatin1String(value))
                 << refill
-                << QStringLiteral("has the value %1 in field '%2' of the model table, far beyond any coefficient of "
-                                  "an application range: its application range cannot be worked out and no rating "
-                                  "can be made.")
+                << QStringLiteral(
+                       "has the value %1 in field '%2' of the model table, far beyond any coefficient of "
+                       "an application range: its application range cannot be worked out and no rating "
+                       "can be made.")
                        .arg(QString::number(QString::fromLatin1(value).toDouble(), 'g', 6), QLatin1String(field));
     }
     void modelWithoutItsNumbersIsNamed()
@@ -189,10 +208,10 @@ private slots:
             const char* field;
             const char* value;
         } rows[] = {
-            {21, "ModelSerial", "text"},     {21, "V_Ratio", "text"},       {22, "ModelSerial", "1e300"},
-            {31, "V_Ratio", "text"},         {31, "Part_Limit", "text"},    {331, "Part_Limit_Eco", "-1e300"},
-            {101, "Part_Limit_Eco", "1e300"}, {105, "ModelSerial", "text"}, {121, "Part_Limit_Eco", "-1e300"},
-            {122, "ModelSerial", "-1e300"},  {341, "RPM_Limit_Lo", "text"}, {351, "RPM_Limit_Hi", "1e300"},
+            {21, "ModelSerial", "text"},      {21, "V_Ratio", "text"},       {22, "ModelSerial", "1e300"},
+            {31, "V_Ratio", "text"},          {31, "Part_Limit", "text"},    {331, "Part_Limit_Eco", "-1e300"},
+            {101, "Part_Limit_Eco", "1e300"}, {105, "ModelSerial", "text"},  {121, "Part_Limit_Eco", "-1e300"},
+            {122, "ModelSerial", "-1e300"},   {341, "RPM_Limit_Lo", "text"}, {351, "RPM_Limit_Hi", "1e300"},
         };
         for (const auto& r : rows)
             QTest::addRow("%d %s %s", r.serial, r.field, r.value)
@@ -283,7 +302,7 @@ private slots:
             Damage damage("update Model set RPM_Limit_Lo = -1e300", "update Model set RPM_Limit_Lo = 30");
             Form w(41);
             QVERIFY2(w.messages.texts().join(" | ").contains("'-1E300' is not a valid integer value (field "
-                                                              "'RPM_Limit_Lo')"),
+                                                             "'RPM_Limit_Lo')"),
                      qPrintable(w.messages.texts().join(" | ")));
         }
         Form w(41);

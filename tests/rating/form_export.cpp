@@ -9,9 +9,9 @@
 #include "fixtures/xlsx.h"
 #include "rating/performanceexport.h"
 #include "rating/performancereport.h"
+#include "shell/excelexport.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelapplication.h"
-#include "shell/excelexport.h"
 #include "shell/workbook/excelworkbook.h"
 
 #include <QFile>
@@ -32,7 +32,7 @@ struct Book {
     QString at(int row, int col) const { return wb ? wb->cellText(wb->activeSheet(), row, col) : QString(); }
 };
 
-} // namespace
+}  // namespace
 
 class RatingExport : public QObject {
     Q_OBJECT
@@ -59,7 +59,8 @@ private slots:
         const QString target = dir.filePath("rating.xls");
         QVERIFY(ExportPerformance(*w.f, target));
         // Only the word where the workbook went.
-        QCOMPARE(w.messages.texts(), QStringList{"The workbook was saved as " + QDir::toNativeSeparators(target) + "."});
+        QCOMPARE(w.messages.texts(),
+                 QStringList{"The workbook was saved as " + QDir::toNativeSeparators(target) + "."});
 
         const Book b(target);
         QVERIFY(b.wb);
@@ -227,7 +228,8 @@ private slots:
         const QString written = dir.filePath("my rating.xlsx");
         QVERIFY2(offered.startsWith("Excel workbook (*.xlsx)"), qPrintable(offered));
         QVERIFY(QFile::exists(written));
-        QCOMPARE(w.messages.texts(), QStringList{"The workbook was saved as " + QDir::toNativeSeparators(written) + "."});
+        QCOMPARE(w.messages.texts(),
+                 QStringList{"The workbook was saved as " + QDir::toNativeSeparators(written) + "."});
         QCOMPARE(Book(written).at(23, 4), performanceResultText(*w.f, 1));
 
         answer.clear();

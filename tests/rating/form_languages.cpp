@@ -32,7 +32,7 @@ const Language Languages[] = {
 const int AllSeries[] = {4, 41, 51, 91, 92, 21, 22, 101, 105, 81, 31, 331, 341, 351, 131, 121, 122, 141, 151};
 
 // Lists of the rating form whose items are captions.
-const QStringList RatingCaptionLists{"ComboTLiquid", "ComboTGas",    "ComboEcoKind", "ComboApplication",
+const QStringList RatingCaptionLists{"ComboTLiquid",   "ComboTGas",    "ComboEcoKind", "ComboApplication",
                                      "ComboKJ_option", "ComboEcoMode", "ComboEcoMode2"};
 
 void useLanguage(const Language& l)
@@ -87,7 +87,8 @@ private slots:
             Form w(serialNo, true, units, Languages[l].language);
             w.calculate();
             // One series of each kind on request.
-            if (serialNo == 4 || serialNo == 51 || serialNo == 101 || serialNo == 341 || qEnvironmentVariableIsSet("RFORM_ALL_SHOTS"))
+            if (serialNo == 4 || serialNo == 51 || serialNo == 101 || serialNo == 341 ||
+                qEnvironmentVariableIsSet("RFORM_ALL_SHOTS"))
                 perftest::saveShot(w.f, QStringLiteral("rform_%1_%2%3")
                                             .arg(serialNo)
                                             .arg(QString::fromLatin1(Languages[l].name))
@@ -115,7 +116,8 @@ private slots:
         QTest::addColumn<int>("language");
         for (int serialNo : {41, 51, 105, 122, 341})
             for (int l = 0; l < 4; ++l)
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(serialNo).arg(QString::fromLatin1(Languages[l].name))))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1 %2").arg(serialNo).arg(QString::fromLatin1(Languages[l].name))))
                     << serialNo << l;
     }
     void inverterNotesExplainTheMarkerOnce()

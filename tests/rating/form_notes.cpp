@@ -51,7 +51,7 @@ struct ModalCloser {
     }
 };
 
-} // namespace
+}  // namespace
 
 class RatingNotes : public QObject {
     Q_OBJECT
@@ -62,7 +62,10 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
-    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+    void init()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+    }
 
     void notesFileNames_data()
     {
@@ -70,12 +73,24 @@ private slots:
         QTest::addColumn<QString>("series");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("tdata") << 0 << "VD5" << "_RUS" << "Tdata\\Technical Data notes_RUS.txt";
-        QTest::newRow("kj") << 1 << "KJ" << "_eng" << "Tdata\\Performance notes_KJ_eng.txt";
-        QTest::newRow("vd5-avi") << 1 << "VD5-AVI" << "_GB" << "Tdata\\Performance notes_VD5-AV_GB.txt";
-        QTest::newRow("vd5-av") << 1 << "VD5-AV" << "_TR" << "Tdata\\Performance notes_VD5-AV_TR.txt";
-        QTest::newRow("other") << 1 << "VD5" << "_TR" << "Tdata\\Performance notes_TR.txt";
-        QTest::newRow("notes2 any series") << 2 << "KJ" << "_eng" << "Tdata\\Performance notes2_GQ_eng.txt";
+        QTest::newRow("tdata") << 0 << "VD5"
+                               << "_RUS"
+                               << "Tdata\\Technical Data notes_RUS.txt";
+        QTest::newRow("kj") << 1 << "KJ"
+                            << "_eng"
+                            << "Tdata\\Performance notes_KJ_eng.txt";
+        QTest::newRow("vd5-avi") << 1 << "VD5-AVI"
+                                 << "_GB"
+                                 << "Tdata\\Performance notes_VD5-AV_GB.txt";
+        QTest::newRow("vd5-av") << 1 << "VD5-AV"
+                                << "_TR"
+                                << "Tdata\\Performance notes_VD5-AV_TR.txt";
+        QTest::newRow("other") << 1 << "VD5"
+                               << "_TR"
+                               << "Tdata\\Performance notes_TR.txt";
+        QTest::newRow("notes2 any series") << 2 << "KJ"
+                                           << "_eng"
+                                           << "Tdata\\Performance notes2_GQ_eng.txt";
     }
     void notesFileNames()
     {
@@ -136,12 +151,11 @@ private slots:
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.show();
         Form::settle();
-        QFile::rename(appState().AppDir + "Tdata/moved.txt",
-                      appState().AppDir + "Tdata/Performance notes_KJ_eng.txt");
+        QFile::rename(appState().AppDir + "Tdata/moved.txt", appState().AppDir + "Tdata/Performance notes_KJ_eng.txt");
         QCOMPARE(messages.count(), 1);
         // The full path as the system writes it, one kind of separator.
-        const QString path = QDir::toNativeSeparators(
-            QDir::cleanPath(appState().AppDir + "Tdata/Performance notes_KJ_eng.txt"));
+        const QString path =
+            QDir::toNativeSeparators(QDir::cleanPath(appState().AppDir + "Tdata/Performance notes_KJ_eng.txt"));
         QCOMPARE(messages.last(), "This file(" + path + ") is not exist, please contact Corvane!");
         QVERIFY(!messages.last().contains(QDir::separator() == '/' ? '\\' : '/'));
         QVERIFY(w.memo()->toPlainText().isEmpty());
@@ -213,11 +227,9 @@ private slots:
         closer.arm();
         w.f->bnTDataClick();
         QCOMPARE(closer.title, QStringLiteral("Technical Data Notes"));
-        QCOMPARE(closer.text.trimmed(),
-                 fileText(appState().AppDir + "Tdata\\Technical Data notes_eng.txt").trimmed());
+        QCOMPARE(closer.text.trimmed(), fileText(appState().AppDir + "Tdata\\Technical Data notes_eng.txt").trimmed());
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.last().toString(),
-                 makerDocumentHost() + "/product/Tdata-2/Screw/VD5/" + model + "_eng.pdf");
+        QCOMPARE(opened.last().toString(), makerDocumentHost() + "/product/Tdata-2/Screw/VD5/" + model + "_eng.pdf");
         QCOMPARE(w.text("ComboCompType"), model);  // the model applied again, not changed
 
         w.f->OutlineClick();

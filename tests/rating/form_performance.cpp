@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 using perftest::Form;
 
@@ -26,7 +26,10 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
-    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+    void init()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+    }
 
     // ---- Layout per series group ------------------------------------------------
 
@@ -199,7 +202,6 @@ private slots:
         QVERIFY(!w.c<QPushButton>("bnPrint")->isEnabled());
     }
 
-
     void fixedSpeedScrewLayout()
     {
         Form w(4);  // VD5, group 0
@@ -210,9 +212,8 @@ private slots:
         QVERIFY(w.shown("chkIsEconomiser"));
         QVERIFY(!w.shown("chkIsHeatPump"));
         QVERIFY(w.shown("ComboEcoKind"));
-        QCOMPARE(w.items("ComboEcoKind"), (QStringList{"L.I. to Motor & Chamber",
-                                                       "L.I. to Motor, Oil Cooler",
-                                                       "External Oil Cooler"}));
+        QCOMPARE(w.items("ComboEcoKind"),
+                 (QStringList{"L.I. to Motor & Chamber", "L.I. to Motor, Oil Cooler", "External Oil Cooler"}));
         QCOMPARE(w.combo("ComboEcoKind")->currentIndex(), 1);
         QVERIFY(w.shown("lbl_Vi") && w.shown("Edit_20"));
         QVERIFY(w.shown("lbl_Pm_Flow") && w.shown("lblPm_Capa") && w.shown("lbl_DT"));
@@ -482,7 +483,8 @@ private slots:
         QCOMPARE(w.text("EditLiquidTemp"), QStringLiteral("Auto"));
         QCOMPARE(w.text("Edit_10"), w.text("lbl_Cal_Operate1"));
         for (int i : {1, 4, 12, 14, 15})  // with the economizer's flow, temperature and pressure
-            QVERIFY2(StrToFloat(w.text(qPrintable("Edit_" + IntToStr(i)))).has_value(), qPrintable(w.results().join(";")));
+            QVERIFY2(StrToFloat(w.text(qPrintable("Edit_" + IntToStr(i)))).has_value(),
+                     qPrintable(w.results().join(";")));
         QVERIFY(w.messages.texts().isEmpty());
 
         perftest::saveShot(w.f, QStringLiteral("rform_vd5"));
@@ -539,10 +541,10 @@ private slots:
         w.messages.clear();
         w.calculate();
         QVERIFY2(StrToFloat(w.text("Edit_1")).has_value() || StrToFloat(w.text("Edit_3")).has_value(),
-                 qPrintable(QStringLiteral("TE %1, TC %2, %3 %4: ").arg(w.text("EditTE"), w.text("EditTC"),
-                                                                         w.text("ComboRefrigerant"),
-                                                                         w.text("ComboCompType")) +
-                            w.messages.texts().join(" | ")));
+                 qPrintable(
+                     QStringLiteral("TE %1, TC %2, %3 %4: ")
+                         .arg(w.text("EditTE"), w.text("EditTC"), w.text("ComboRefrigerant"), w.text("ComboCompType")) +
+                     w.messages.texts().join(" | ")));
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
         QVERIFY(w.button("bnPrint")->isEnabled());
         perftest::saveShot(w.f, QStringLiteral("rform_") + IntToStr(serialNo) + (unitSystem ? "_imp" : ""));
@@ -683,29 +685,49 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("table");
         // Group 4, frequency bands (Hz).
-        QTest::newRow("41 20 Hz") << 41 << "EditRPM" << "20" << 1 << 4 << "Ref_Range_2";
-        QTest::newRow("41 21 Hz") << 41 << "EditRPM" << "21" << 1 << 5 << "Ref_Range_3";
-        QTest::newRow("41 30.9 Hz") << 41 << "EditRPM" << "30.9" << 1 << 5 << "Ref_Range_3";
-        QTest::newRow("41 31 Hz") << 41 << "EditRPM" << "31" << 2 << 1 << "Ref_Range";
-        QTest::newRow("41 60 Hz") << 41 << "EditRPM" << "60" << 2 << 1 << "Ref_Range";
-        QTest::newRow("41 61 Hz") << 41 << "EditRPM" << "61" << 1 << 2 << "Ref_Range_7";
-        QTest::newRow("41 80 Hz") << 41 << "EditRPM" << "80" << 1 << 3 << "Ref_Range_8";
-        QTest::newRow("41 81 Hz keeps") << 41 << "EditRPM" << "81" << 2 << 2 << "Ref_Range_7";
+        QTest::newRow("41 20 Hz") << 41 << "EditRPM"
+                                  << "20" << 1 << 4 << "Ref_Range_2";
+        QTest::newRow("41 21 Hz") << 41 << "EditRPM"
+                                  << "21" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("41 30.9 Hz") << 41 << "EditRPM"
+                                    << "30.9" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("41 31 Hz") << 41 << "EditRPM"
+                                  << "31" << 2 << 1 << "Ref_Range";
+        QTest::newRow("41 60 Hz") << 41 << "EditRPM"
+                                  << "60" << 2 << 1 << "Ref_Range";
+        QTest::newRow("41 61 Hz") << 41 << "EditRPM"
+                                  << "61" << 1 << 2 << "Ref_Range_7";
+        QTest::newRow("41 80 Hz") << 41 << "EditRPM"
+                                  << "80" << 1 << 3 << "Ref_Range_8";
+        QTest::newRow("41 81 Hz keeps") << 41 << "EditRPM"
+                                        << "81" << 2 << 2 << "Ref_Range_7";
         // Group 10, part load (%).
-        QTest::newRow("101 50 %") << 101 << "EditPartLoad" << "50" << 1 << 2 << "Ref_Range_7";
-        QTest::newRow("101 51 %") << 101 << "EditPartLoad" << "51" << 1 << 5 << "Ref_Range_3";
-        QTest::newRow("101 99 %") << 101 << "EditPartLoad" << "99" << 1 << 5 << "Ref_Range_3";
-        QTest::newRow("101 100 %") << 101 << "EditPartLoad" << "100" << 2 << 1 << "Ref_Range";
+        QTest::newRow("101 50 %") << 101 << "EditPartLoad"
+                                  << "50" << 1 << 2 << "Ref_Range_7";
+        QTest::newRow("101 51 %") << 101 << "EditPartLoad"
+                                  << "51" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("101 99 %") << 101 << "EditPartLoad"
+                                  << "99" << 1 << 5 << "Ref_Range_3";
+        QTest::newRow("101 100 %") << 101 << "EditPartLoad"
+                                   << "100" << 2 << 1 << "Ref_Range";
         // Group 33, guide-vane opening (%).
-        QTest::newRow("331 0 %") << 331 << "EditRPM" << "0" << 20 << 10 << "KJ_Range_00";
-        QTest::newRow("331 5 % keeps") << 331 << "EditRPM" << "5" << 13 << 13 << "KJ_Range_30";
-        QTest::newRow("331 45.7 %") << 331 << "EditRPM" << "45.7" << 20 << 14 << "KJ_Range_40";
-        QTest::newRow("331 100 %") << 331 << "EditRPM" << "100" << 10 << 20 << "KJ_Range_100";
-        QTest::newRow("331 1800") << 331 << "EditRPM" << "1800" << 10 << 20 << "KJ_Range_100";
+        QTest::newRow("331 0 %") << 331 << "EditRPM"
+                                 << "0" << 20 << 10 << "KJ_Range_00";
+        QTest::newRow("331 5 % keeps") << 331 << "EditRPM"
+                                       << "5" << 13 << 13 << "KJ_Range_30";
+        QTest::newRow("331 45.7 %") << 331 << "EditRPM"
+                                    << "45.7" << 20 << 14 << "KJ_Range_40";
+        QTest::newRow("331 100 %") << 331 << "EditRPM"
+                                   << "100" << 10 << 20 << "KJ_Range_100";
+        QTest::newRow("331 1800") << 331 << "EditRPM"
+                                  << "1800" << 10 << 20 << "KJ_Range_100";
         // Group 35, load (%).
-        QTest::newRow("351 15 % keeps") << 351 << "EditRPM2" << "15" << 16 << 16 << "KJ_Range_60";
-        QTest::newRow("351 20 %") << 351 << "EditRPM2" << "20" << 20 << 12 << "KJ_Range_20";
-        QTest::newRow("351 100 %") << 351 << "EditRPM2" << "100" << 12 << 20 << "KJ_Range_100";
+        QTest::newRow("351 15 % keeps") << 351 << "EditRPM2"
+                                        << "15" << 16 << 16 << "KJ_Range_60";
+        QTest::newRow("351 20 %") << 351 << "EditRPM2"
+                                  << "20" << 20 << 12 << "KJ_Range_20";
+        QTest::newRow("351 100 %") << 351 << "EditRPM2"
+                                   << "100" << 12 << 20 << "KJ_Range_100";
     }
     void speedAndLoadBands()
     {
@@ -737,9 +759,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("key");
-        QTest::newRow("351 0 % keeps") << 351 << "EditRPM2" << "0" << 16 << 16;
-        QTest::newRow("351 15 % keeps") << 351 << "EditRPM2" << "15" << 16 << 16;
-        QTest::newRow("351 20 %") << 351 << "EditRPM2" << "20" << 16 << 12;
+        QTest::newRow("351 0 % keeps") << 351 << "EditRPM2"
+                                       << "0" << 16 << 16;
+        QTest::newRow("351 15 % keeps") << 351 << "EditRPM2"
+                                        << "15" << 16 << 16;
+        QTest::newRow("351 20 %") << 351 << "EditRPM2"
+                                  << "20" << 16 << 12;
     }
     void refrigerantChangeKeyOfTheLoad()
     {
@@ -772,8 +797,9 @@ private slots:
         const int m = DMAllData().tbModel.FieldByName(QStringLiteral("ModelSerial")).AsInteger();
         const double x = *StrToFloat(opening);
         double load = m <= 140 ? (x >= 70 ? 100 : 2.32 * x + 7.849 - 0.0144 * x * x)
-                      : m == 221 ? 1.969 * x + 5.5 - 0.0102 * x * x
-                                 : 3.317 * x + 5.464 - 0.05588 * x * x + 0.0005023 * x * x * x - 1.808e-06 * x * x * x * x;
+                      : m == 221
+                          ? 1.969 * x + 5.5 - 0.0102 * x * x
+                          : 3.317 * x + 5.464 - 0.05588 * x * x + 0.0005023 * x * x * x - 1.808e-06 * x * x * x * x;
         load = std::min(load, 100.0);
         {
             const QSignalBlocker block(w.edit("EditRPM"));
@@ -814,7 +840,8 @@ private slots:
         w.type("EditLiquidTemp", "0.05");
         w.messages.clear();
         QVERIFY(!w.f->EditLiquidTempExit(nullptr));
-        QCOMPARE(w.messages.texts(), QStringList{"Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"});
+        QCOMPARE(w.messages.texts(),
+                 QStringList{"Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"});
         appState().LangSuffix = "_RUS";  // no message, still refused
         QVERIFY(!w.f->EditLiquidTempExit(nullptr));
         QCOMPARE(w.messages.count(), 1);
@@ -859,7 +886,8 @@ private slots:
         for (const char* entry : {"EditTC", "EditLiquidTemp", "EditDischTemp", "EditUsefulSH", "EditPartLoad"}) {
             w.messages.clear();
             w.calculate();
-            QVERIFY2(!w.text("Edit_1").isEmpty(), qPrintable(QString::fromLatin1(entry) + ": " + w.messages.texts().join(" | ")));
+            QVERIFY2(!w.text("Edit_1").isEmpty(),
+                     qPrintable(QString::fromLatin1(entry) + ": " + w.messages.texts().join(" | ")));
             QVERIFY(w.button("bnPrint")->isEnabled());
             const double now = *StrToFloat(w.text(entry));
             w.type(entry, FloatToStr(entry == QLatin1String("EditPartLoad") ? now - 10 : now + 1));

@@ -44,7 +44,7 @@ int inkIn(const QImage& img, const QRectF& r, double scale)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 class RatingReport : public QObject {
     Q_OBJECT
@@ -182,9 +182,9 @@ private slots:
             QCOMPARE(rec.text("lbl_Output_2"), performanceResultText(*w.f, 23));
             QCOMPARE(rec.text("lbl_Output_7"), performanceResultText(*w.f, 19));
             QCOMPARE(rec.text("lbl_output_addPowerinput"), w.text("lbl_DG_cooling"));
-            for (const char* name : {"lbl_output_Lichamber", "lbl_output_Li_motor", "lbl_output_LimotorCa",
-                                     "lbl_output_DG", "lbl_Output_21", "lbl_Output_22", "lbl_Output_23",
-                                     "lbl_Output_19"})
+            for (const char* name :
+                 {"lbl_output_Lichamber", "lbl_output_Li_motor", "lbl_output_LimotorCa", "lbl_output_DG",
+                  "lbl_Output_21", "lbl_Output_22", "lbl_Output_23", "lbl_Output_19"})
                 QVERIFY2(rec.text(name).isEmpty(), name);
         }
         {
@@ -226,7 +226,8 @@ private slots:
         w.type("EditRPM", typed);
         w.messages.clear();
         w.calculate();
-        QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("Frequency is too high!\r\nFrequency high limit : 50 Hz")});
+        QCOMPARE(w.messages.texts(),
+                 QStringList{QStringLiteral("Frequency is too high!\r\nFrequency high limit : 50 Hz")});
         QCOMPARE(w.text("EditRPM"), QStringLiteral("50"));
         for (int i = 1; i <= 26; ++i)
             QVERIFY2(w.results()[i].isEmpty(), qPrintable(QString::number(i) + ": " + w.results()[i]));

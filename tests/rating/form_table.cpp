@@ -7,18 +7,18 @@
 
 #include "engine/fitting/polyfit.h"
 #include "fixtures/xlsx.h"
-#include "rating/tablereport.h"
-#include "shell/workbook/excelworkbook.h"
 #include "rating/clrgrid.h"
 #include "rating/table.h"
+#include "rating/tablereport.h"
+#include "shell/workbook/excelworkbook.h"
 
 #include <QChart>
 #include <QChartView>
-#include <QValueAxis>
 #include <QFile>
-#include <QXYSeries>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QValueAxis>
+#include <QXYSeries>
 
 using perftest::Form;
 
@@ -74,7 +74,7 @@ struct TableWindow {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TableForm : public QObject {
     Q_OBJECT
@@ -85,7 +85,10 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
-    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+    void init()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+    }
 
     // The Tables button: table mode on, the rating form hidden; closing
     // the window shows the rating form again, whose show ends table mode.
@@ -366,10 +369,14 @@ private slots:
                 const double power = *StrToFloat(g->Cells(c, 10 * b + 1));
                 const double fitQ = Calc_Result(*p.Capacity, te, tc) / 1000;
                 const double fitP = Calc_Result(*p.Power, te, tc) / 1000;
-                QVERIFY2(std::abs(fitQ - *q) <= 0.03 * *q + 0.2,
-                         qPrintable(QStringLiteral("Qo at (%1, %2): table %3, polynomial %4").arg(te).arg(tc).arg(*q).arg(fitQ)));
-                QVERIFY2(std::abs(fitP - power) <= 0.03 * power + 0.2,
-                         qPrintable(QStringLiteral("P at (%1, %2): table %3, polynomial %4").arg(te).arg(tc).arg(power).arg(fitP)));
+                QVERIFY2(
+                    std::abs(fitQ - *q) <= 0.03 * *q + 0.2,
+                    qPrintable(
+                        QStringLiteral("Qo at (%1, %2): table %3, polynomial %4").arg(te).arg(tc).arg(*q).arg(fitQ)));
+                QVERIFY2(
+                    std::abs(fitP - power) <= 0.03 * power + 0.2,
+                    qPrintable(
+                        QStringLiteral("P at (%1, %2): table %3, polynomial %4").arg(te).arg(tc).arg(power).arg(fitP)));
                 ++compared;
             }
         QVERIFY(compared >= 10);
@@ -422,9 +429,9 @@ private slots:
         QVERIFY(book);
         TColorStringGrid* g = tw.grid("grdTable");
         QCOMPARE(book->cellText(0, 4, 2), "CORVANE " + tw.w.text("lbl_reporttitle"));  // the template's title
-        QCOMPARE(book->cellText(0, 20, 12), QStringLiteral("-10"));      // TE of the first table column
-        QCOMPARE(book->cellText(0, 21, 13), g->Cells(2, 0));            // its capacity at the first TC
-        QCOMPARE(book->cellText(0, 55, 7), tw.grid("grdCoefficients")->Cells(1, 1));  // capacity c1
+        QCOMPARE(book->cellText(0, 20, 12), QStringLiteral("-10"));                    // TE of the first table column
+        QCOMPARE(book->cellText(0, 21, 13), g->Cells(2, 0));                           // its capacity at the first TC
+        QCOMPARE(book->cellText(0, 55, 7), tw.grid("grdCoefficients")->Cells(1, 1));   // capacity c1
         QCOMPARE(book->cellText(0, 8, 6), tw.grid("grdInput")->Cells(0, 0) + QStringLiteral(" :"));
         QCOMPARE(book->cellText(0, 15, 6), TableSpeedLinesFor(*tw.t, 0).first);
         QVERIFY(book->cellText(0, 2, 15).startsWith(QStringLiteral("Version ")));
@@ -465,9 +472,9 @@ private slots:
             w.type("EditLiquidTemp", "4");
         QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
         QVERIFY(t);
-        const char* names[] = {"ComboRefrigerant", "ComboCompType", "ComboPower", "EditTE",      "EditTC",
-                               "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH",
-                               "EditRPM",          "ComboTLiquid",   "ComboTGas",     "ComboEcoMode"};
+        const char* names[] = {"ComboRefrigerant", "ComboCompType",  "ComboPower",    "EditTE",       "EditTC",
+                               "EditPartLoad",     "EditLiquidTemp", "EditSuctionSH", "EditUsefulSH", "EditRPM",
+                               "ComboTLiquid",     "ComboTGas",      "ComboEcoMode"};
         QStringList before;
         for (const char* n : names)
             before << w.text(n);
@@ -546,11 +553,19 @@ private slots:
         QTest::addColumn<int>("serialNo");
         QTest::addColumn<bool>("fullRange");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("4") << 4 << false << QStringLiteral("Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,48.8 | 1 points | 5,40");
-        QTest::newRow("4 full range") << 4 << true << QStringLiteral("Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,48.8 | 1 points | 5,40");
-        QTest::newRow("41") << 41 << false << QStringLiteral("Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,46.1 | 1 points | 5,40");
-        QTest::newRow("101") << 101 << false << QStringLiteral("Deg.C -60..0/4 | Deg.C 10..60/6 | 19 points | -45,55 | 1 points | -40,40");
-        QTest::newRow("91 full range") << 91 << true << QStringLiteral("Deg.C -50..50/3 | Deg.C 20..70/6 | 21 points | -30,37 | 1 points | 5,40");
+        QTest::newRow("4") << 4 << false
+                           << QStringLiteral(
+                                  "Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,48.8 | 1 points | 5,40");
+        QTest::newRow("4 full range")
+            << 4 << true << QStringLiteral("Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,48.8 | 1 points | 5,40");
+        QTest::newRow("41") << 41 << false
+                            << QStringLiteral(
+                                   "Deg.C -30..20/6 | Deg.C 20..70/6 | 17 points | -20,46.1 | 1 points | 5,40");
+        QTest::newRow("101") << 101 << false
+                             << QStringLiteral(
+                                    "Deg.C -60..0/4 | Deg.C 10..60/6 | 19 points | -45,55 | 1 points | -40,40");
+        QTest::newRow("91 full range")
+            << 91 << true << QStringLiteral("Deg.C -50..50/3 | Deg.C 20..70/6 | 21 points | -30,37 | 1 points | 5,40");
     }
     void chartAfterABuild()
     {
@@ -568,8 +583,9 @@ private slots:
         QStringList shown;
         for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
             auto* axis = qobject_cast<QValueAxis*>(chart->axes(o).first());
-            shown << QStringLiteral("%1 %2..%3/%4").arg(axis->titleText(), FloatToStr(axis->min()),
-                                                         FloatToStr(axis->max()), IntToStr(axis->tickCount()));
+            shown << QStringLiteral("%1 %2..%3/%4")
+                         .arg(axis->titleText(), FloatToStr(axis->min()), FloatToStr(axis->max()),
+                              IntToStr(axis->tickCount()));
         }
         for (QAbstractSeries* series : chart->series()) {
             const QList<QPointF> points = qobject_cast<QXYSeries*>(series)->points();

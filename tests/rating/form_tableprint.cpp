@@ -94,12 +94,16 @@ private slots:
     void speedLinesPerSeriesGroup_data()
     {
         QTest::addColumn<int>("serialNo");
-        QTest::addColumn<QString>("first");   // %1 part-load caption, %2 EditPartLoad, %3 EditRPM
+        QTest::addColumn<QString>("first");  // %1 part-load caption, %2 EditPartLoad, %3 EditRPM
         QTest::addColumn<QString>("second");
-        QTest::newRow("VD5, group 0") << 4 << "%1 : %2 %" << "";
-        QTest::newRow("ZF-A, group 9") << 91 << "%1 : %2 %" << "";
-        QTest::newRow("JZ, group 2") << 21 << "Speed" << "Base%3 rpm";
-        QTest::newRow("VD5-AV, group 4") << 41 << "Base%3 Hz" << "";
+        QTest::newRow("VD5, group 0") << 4 << "%1 : %2 %"
+                                      << "";
+        QTest::newRow("ZF-A, group 9") << 91 << "%1 : %2 %"
+                                       << "";
+        QTest::newRow("JZ, group 2") << 21 << "Speed"
+                                     << "Base%3 rpm";
+        QTest::newRow("VD5-AV, group 4") << 41 << "Base%3 Hz"
+                                         << "";
     }
     void speedLinesPerSeriesGroup()
     {

@@ -121,7 +121,8 @@ private slots:
     {
         const double pi = 3.0, k = 1.2, e = (k - 1) / k;
         auto w = [&](double x) {
-            return std::pow(x / pi, e) * (k / (k - 1) * (1 - std::pow(1 / x, e)) - (1 - std::pow(1 / pi, e)) * (1 - pi / x) * e);
+            return std::pow(x / pi, e) *
+                   (k / (k - 1) * (1 - std::pow(1 / x, e)) - (1 - std::pow(1 / pi, e)) * (1 - pi / x) * e);
         };
         const double wr = w(std::pow(2.6, k)), ws = w(std::pow(4.8, k));
         ViCorrectionInput in{6.0, 2.0, k, 2.6, 4.8, 40.0, 100000.0, 0.5, 0.1, 0.1};
@@ -136,10 +137,8 @@ private slots:
     {
         ViCorrectionInput good{10, 3, 1.1, 2.6, 3.5, 50, 1000, 1, 1, 1};
         for (auto bad : std::initializer_list<std::function<void(ViCorrectionInput&)>>{
-                 [](ViCorrectionInput& i) { i.evapPressure = 0; },
-                 [](ViCorrectionInput& i) { i.k = 1.0; },
-                 [](ViCorrectionInput& i) { i.recommendedVi = 0; },
-                 [](ViCorrectionInput& i) { i.selectedVi = -1; }}) {
+                 [](ViCorrectionInput& i) { i.evapPressure = 0; }, [](ViCorrectionInput& i) { i.k = 1.0; },
+                 [](ViCorrectionInput& i) { i.recommendedVi = 0; }, [](ViCorrectionInput& i) { i.selectedVi = -1; }}) {
             ViCorrectionInput in = good;
             bad(in);
             QString why;
@@ -174,10 +173,14 @@ private slots:
         QTest::addColumn<bool>("above");
         QTest::addColumn<QString>("te");
         QTest::addColumn<QString>("tc");
-        QTest::newRow("ZF-A above") << 91 << true << "5" << "40";
-        QTest::newRow("ZF-A below") << 91 << false << "-10" << "50";
-        QTest::newRow("VD5-AV above") << 41 << true << "5" << "40";
-        QTest::newRow("JZ below") << 21 << false << "-15" << "55";
+        QTest::newRow("ZF-A above") << 91 << true << "5"
+                                    << "40";
+        QTest::newRow("ZF-A below") << 91 << false << "-10"
+                                    << "50";
+        QTest::newRow("VD5-AV above") << 41 << true << "5"
+                                      << "40";
+        QTest::newRow("JZ below") << 21 << false << "-15"
+                                  << "55";
     }
     void viWindowAboveAndBelow()
     {

@@ -3,10 +3,10 @@
 // works on its own copy of it; each test opens the data module on the copy,
 // makes a series current as the start menu does and shows the form.
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/reset_rating.h"
@@ -87,8 +87,8 @@ struct LanguageLines {
         const QByteArray added = lines.join(QLatin1Char('\n')).toUtf8() + "\n";
         const qsizetype header = before.indexOf("\n[");
         const qsizetype at = before.startsWith('[') ? before.indexOf('\n')
-                             : header < 0          ? -1
-                                                   : before.indexOf('\n', header + 1);
+                             : header < 0           ? -1
+                                                    : before.indexOf('\n', header + 1);
         QByteArray text = at < 0 ? before + (before.endsWith('\n') || before.isEmpty() ? "" : "\n") + added
                                  : before.left(at + 1) + added + before.mid(at + 1);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -137,8 +137,8 @@ inline void saveShot(QWidget* w, const QString& name)
         if (QDir(asked).exists()) {
             dir = asked;
         } else {
-            static QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/") +
-                                     QCoreApplication::applicationName() + QStringLiteral("-shots-XXXXXX"));
+            static QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/") + QCoreApplication::applicationName() +
+                                     QStringLiteral("-shots-XXXXXX"));
             tmp.setAutoRemove(false);
             dir = tmp.path();
             qInfo("screenshots in %s", qPrintable(dir));
@@ -226,8 +226,8 @@ struct Form {
     {
         const int index = combo(name)->findText(text);
         if (index < 0) {
-            QTest::qFail(qPrintable(QStringLiteral("no entry %1 in %2").arg(text, QString::fromLatin1(name))),
-                         __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("no entry %1 in %2").arg(text, QString::fromLatin1(name))), __FILE__,
+                         __LINE__);
             return;
         }
         pick(name, index);

@@ -13,8 +13,8 @@
 #include "rating/tablereport.h"
 #include "selection/selectionform.h"
 #include "selection/selectionreport.h"
-#include "shell/workbook/excelworkbook.h"
 #include "shell/translation.h"
+#include "shell/workbook/excelworkbook.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -67,7 +67,7 @@ QStringList templatePaths()
             SelectionExportTemplate()};
 }
 
-} // namespace
+}  // namespace
 
 class ExportTemplates : public QObject {
     Q_OBJECT
@@ -78,7 +78,10 @@ private slots:
         QVERIFY2(!perftest::demoDir().isEmpty(), "the demonstration program directory was not built");
     }
     void cleanupTestCase() { resetDMAllData(); }
-    void init() { setSystemLangIdProvider([] { return 0x0409; }); }
+    void init()
+    {
+        setSystemLangIdProvider([] { return 0x0409; });
+    }
 
     // Every language the program offers (the language choice of the main
     // window with the system locales that matter): each template the
@@ -234,8 +237,8 @@ private slots:
         QCOMPARE(cellValue(r.workbook, sheet, 18, 3), text("lbl_Frequency"));
         QCOMPARE(cellValue(r.workbook, sheet, 18, 5), text("EditRPM") + " Hz");
         const int rows[] = {0, 1, 3, 4, 5, 6, 8, 9};
-        const char* units[] = {nullptr, "lbl_Capa_2", nullptr, "lbl_Capa_4", "lbl_Power",
-                               "lbl_Current", "lbl_EER_1", nullptr, "lbl_Flow_1", "lbl_Flow_2"};
+        const char* units[] = {nullptr,       "lbl_Capa_2", nullptr, "lbl_Capa_4", "lbl_Power",
+                               "lbl_Current", "lbl_EER_1",  nullptr, "lbl_Flow_1", "lbl_Flow_2"};
         for (int k = 0; k < 8; ++k)
             for (int m = 1; m <= 2; ++m) {
                 const int r0 = rows[k];

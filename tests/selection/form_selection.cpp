@@ -2,12 +2,12 @@
 // default entries and units (SI and Imperial), the speed row per series
 // group, the entry-mode conversions, the exit checks, a search through
 // "Calculate", the report page and leaving.
+#include "fixtures/xlsx.h"
 #include "selection/selectionform.h"
 #include "selection/selectionreport.h"
-#include "support_selection.h"
 #include "shell/startmenu.h"
 #include "shell/workbook/excelworkbook.h"
-#include "fixtures/xlsx.h"
+#include "support_selection.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -41,7 +41,7 @@ void setText(QWidget* w, const char* name, const QString& t)
     child<QLineEdit>(w, name)->setText(t);
 }
 
-} // namespace
+}  // namespace
 
 class SelectionFormTest : public QObject {
     Q_OBJECT
@@ -75,11 +75,13 @@ private slots:
         QCOMPARE(frmSelection(), f.get());
         QCOMPARE(f->size(), QSize(666, 593));
         QVERIFY(f->windowTitle().startsWith(QStringLiteral("Compressor Selection(")));
-        for (const char* name : {"ComboRefrigerant", "EditCoolCapac", "ComboPower", "EditTE", "EditTC", "ComboTLiquid",
-                                 "EditLiquidTemp", "ComboTGas", "EditSuctionSH", "EditUsefulSH", "EditDischTemp",
-                                 "EditRPM", "UpDownRPM", "lblRpm_Title", "lblRpm_Range", "lblRpm_Unit", "lblSST_Range",
-                                 "lblSCT_Range", "bnCalculate", "bnPrint", "bnExport", "bnTData", "bnBack", "bnClose",
-                                 "Panel1", "Panel_RPT_label", "lbl_ComboTLiquid1", "lbl_Frequency", "lbl_Actuator"})
+        for (const char* name :
+             {"ComboRefrigerant", "EditCoolCapac",     "ComboPower",    "EditTE",        "EditTC",
+              "ComboTLiquid",     "EditLiquidTemp",    "ComboTGas",     "EditSuctionSH", "EditUsefulSH",
+              "EditDischTemp",    "EditRPM",           "UpDownRPM",     "lblRpm_Title",  "lblRpm_Range",
+              "lblRpm_Unit",      "lblSST_Range",      "lblSCT_Range",  "bnCalculate",   "bnPrint",
+              "bnExport",         "bnTData",           "bnBack",        "bnClose",       "Panel1",
+              "Panel_RPT_label",  "lbl_ComboTLiquid1", "lbl_Frequency", "lbl_Actuator"})
             QVERIFY2(f->findChild<QWidget*>(QString::fromLatin1(name)), name);
         for (int m = 1; m <= 2; ++m)
             for (int r = 0; r < 14; ++r) {
@@ -157,8 +159,8 @@ private slots:
         QCOMPARE(page.item(QStringLiteral("lbl1"))->text, QStringLiteral("Refrigerant :"));
         QCOMPARE(page.item(QStringLiteral("lbl_Input_1"))->text, QStringLiteral(" R407C  "));
         QCOMPARE(page.item(QStringLiteral("lbl_Input_2"))->text, QStringLiteral(" 200  kW"));
-        QCOMPARE(page.item(QStringLiteral("lbl_Output_1_0"))->text, QLatin1Char(' ') + f->resultLabel(1, 0)->text()
-                                                                        + QStringLiteral("  "));
+        QCOMPARE(page.item(QStringLiteral("lbl_Output_1_0"))->text,
+                 QLatin1Char(' ') + f->resultLabel(1, 0)->text() + QStringLiteral("  "));
         QCOMPARE(page.item(QStringLiteral("lbl_Output_2_1"))->text,
                  QLatin1Char(' ') + f->resultLabel(2, 1)->text() + QStringLiteral("  kW"));
         QCOMPARE(page.item(QStringLiteral("lbl_Input_10"))->text, QString());
@@ -231,15 +233,15 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("value");
         for (auto [entry, value] : QList<QPair<QString, QString>>{{"EditCoolCapac", "210"},
-                                                                   {"EditTE", "4"},
-                                                                   {"EditTC", "41"},
-                                                                   {"EditLiquidTemp", "6"},
-                                                                   {"EditSuctionSH", "6"},
-                                                                   {"EditUsefulSH", "4"},
-                                                                   {"EditDischTemp", "85"},
-                                                                   {"ComboPower", "x"},
-                                                                   {"ComboTGas", "1"},
-                                                                   {"ComboTLiquid", "1"}})
+                                                                  {"EditTE", "4"},
+                                                                  {"EditTC", "41"},
+                                                                  {"EditLiquidTemp", "6"},
+                                                                  {"EditSuctionSH", "6"},
+                                                                  {"EditUsefulSH", "4"},
+                                                                  {"EditDischTemp", "85"},
+                                                                  {"ComboPower", "x"},
+                                                                  {"ComboTGas", "1"},
+                                                                  {"ComboTLiquid", "1"}})
             QTest::newRow(qPrintable(entry)) << entry << value;
     }
     void everyEntryChangeWithdrawsTheResult()

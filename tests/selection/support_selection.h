@@ -4,12 +4,12 @@
 // and a guide-vane series whose rating points follow known polynomials, and
 // the demonstration program directory built by the project's builder.
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/point/rangetest.h"
-#include "engine/base/ratingstate.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/fixturedb.h"
@@ -92,11 +92,20 @@ inline bool makeSeriesCurrent(int serialNo)
 // like a screw compressor's (COP about 4 at 0/40 °C, 1.2 at -20/50 °C).
 inline const RatingCoeffs kFixturePower{0, 10, 0.05, 0.25, -0.002, 0.003, 0.002, 1e-5, -2e-5, 1e-5, 2e-5};
 inline const RatingCoeffs kFixtureCapacity{0, 150, 4, -1.0, 0.04, -0.01, -0.004, 2e-4, -1e-4, 3e-5, -1e-5};
-inline double fixturePower(double te, double tc) { return Calc_Result(kFixturePower, te, tc); }
-inline double fixtureCapacity(double te, double tc) { return Calc_Result(kFixtureCapacity, te, tc); }
+inline double fixturePower(double te, double tc)
+{
+    return Calc_Result(kFixturePower, te, tc);
+}
+inline double fixtureCapacity(double te, double tc)
+{
+    return Calc_Result(kFixtureCapacity, te, tc);
+}
 // The speed factor of the variable-frequency and guide-vane data: a smooth
 // function of the speed (not a polynomial of low degree in it).
-inline double fixtureSpeedFactor(double speed) { return 0.2 + 0.8 * std::pow(speed / 100.0, 1.1); }
+inline double fixtureSpeedFactor(double speed)
+{
+    return 0.2 + 0.8 * std::pow(speed / 100.0, 1.1);
+}
 
 // Grid of the fixture's rating points: TE -20..10 step 5, TC 25..50 step 5.
 inline QList<QPair<double, double>> fixtureGrid()

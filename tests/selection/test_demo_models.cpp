@@ -10,11 +10,10 @@
 // the recommended one costs a few per cent, and the guide-vane series' surge
 // lines lie in a centrifugal's range.
 #include "../engine/test_calculate_support.h"
-#include "support_selection.h"
-#include "engine/run/calculate.h"
 #include "engine/base/messages.h"
 #include "engine/fitting/polyfit.h"
 #include "engine/fitting/ratingfits.h"
+#include "engine/run/calculate.h"
 #include "rating/changevi.h"
 #include "selection/modelperformance.h"
 #include "selection/modelsearch.h"
@@ -23,6 +22,7 @@
 #include "selection/selectionrange.h"
 #include "selection/selectionstate.h"
 #include "shell/settingsfile.h"
+#include "support_selection.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -41,8 +41,8 @@ using SelectionEntries = FakeSelectionForm;
 
 bool selectionSearches(int group)
 {
-    return group == 0 || group == 1 || group == 2 || group == 8 || group == 9 || group == 10 || group == 4
-           || group == 5 || isKJGroup(group);
+    return group == 0 || group == 1 || group == 2 || group == 8 || group == 9 || group == 10 || group == 4 ||
+           group == 5 || isKJGroup(group);
 }
 bool fixedSpeedSelection(int group)
 {
@@ -70,8 +70,7 @@ protected:
     }
 
     // The rating form at the series' defaults with model `mi`, calculated.
-    static bool rate(FakeRatingForm& form, int serialNo, int mi, int refIndex, QString* why,
-                     const QString& speed = {})
+    static bool rate(FakeRatingForm& form, int serialNo, int mi, int refIndex, QString* why, const QString& speed = {})
     {
         const int group = serialTypeOf(serialNo);
         if (!calctest::selectSeries(form, serialNo, refIndex, group == 10 || group == 12, why, mi))
@@ -141,8 +140,7 @@ protected:
         if (isFixedSpeedKJGroup(group))
             f.rpm = QStringLiteral("100");
         f.suction = f.useful = isKJGroup(group) ? FloatToStr(a.ST_Superheat_Suction) : rated.EditSuctionSH;
-        f.liquid = isKJGroup(group) ? FloatToStr(a.CT_SubCooling)
-                                         : DMAllData().tbRef_Kind.FieldByName("SC").AsString();
+        f.liquid = isKJGroup(group) ? FloatToStr(a.CT_SubCooling) : DMAllData().tbRef_Kind.FieldByName("SC").AsString();
         // The selection window's own refrigerant choice: its model list
         // (the rating may have left the model table filtered to its model).
         DMAllData().tbModel.SetFiltered(false);
@@ -206,8 +204,8 @@ protected:
 void expectSizeOrder(const QList<double>& caps, const std::string& path)
 {
     for (int i = 1; i < caps.size(); ++i)
-        EXPECT_GT(caps[i], caps[i - 1] * 1.1) << path << ": model " << i + 1 << " " << caps[i] << " kW after "
-                                              << caps[i - 1] << " kW";
+        EXPECT_GT(caps[i], caps[i - 1] * 1.1)
+            << path << ": model " << i + 1 << " " << caps[i] << " kW after " << caps[i - 1] << " kW";
 }
 
 // The models of one path, relative to the first, as on another path.
@@ -245,8 +243,8 @@ TEST_F(DemoModels, EveryPathRatesEachModelByItsSize)
         expectSameSizes(rated, data, "rating and rating points");
         // Where the rating reads the rating points or the plain stored
         // polynomials of the same machine, the two agree in size too.
-        if (group == 0 || group == 4 || group == 5 || group == 8 || group == 9 || group == 14 || group == 2
-            || group == 15) {
+        if (group == 0 || group == 4 || group == 5 || group == 8 || group == 9 || group == 14 || group == 2 ||
+            group == 15) {
             EXPECT_NEAR(rated[0], data[0], 0.03 * data[0]);
         }
         if (!selectionSearches(group) || serialNo == 331)
@@ -420,7 +418,8 @@ TEST_F(DemoModels, SelectionInverterCurrentIsAtMostAtTheSupplysVoltage)
                     if (!selPower || !selCurrent)
                         continue;  // a requirement below the smallest model fills one column
                     const double perVolt = *selPower * 1000 / sel.SelPowerFactor * 100 / 1.732;
-                    EXPECT_NEAR(*selCurrent, perVolt / volt, 0.05 * 1000 / volt / sel.SelPowerFactor * 100 / 1.732 + 0.051)
+                    EXPECT_NEAR(*selCurrent, perVolt / volt,
+                                0.05 * 1000 / volt / sel.SelPowerFactor * 100 / 1.732 + 0.051)
                         << "selection column " << column;
                 }
             }
@@ -437,7 +436,8 @@ TEST_F(DemoModels, InverterNotesNameOnlySpeedsTheModelsRun)
         QString why;
         ASSERT_TRUE(rate(form, serialNo, 0, 0, &why)) << why.toStdString();
         TSafeTable& model = DMAllData().tbModel;
-        const int lo = model.FieldByName("RPM_Limit_Lo").AsInteger(), hi = model.FieldByName("RPM_Limit_Hi").AsInteger();
+        const int lo = model.FieldByName("RPM_Limit_Lo").AsInteger(),
+                  hi = model.FieldByName("RPM_Limit_Hi").AsInteger();
         ASSERT_LT(lo, hi);
         for (const char* suffix : {"eng", "GB", "TR", "RUS"}) {
             QFile file(appState().AppDir + "Tdata/Performance notes_VD5-AV_" + suffix + ".txt");
@@ -494,8 +494,8 @@ TEST_F(DemoModels, SpeedControlledTableCellCurrentIsTheRatingFormsCurrent)
                     EXPECT_EQ(rs.TableCellResults[2], form.ResultLabels[4]);
                     // At the voltage of the speed.
                     const double volt = rs.SupplyVolt * StrToFloat(speed).value() / form.UpDownRPMMaxValue;
-                    EXPECT_NEAR(appState().PointCurrent,
-                                rs.PowerInput * 1000 / volt / rs.PowerFactor * 100 / 1.732, 1e-9);
+                    EXPECT_NEAR(appState().PointCurrent, rs.PowerInput * 1000 / volt / rs.PowerFactor * 100 / 1.732,
+                                1e-9);
                 }
         }
     }
@@ -715,9 +715,9 @@ TEST_F(DemoModels, SelectionAndRatingFormGiveEachModelTheSameCapacity)
                 }
                 ASSERT_EQ(selected.size(), n) << why.toStdString();
                 for (int mi = 0; mi < n; ++mi) {
-                    SCOPED_TRACE(testing::Message() << "model " << mi + 1 << ": rating form " << rated[mi]
-                                                    << " kW, selection " << selected[mi] << " kW, heat loss "
-                                                    << heatLoss[mi] << " kW");
+                    SCOPED_TRACE(testing::Message()
+                                 << "model " << mi + 1 << ": rating form " << rated[mi] << " kW, selection "
+                                 << selected[mi] << " kW, heat loss " << heatLoss[mi] << " kW");
                     double rating = rated[mi];
                     if (serialNo == 22)
                         rating *= densityRatio[mi];

@@ -149,7 +149,8 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
     // power-factor curve in the centred power of group 9.
     resetSelectionLayerState();
     FixtureDb db;
-    db.add(QStringLiteral("Serial"), {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"}, {{"Z", 91, "Z", "5", "40"}});
+    db.add(QStringLiteral("Serial"), {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"},
+           {{"Z", 91, "Z", "5", "40"}});
     db.add(QStringLiteral("Ref_Kind"), {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
            {{91, "R134a", 98, 1.1, 5, 5}});
     db.add(QStringLiteral("Model"),
@@ -187,7 +188,7 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
 
     ASSERT_TRUE(CalcModelPerformance(form));
     const SelectionState& s = selectionState();
-    EXPECT_NEAR(s.SelPower, 45, 1e-9);            // SST 0: 30 kW x 1.5
+    EXPECT_NEAR(s.SelPower, 45, 1e-9);  // SST 0: 30 kW x 1.5
     EXPECT_NEAR(s.SelCoolingCapacity, 240000, 1e-6 * 240000);
     // PF = 80 + 5 x + (-1) x^2 with x = (45 - 30) / 10.
     EXPECT_NEAR(s.SelPowerFactor, 80 + 5 * 1.5 - 1.5 * 1.5, 1e-12);
@@ -203,4 +204,4 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
     resetSelectionLayerState();
 }
 
-} // namespace
+}  // namespace

@@ -119,8 +119,7 @@ TEST_F(SelectionSearch, EntryChecksRefuseWithTheirMessage)
                               LangCase{0, "_GB", true}, LangCase{7, "_eng", false}}) {
         a.MessageLangID = c.id;
         a.LangSuffix = QString::fromLatin1(c.suffix);
-        for (auto [field, english, chinese] :
-             QList<std::tuple<const char*, QString, QString>>{
+        for (auto [field, english, chinese] : QList<std::tuple<const char*, QString, QString>>{
                  {"liquid", QStringLiteral("Liquid subcooling is too low!"), QStringLiteral("液態過冷溫度過低!")},
                  {"coolCapac", QStringLiteral("Wrong or umcomplete input!"), QStringLiteral("冷卻能力輸入錯誤!")}}) {
             FakeSelectionForm f;
@@ -151,10 +150,12 @@ TEST_F(SelectionSearch, UsefulSuperheatAndDischargeEntriesHaveTheRatingFormsChec
     };
     for (const Case& c : {
              Case{"5", "5", "80", "40", ""},
-             Case{"5", "5.01", "80", "40", "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"},
+             Case{"5", "5.01", "80", "40",
+                  "Useful superheat is too high!\r\nCan not higher than Suction gas superheat"},
              Case{"5", "0.05", "80", "40", "Useful superheat is too low!"},
              Case{"5", "5", "110", "40", ""},
-             Case{"5", "5", "110.5", "40", "Max. disch. gas temp. is too high!\r\nHigher limit of Disch. Gas Temp. : 110"},
+             Case{"5", "5", "110.5", "40",
+                  "Max. disch. gas temp. is too high!\r\nHigher limit of Disch. Gas Temp. : 110"},
              Case{"5", "5", "44", "30", "Max. disch. gas temp. is too low!\r\nLower limit of Disch. Gas Temp. : 45.0"},
              Case{"5", "5", "49", "45", "Max. disch. gas temp. is too low!\r\nMax. disch. gas temp. low limit : 50.0"},
              Case{"5", "5", "50", "45", ""},
@@ -509,4 +510,4 @@ TEST_F(DemoSelection, HeatPumpSeriesRatesFromStoredPolynomials)
     EXPECT_GT(StrToFloat(selectionState().SelResultTexts[2][4]).value_or(0), 5);
 }
 
-} // namespace
+}  // namespace

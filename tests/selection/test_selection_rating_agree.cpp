@@ -122,9 +122,9 @@ protected:
         ASSERT_EQ(dm.tbRef_Kind.MoveBy(refIndex), refIndex);
         const QString refrigerant = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
         for (const Point& p : points) {
-            SCOPED_TRACE(testing::Message() << "series " << serialNo << " " << refrigerant.toStdString() << " at "
-                                            << p.te << "/" << p.tc << " speed " << p.speed << ", subcooling "
-                                            << p.liquid << ", superheat " << p.suction);
+            SCOPED_TRACE(testing::Message()
+                         << "series " << serialNo << " " << refrigerant.toStdString() << " at " << p.te << "/" << p.tc
+                         << " speed " << p.speed << ", subcooling " << p.liquid << ", superheat " << p.suction);
             for (const Rated& sel : selectionRates(serialNo, refrigerant, p)) {
                 ASSERT_FALSE(sel.model.isEmpty());
                 const Rated rat = ratingRates(serialNo, refIndex, sel.model, p);
@@ -176,4 +176,4 @@ TEST_F(SelectionAgreesWithRating, GuideVaneSeriesAtAndBetweenOpenings)
                     1e-3);
 }
 
-} // namespace
+}  // namespace

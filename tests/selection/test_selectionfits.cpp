@@ -148,9 +148,9 @@ TEST_F(SelectionFits, CapacityFollowsTheEnteredSuperheatAndSubcooling)
 
     appState().UnitSystem = 1;
     s.SelLiquidIsSubcooling = true;
-    form.liquid = QStringLiteral("18");   // 10 K
-    form.suction = QStringLiteral("9");   // 5 K
-    form.disch = QStringLiteral("176");   // 80 °C
+    form.liquid = QStringLiteral("18");  // 10 K
+    form.suction = QStringLiteral("9");  // 5 K
+    form.disch = QStringLiteral("176");  // 80 °C
     ASSERT_TRUE(FitFromDataTable(form));
     EXPECT_NEAR(s.SelLiquidEntry, 10, 1e-12);
     EXPECT_NEAR(s.SelSuperheat, 5, 1e-12);
@@ -245,8 +245,8 @@ TEST_F(SelectionFits, AtRpmTakesRatedPointsOrInterpolatesBetweenTwoSpeeds)
     for (int rpm : {5, 101}) {
         const RunStatus r = FitDataAtRpm(form, rpm);
         ASSERT_FALSE(r) << rpm;
-        EXPECT_TRUE(r.message.startsWith(QStringLiteral("The speed ") + IntToStr(rpm)
-                                         + QStringLiteral(" lies outside the rated speeds (")))
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("The speed ") + IntToStr(rpm) +
+                                         QStringLiteral(" lies outside the rated speeds (")))
             << r.message.toStdString();
         // The selection names the series group (the rating form does not).
         EXPECT_TRUE(r.message.endsWith(QStringLiteral(") of series group 3."))) << r.message.toStdString();
@@ -281,7 +281,7 @@ TEST_F(SelectionFits, NoRatingPointsOrUnknownRefrigerantIsReportedNotFitted)
     EXPECT_TRUE(r.message.contains(QStringLiteral("\"R22\" is not a refrigerant of this series")));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -293,9 +293,9 @@ TEST_F(SelectionFits, AFitReusedWithinASearchEqualsTheModelsOwnFit)
         int serialNo;
         std::function<RunStatus()> fit;
     };
-    for (const Case& c : {Case{4, [&] { return FitFromDataTable(form); }},
-                          Case{41, [&] { return FitDataAtSpeed(form); }},
-                          Case{31, [&] { return FitDataAtRpm(form, 64); }}}) {
+    for (const Case& c :
+         {Case{4, [&] { return FitFromDataTable(form); }}, Case{41, [&] { return FitDataAtSpeed(form); }},
+          Case{31, [&] { return FitDataAtRpm(form, 64); }}}) {
         prepare(c.serialNo, QStringLiteral("M-300"));
         selectionState().SelSpeed = 45;
         ASSERT_TRUE(c.fit());
@@ -322,4 +322,4 @@ TEST_F(SelectionFits, AFitReusedWithinASearchEqualsTheModelsOwnFit)
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,14 +18,15 @@ protected:
     void open(int serialNo)
     {
         db->add(QStringLiteral("Serial"), {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"},
-               {{"S", serialNo, "S", "5", "40"}});
-        db->add(QStringLiteral("Ref_Kind"), {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
-               {{serialNo, "R134a", 1, 1.1, 5, 5}, {serialNo, "R22", 2, 1.18, 5, 5}, {serialNo, "Rxyz", 3, 1.1, 5, 5}});
+                {{"S", serialNo, "S", "5", "40"}});
+        db->add(
+            QStringLiteral("Ref_Kind"), {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
+            {{serialNo, "R134a", 1, 1.1, 5, 5}, {serialNo, "R22", 2, 1.18, 5, 5}, {serialNo, "Rxyz", 3, 1.1, 5, 5}});
         db->add(QStringLiteral("Model"), {"RefNo", "ModelName", "ModelSerial", "ModelNo"},
-               {{1, "B", 2, 7002}, {1, "A", 1, 7001}});
+                {{1, "B", 2, 7002}, {1, "A", 1, 7001}});
         auto envelope = [&](const char* table, double teLo, double teHi, double tcLo, double tcHi) {
             db->add(QString::fromLatin1(table), {"TE", "TC", "Sequence", "Ref_No"},
-                   {{teLo, tcLo, 1, 1}, {teLo, tcHi - 5, 2, 1}, {teHi, tcHi, 3, 1}, {teHi, tcLo, 4, 1}});
+                    {{teLo, tcLo, 1, 1}, {teLo, tcHi - 5, 2, 1}, {teHi, tcHi, 3, 1}, {teHi, tcLo, 4, 1}});
         };
         envelope("Ref_Range", -20, 15, 25, 60);
         envelope("Ref_Range_2", -10, 5, 30, 50);
@@ -33,13 +34,17 @@ protected:
         envelope("Ref_Range_7", -18, 12, 26, 58);
         envelope("Ref_Range_8", -16, 10, 27, 56);
         db->add(QStringLiteral("KJ_Range_50"), {"TE", "TC", "Sequence", "Ref_No", "ModelName"},
-               {{-5, 22, 1, 1, "A"}, {12, 45, 2, 1, "A"}, {-30, 10, 1, 1, "B"}});
+                {{-5, 22, 1, 1, "A"}, {12, 45, 2, 1, "A"}, {-30, 10, 1, 1, "B"}});
         db->add(QStringLiteral("KJ_Range_100"), {"TE", "TC", "Sequence", "Ref_No", "ModelName"},
-               {{-8, 20, 1, 1, "A"}, {18, 50, 2, 1, "A"}});
+                {{-8, 20, 1, 1, "A"}, {18, 50, 2, 1, "A"}});
         db->add(QStringLiteral("Data"), {"Serial_Type", "REFRI", "TE", "TC", "RPM", "CAPACITY", "POWER"},
-               {{3, "R134a", -5, 30, 100, 1, 1}, {3, "R134a", 10, 45, 100, 1, 1}, {3, "R134a", -15, 20, 50, 1, 1},
-                {35, "R134a", -2, 26, 130, 1, 1}, {35, "R134a", 8, 70, 225, 1, 1},
-                {34, "R134a", -3, 27, 40, 1, 1}, {34, "R134a", 4, 44, 40, 1, 1}});
+                {{3, "R134a", -5, 30, 100, 1, 1},
+                 {3, "R134a", 10, 45, 100, 1, 1},
+                 {3, "R134a", -15, 20, 50, 1, 1},
+                 {35, "R134a", -2, 26, 130, 1, 1},
+                 {35, "R134a", 8, 70, 225, 1, 1},
+                 {34, "R134a", -3, 27, 40, 1, 1},
+                 {34, "R134a", 4, 44, 40, 1, 1}});
         ASSERT_TRUE(db->write());
         ASSERT_TRUE(installRefpropTables(db->dir(), {1, 2}));
         ASSERT_TRUE(db->open()) << db->error().toStdString();
@@ -61,8 +66,8 @@ protected:
 TEST_F(SelectionRange, RefrigerantChangeOpensTablesListsModelsAndScansTheEnvelope)
 {
     open(4);
-    ASSERT_TRUE(PrepareSelectionRefrigerant(QStringLiteral("R134a"), QStringLiteral("1800"),
-                                            QStringLiteral("380V-3-60Hz")));
+    ASSERT_TRUE(
+        PrepareSelectionRefrigerant(QStringLiteral("R134a"), QStringLiteral("1800"), QStringLiteral("380V-3-60Hz")));
     const SelectionState& s = selectionState();
     EXPECT_EQ(s.SelRefTableNo, 1);
     EXPECT_EQ(propertyResults().OpenTableNo, 1);
@@ -131,9 +136,9 @@ TEST_F(SelectionRange, FrequencyChoosesTheEnvelopeOfItsBand)
         int vd5v;
     };
     TDMAllData& dm = DMAllData();
-    for (const Case& c : {Case{"20", &dm.tbRef_Range_2, 4}, Case{"25", &dm.tbRef_Range_3, 5},
-                          Case{"45", &dm.tbRef_Range, 1}, Case{"65", &dm.tbRef_Range_7, 2},
-                          Case{"75", &dm.tbRef_Range_8, 3}}) {
+    for (const Case& c :
+         {Case{"20", &dm.tbRef_Range_2, 4}, Case{"25", &dm.tbRef_Range_3, 5}, Case{"45", &dm.tbRef_Range, 1},
+          Case{"65", &dm.tbRef_Range_7, 2}, Case{"75", &dm.tbRef_Range_8, 3}}) {
         ASSERT_TRUE(UpdateSelectionTempRanges(QString::fromLatin1(c.hz))) << c.hz;
         EXPECT_EQ(selectionState().SelRangeTable, c.table) << c.hz;
         EXPECT_EQ(appState().VD5V_Type, c.vd5v) << c.hz;
@@ -172,4 +177,4 @@ TEST_F(SelectionRange, KjGroupsAreNarrowedToTheirRatingPoints)
     }
 }
 
-} // namespace
+}  // namespace

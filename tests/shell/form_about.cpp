@@ -76,8 +76,9 @@ private slots:
     {
         QFile f(dir.filePath(QStringLiteral("English.lng")));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Translations]\nfrmAbout.Caption=About\nfrmAbout.lbl_version.Caption=Release\n"
-                "frmAbout.lbl_date.Caption=Built\n");
+        f.write(
+            "[Translations]\nfrmAbout.Caption=About\nfrmAbout.lbl_version.Caption=Release\n"
+            "frmAbout.lbl_date.Caption=Built\n");
         f.close();
         TfrmAbout about;
         about.FormActivate();

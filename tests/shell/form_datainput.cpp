@@ -2,35 +2,35 @@
 // rating-point filter, the supply copy, the part-load edits, the menu
 // editors and switches, and the hooks that open the window and the imports.
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
 #include "shell/about.h"
 #include "shell/dataimports.h"
 #include "shell/datainput.h"
 #include "shell/dbgrid.h"
-#include "shell/workbook/excel.h"
 #include "shell/formwidgets.h"
 #include "shell/inputbox.h"
 #include "shell/password.h"
 #include "shell/tuningconstants.h"
+#include "shell/workbook/excel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QHeaderView>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTableWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -106,7 +106,7 @@ void chooseRow(TDBGrid* grid, int row)
     grid->setCurrentIndex(grid->model()->index(row, col));
 }
 
-} // namespace
+}  // namespace
 
 class FormDataInput : public QObject {
     Q_OBJECT
@@ -206,7 +206,8 @@ private slots:
             int need = g->horizontalHeader()->fontMetrics().horizontalAdvance(
                 g->model()->headerData(col, Qt::Horizontal).toString());
             for (int r = 0; r < g->model()->rowCount(); ++r)
-                need = std::max(need, QFontMetrics(g->font()).horizontalAdvance(g->cellText(r, QString::fromLatin1(field))));
+                need = std::max(need,
+                                QFontMetrics(g->font()).horizontalAdvance(g->cellText(r, QString::fromLatin1(field))));
             const int width = g->columnWidth(col);
             if (width <= need)
                 qWarning("%s: %s is %d wide for %d", qPrintable(g->objectName()), field, width, need);
@@ -251,30 +252,50 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("series") << "DBGrid1" << "DBNavigator1" << 0 << "SerialName" << "RC2-B"
+        QTest::newRow("series") << "DBGrid1"
+                                << "DBNavigator1" << 0 << "SerialName"
+                                << "RC2-B"
                                 << "select SerialName from Serial order by rowid"
                                 << QStringList{"RC2-B", "VD5-AV", "GQ-A"};
-        QTest::newRow("refrigerant") << "DBGrid7" << "DBNavigator7" << 1 << "K_Value" << "1.105"
+        QTest::newRow("refrigerant") << "DBGrid7"
+                                     << "DBNavigator7" << 1 << "K_Value"
+                                     << "1.105"
                                      << "select K_Value from Ref_Kind where Ref_No=2" << QStringList{"1.105"};
-        QTest::newRow("model") << "grdModel" << "DBNavigator4" << 1 << "V_Ratio" << "1.65"
+        QTest::newRow("model") << "grdModel"
+                               << "DBNavigator4" << 1 << "V_Ratio"
+                               << "1.65"
                                << "select V_Ratio from Model where ModelNo=11" << QStringList{"1.65"};
         QTest::newRow("power factor coefficient")
-            << "grdModel" << "DBNavigator4" << 0 << "PF_X9" << "-2.5E-3"
+            << "grdModel"
+            << "DBNavigator4" << 0 << "PF_X9"
+            << "-2.5E-3"
             << "select PF_X9 from Model where ModelNo=10" << QStringList{"-0.0025"};
-        QTest::newRow("supplies") << "DBGrid3" << "DBNavigator5" << 1 << "Volt" << "480"
+        QTest::newRow("supplies") << "DBGrid3"
+                                  << "DBNavigator5" << 1 << "Volt"
+                                  << "480"
                                   << "select Volt from Power where ModelNo=10 order by rowid"
                                   << QStringList{"380", "480"};
-        QTest::newRow("envelope A") << "DBGrid4" << "DBNavigator2" << 2 << "TE" << "12.5"
+        QTest::newRow("envelope A") << "DBGrid4"
+                                    << "DBNavigator2" << 2 << "TE"
+                                    << "12.5"
                                     << "select TE from Ref_Range where Ref_No=1 order by Sequence"
                                     << QStringList{"-10", "-10", "12.5"};
-        QTest::newRow("envelope B") << "DBGrid5" << "DBNavigator6" << 0 << "TC" << "22"
+        QTest::newRow("envelope B") << "DBGrid5"
+                                    << "DBNavigator6" << 0 << "TC"
+                                    << "22"
                                     << "select TC from Ref_Range_7 order by rowid" << QStringList{"26", "22"};
-        QTest::newRow("KJ envelope") << "DBGrid_KJ" << "DBNavigator9" << 0 << "TC" << "31"
+        QTest::newRow("KJ envelope") << "DBGrid_KJ"
+                                     << "DBNavigator9" << 0 << "TC"
+                                     << "31"
                                      << "select TC from KJ_Range_100" << QStringList{"31"};
-        QTest::newRow("rating points") << "DBGrid2" << "DBNavigator3" << 0 << "CAPACITY" << "55.5"
+        QTest::newRow("rating points") << "DBGrid2"
+                                       << "DBNavigator3" << 0 << "CAPACITY"
+                                       << "55.5"
                                        << "select CAPACITY from Data where rowid<=2 order by rowid"
                                        << QStringList{"55.5", "100"};
-        QTest::newRow("stored polynomials") << "DBGrid8" << "" << 0 << "C0" << "2.5"
+        QTest::newRow("stored polynomials") << "DBGrid8"
+                                            << "" << 0 << "C0"
+                                            << "2.5"
                                             << "select C0 from DataNEW" << QStringList{"2.5"};
     }
     void editInEachGridIsOnDisk()
@@ -337,21 +358,63 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("comma") << "DBGrid3" << "Hz" << "5,0" << "is not a valid";
-        QTest::newRow("smallint range") << "DBGrid3" << "Volt" << "40000" << "out of the range";
-        QTest::newRow("not a number") << "DBGrid3" << "Hz" << "fifty" << "is not a valid";
-        QTest::newRow("huge integer") << "DBGrid3" << "Volt" << "99999999999999999999" << "not a valid integer";
-        QTest::newRow("overflow") << "DBGrid2" << "TE" << "1e400" << "not a valid floating point value";
-        QTest::newRow("infinity") << "DBGrid2" << "TC" << "inf" << "not a valid floating point value";
-        QTest::newRow("nan") << "DBGrid2" << "TC" << "nan" << "not a valid floating point value";
+        QTest::newRow("comma") << "DBGrid3"
+                               << "Hz"
+                               << "5,0"
+                               << "is not a valid";
+        QTest::newRow("smallint range") << "DBGrid3"
+                                        << "Volt"
+                                        << "40000"
+                                        << "out of the range";
+        QTest::newRow("not a number") << "DBGrid3"
+                                      << "Hz"
+                                      << "fifty"
+                                      << "is not a valid";
+        QTest::newRow("huge integer") << "DBGrid3"
+                                      << "Volt"
+                                      << "99999999999999999999"
+                                      << "not a valid integer";
+        QTest::newRow("overflow") << "DBGrid2"
+                                  << "TE"
+                                  << "1e400"
+                                  << "not a valid floating point value";
+        QTest::newRow("infinity") << "DBGrid2"
+                                  << "TC"
+                                  << "inf"
+                                  << "not a valid floating point value";
+        QTest::newRow("nan") << "DBGrid2"
+                             << "TC"
+                             << "nan"
+                             << "not a valid floating point value";
         // Rating points and polynomial sets take what the imports take.
-        QTest::newRow("TE 1e308") << "DBGrid2" << "TE" << "1e308" << "outside the accepted range -100 to 200 of field 'TE'";
-        QTest::newRow("RPM 1e300") << "DBGrid2" << "RPM" << "1E300" << "outside the accepted range 0 to 100000";
-        QTest::newRow("negative capacity") << "DBGrid2" << "CAPACITY" << "-1" << "outside the accepted range 0 to";
-        QTest::newRow("negative power") << "DBGrid2" << "POWER" << "-0.5" << "outside the accepted range 0 to";
-        QTest::newRow("negative speed of a set") << "DBGrid8" << "RPMIGV" << "-90" << "outside the accepted range 0 to";
-        QTest::newRow("empty TE") << "DBGrid2" << "TE" << "" << "Field 'TE' cannot be empty";
-        QTest::newRow("blank POWER") << "DBGrid2" << "POWER" << "   " << "Field 'POWER' cannot be empty";
+        QTest::newRow("TE 1e308") << "DBGrid2"
+                                  << "TE"
+                                  << "1e308"
+                                  << "outside the accepted range -100 to 200 of field 'TE'";
+        QTest::newRow("RPM 1e300") << "DBGrid2"
+                                   << "RPM"
+                                   << "1E300"
+                                   << "outside the accepted range 0 to 100000";
+        QTest::newRow("negative capacity") << "DBGrid2"
+                                           << "CAPACITY"
+                                           << "-1"
+                                           << "outside the accepted range 0 to";
+        QTest::newRow("negative power") << "DBGrid2"
+                                        << "POWER"
+                                        << "-0.5"
+                                        << "outside the accepted range 0 to";
+        QTest::newRow("negative speed of a set") << "DBGrid8"
+                                                 << "RPMIGV"
+                                                 << "-90"
+                                                 << "outside the accepted range 0 to";
+        QTest::newRow("empty TE") << "DBGrid2"
+                                  << "TE"
+                                  << ""
+                                  << "Field 'TE' cannot be empty";
+        QTest::newRow("blank POWER") << "DBGrid2"
+                                     << "POWER"
+                                     << "   "
+                                     << "Field 'POWER' cannot be empty";
     }
     void refusedTextKeepsTheCell()
     {
@@ -437,7 +500,7 @@ private slots:
         QCOMPARE(w->DBGrid3->model()->rowCount(), 0);
         QCOMPARE(w->DBGrid4->model()->rowCount(), 0);
 
-        chooseRow(w->DBGrid7, 0);  // R22
+        chooseRow(w->DBGrid7, 0);   // R22
         chooseRow(w->grdModel, 1);  // M2
         QCOMPARE(dm.tbModel.FieldByName("ModelNo").AsInteger(), 11);
         QCOMPARE(column(w->DBGrid3, "Volt"), (QStringList{"400", "400"}));
@@ -481,14 +544,21 @@ private slots:
             const char* filter;
             int rows;
         } items[] = {
-            {"All", "", 14},  {"定頻", "Serial_Type = 0", 2},   {"變頻MW", "Serial_Type = 1", 1},
-            {"JZ", "Serial_Type = 2", 1},    {"KJ", "Serial_Type = 3", 1},     {"KJ-HP", "Serial_Type = 33", 1},
-            {"VD5AV", "Serial_Type = 4", 1}, {"VD5AVI", "Serial_Type = 5", 1}, {"WY", "Serial_Type = 8", 1},
-            {"ZF", "Serial_Type = 9", 1},    {"GQ", "Serial_Type = 10", 3},
+            {"All", "", 14},
+            {"定頻", "Serial_Type = 0", 2},
+            {"變頻MW", "Serial_Type = 1", 1},
+            {"JZ", "Serial_Type = 2", 1},
+            {"KJ", "Serial_Type = 3", 1},
+            {"KJ-HP", "Serial_Type = 33", 1},
+            {"VD5AV", "Serial_Type = 4", 1},
+            {"VD5AVI", "Serial_Type = 5", 1},
+            {"WY", "Serial_Type = 8", 1},
+            {"ZF", "Serial_Type = 9", 1},
+            {"GQ", "Serial_Type = 10", 3},
         };
         for (int i = 0; i < 11; ++i)
-            QTest::newRow(items[i].caption) << i << QString::fromUtf8(items[i].caption)
-                                            << QString::fromUtf8(items[i].filter) << items[i].rows;
+            QTest::newRow(items[i].caption)
+                << i << QString::fromUtf8(items[i].caption) << QString::fromUtf8(items[i].filter) << items[i].rows;
     }
     void ratingPointFilter()
     {
@@ -609,19 +679,29 @@ private slots:
         QTest::addColumn<QString>("badText");
         QTest::addColumn<bool>("stops");  // the storing stops at badEdit
         QTest::addColumn<int>("told");    // messages: a number no calculation can use is told
-        QTest::newRow("all numbers") << "" << "" << false << 0;
-        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B" << "abc" << true << 0;
-        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A" << "1,5" << true << 0;
-        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C" << "" << true << 0;
-        QTest::newRow("last one") << "edtHeatLoss_PercentEnd" << "9O" << true << 0;
-        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A" << "1e400" << true << 0;  // not a number
+        QTest::newRow("all numbers") << ""
+                                     << "" << false << 0;
+        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B"
+                                           << "abc" << true << 0;
+        QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A"
+                                       << "1,5" << true << 0;
+        QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C"
+                                              << "" << true << 0;
+        QTest::newRow("last one") << "edtHeatLoss_PercentEnd"
+                                  << "9O" << true << 0;
+        QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A"
+                                            << "1e400" << true << 0;  // not a number
         // Any number a calculation can use is stored.
-        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B" << "1e308" << false << 0;
-        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart" << "-5" << false << 0;
-        QTest::newRow("zero limit") << "edtPartLoad_Power_Comp_Limit" << "0" << false << 0;
+        QTest::newRow("huge PF_B") << "edtPartLoad_PF_B"
+                                   << "1e308" << false << 0;
+        QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart"
+                                                       << "-5" << false << 0;
+        QTest::newRow("zero limit") << "edtPartLoad_Power_Comp_Limit"
+                                    << "0" << false << 0;
         // A heat-loss ramp whose start equals its end (16.5, the number the
         // end edit gets) cannot be used: the storing stops at its start.
-        QTest::newRow("heat-loss start at its end") << "edtHeatLoss_TempStart" << "16.5" << true << 1;
+        QTest::newRow("heat-loss start at its end") << "edtHeatLoss_TempStart"
+                                                    << "16.5" << true << 1;
     }
     void partLoadEditsStoreUpToTheFirstNonNumber()
     {
@@ -646,7 +726,7 @@ private slots:
             ++n;
             if (p.edit == badEdit && stops)
                 stopped = true;
-            const double expected = stopped ? before.*p.field
+            const double expected = stopped             ? before.*p.field
                                     : p.edit == badEdit ? StrToFloat(badText).value()
                                                         : n + 0.5;
             QCOMPARE(s.InformRec.*p.field, expected);
@@ -654,7 +734,8 @@ private slots:
         }
         QCOMPARE(messages->count(), told);
         if (told > 0)
-            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText + " cannot be used: the start and end "
+            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText +
+                                               " cannot be used: the start and end "
                                                "temperatures of the motor heat loss are equal"),
                      qPrintable(messages->last()));
         // Activation shows the record again.
@@ -731,9 +812,10 @@ private slots:
         QCOMPARE(run("muSetupOil_Heat", QStringLiteral("0")), QStringLiteral("油比熱...  0.600"));
         QCOMPARE(s.Oil_Heat, 0.6);
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(QStringLiteral("0 cannot be used for this setting: the oil-cooler calculation "
-                                                          "divides by the oil specific heat")),
-                 qPrintable(messages->last()));
+        QVERIFY2(
+            messages->last().contains(QStringLiteral("0 cannot be used for this setting: the oil-cooler calculation "
+                                                     "divides by the oil specific heat")),
+            qPrintable(messages->last()));
         messages->clear();
         QCOMPARE(run("muSetupAddIn_Power", QStringLiteral("1.05")),
                  QStringLiteral("Additional Input Power修正係數...  1.050"));
@@ -757,11 +839,21 @@ private slots:
         QTest::addColumn<QString>("partner");
         QTest::addColumn<QString>("setting");
         QTest::addColumn<int>("value");
-        QTest::newRow("Vi hidden") << "muViNotShow" << "muViShow" << "ViShow" << 0;
-        QTest::newRow("Vi shown") << "muViShow" << "muViNotShow" << "ViShow" << 1;
-        QTest::newRow("efficiencies hidden") << "muEffNotShow" << "muEffShow" << "EffShow" << 0;
-        QTest::newRow("intermediate pressure not corrected") << "muPmNotCorr" << "muPmCorr" << "PmCorr" << 0;
-        QTest::newRow("Vi modification shown") << "muViModifyShow" << "muViModifyNotShow" << "ViModifyShow" << 1;
+        QTest::newRow("Vi hidden") << "muViNotShow"
+                                   << "muViShow"
+                                   << "ViShow" << 0;
+        QTest::newRow("Vi shown") << "muViShow"
+                                  << "muViNotShow"
+                                  << "ViShow" << 1;
+        QTest::newRow("efficiencies hidden") << "muEffNotShow"
+                                             << "muEffShow"
+                                             << "EffShow" << 0;
+        QTest::newRow("intermediate pressure not corrected") << "muPmNotCorr"
+                                                             << "muPmCorr"
+                                                             << "PmCorr" << 0;
+        QTest::newRow("Vi modification shown") << "muViModifyShow"
+                                               << "muViModifyNotShow"
+                                               << "ViModifyShow" << 1;
     }
     void switches()
     {
@@ -808,10 +900,20 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("version") << "muInfo_Version" << "Version" << "版次設定" << "請輸入版次    " << "版次...  ";
-        QTest::newRow("build date") << "muInfo_BuildDate" << "BuildDate" << "日期設定" << "請輸入日期    "
+        QTest::newRow("version") << "muInfo_Version"
+                                 << "Version"
+                                 << "版次設定"
+                                 << "請輸入版次    "
+                                 << "版次...  ";
+        QTest::newRow("build date") << "muInfo_BuildDate"
+                                    << "BuildDate"
+                                    << "日期設定"
+                                    << "請輸入日期    "
                                     << "日期...  ";
-        QTest::newRow("inner version") << "mu_Info_version_inner" << "Version2" << "版次設定" << "請輸入版次    "
+        QTest::newRow("inner version") << "mu_Info_version_inner"
+                                       << "Version2"
+                                       << "版次設定"
+                                       << "請輸入版次    "
                                        << "版次...  ";
     }
     void versionTexts()
@@ -985,8 +1087,8 @@ private slots:
         QCOMPARE(w->grdModel->cellText(0, "V_Ratio"), stored.first().section('|', 1, 1));
         typeInto(w->grdModel, 0, "Q_Times", "1.25");
         QVERIFY(w->grdModel->post());
-        QCOMPARE(onDisk(db->dbPath(), "select Q_Times from Model where ModelName = '" +
-                                          stored.first().section('|', 0, 0) + "'"),
+        QCOMPARE(onDisk(db->dbPath(),
+                        "select Q_Times from Model where ModelName = '" + stored.first().section('|', 0, 0) + "'"),
                  QStringList{"1.25"});
     }
 

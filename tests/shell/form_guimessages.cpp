@@ -62,7 +62,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 class FormGuiMessages : public QObject {
     Q_OBJECT

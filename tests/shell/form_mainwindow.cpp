@@ -1,7 +1,7 @@
 // The main window: creation, the data module's hand-over, the series
 // buttons, the menus, the settings file, FileCopy and OpenDocument.
-#include "fixtures/filesizelimit.h"
 #include "engine/base/messages.h"
+#include "fixtures/filesizelimit.h"
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/mainwindow.h"
@@ -66,7 +66,7 @@ double doubleAt(const QByteArray& b, int offset)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 class MainWindowForm : public QObject {
     Q_OBJECT
@@ -378,7 +378,8 @@ private slots:
         {
             FileSizeLimit full(4);
             QVERIFY(full.active());
-            QVERIFY(!e.w->FileCopy(QStringLiteral("Templates\\Rating.xlsx"), dir + QStringLiteral("output.xlsx"), &error));
+            QVERIFY(
+                !e.w->FileCopy(QStringLiteral("Templates\\Rating.xlsx"), dir + QStringLiteral("output.xlsx"), &error));
         }
         QCOMPARE(fileBytes(dir + QStringLiteral("output.xlsx")), QByteArray("template"));
         QVERIFY2(error.contains(QStringLiteral("could not be written completely")), qPrintable(error));

@@ -1,8 +1,8 @@
 // The maintenance password: the entry window reached from the about box's
 // picture, and the change window.
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
+#include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
 #include "shell/about.h"
 #include "shell/formwidgets.h"
@@ -146,10 +146,10 @@ private slots:
         QTest::newRow("cancel") << secret << int(Entry::Cancel) << "Secret 1" << false << QStringList{WrongPassword};
         QTest::newRow("escape") << secret << int(Entry::Escape) << "Secret 1" << false << QStringList{WrongPassword};
         // With no stored password only Cancel leads in.
-        QTest::newRow("empty stored, cancel") << QVariant(QString()) << int(Entry::Cancel) << "x" << true
-                                              << QStringList();
-        QTest::newRow("empty stored, text") << QVariant(QString()) << int(Entry::Ok) << "x" << false
-                                            << QStringList{WrongPassword};
+        QTest::newRow("empty stored, cancel")
+            << QVariant(QString()) << int(Entry::Cancel) << "x" << true << QStringList();
+        QTest::newRow("empty stored, text")
+            << QVariant(QString()) << int(Entry::Ok) << "x" << false << QStringList{WrongPassword};
         QTest::newRow("empty stored, empty ok")
             << QVariant(QString()) << int(Entry::EmptyOkThenCancel) << "" << true << QStringList{EmptyEntry};
     }
@@ -197,13 +197,17 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<bool>("editsEmptied");
-        QTest::newRow("both blank") << "" << "" << QStringList{BothEmpty} << false;
-        QTest::newRow("mismatch") << "abc" << "abd" << QStringList{Mismatch} << true;
-        QTest::newRow("second empty") << "abc" << "" << QStringList{Mismatch} << true;
-        QTest::newRow("first empty") << "" << "abc" << QStringList{Mismatch} << true;
+        QTest::newRow("both blank") << ""
+                                    << "" << QStringList{BothEmpty} << false;
+        QTest::newRow("mismatch") << "abc"
+                                  << "abd" << QStringList{Mismatch} << true;
+        QTest::newRow("second empty") << "abc"
+                                      << "" << QStringList{Mismatch} << true;
+        QTest::newRow("first empty") << ""
+                                     << "abc" << QStringList{Mismatch} << true;
         QTest::newRow("wider than the field")
-            << "123456789012345678901" << "123456789012345678901"
-            << QStringList{QStringLiteral("新密碼不可超過 20 個字元，請重新輸入！")} << true;
+            << "123456789012345678901"
+            << "123456789012345678901" << QStringList{QStringLiteral("新密碼不可超過 20 個字元，請重新輸入！")} << true;
     }
     void changeMatrix()
     {

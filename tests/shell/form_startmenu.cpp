@@ -85,7 +85,7 @@ QWidget* closingChild(QWidget* parent, bool closeAll, int* shown, QPointer<QDial
     return d;
 }
 
-} // namespace
+}  // namespace
 
 class StartMenuForm : public QObject {
     Q_OBJECT
@@ -151,8 +151,8 @@ private slots:
         QTest::newRow("KJ-V") << "KJ" << 31 << "KJ" << 2 << 34 << 3 << "KJ-V";
         QTest::newRow("GQ button seeds VD5, the row makes it GQ") << "GQ" << 4 << "VD5" << 0 << 101 << 10 << "GQ";
         QTest::newRow("ZF button seeds VD5, the row makes it ZF-A") << "ZF" << 4 << "VD5" << 0 << 91 << 9 << "ZF-A";
-        QTest::newRow("GQII is not in the table: seed name stays") << "GQII" << 121 << "GQII" << 0 << 121 << 12
-                                                                  << "GQII";
+        QTest::newRow("GQII is not in the table: seed name stays")
+            << "GQII" << 121 << "GQII" << 0 << 121 << 12 << "GQII";
         QTest::newRow("GW") << "GW" << 141 << "GW" << 0 << 141 << 14 << "GW";
     }
     void setSerialUsesTheStartMenusNameTable()
@@ -290,9 +290,8 @@ private slots:
         int shown = 0;
         QPointer<QDialog> child;
         bool closeAll = false;
-        registerStartMenuChild(StartMenuChild::Performance, [&](QWidget* parent) {
-            return closingChild(parent, closeAll, &shown, &child);
-        });
+        registerStartMenuChild(StartMenuChild::Performance,
+                               [&](QWidget* parent) { return closingChild(parent, closeAll, &shown, &child); });
         Menu m(QStringLiteral("KJ"), 31, QStringLiteral("KJ"));
         m.pick(1);
 
@@ -321,9 +320,8 @@ private slots:
         Env e;
         int shown = 0;
         QPointer<QDialog> child;
-        registerStartMenuChild(StartMenuChild::About, [&](QWidget* parent) {
-            return closingChild(parent, true, &shown, &child);
-        });
+        registerStartMenuChild(StartMenuChild::About,
+                               [&](QWidget* parent) { return closingChild(parent, true, &shown, &child); });
         Menu m(QStringLiteral("VD5"), 4, QStringLiteral("VD5"));
         m.t->bnAboutClick();
         QCOMPARE(shown, 1);
@@ -335,12 +333,10 @@ private slots:
         Env e;
         int shown = 0;
         QPointer<QDialog> child;
-        registerStartMenuChild(StartMenuChild::Selection, [&](QWidget* parent) {
-            return closingChild(parent, false, &shown, &child);
-        });
-        registerStartMenuChild(StartMenuChild::Tool, [&](QWidget* parent) {
-            return closingChild(parent, true, &shown, &child);
-        });
+        registerStartMenuChild(StartMenuChild::Selection,
+                               [&](QWidget* parent) { return closingChild(parent, false, &shown, &child); });
+        registerStartMenuChild(StartMenuChild::Tool,
+                               [&](QWidget* parent) { return closingChild(parent, true, &shown, &child); });
         Menu m(QStringLiteral("VD5"), 4, QStringLiteral("VD5"));
         m.t->bnSelectionClick();
         QVERIFY(m.t && m.t->isVisible());
@@ -383,13 +379,15 @@ private slots:
         m.t->bnTDataClick();
         QCOMPARE(events.size(), 2);
         QCOMPARE(events[0], QStringLiteral("notes"));
-        QCOMPARE(events[1], QUrl(makerDocumentHost() +
-                                 QStringLiteral("/product/Tdata-1/KJ/KJ-High Eff/KJ-High Eff.-Technical Manual_eng.pdf"))
-                                .toString());
+        QCOMPARE(events[1],
+                 QUrl(makerDocumentHost() +
+                      QStringLiteral("/product/Tdata-1/KJ/KJ-High Eff/KJ-High Eff.-Technical Manual_eng.pdf"))
+                     .toString());
         QVERIFY(m.t->isVisible());
 
         m.t->bnOutlineClick();
-        QCOMPARE(events.last(), QUrl(makerDocumentHost() + QStringLiteral("/product/Tdata/KJ/KJ-Outline.pdf")).toString());
+        QCOMPARE(events.last(),
+                 QUrl(makerDocumentHost() + QStringLiteral("/product/Tdata/KJ/KJ-Outline.pdf")).toString());
     }
 
     void exitClosesAndShowsTheMainWindow()

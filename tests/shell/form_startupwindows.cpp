@@ -47,7 +47,7 @@ private slots:
         w->findChild<QPushButton*>(button)->click();
         QCOMPARE(opened, opens ? QList<QUrl>{QUrl(makerWebHost() + QStringLiteral("/service_program_eng.asp"))}
                                : QList<QUrl>{});
-        QTRY_VERIFY(!w);  // freed when closed
+        QTRY_VERIFY(!w);                    // freed when closed
         QVERIFY(!frmInform().isVisible());  // a fresh one, hidden, on the next use
     }
 

@@ -7,11 +7,11 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -121,10 +121,26 @@ private slots:
         QTest::addColumn<QString>("c");
         QTest::addColumn<QString>("k");
         QTest::addColumn<QString>("f");
-        QTest::newRow("100 C") << "EditTemp_0" << "100" << "100" << "373.15" << "212";
-        QTest::newRow("0 K") << "EditTemp_1" << "0" << "-273.15" << "0" << "-459.67";
-        QTest::newRow("212 F") << "EditTemp_2" << "212" << "100" << "373.15" << "212";
-        QTest::newRow("-40 C typed sign first") << "EditTemp_0" << "-40" << "-40" << "233.15" << "-40";
+        QTest::newRow("100 C") << "EditTemp_0"
+                               << "100"
+                               << "100"
+                               << "373.15"
+                               << "212";
+        QTest::newRow("0 K") << "EditTemp_1"
+                             << "0"
+                             << "-273.15"
+                             << "0"
+                             << "-459.67";
+        QTest::newRow("212 F") << "EditTemp_2"
+                               << "212"
+                               << "100"
+                               << "373.15"
+                               << "212";
+        QTest::newRow("-40 C typed sign first") << "EditTemp_0"
+                                                << "-40"
+                                                << "-40"
+                                                << "233.15"
+                                                << "-40";
     }
     void temperatureFormulas()
     {
@@ -232,8 +248,9 @@ private slots:
         appState().AppDir = dir.path() + QLatin1Char('/');
         QFile f(dir.filePath(QStringLiteral("English.lng")));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Translations]\nfrmTransfer.Sheet_Power.Caption=Power output\n"
-                "frmTransfer.lblArea_0.Caption=Square metre ( m  )\n");
+        f.write(
+            "[Translations]\nfrmTransfer.Sheet_Power.Caption=Power output\n"
+            "frmTransfer.lblArea_0.Caption=Square metre ( m  )\n");
         f.close();
         form->FormActivate();
         form->FormActivate();
@@ -250,9 +267,9 @@ private slots:
 
     void shippedLanguageFilesFitTheWindow()
     {
-        QStringList mustHave = {"SheetRefrigerant", "SheetUnit", "bnInquiry", "bnClear", "bnBack", "bnClose",
-                                "GroupOutput_Sat", "GroupOutput_Region", "lbl_SHSC", "lblPressure",
-                                "lblTemperature"};
+        QStringList mustHave = {"SheetRefrigerant", "SheetUnit",   "bnInquiry",       "bnClear",
+                                "bnBack",           "bnClose",     "GroupOutput_Sat", "GroupOutput_Region",
+                                "lbl_SHSC",         "lblPressure", "lblTemperature"};
         for (const ConversionQuantity& q : conversionQuantities())
             mustHave << q.sheetName;
         const QStringList problems = shippedLanguageFileProblems(form, mustHave);

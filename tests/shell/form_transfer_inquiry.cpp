@@ -1,9 +1,9 @@
 // Refrigerant inquiry of the tool window, on the real property tables of
 // R134a (pure) and R407C (glide blend).
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
@@ -22,15 +22,24 @@
 
 namespace {
 
-constexpr double K = 4.18679818795374;       // kcal -> kJ
+constexpr double K = 4.18679818795374;         // kcal -> kJ
 constexpr double BarToKgf = 1.01971872686899;  // bar -> kgf/cm2
 
 const char* const SatLabels[] = {"ClblL_C_Pressure", "ClblL_C_Temp", "ClblL_C_H", "ClblL_C_S", "ClblL_C_V",
                                  "ClblG_C_Pressure", "ClblG_C_Temp", "ClblG_C_H", "ClblG_C_S", "ClblG_C_V"};
 
-QString f2(double v) { return FormatFloat(QStringLiteral("0.00"), v); }
-QString f3(double v) { return FormatFloat(QStringLiteral("0.000"), v); }
-QString d1(double v) { return FormatFloat(QStringLiteral("0.0"), 1.0 / v); }
+QString f2(double v)
+{
+    return FormatFloat(QStringLiteral("0.00"), v);
+}
+QString f3(double v)
+{
+    return FormatFloat(QStringLiteral("0.000"), v);
+}
+QString d1(double v)
+{
+    return FormatFloat(QStringLiteral("0.0"), 1.0 / v);
+}
 
 }  // namespace
 
@@ -64,10 +73,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        previousDir = QDir::currentPath();
-    }
+    void initTestCase() { previousDir = QDir::currentPath(); }
 
     void init()
     {
@@ -76,8 +82,7 @@ private slots:
         db = std::make_unique<FixtureDb>();
         db->add("Serial", {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"},
                 {{"RC2-A", 11, "RC2", "5", "40"}, {"RC2-B", 21, "RC2", "5", "40"}});
-        db->add("Ref_Kind", {"SerialNo", "Ref_Kind"},
-                {{11, "R134a"}, {21, "R22"}, {11, "R407C"}, {11, "R999"}});
+        db->add("Ref_Kind", {"SerialNo", "Ref_Kind"}, {{11, "R134a"}, {21, "R22"}, {11, "R407C"}, {11, "R999"}});
         QVERIFY2(db->open(), qPrintable(db->error()));
         QVERIFY(installRefpropTables(db->dir(), {1, 4}));
         // The program runs in its own directory, where the tables are.

@@ -129,7 +129,7 @@ bool copyLang(const QString& dir, const QString& name)
     return QFile::copy(sourcePath(QStringLiteral("tests/fixtures/lang/") + name), target);
 }
 
-} // namespace
+}  // namespace
 
 class TranslationForms : public QObject {
     Q_OBJECT
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(p.form.windowTitle(), QStringLiteral("測試視窗"));
         QCOMPARE(p.lblPlain->text(), QStringLiteral("一般標籤"));
         QCOMPARE(p.lblWhite->text(), QStringLiteral("白色標籤"));
-        QCOMPARE(p.lblEmpty->text(), QString());              // key present, empty value
+        QCOMPARE(p.lblEmpty->text(), QString());                  // key present, empty value
         QCOMPARE(p.lblMissing->text(), QStringLiteral("Stays"));  // no key: the form's text stays
         QVERIFY(!p.lblPicture->pixmap().isNull());
         QCOMPARE(p.chkOption->text(), QStringLiteral("含經濟器"));
@@ -214,14 +214,22 @@ private slots:
         QTest::addColumn<int>("langId");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("English") << 0 << 0x0404 << "Probe window" << "_eng";
-        QTest::newRow("Chinese, Taiwan") << 1 << 0x0404 << "測試視窗" << "_TR";
-        QTest::newRow("Chinese, mainland") << 1 << 0x0804 << "测试窗口" << "_GB";
-        QTest::newRow("Chinese, Hong Kong") << 1 << 0x0C04 << "测试窗口" << "_GB";
-        QTest::newRow("Chinese, Singapore") << 1 << 0x1004 << "测试窗口" << "_GB";
-        QTest::newRow("Chinese on an English system") << 1 << 0x0409 << "Probe" << "_eng";
-        QTest::newRow("Russian") << 2 << 0x0409 << "Проба" << "_RUS";
-        QTest::newRow("unknown language") << 7 << 0x0404 << "Probe" << "_eng";
+        QTest::newRow("English") << 0 << 0x0404 << "Probe window"
+                                 << "_eng";
+        QTest::newRow("Chinese, Taiwan") << 1 << 0x0404 << "測試視窗"
+                                         << "_TR";
+        QTest::newRow("Chinese, mainland") << 1 << 0x0804 << "测试窗口"
+                                           << "_GB";
+        QTest::newRow("Chinese, Hong Kong") << 1 << 0x0C04 << "测试窗口"
+                                            << "_GB";
+        QTest::newRow("Chinese, Singapore") << 1 << 0x1004 << "测试窗口"
+                                            << "_GB";
+        QTest::newRow("Chinese on an English system") << 1 << 0x0409 << "Probe"
+                                                      << "_eng";
+        QTest::newRow("Russian") << 2 << 0x0409 << "Проба"
+                                 << "_RUS";
+        QTest::newRow("unknown language") << 7 << 0x0404 << "Probe"
+                                          << "_eng";
     }
     void languageTableOnTheForm()
     {

@@ -11,11 +11,11 @@
 #include "shell/startmenu.h"
 #include "shell/translation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QLinearGradient>
-#include <QDir>
+#include <QPainter>
 
 struct ShellFixtureOptions {
     int setUnit = 0;
@@ -27,12 +27,12 @@ struct ShellFixtureOptions {
 inline void addShellTables(FixtureDb& db, const ShellFixtureOptions& o = {})
 {
     QList<QVariantList> serials = {
-        {"VD5-A", 4, "", "VD5", "5", "40"},        {"VD5-B", 5, "S", "VD5", "5", "40"},
-        {"KJ", 31, "", "KJ", "5", "40"},           {"KJ-High Eff.", 32, "", "KJ", "5", "40"},
-        {"KJ-V", 34, "S", "KJ", "5", "40"},        {"GQ-A", 101, "", "GQ", "5", "40"},
-        {"ZF-A", 91, "", "ZF", "5", "40"},         {"WYII-PLUS", 81, "", "WYII-PLUS", "5", "40"},
-        {"DZ-A", 131, "", "DZ", "5", "40"},        {"GQII-A", 121, "", "GQII", "5", "40"},
-        {"GW-A", 141, "", "GW", "5", "40"},        {"YD-A", 151, "", "YD", "5", "40"},
+        {"VD5-A", 4, "", "VD5", "5", "40"}, {"VD5-B", 5, "S", "VD5", "5", "40"},
+        {"KJ", 31, "", "KJ", "5", "40"},    {"KJ-High Eff.", 32, "", "KJ", "5", "40"},
+        {"KJ-V", 34, "S", "KJ", "5", "40"}, {"GQ-A", 101, "", "GQ", "5", "40"},
+        {"ZF-A", 91, "", "ZF", "5", "40"},  {"WYII-PLUS", 81, "", "WYII-PLUS", "5", "40"},
+        {"DZ-A", 131, "", "DZ", "5", "40"}, {"GQII-A", 121, "", "GQII", "5", "40"},
+        {"GW-A", 141, "", "GW", "5", "40"}, {"YD-A", 151, "", "YD", "5", "40"},
         {"JZ-A", 21, "", "JZ", "5", "40"},
     };
     for (int i = 0; i < o.extraBigSeries; ++i)
@@ -144,8 +144,8 @@ inline QStringList shippedLanguageFileProblems(const QWidget* form, const QStrin
     const QString formName = form->objectName();
     const QString section = QStringLiteral("Translations");
     for (const char* lang : {"English", "TRChinese", "GBChinese", "Russian"}) {
-        const QString path = sourcePath(QStringLiteral("progdir/lang/") + QString::fromLatin1(lang) +
-                                        QStringLiteral(".lng"));
+        const QString path =
+            sourcePath(QStringLiteral("progdir/lang/") + QString::fromLatin1(lang) + QStringLiteral(".lng"));
         const IniFile ini(path);
         if (!ini.isLoaded()) {
             problems << path + QStringLiteral(": not readable");

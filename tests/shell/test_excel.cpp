@@ -57,20 +57,56 @@ QString errorOf(F&& f)
 TEST(LinkGrammar, CommandsFollowAClosedGrammar)
 {
     const char* accepted[] = {
-        "[OPEN(\"C:/dir/Data_CST.xls\")]", "[open(\"a.xls\")]", "[Activate(\"Data_CST.xls\")]",
-        "[Close(false)]", "[CLOSE(TRUE)]", "[SAVE]", "[SAVE()]", "[WORKBOOK.SELECT(\"R22\")]",
-        "[SELECT(\"R1C1\")]", "[SELECT(\"R[-1]C\")]", "[SELECT(\"RC[1]\")]", "[FORMULA(\"a\"\"b\")]",
-        "[FORMULA(\"\", \"R1C1\")]", "[FORMULA(12.5, \"R2C3\")]", "[FORMULA(-3)]", "[FORMULA(=SUM(A1,A2))]",
-        "[FORMULA(TRUE)]", "[ERROR(0)]", "[ERROR(1)]", "[APP.RESTORE()]", " [SELECT(\"R1C1\")] [FORMULA(\"x\")] ",
+        "[OPEN(\"C:/dir/Data_CST.xls\")]",
+        "[open(\"a.xls\")]",
+        "[Activate(\"Data_CST.xls\")]",
+        "[Close(false)]",
+        "[CLOSE(TRUE)]",
+        "[SAVE]",
+        "[SAVE()]",
+        "[WORKBOOK.SELECT(\"R22\")]",
+        "[SELECT(\"R1C1\")]",
+        "[SELECT(\"R[-1]C\")]",
+        "[SELECT(\"RC[1]\")]",
+        "[FORMULA(\"a\"\"b\")]",
+        "[FORMULA(\"\", \"R1C1\")]",
+        "[FORMULA(12.5, \"R2C3\")]",
+        "[FORMULA(-3)]",
+        "[FORMULA(=SUM(A1,A2))]",
+        "[FORMULA(TRUE)]",
+        "[ERROR(0)]",
+        "[ERROR(1)]",
+        "[APP.RESTORE()]",
+        " [SELECT(\"R1C1\")] [FORMULA(\"x\")] ",
     };
     for (const char* c : accepted)
         EXPECT_TRUE(parseExcelCommands(QString::fromUtf8(c))) << c;
     const char* refused[] = {
-        "", "OPEN(\"a.xls\")", "[OPEN(a.xls)]", "[OPEN(\"a.xls\")", "[OPEN(\"a.xls\", \"b\")]", "[OPEN()]",
-        "[FORMULA(\"abc)]", "[FORMULA(\"say \"hi\"\")]", "[FORMULA()]", "[FORMULA]", "[FORMULA(1,2)]",
-        "[FORMULA(abc)]", "[FORMULA(12,5)]", "[FORMULA(\"x\", R1C1)]", "[RUN(\"macro\")]", "[Close()]",
-        "[Close(0)]", "[SAVE(\"x\")]", "[SELECT(R1C1)]", "[ERROR(\"x\")]", "[APP.RESTORE(1)]", "[SAVE]x",
-        "[SAVE][", "[=1]", "[FORMULA(=)]",
+        "",
+        "OPEN(\"a.xls\")",
+        "[OPEN(a.xls)]",
+        "[OPEN(\"a.xls\")",
+        "[OPEN(\"a.xls\", \"b\")]",
+        "[OPEN()]",
+        "[FORMULA(\"abc)]",
+        "[FORMULA(\"say \"hi\"\")]",
+        "[FORMULA()]",
+        "[FORMULA]",
+        "[FORMULA(1,2)]",
+        "[FORMULA(abc)]",
+        "[FORMULA(12,5)]",
+        "[FORMULA(\"x\", R1C1)]",
+        "[RUN(\"macro\")]",
+        "[Close()]",
+        "[Close(0)]",
+        "[SAVE(\"x\")]",
+        "[SELECT(R1C1)]",
+        "[ERROR(\"x\")]",
+        "[APP.RESTORE(1)]",
+        "[SAVE]x",
+        "[SAVE][",
+        "[=1]",
+        "[FORMULA(=)]",
     };
     for (const char* c : refused)
         EXPECT_FALSE(parseExcelCommands(QString::fromUtf8(c))) << c;
@@ -82,10 +118,11 @@ TEST(LinkGrammar, R1C1References)
         const char* ref;
         int row, col;  // 0: refused
     } cases[] = {
-        {"R2C3", 2, 3},      {"r2c3", 2, 3},          {"R[-1]C", 4, 5},   {"R[1]C", 6, 5},
-        {"RC[-1]", 5, 4},    {"RC[1]", 5, 6},         {"R[+2]C[-3]", 7, 2}, {"RC", 5, 5},
-        {"R0C1", 0, 0},      {"R1C0", 0, 0},          {"R[-5]C", 0, 0},   {"A1", 0, 0},
-        {"R1048577C1", 0, 0}, {"R1C16385", 0, 0},     {"R1048576C16384", 1048576, 16384},
+        {"R2C3", 2, 3},       {"r2c3", 2, 3},     {"R[-1]C", 4, 5},
+        {"R[1]C", 6, 5},      {"RC[-1]", 5, 4},   {"RC[1]", 5, 6},
+        {"R[+2]C[-3]", 7, 2}, {"RC", 5, 5},       {"R0C1", 0, 0},
+        {"R1C0", 0, 0},       {"R[-5]C", 0, 0},   {"A1", 0, 0},
+        {"R1048577C1", 0, 0}, {"R1C16385", 0, 0}, {"R1048576C16384", 1048576, 16384},
         {"R1C1:R2C2", 0, 0},
     };
     for (const auto& c : cases) {
@@ -130,7 +167,9 @@ TEST_F(Link, ErrorTexts)
     EXPECT_EQ(errorOf([&] { xl.GetCell(0, 1); }), QStringLiteral("*** Excel - No Reply ***"));
 
     xl.MoveActiveCell = dirNone;
-    EXPECT_EQ(errorOf([&] { xl.PutArray({QStringLiteral("a"), QStringLiteral("b")}); }),
+    EXPECT_EQ(errorOf([&] {
+                  xl.PutArray({QStringLiteral("a"), QStringLiteral("b")});
+              }),
               QStringLiteral("Putting an array needs auto-moving cell!"));
     xl.Disconnect();
 
@@ -198,12 +237,12 @@ TEST_F(Link, ReadsXlsNumbersAsTheImportsExpect)
         int row, col;
         const char* reply;
     } cases[] = {
-        {2, 1, "R22"},   {2, 2, "-10"},          {2, 4, "2950"},      {2, 5, "123.456"},
-        {3, 5, "1234567.25"}, {4, 1, "冷媒 R407C"}, {4, 4, ""}, {4, 5, "1E-7"},
-        {5, 1, "   "},   {6, 1, ""},             {7, 1, "R404A"},
+        {2, 1, "R22"}, {2, 2, "-10"},  {2, 4, "2950"}, {2, 5, "123.456"}, {3, 5, "1234567.25"}, {4, 1, "冷媒 R407C"},
+        {4, 4, ""},    {4, 5, "1E-7"}, {5, 1, "   "},  {6, 1, ""},        {7, 1, "R404A"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(xl.GetCell(c.row, c.col), QString::fromUtf8(c.reply) + QStringLiteral("\r\n")) << c.row << "," << c.col;
+        EXPECT_EQ(xl.GetCell(c.row, c.col), QString::fromUtf8(c.reply) + QStringLiteral("\r\n"))
+            << c.row << "," << c.col;
 }
 
 TEST_F(Link, TwoLinksShareTheWorkbooksUntilTheLastDisconnects)
@@ -269,9 +308,9 @@ TEST_F(Link, TextsAreWrittenAsTheyAre)
     TAdvExcel xl;
     openMemoryBook(xl);
     const QString texts[] = {
-        QStringLiteral("say \"hi\""), QStringLiteral("\""), QStringLiteral("12.5"), QStringLiteral("=1+2"),
-        QStringLiteral(" 12.5  kW"), QString::fromUtf8("冷媒 R22 :"), QStringLiteral("[SAVE]"),
-        QStringLiteral("a, b)"),
+        QStringLiteral("say \"hi\""), QStringLiteral("\""),        QStringLiteral("12.5"),
+        QStringLiteral("=1+2"),       QStringLiteral(" 12.5  kW"), QString::fromUtf8("冷媒 R22 :"),
+        QStringLiteral("[SAVE]"),     QStringLiteral("a, b)"),
     };
     for (int i = 0; i < int(std::size(texts)); ++i) {
         xl.PutArrayAt(quint16(i + 1), 1, {texts[i]}, dirDown);
@@ -290,7 +329,9 @@ TEST_F(Link, PutArrayRefusesOtherKindsAndPutArrayAtRestoresTheDirection)
     TAdvExcel xl;
     openMemoryBook(xl);
     xl.MoveActiveCell = dirRight;
-    EXPECT_EQ(errorOf([&] { xl.PutArrayAt(3, 1, {QStringLiteral("first"), true, QStringLiteral("never")}, dirDown); }),
+    EXPECT_EQ(errorOf([&] {
+                  xl.PutArrayAt(3, 1, {QStringLiteral("first"), true, QStringLiteral("never")}, dirDown);
+              }),
               QStringLiteral("Data type not supported"));
     EXPECT_EQ(xl.MoveActiveCell, dirRight);
     EXPECT_EQ(cell(3, 1), QStringLiteral("first"));
@@ -516,7 +557,9 @@ TEST_F(Link, ExportFillsACopyOfTheTemplate)
     if (r.status == OpenpyxlResult::Unavailable)
         GTEST_SKIP() << r.message.toStdString();
     ASSERT_EQ(r.status, OpenpyxlResult::Ok) << r.message.toStdString();
-    auto c = [&](const char* name) { return openpyxlCell(r.workbook, QStringLiteral("Performance"), QLatin1String(name)); };
+    auto c = [&](const char* name) {
+        return openpyxlCell(r.workbook, QStringLiteral("Performance"), QLatin1String(name));
+    };
     EXPECT_EQ(c("A1").value("v").toString(), QStringLiteral("COMPRESSOR PERFORMANCE"));
     EXPECT_TRUE(c("A1").value("bold").toBool());
     EXPECT_EQ(c("E9").value("v").toString(), QStringLiteral("R134a  "));

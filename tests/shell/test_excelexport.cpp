@@ -6,9 +6,9 @@
 #include "engine/base/messages.h"
 #include "fixtures/filesizelimit.h"
 #include "fixtures/xlsx.h"
+#include "shell/excelexport.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelapplication.h"
-#include "shell/excelexport.h"
 #include "shell/workbook/excelworkbook.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,10 @@ protected:
     void TearDown() override { resetExcelApplication(); }
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList files() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     static QByteArray bytesOf(const QString& file)
     {
         QFile f(file);
@@ -55,12 +58,12 @@ protected:
     MessageCapture messages;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TemplateExport, MissingTemplateNamesWhatCannotBeExported)
 {
-    EXPECT_FALSE(templateExportAvailable(path(QStringLiteral("sourceTable_eng.xls")),
-                                         QStringLiteral("the performance table")));
+    EXPECT_FALSE(
+        templateExportAvailable(path(QStringLiteral("sourceTable_eng.xls")), QStringLiteral("the performance table")));
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last(), QStringLiteral("The export template sourceTable_eng.xls is missing from the program "
                                               "directory, so the performance table cannot be exported. Please "
@@ -113,8 +116,8 @@ TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
     EXPECT_FALSE(file.begin(QStringLiteral(". Is the file open?")));
     ASSERT_EQ(messages.count(), 1);
     // The message says what failed.
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target
-                                           + QStringLiteral(". Is the file open?\n\n")))
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target +
+                                           QStringLiteral(". Is the file open?\n\n")))
         << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("could not be opened for writing")))
         << messages.last().toStdString();
@@ -125,9 +128,9 @@ TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
 TEST(ExportTarget, NamesGetTheWorkbookSuffixUnlessTheyHaveOne)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/out/book", "/out/book.xlsx"},           {"/out/book.xlsx", "/out/book.xlsx"},
-        {"/out/book.XLSX", "/out/book.XLSX"},      {"/out/book.xls", "/out/book.xls"},
-        {"/out/my.table", "/out/my.table.xlsx"},   {"/out/v1.2/book", "/out/v1.2/book.xlsx"},
+        {"/out/book", "/out/book.xlsx"},         {"/out/book.xlsx", "/out/book.xlsx"},
+        {"/out/book.XLSX", "/out/book.XLSX"},    {"/out/book.xls", "/out/book.xls"},
+        {"/out/my.table", "/out/my.table.xlsx"}, {"/out/v1.2/book", "/out/v1.2/book.xlsx"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(exportTargetWithSuffix(QString::fromLatin1(name)), QString::fromLatin1(expected)) << name;
@@ -231,11 +234,11 @@ TEST_F(TemplateExport, TargetThatIsATemplateIsRefusedAndLeftAlone)
         bool refused;
     };
     const Case cases[] = {
-        {"sourceTable_eng.xls", true},           // the template in use
-        {"sourcePerformance_GB.xls", true},      // another one
-        {"SOURCETABLE1_ENG_EMP.XLS", true},      // found whatever its case
-        {"sourceSelection_RUS.xls", true},       // a template name not there yet
-        {"mine/sourceTable_eng.xls", false},     // the same name elsewhere
+        {"sourceTable_eng.xls", true},        // the template in use
+        {"sourcePerformance_GB.xls", true},   // another one
+        {"SOURCETABLE1_ENG_EMP.XLS", true},   // found whatever its case
+        {"sourceSelection_RUS.xls", true},    // a template name not there yet
+        {"mine/sourceTable_eng.xls", false},  // the same name elsewhere
         {"my table.xlsx", false},
     };
     for (const Case& c : cases) {
@@ -291,8 +294,9 @@ TEST_F(TemplateExport, ADamagedTemplateIsToldAndTheTargetKept)
         WorkbookExport file(excel, templ, target);
         EXPECT_FALSE(file.begin());
         ASSERT_EQ(messages.count(), 1);
-        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template sourceTable_eng.xls in the "
-                                                              "program directory is damaged and cannot be read (")))
+        EXPECT_TRUE(
+            messages.last().startsWith(QStringLiteral("The export template sourceTable_eng.xls in the "
+                                                      "program directory is damaged and cannot be read (")))
             << messages.last().toStdString();
         EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
         QFile after(target);
@@ -367,8 +371,8 @@ TEST_F(TemplateExport, AFailedExportKeepsTheEarlierExportAndLeavesNoFile)
         const QString diskFull = nativeTarget + QStringLiteral(" could not be written completely: ");
         if (failure == Failure::Copy) {
             ASSERT_EQ(messages.count(), 1);
-            EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target
-                                                   + QStringLiteral(".\n\n") + diskFull))
+            EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target +
+                                                   QStringLiteral(".\n\n") + diskFull))
                 << messages.last().toStdString();
         } else if (failure == Failure::Save) {
             EXPECT_TRUE(error.startsWith(QStringLiteral("\"[SAVE]\" not accepted by Excel|") + diskFull))
@@ -397,8 +401,8 @@ TEST_F(TemplateExport, AWorkbookThatCannotTakeTheTargetsPlaceIsAFailedSave)
             ADD_FAILURE() << "the export reported success";
         } catch (const ExcelError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("\"[SAVE]\" not accepted by Excel"));
-            EXPECT_TRUE(e.detail().startsWith(QDir::toNativeSeparators(target)
-                                              + QStringLiteral(" could not be put in place of the old file: ")))
+            EXPECT_TRUE(e.detail().startsWith(QDir::toNativeSeparators(target) +
+                                              QStringLiteral(" could not be put in place of the old file: ")))
                 << e.detail().toStdString();
         }
     }

@@ -73,7 +73,7 @@ QList<XlsxFixtureSheet> templateSheets()
     report.name = QStringLiteral("Report");
     report.cells = {
         {1, 1, QStringLiteral("Title"), XlsxBold},
-        {2, 2, QVariant(), XlsxYellow},          // styled, empty: a cell to fill
+        {2, 2, QVariant(), XlsxYellow},  // styled, empty: a cell to fill
         {3, 3, 1.5, XlsxTwoDecimals},
         {4, 4, QStringLiteral("keep"), XlsxPlain},
         {4, 5, 7, XlsxPlain},
@@ -109,12 +109,10 @@ TEST_F(Workbooks, ReadsXlsNumbersTextsAndEmptyCells)
         int row, col;
         const char* text;
     } cases[] = {
-        {1, 1, "REFRI"},       {1, 6, "POWER"},      {2, 1, "R22"},
-        {2, 2, "-10"},         {2, 4, "2950"},       {2, 5, "123.456"},
-        {2, 6, "45.6"},        {3, 3, "50.5"},       {3, 5, "1234567.25"},
-        {3, 6, "0.001"},       {4, 1, "冷媒 R407C"}, {4, 4, ""},
-        {4, 5, "1E-7"},        {4, 6, "-12.5"},      {5, 1, "   "},
-        {6, 1, ""},            {7, 1, "R404A"},      {100, 100, ""},
+        {1, 1, "REFRI"},      {1, 6, "POWER"}, {2, 1, "R22"},  {2, 2, "-10"},        {2, 4, "2950"},
+        {2, 5, "123.456"},    {2, 6, "45.6"},  {3, 3, "50.5"}, {3, 5, "1234567.25"}, {3, 6, "0.001"},
+        {4, 1, "冷媒 R407C"}, {4, 4, ""},      {4, 5, "1E-7"}, {4, 6, "-12.5"},      {5, 1, "   "},
+        {6, 1, ""},           {7, 1, "R404A"}, {100, 100, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wb->cellText(0, c.row, c.col), QString::fromUtf8(c.text)) << c.row << "," << c.col;
@@ -185,8 +183,9 @@ TEST_F(Workbooks, FilesThatAreNoWorkbooksAreRefused)
 TEST_F(Workbooks, ReadsXlsxWhateverItsName)
 {
     XlsxFixtureSheet a{QStringLiteral("Data"), {}, {}, {}, {}, {}};
-    a.cells = {{1, 1, QStringLiteral("REFRI")}, {2, 1, QString::fromUtf8("冷媒")}, {2, 2, -7.25},
-               {2, 3, 2950}, {2, 4, true}, {3, 1, QStringLiteral("REFRI")}};
+    a.cells = {
+        {1, 1, QStringLiteral("REFRI")}, {2, 1, QString::fromUtf8("冷媒")}, {2, 2, -7.25}, {2, 3, 2950}, {2, 4, true},
+        {3, 1, QStringLiteral("REFRI")}};
     XlsxFixtureSheet b{QStringLiteral("Second"), {{{1, 1, QStringLiteral("b")}}}, {}, {}, {}, {}};
     ASSERT_TRUE(writeXlsxFixture(path(QStringLiteral("Data_CST.xls")), {a, b}, 1));
     const auto wb = ExcelWorkbook::load(path(QStringLiteral("Data_CST.xls")));
@@ -214,16 +213,16 @@ TEST_F(Workbooks, FilledTemplateKeepsStylesAndUntouchedCells)
     auto wb = ExcelWorkbook::load(file);
     ASSERT_TRUE(wb);
     const QString tricky = QString::fromUtf8("say \"hi\" <&> 冷媒 ");
-    wb->setCell(0, 2, 2, ExcelCell::ofText(QStringLiteral("filled")));    // styled empty cell
-    wb->setCell(0, 3, 3, ExcelCell::ofNumber(2.25));                      // number with format 0.00
-    wb->setCell(0, 5, 5, ExcelCell::ofText(QStringLiteral("col style"))); // new cell in a styled column
-    wb->setCell(0, 6, 6, ExcelCell::ofText(QStringLiteral("row style"))); // new cell in a styled row
+    wb->setCell(0, 2, 2, ExcelCell::ofText(QStringLiteral("filled")));     // styled empty cell
+    wb->setCell(0, 3, 3, ExcelCell::ofNumber(2.25));                       // number with format 0.00
+    wb->setCell(0, 5, 5, ExcelCell::ofText(QStringLiteral("col style")));  // new cell in a styled column
+    wb->setCell(0, 6, 6, ExcelCell::ofText(QStringLiteral("row style")));  // new cell in a styled row
     wb->setCell(0, 7, 7, ExcelCell::ofText(QStringLiteral("plain")));
     wb->setCell(0, 10, 1, ExcelCell::ofText(tricky));
-    wb->setCell(0, 1, 8, ExcelCell::ofText(QStringLiteral("gone")));      // written, then emptied
+    wb->setCell(0, 1, 8, ExcelCell::ofText(QStringLiteral("gone")));  // written, then emptied
     wb->setCell(0, 1, 8, ExcelCell::empty());
-    wb->setCell(0, 8, 1, ExcelCell::empty());                             // emptied, keeps its style
-    wb->setCell(0, 4, 5, ExcelCell::ofText(QStringLiteral("first")));     // the last write wins
+    wb->setCell(0, 8, 1, ExcelCell::empty());                          // emptied, keeps its style
+    wb->setCell(0, 4, 5, ExcelCell::ofText(QStringLiteral("first")));  // the last write wins
     wb->setCell(0, 4, 5, ExcelCell::ofText(QStringLiteral("last")));
     QString error;
     ASSERT_TRUE(wb->save(&error)) << error.toStdString();
@@ -252,7 +251,9 @@ TEST_F(Workbooks, FilledTemplateKeepsStylesAndUntouchedCells)
     if (r.status == OpenpyxlResult::Unavailable)
         GTEST_SKIP() << r.message.toStdString();
     ASSERT_EQ(r.status, OpenpyxlResult::Ok) << r.message.toStdString();
-    auto cell = [&](const char* name) { return openpyxlCell(r.workbook, QStringLiteral("Report"), QLatin1String(name)); };
+    auto cell = [&](const char* name) {
+        return openpyxlCell(r.workbook, QStringLiteral("Report"), QLatin1String(name));
+    };
     EXPECT_EQ(cell("A1").value("v").toString(), QStringLiteral("Title"));
     EXPECT_TRUE(cell("A1").value("bold").toBool());
     EXPECT_EQ(cell("B2").value("v").toString(), QStringLiteral("filled"));
@@ -309,8 +310,8 @@ TEST_F(Workbooks, TextsThatXmlCannotCarryRoundTrip)
 {
     ExcelWorkbook wb;
     const QString texts[] = {
-        QStringLiteral("tab\there"), QStringLiteral("line\r\nbreak"), QString::fromUtf8("ctl\x01\x1f"),
-        QStringLiteral("_x0041_ stays"), QStringLiteral("  blanks  "), QString::fromUtf8("😀 wide"),
+        QStringLiteral("tab\there"),     QStringLiteral("line\r\nbreak"), QString::fromUtf8("ctl\x01\x1f"),
+        QStringLiteral("_x0041_ stays"), QStringLiteral("  blanks  "),    QString::fromUtf8("😀 wide"),
     };
     for (int i = 0; i < int(std::size(texts)); ++i)
         wb.setCell(0, i + 1, 1, ExcelCell::ofText(texts[i]));
@@ -346,12 +347,14 @@ TEST_F(Workbooks, OverwritingFormulasDropsTheCalculationChain)
     auto entries = zipEntries(file);
     for (auto& [name, data] : entries) {
         if (name == QLatin1String("[Content_Types].xml"))
-            data.replace("</Types>", "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/"
-                                     "vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
+            data.replace("</Types>",
+                         "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/"
+                         "vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/></Types>");
         if (name == QLatin1String("xl/_rels/workbook.xml.rels"))
-            data.replace("</Relationships>", "<Relationship Id=\"rId99\" Type=\"http://schemas.openxmlformats.org/"
-                                             "officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
-                                             "</Relationships>");
+            data.replace("</Relationships>",
+                         "<Relationship Id=\"rId99\" Type=\"http://schemas.openxmlformats.org/"
+                         "officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
+                         "</Relationships>");
     }
     entries.append({QStringLiteral("xl/calcChain.xml"),
                     "<calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -417,29 +420,34 @@ TEST(SheetXml, RewritesUnusualSheetParts)
         const auto out = rewriteSheetXml(xml, {{excelCellKey(3, 2), ExcelCell::ofNumber(5)},
                                                {excelCellKey(1, 1), ExcelCell::ofText(QStringLiteral("t"))}});
         ASSERT_TRUE(out);
-        EXPECT_EQ(*out, QByteArray("<worksheet xmlns=\"m\"><dimension ref=\"A1:B3\"/><sheetData>"
-                                   "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">t</t></is></c></row>"
-                                   "<row r=\"3\"><c r=\"B3\"><v>5</v></c></row></sheetData></worksheet>"));
+        EXPECT_EQ(
+            *out,
+            QByteArray("<worksheet xmlns=\"m\"><dimension ref=\"A1:B3\"/><sheetData>"
+                       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">t</t></is></c></row>"
+                       "<row r=\"3\"><c r=\"B3\"><v>5</v></c></row></sheetData></worksheet>"));
     }
     {
         // Rows and cells placed by their order only.
-        const QByteArray xml = "<worksheet xmlns=\"m\"><sheetData><row><c><v>1</v></c><c s=\"2\"><v>2</v></c></row>"
-                               "<row><c><v>3</v></c></row></sheetData></worksheet>";
-        const auto out = rewriteSheetXml(xml, {{excelCellKey(1, 2), ExcelCell::ofNumber(9)},
-                                               {excelCellKey(1, 4), ExcelCell::ofNumber(4)}});
+        const QByteArray xml =
+            "<worksheet xmlns=\"m\"><sheetData><row><c><v>1</v></c><c s=\"2\"><v>2</v></c></row>"
+            "<row><c><v>3</v></c></row></sheetData></worksheet>";
+        const auto out = rewriteSheetXml(
+            xml, {{excelCellKey(1, 2), ExcelCell::ofNumber(9)}, {excelCellKey(1, 4), ExcelCell::ofNumber(4)}});
         ASSERT_TRUE(out);
         EXPECT_EQ(*out, QByteArray("<worksheet xmlns=\"m\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
                                    "<c r=\"B1\" s=\"2\"><v>9</v></c><c r=\"D1\"><v>4</v></c></row>"
                                    "<row r=\"2\"><c><v>3</v></c></row></sheetData></worksheet>"));
     }
     {
-        const QByteArray xml = "<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row r=\"1\" spans=\"1:1\">"
-                               "<x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c></x:row></x:sheetData></x:worksheet>";
+        const QByteArray xml =
+            "<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row r=\"1\" spans=\"1:1\">"
+            "<x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c></x:row></x:sheetData></x:worksheet>";
         const auto out = rewriteSheetXml(xml, {{excelCellKey(1, 1), ExcelCell::ofText(QStringLiteral("n"))}});
         ASSERT_TRUE(out);
-        EXPECT_EQ(*out, QByteArray("<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\">"
-                                   "<x:is><x:t xml:space=\"preserve\">n</x:t></x:is></x:c></x:row></x:sheetData>"
-                                   "</x:worksheet>"));
+        EXPECT_EQ(*out,
+                  QByteArray("<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\">"
+                             "<x:is><x:t xml:space=\"preserve\">n</x:t></x:is></x:c></x:row></x:sheetData>"
+                             "</x:worksheet>"));
     }
     EXPECT_FALSE(rewriteSheetXml("<worksheet><sheetData><row r=\"2\"/><row r=\"1\"/></sheetData></worksheet>", {}));
     EXPECT_FALSE(rewriteSheetXml("<worksheet><sheetData>", {}));

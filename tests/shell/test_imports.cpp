@@ -2,14 +2,14 @@
 // sets and power-factor curves, read from fixture workbooks through the
 // spreadsheet link into a fixture database.
 #include "engine/base/appstate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
+#include "engine/data/datamodule.h"
 #include "engine/fitting/polyfit.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/xlsx.h"
 #include "shell/dataimports.h"
-#include "shell/workbook/excel.h"
 #include "shell/imports.h"
+#include "shell/workbook/excel.h"
 #include "shell/workbook/xlsprocess.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +117,11 @@ protected:
         // through an ordinary one (and to group 4 through one of "G");
         // R410A only to group 5.
         db.add("Ref_Kind", {"SerialNo", "Ref_Kind", "Ref_No"},
-               {{4, "R22", 22}, {5, "R22", 145}, {6, "R404A", 146}, {7, "R134a", 7}, {41, "R134a", 99},
+               {{4, "R22", 22},
+                {5, "R22", 145},
+                {6, "R404A", 146},
+                {7, "R134a", 7},
+                {41, "R134a", 99},
                 {51, "R410A", 510}});
         ASSERT_TRUE(db.open()) << db.error().toStdString();
     }
@@ -132,13 +136,12 @@ protected:
 
 TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
 {
-    writeBook("Data_CST.xls",
-              {sheet("Sheet1", header + QList<QVariantList>{
-                                            {"R134a", -5, 35, 2950, 120.5, 28.25},
-                                            {" R404A ", " -15 ", "30", 2950, "1E2", 40},
-                                            {QVariant(), 1, 2, 3, 4, 5},  // the end
-                                            {"R22", 9, 9, 9, 9, 9},       // ignored
-                                        })});
+    writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{
+                                                            {"R134a", -5, 35, 2950, 120.5, 28.25},
+                                                            {" R404A ", " -15 ", "30", 2950, "1E2", 40},
+                                                            {QVariant(), 1, 2, 3, 4, 5},  // the end
+                                                            {"R22", 9, 9, 9, 9, 9},       // ignored
+                                                        })});
     MessageCapture messages;
     EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Done);
 
@@ -169,16 +172,17 @@ TEST_F(RatingPoints, ARefrigerantWithBothSetsKeepsEachReplacedPointsSet)
     // R22 is known to group 0 through records of both sets; the group holds
     // one point of it twice, once in each set.
     QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
-    ASSERT_TRUE(q.exec("insert into Data (Serial_Type, REFRI, TE, TC, RPM, CAPACITY, POWER, Flag) values "
-                       "(0, 'R22', -10, 40, 2950, 90, 29, 'G'), (0, 'R22', 5, 45, 2950, 140, 33, 'G')"));
+    ASSERT_TRUE(
+        q.exec("insert into Data (Serial_Type, REFRI, TE, TC, RPM, CAPACITY, POWER, Flag) values "
+               "(0, 'R22', -10, 40, 2950, 90, 29, 'G'), (0, 'R22', 5, 45, 2950, 140, 33, 'G')"));
     writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{
-                                                            {"R22", -10, 40, 2950, 101, 30},  // first: "0"
-                                                            {"R22", -10, 40, 2950, 91, 29},   // second: "G"
-                                                            {"R22", 5, 45, 2950, 141, 33},    // "G"
-                                                            {"R404A", -10, 40, 2950, 50, 20}, // every record "G"
-                                                            {"R22", 10, 50, 2950, 150, 35},   // replaces none
-                                                            {"R22", 0, 40, 2950, 131, 32},    // "0"
-                                                            {"R134a", -10, 40, 2950, 80, 25}, // every record "0"
+                                                            {"R22", -10, 40, 2950, 101, 30},   // first: "0"
+                                                            {"R22", -10, 40, 2950, 91, 29},    // second: "G"
+                                                            {"R22", 5, 45, 2950, 141, 33},     // "G"
+                                                            {"R404A", -10, 40, 2950, 50, 20},  // every record "G"
+                                                            {"R22", 10, 50, 2950, 150, 35},    // replaces none
+                                                            {"R22", 0, 40, 2950, 131, 32},     // "0"
+                                                            {"R134a", -10, 40, 2950, 80, 25},  // every record "0"
                                                         })});
     MessageCapture messages;
     EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Done);
@@ -202,8 +206,9 @@ TEST_F(RatingPoints, AWorkbookWithoutRowsIsRefusedAndKeepsTheGroupsPoints)
         writeBook("Data_VFD.xls", {sheet("Sheet1", rows)});
         MessageCapture messages;
         EXPECT_EQ(LoadPerformanceData(db.dir(), 1, window.excel, &window), ImportOutcome::Failed);
-        EXPECT_TRUE(messages.last().contains("Data_VFD.xls, sheet \"Sheet1\", cell A2 (row 2, column 1, REFRI) is "
-                                             "empty: the workbook holds no rows to import."))
+        EXPECT_TRUE(
+            messages.last().contains("Data_VFD.xls, sheet \"Sheet1\", cell A2 (row 2, column 1, REFRI) is "
+                                     "empty: the workbook holds no rows to import."))
             << messages.last().toStdString();
         EXPECT_TRUE(messages.last().contains(ImportText::unchanged()));
         EXPECT_EQ(groupRows(1), (QList<QVariantList>{{"R134a", 5.0, 45.0, 50.0, 80.0, 20.0, "G"}}));
@@ -245,30 +250,47 @@ TEST_F(RatingPoints, ABadCellKeepsTheOldRowsAndIsNamed)
         // Only blanks: not the end of the data, and no refrigerant name.
         {{"   ", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)", "is empty"},
         // Values no rating point can have.
-        {{"R22", 1e308, 40, 2950, 1, 1}, "cell B4 (row 4, column 2, TE)", "1E308 is outside the accepted range -100 to 200"},
-        {{"R22", -10, -300, 2950, 1, 1}, "cell C4 (row 4, column 3, TC)", "-300 is outside the accepted range -100 to 200"},
-        {{"R22", -10, 40, 1e300, 1, 1}, "cell D4 (row 4, column 4, RPM)", "1E300 is outside the accepted range 0 to 100000"},
-        {{"R22", -10, 40, 2950, -1, 1}, "cell E4 (row 4, column 5, CAPACITY)", "-1 is outside the accepted range 0 to 10000000"},
-        {{"R22", -10, 40, 2950, 1, -0.5}, "cell F4 (row 4, column 6, POWER)", "-0.5 is outside the accepted range 0 to 10000000"},
+        {{"R22", 1e308, 40, 2950, 1, 1},
+         "cell B4 (row 4, column 2, TE)",
+         "1E308 is outside the accepted range -100 to 200"},
+        {{"R22", -10, -300, 2950, 1, 1},
+         "cell C4 (row 4, column 3, TC)",
+         "-300 is outside the accepted range -100 to 200"},
+        {{"R22", -10, 40, 1e300, 1, 1},
+         "cell D4 (row 4, column 4, RPM)",
+         "1E300 is outside the accepted range 0 to 100000"},
+        {{"R22", -10, 40, 2950, -1, 1},
+         "cell E4 (row 4, column 5, CAPACITY)",
+         "-1 is outside the accepted range 0 to 10000000"},
+        {{"R22", -10, 40, 2950, 1, -0.5},
+         "cell F4 (row 4, column 6, POWER)",
+         "-0.5 is outside the accepted range 0 to 10000000"},
         // A refrigerant the group does not know (a damaged workbook read as
         // points of some "OLD" one), or knows only in another group.
-        {{"OLD", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)",
+        {{"OLD", -10, 40, 2950, 1, 1},
+         "cell A4 (row 4, column 1, REFRI)",
          "the refrigerant \"OLD\" is not one of series group 0 (it is not in the refrigerant table"},
         {{"R410A", -10, 40, 2950, 1, 1}, "cell A4 (row 4, column 1, REFRI)", "\"R410A\" is not one of series group 0"},
         // A point that no compressor can have.
-        {{"R22", 40, 40, 2950, 1, 1}, "cell C4 (row 4, column 3, TC)",
+        {{"R22", 40, 40, 2950, 1, 1},
+         "cell C4 (row 4, column 3, TC)",
          "the condensing temperature 40 is not above the evaporating temperature 40"},
-        {{"R22", 45, 40.5, 2950, 1, 1}, "cell C4 (row 4, column 3, TC)",
+        {{"R22", 45, 40.5, 2950, 1, 1},
+         "cell C4 (row 4, column 3, TC)",
          "the condensing temperature 40.5 is not above the evaporating temperature 45"},
-        {{"R22", -10, 40, 2950, 0, 1}, "cell E4 (row 4, column 5, CAPACITY)", "is 0: a rating point's capacity cannot be 0"},
-        {{"R22", -10, 40, 2950, 1, "0.0"}, "cell F4 (row 4, column 6, POWER)", "is 0: a rating point's power cannot be 0"},
+        {{"R22", -10, 40, 2950, 0, 1},
+         "cell E4 (row 4, column 5, CAPACITY)",
+         "is 0: a rating point's capacity cannot be 0"},
+        {{"R22", -10, 40, 2950, 1, "0.0"},
+         "cell F4 (row 4, column 6, POWER)",
+         "is 0: a rating point's power cannot be 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
         writeBook("Data_CST.xls", {sheet("Points", header + QList<QVariantList>{{"R22", -5, 40, 2950, 1, 1},
-                                                                                 {"R22", -5, 45, 2950, 1, 1},
-                                                                                 c.badRow,
-                                                                                 {"R22", 5, 40, 2950, 1, 1}})});
+                                                                                {"R22", -5, 45, 2950, 1, 1},
+                                                                                c.badRow,
+                                                                                {"R22", 5, 40, 2950, 1, 1}})});
         MessageCapture messages;
         EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
         ASSERT_EQ(messages.count(), 2);
@@ -293,7 +315,8 @@ TEST_F(RatingPoints, ARealXlsWorkbookIsReadAndItsEmptySpeedNamed)
         ASSERT_TRUE(QFile::copy(xlsFixturePath(name), file("Data_CST.xls")));
         MessageCapture messages;
         EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
-        EXPECT_TRUE(messages.last().contains("cell D4 (row 4, column 4, RPM) is empty")) << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains("cell D4 (row 4, column 4, RPM) is empty"))
+            << messages.last().toStdString();
         EXPECT_EQ(groupRows(0).size(), 2);
         expectLinkClosed();
     }
@@ -350,10 +373,11 @@ TEST_F(RatingPoints, AFailingWriteRollsBackTheDelete)
     // The database refuses one of the new rows after the old ones were
     // deleted and others inserted in the same transaction.
     QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
-    ASSERT_TRUE(q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.CAPACITY = 666 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5},
-                                                                             {"R22", 1, 2, 3, 666, 5}})});
+    ASSERT_TRUE(
+        q.exec("CREATE TRIGGER refuse BEFORE INSERT ON Data WHEN NEW.CAPACITY = 666 "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    writeBook("Data_CST.xls",
+              {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5}, {"R22", 1, 2, 3, 666, 5}})});
     MessageCapture messages;
     EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
     EXPECT_TRUE(messages.last().contains("Writing the tables failed")) << messages.last().toStdString();
@@ -410,8 +434,9 @@ TEST_F(PolySets, NineteenColumnsGoToTheFieldsAndReplaceTheSeries)
     MessageCapture messages;
     EXPECT_EQ(LoadPolySets(db.dir(), window.excel, &window), ImportOutcome::Done);
     EXPECT_EQ(messages.count(), 1);  // the confirmation only
-    const auto rows = select("select Ref_No,ModelNo,Performance,RPMIGV,C0,C1,C5,C14,Tem,SerialNo from DataNEW "
-                             "order by rowid");
+    const auto rows = select(
+        "select Ref_No,ModelNo,Performance,RPMIGV,C0,C1,C5,C14,Tem,SerialNo from DataNEW "
+        "order by rowid");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].mid(0, 5), (QVariantList{331, 0, "P", 100, 3.0}));
     EXPECT_EQ(rows[0][9].toInt(), 31);
@@ -439,7 +464,8 @@ TEST_F(PolySets, ARowOfAnotherSeriesOrABadCoefficientChangesNothing)
     } cases[] = {
         {setRow(331, 1), "cell A3 (row 3, column 1, Ref_No): the refrigerant number 331 is not one of series 331"},
         {setRow(334, "1.2.3"), "cell J3 (row 3, column 10, C5): \"1.2.3\" is not a number"},
-        {QVariantList{334, 7, "Qte", -90}, "cell D3 (row 3, column 4, RPMIGV): -90 is outside the accepted range 0 to 100000"},
+        {QVariantList{334, 7, "Qte", -90},
+         "cell D3 (row 3, column 4, RPMIGV): -90 is outside the accepted range 0 to 100000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -486,7 +512,8 @@ protected:
         QStringList cols;
         for (int i = 0; i < 10; ++i)
             cols << QString("PF_X%1").arg(i);
-        const auto rows = select(QString("select %1 from Model where ModelNo=%2").arg(cols.join(','), QString::number(modelNo)));
+        const auto rows =
+            select(QString("select %1 from Model where ModelNo=%2").arg(cols.join(','), QString::number(modelNo)));
         std::vector<double> out;
         for (const QVariant& v : rows.value(0))
             out.push_back(v.toDouble());
@@ -544,8 +571,8 @@ TEST_F(PowerFactors, FitsEachModelAndClearsTheCoefficientsAboveItsDegree)
 
 TEST_F(PowerFactors, AModelWhoseRowsDoNotComeFirstIsLeftAndTheRowReadAgain)
 {
-    writeBook("PF-RC2.xls", {sheet("R22", QList<QVariantList>{head, {"A-200", 0, 1, 1}, {"A-200", 1, 2}}),
-                             sheet("R134a", {head})});
+    writeBook("PF-RC2.xls",
+              {sheet("R22", QList<QVariantList>{head, {"A-200", 0, 1, 1}, {"A-200", 1, 2}}), sheet("R134a", {head})});
     MessageCapture messages;
     EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
     expectCoeffs(coeffs(100), untouched);
@@ -599,15 +626,19 @@ TEST_F(PowerFactors, AnUnusableModelStopsTheImportBeforeAnythingIsWritten)
          "needs at least 3"},
         {{head, {"A-100", 0, 1, 2}, {"A-100", 0, 3}, {"A-100", 0, 5}}, "have only 1 distinct x values"},
         {tooMany, "model A-100 has 101 points (rows 2 to 102); the fit takes at most 100"},
-        {{head, {"A-100", 0, 1, 10}, {"A-100", 1, 3}}, "cell D2 (row 2, column 4, A-100): the polynomial degree 10 "
-                                                      "is outside 0 to 9"},
-        {{head, {"A-100", 0, 1, 1}, {"A-100", "one", 3}}, "cell B3 (row 3, column 2, A-100 x): \"one\" is not a number"},
+        {{head, {"A-100", 0, 1, 10}, {"A-100", 1, 3}},
+         "cell D2 (row 2, column 4, A-100): the polynomial degree 10 "
+         "is outside 0 to 9"},
+        {{head, {"A-100", 0, 1, 1}, {"A-100", "one", 3}},
+         "cell B3 (row 3, column 2, A-100 x): \"one\" is not a number"},
         {{head, {"A-100", 0, 1, 1}, {"A-100", 1}}, "cell C3 (row 3, column 3, A-100 y) is empty"},
         // A degree that is not a whole number is not replaced by another one.
-        {{head, {"A-100", 0, 1, 1}, {"A-100", 1, 3, 2.5}}, "cell D3 (row 3, column 4, A-100): the polynomial degree "
-                                                           "\"2.5\" is not a whole number from 0 to 9"},
-        {{head, {"A-100", 0, 1, "two"}, {"A-100", 1, 3}}, "cell D2 (row 2, column 4, A-100): the polynomial degree "
-                                                         "\"two\" is not a whole number from 0 to 9"},
+        {{head, {"A-100", 0, 1, 1}, {"A-100", 1, 3, 2.5}},
+         "cell D3 (row 3, column 4, A-100): the polynomial degree "
+         "\"2.5\" is not a whole number from 0 to 9"},
+        {{head, {"A-100", 0, 1, "two"}, {"A-100", 1, 3}},
+         "cell D2 (row 2, column 4, A-100): the polynomial degree "
+         "\"two\" is not a whole number from 0 to 9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -4,20 +4,20 @@
 // of the tables it reads the way data maintenance or an import writes it,
 // and rates again: the figures are those of a rating on the tables opened
 // afresh, and not those of the rating before the write.
+#include "../engine/test_calculate_support.h"
 #include "engine/base/appstate.h"
-#include "engine/run/calculate.h"
-#include "engine/data/datamodule.h"
 #include "engine/base/messages.h"
 #include "engine/base/ratingstate.h"
+#include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
+#include "engine/run/calculate.h"
 #include "fixtures/fakeratingform.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/refpropfixture.h"
 #include "fixtures/xlsx.h"
+#include "shell/imports.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelapplication.h"
-#include "shell/imports.h"
-#include "../engine/test_calculate_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
-#include "shell/settingsfile.h"
 #include "fixtures/filesizelimit.h"
+#include "shell/settingsfile.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <cstring>
-#include <limits>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
     MessageCapture messages;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SettingsFile, MissingFileIsCreatedWithTheDefaults)
 {
@@ -229,7 +229,8 @@ TEST_F(SettingsFile, TheDefaultsCanBeUsed)
     // pair.
     rec.HeatLoss_TempStart = std::numeric_limits<double>::quiet_NaN();
     rec.HeatLoss_TempEnd = 80;
-    EXPECT_EQ(repairInformRec(rec), (QStringList{QStringLiteral("HeatLoss_TempStart"), QStringLiteral("HeatLoss_TempEnd")}));
+    EXPECT_EQ(repairInformRec(rec),
+              (QStringList{QStringLiteral("HeatLoss_TempStart"), QStringLiteral("HeatLoss_TempEnd")}));
     EXPECT_EQ(rec.HeatLoss_TempStart, 80);
     EXPECT_EQ(rec.HeatLoss_TempEnd, 100);
 }
@@ -324,7 +325,8 @@ TEST_F(SettingsFile, AnEmptyOrUncopiableFileLeavesAnEarlierCopyAlone)
     EXPECT_EQ(readAll(copy), earlier);
     EXPECT_EQ(readAll(path), damaged);
     ASSERT_EQ(messages.count(), 2);
-    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("could not be made"))) << messages.texts().first().toStdString();
+    EXPECT_TRUE(messages.texts().first().contains(QStringLiteral("could not be made")))
+        << messages.texts().first().toStdString();
     // With room again the close keeps the damaged file first.
     ASSERT_TRUE(saveInformFile());
     EXPECT_EQ(readAll(copy), damaged);

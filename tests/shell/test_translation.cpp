@@ -20,27 +20,27 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-} // namespace
+}  // namespace
 
 TEST(IniFile, ProfileLookupRules)
 {
-    const IniFile ini = IniFile::fromText(QStringLiteral(
-        "; comment line\r\n"
-        "[Other]\r\n"
-        "frmMain.Caption=wrong section\r\n"
-        "  [ translations ]  \r\n"
-        "  frmMain.Caption  =  Main window  \r\n"
-        "FRMMAIN.bnKJ.Caption=first\r\n"
-        "frmMain.bnKJ.Caption=second\r\n"
-        "frmMain.Empty.Caption=\r\n"
-        "frmMain.Quoted.Caption=\"  padded  \"\r\n"
-        "frmMain.Single.Caption='x'\r\n"
-        "frmMain.Half.Caption=\"x\r\n"
-        "no equals sign here\r\n"
-        ";frmMain.Commented.Caption=c\r\n"
-        "frmMain.Formula.Caption=a=b\r\n"
-        "[Translations]\r\n"
-        "frmMain.Later.Caption=in a repeated section\r\n"));
+    const IniFile ini =
+        IniFile::fromText(QStringLiteral("; comment line\r\n"
+                                         "[Other]\r\n"
+                                         "frmMain.Caption=wrong section\r\n"
+                                         "  [ translations ]  \r\n"
+                                         "  frmMain.Caption  =  Main window  \r\n"
+                                         "FRMMAIN.bnKJ.Caption=first\r\n"
+                                         "frmMain.bnKJ.Caption=second\r\n"
+                                         "frmMain.Empty.Caption=\r\n"
+                                         "frmMain.Quoted.Caption=\"  padded  \"\r\n"
+                                         "frmMain.Single.Caption='x'\r\n"
+                                         "frmMain.Half.Caption=\"x\r\n"
+                                         "no equals sign here\r\n"
+                                         ";frmMain.Commented.Caption=c\r\n"
+                                         "frmMain.Formula.Caption=a=b\r\n"
+                                         "[Translations]\r\n"
+                                         "frmMain.Later.Caption=in a repeated section\r\n"));
 
     const QString s = QStringLiteral("Translations");
     const QString def = QStringLiteral("default");
@@ -48,16 +48,16 @@ TEST(IniFile, ProfileLookupRules)
         const char* key;
         const char* expected;
     } cases[] = {
-        {"frmMain.Caption", "Main window"},     // blanks dropped, section name case and blanks ignored
-        {"frmmain.caption", "Main window"},     // keys are case-insensitive
-        {"frmMain.bnKJ.Caption", "first"},      // first line of a key wins
-        {"frmMain.Empty.Caption", ""},          // present but empty: empty text
+        {"frmMain.Caption", "Main window"},  // blanks dropped, section name case and blanks ignored
+        {"frmmain.caption", "Main window"},  // keys are case-insensitive
+        {"frmMain.bnKJ.Caption", "first"},   // first line of a key wins
+        {"frmMain.Empty.Caption", ""},       // present but empty: empty text
         {"frmMain.Quoted.Caption", "  padded  "},
         {"frmMain.Single.Caption", "x"},
-        {"frmMain.Half.Caption", "\"x"},        // unmatched quote stays
+        {"frmMain.Half.Caption", "\"x"},  // unmatched quote stays
         {"frmMain.Commented.Caption", "default"},
-        {"frmMain.Formula.Caption", "a=b"},     // split at the first '='
-        {"frmMain.Later.Caption", "default"},   // only the first section of a name counts
+        {"frmMain.Formula.Caption", "a=b"},    // split at the first '='
+        {"frmMain.Later.Caption", "default"},  // only the first section of a name counts
         {"frmMain.Missing.Caption", "default"},
     };
     for (const Case& c : cases)
@@ -84,11 +84,12 @@ TEST(IniFile, Utf8WithBomAndLegacyBig5Files)
     const QString chinese = QStringLiteral("性能計算");  // "performance calculation", traditional characters
 
     const QString utf8Path = dir.filePath(QStringLiteral("utf8.lng"));
-    writeBytes(utf8Path, QByteArray("\xEF\xBB\xBF[Translations]\nfrmTitle.bnPerformance.Caption=") +
-                             chinese.toUtf8() + "\n");
-    EXPECT_EQ(IniFile(utf8Path, "Big5").readString(QStringLiteral("Translations"),
-                                                   QStringLiteral("frmTitle.bnPerformance.Caption"), QString()),
-              chinese);
+    writeBytes(utf8Path,
+               QByteArray("\xEF\xBB\xBF[Translations]\nfrmTitle.bnPerformance.Caption=") + chinese.toUtf8() + "\n");
+    EXPECT_EQ(
+        IniFile(utf8Path, "Big5")
+            .readString(QStringLiteral("Translations"), QStringLiteral("frmTitle.bnPerformance.Caption"), QString()),
+        chinese);
 
     // An older file still in Big5 is not valid UTF-8 and is read with the
     // language's code page.
@@ -98,9 +99,10 @@ TEST(IniFile, Utf8WithBomAndLegacyBig5Files)
     ASSERT_NE(big5Bytes, chinese.toUtf8());
     const QString big5Path = dir.filePath(QStringLiteral("big5.lng"));
     writeBytes(big5Path, "[Translations]\r\nfrmTitle.bnPerformance.Caption=" + big5Bytes + "\r\n");
-    EXPECT_EQ(IniFile(big5Path, "Big5").readString(QStringLiteral("Translations"),
-                                                   QStringLiteral("frmTitle.bnPerformance.Caption"), QString()),
-              chinese);
+    EXPECT_EQ(
+        IniFile(big5Path, "Big5")
+            .readString(QStringLiteral("Translations"), QStringLiteral("frmTitle.bnPerformance.Caption"), QString()),
+        chinese);
 }
 
 TEST(LanguageTable, ChoosesFileAndSuffix)
@@ -111,18 +113,13 @@ TEST(LanguageTable, ChoosesFileAndSuffix)
         const char* name;
         const char* suffix;  // null: unchanged
     } cases[] = {
-        {0, 0x0409, "English", "_eng"},
-        {0, 0x0404, "English", "_eng"},
-        {1, 0x0404, "TRChinese", "_TR"},  // Taiwan
+        {0, 0x0409, "English", "_eng"},  {0, 0x0404, "English", "_eng"}, {1, 0x0404, "TRChinese", "_TR"},  // Taiwan
         {1, 0x0804, "GBChinese", "_GB"},  // mainland China
         {1, 0x0C04, "GBChinese", "_GB"},  // Hong Kong
         {1, 0x1004, "GBChinese", "_GB"},  // Singapore
         {1, 0x0409, "", nullptr},         // Chinese chosen on a non-Chinese system
-        {1, 0x0419, "", nullptr},
-        {2, 0x0409, "Russian", "_RUS"},
-        {2, 0x0404, "Russian", "_RUS"},
-        {3, 0x0404, "", nullptr},
-        {-1, 0x0409, "", nullptr},
+        {1, 0x0419, "", nullptr},        {2, 0x0409, "Russian", "_RUS"}, {2, 0x0404, "Russian", "_RUS"},
+        {3, 0x0404, "", nullptr},        {-1, 0x0409, "", nullptr},
     };
     for (const Case& c : cases) {
         const LanguageChoice choice = chooseLanguage(c.lang, c.langId);

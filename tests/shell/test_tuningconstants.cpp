@@ -35,7 +35,7 @@ QByteArray recordWithout(const TInformRec& rec, const double TInformRec::*field)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(TuningConstants, EveryMemberFollowsTheTextRules)
 {
@@ -73,10 +73,8 @@ TEST_F(TuningConstants, EditorCases)
          "P_Const...  0.100"},
         {"exponent", "muSetup60HzConst", 1.203, QStringLiteral("2E-1"), 0.2, "1.203", "60Hz倍數設定...  0.200"},
         {"small exponent", "muSetupP_Const", 0.1, QStringLiteral("-1.5e+1"), -15.0, "0.100", "P_Const...  -15.000"},
-        {"leading blanks", "muSetupStage_1", 1.0, QStringLiteral("  1.25"), 1.25, "1.00",
-         "Stage_1修正係數...  1.25"},
-        {"nothing may follow", "muSetupStage_2", 1.0, QStringLiteral("1.25 "), 1.0, "1.00",
-         "Stage_2修正係數...  1.00"},
+        {"leading blanks", "muSetupStage_1", 1.0, QStringLiteral("  1.25"), 1.25, "1.00", "Stage_1修正係數...  1.25"},
+        {"nothing may follow", "muSetupStage_2", 1.0, QStringLiteral("1.25 "), 1.0, "1.00", "Stage_2修正係數...  1.00"},
         {"empty text", "muSetupECO_SH", 10.0, QStringLiteral(""), 10.0, "10.0", "ECO過熱...  10.0"},
         {"confirmed default is stored rounded", "muSetupECO_SC", 2.04, QStringLiteral("2.0"), 2.0, "2.0",
          "ECO計算飽和過冷度...  2.0"},
@@ -86,8 +84,7 @@ TEST_F(TuningConstants, EditorCases)
          "Oil cooler out(℃))...  45.000"},
         {"no show caption, edited anyway", "muSetupAddIn_Power", 1.0, QStringLiteral("1.1"), 1.1, "1.000",
          "Additional Input Power修正係數...  1.100"},
-        {"GQ economizer superheat", "muSetupECO_SH_GQ", 5.0, QStringLiteral("6"), 6.0, "5.0",
-         "ECO過熱_GQ...  6.0"},
+        {"GQ economizer superheat", "muSetupECO_SH_GQ", 5.0, QStringLiteral("6"), 6.0, "5.0", "ECO過熱_GQ...  6.0"},
     };
     for (const EditCase& k : cases) {
         SCOPED_TRACE(k.name);
@@ -151,8 +148,8 @@ TEST_F(TuningConstants, TableSwitchTakesIntegersOnly)
         int expected;
     };
     const Case cases[] = {
-        {QStringLiteral("5"), 5},     {QStringLiteral(" -3"), -3},  {QStringLiteral("1.0"), -3},
-        {QStringLiteral("-3.0"), -3}, {std::nullopt, -3},            {QStringLiteral("1"), 1},
+        {QStringLiteral("5"), 5},     {QStringLiteral(" -3"), -3}, {QStringLiteral("1.0"), -3},
+        {QStringLiteral("-3.0"), -3}, {std::nullopt, -3},          {QStringLiteral("1"), 1},
         {QStringLiteral("1e0"), 1},   {QStringLiteral("0"), 0},
     };
     TInformRec& rec = appState().InformRec;
@@ -217,8 +214,8 @@ TEST_F(TuningConstants, EveryUsableNumberIsTakenAndAZeroDivisorRefused)
         EXPECT_EQ(s.*c.working, expected);
         if (k.outcome == Refused) {
             ASSERT_EQ(messages.count(), 1);
-            EXPECT_TRUE(messages.last().contains(QStringLiteral("%1 cannot be used for this setting: ")
-                                                     .arg(QLatin1String(k.reply))))
+            EXPECT_TRUE(messages.last().contains(
+                QStringLiteral("%1 cannot be used for this setting: ").arg(QLatin1String(k.reply))))
                 << messages.last().toStdString();
             EXPECT_TRUE(messages.last().contains(QLatin1String(k.reason))) << messages.last().toStdString();
         } else {

@@ -83,9 +83,9 @@ TEST(XlsActiveSheet, DamagedContainersGiveNothingAndReadNothingOutsideTheFile)
     {
         auto b = header(2);
         put32(b, 0x2C, 1);
-        put32(b, 0x4C, 0);        // FAT in sector 0
-        put32(b, 0x30, 1);        // directory from sector 1
-        put32(b, 512 + 4, 1);     // sector 1 -> sector 1
+        put32(b, 0x4C, 0);     // FAT in sector 0
+        put32(b, 0x30, 1);     // directory from sector 1
+        put32(b, 512 + 4, 1);  // sector 1 -> sector 1
         put32(b, 0x44, 0xFFFFFFFE);
         cases.push_back(b);
     }

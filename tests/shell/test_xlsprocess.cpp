@@ -59,8 +59,9 @@ private:
 
 TEST_F(XlsReader, OutputIsParsedWithEscapesAndNumbers)
 {
-    const QByteArray out = "CSXLS 1\nSHEET R22\nSHEET a\\\\b\\nc\nACTIVE 1\n"
-                           "N 0 2 3 -12.5\nT 1 4 1 two  words\\r\\n\\\\\nN 1 1 1 inf\nN 0 1 1 17\nEND\n";
+    const QByteArray out =
+        "CSXLS 1\nSHEET R22\nSHEET a\\\\b\\nc\nACTIVE 1\n"
+        "N 0 2 3 -12.5\nT 1 4 1 two  words\\r\\n\\\\\nN 1 1 1 inf\nN 0 1 1 17\nEND\n";
     QString error;
     const auto c = parseXlsReaderOutput(out, &error);
     ASSERT_TRUE(c) << error.toStdString();
@@ -92,12 +93,12 @@ TEST_F(XlsReader, IncompleteOrForeignOutputIsRefused)
         const char* reason;
     } cases[] = {
         {"", "incomplete"},
-        {"CSXLS 1\nSHEET S\nN 0 1 1 5\n", "incomplete"},           // no END: stopped halfway
-        {"CSXLS 1\nSHEET S\nN 0 1 1 5\nEND", "incomplete"},         // no last line feed
+        {"CSXLS 1\nSHEET S\nN 0 1 1 5\n", "incomplete"},     // no END: stopped halfway
+        {"CSXLS 1\nSHEET S\nN 0 1 1 5\nEND", "incomplete"},  // no last line feed
         {"CSXLS 2\nEND\n", "not understood"},
-        {"CSXLS 1\nSHEET S\nN 1 1 1 5\nEND\n", "line 3"},           // sheet 1 of 1
-        {"CSXLS 1\nSHEET S\nN 0 0 1 5\nEND\n", "line 3"},           // row 0
-        {"CSXLS 1\nSHEET S\nN 0 1 99999 5\nEND\n", "line 3"},       // column beyond the sheet
+        {"CSXLS 1\nSHEET S\nN 1 1 1 5\nEND\n", "line 3"},      // sheet 1 of 1
+        {"CSXLS 1\nSHEET S\nN 0 0 1 5\nEND\n", "line 3"},      // row 0
+        {"CSXLS 1\nSHEET S\nN 0 1 99999 5\nEND\n", "line 3"},  // column beyond the sheet
         {"CSXLS 1\nSHEET S\nN 0 1 1 five\nEND\n", "line 3"},
         {"CSXLS 1\nSHEET S\nT 0 1\nEND\n", "line 3"},
         {"CSXLS 1\nSHEET S\nX 0 1 1 5\nEND\n", "line 3"},
@@ -136,7 +137,8 @@ TEST_F(XlsReader, AReaderThatFailsIsOneErrorNamingTheWorkbook)
         // Everything printed, then a failure at exit (a leak report).
         {"printf 'CSXLS 1\\nSHEET S\\nEND\\n'; exit 23", "the .xls reader ended with exit code 23"},
         {"printf 'CSXLS 1\\nSHEET S\\nN 0 1 1 5\\n'", "the .xls reader's output is incomplete"},
-        {"printf 'FAIL -3 open\\n'; exit 3", "the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser refused it: freexl error -3)"},
+        {"printf 'FAIL -3 open\\n'; exit 3",
+         "the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser refused it: freexl error -3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.toStdString());
@@ -341,7 +343,8 @@ TEST_F(XlsReader, TheProgramsReaderLiesBesideIt)
     char* argv[] = {arg0, nullptr};
     {
         QCoreApplication app(argc, argv);
-        EXPECT_EQ(xlsReaderProgram(), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xlsreader")));
+        EXPECT_EQ(xlsReaderProgram(),
+                  QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("xlsreader")));
     }
     qputenv("CS_XLSREADER", env);
 }

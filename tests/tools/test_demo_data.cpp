@@ -50,7 +50,10 @@ Csv readCsv(const QString& path)
     return c;
 }
 
-double d(const QStringList& r, int c) { return r.value(c).toDouble(); }
+double d(const QStringList& r, int c)
+{
+    return r.value(c).toDouble();
+}
 
 class DemoProgDir : public ::testing::Test {
 protected:
@@ -79,9 +82,10 @@ QString DemoProgDir::tables_;
 TEST_F(DemoProgDir, HoldsEveryFileTheFormsLoad)
 {
     const QString out = dir_ + QLatin1Char('/');
-    QStringList files = {"Tables.sqlite", "Satur1.dbf", "Suphr19.dbf", "Spftr7.dbf", "Tdata/VD5_TR.txt",
-                         "Img/corvane_main1.jpg", "Img/corvane_icon.jpg", "Img/corvane_title.jpg", "Img/Logo.jpg",
-                         "Img/YD-56B-20M.jpg", "Img/YD-85B-30M.jpg", "Img/YD-152C-50M.jpg"};
+    QStringList files = {
+        "Tables.sqlite",         "Satur1.dbf",           "Suphr19.dbf",           "Spftr7.dbf",   "Tdata/VD5_TR.txt",
+        "Img/corvane_main1.jpg", "Img/corvane_icon.jpg", "Img/corvane_title.jpg", "Img/Logo.jpg", "Img/YD-56B-20M.jpg",
+        "Img/YD-85B-30M.jpg",    "Img/YD-152C-50M.jpg"};
     for (const char* lang : {"English", "TRChinese", "GBChinese", "Russian"})
         files << QString::fromLatin1(lang) + ".lng";
     for (const char* suf : {"_eng", "_TR", "_GB", "_RUS"}) {
@@ -116,10 +120,11 @@ TEST_F(DemoProgDir, HoldsEveryFileTheFormsLoad)
         }
         k.sort();
         EXPECT_EQ(k.removeDuplicates(), 0) << lang;
-        for (const char* form : {"frmMain.", "frmTitle.", "frmPerformance.", "frmSelection.", "frmAbout.", "frmTransfer.",
-                                 "frmTDataNote.", "frmPerformanceNote."})
-            EXPECT_FALSE(k.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QLatin1String(form))))
-                             .isEmpty())
+        for (const char* form : {"frmMain.", "frmTitle.", "frmPerformance.", "frmSelection.", "frmAbout.",
+                                 "frmTransfer.", "frmTDataNote.", "frmPerformanceNote."})
+            EXPECT_FALSE(
+                k.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QLatin1String(form))))
+                    .isEmpty())
                 << lang << " has no texts of " << form;
     }
     for (const char* lang : {"TRChinese", "GBChinese", "Russian"})
@@ -152,8 +157,8 @@ TEST_F(DemoProgDir, CommittedTablesAreWhatTheGeneratorWrites)
 {
     QTemporaryDir gen;
     QProcess p;
-    p.start(builderPath(), {QStringLiteral("--demo-tables"), gen.path(), QStringLiteral("--refprops"),
-                            refpropsSourceDir()});
+    p.start(builderPath(),
+            {QStringLiteral("--demo-tables"), gen.path(), QStringLiteral("--refprops"), refpropsSourceDir()});
     ASSERT_TRUE(p.waitForFinished(kBuilderWaitMs));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QStringList names = QDir(gen.path()).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
@@ -177,9 +182,10 @@ TEST_F(DemoProgDir, RefrigerantNumbersStayOffTheSpecialLists)
     };
     for (const QStringList& r : rk.rows) {
         const QString no = r[rk.col("Ref_No")];
-        for (const char* s : {"99", "145", "146", "220", "212", "100", "186", "139", "140", "141", "221", "63", "64",
-                              "80", "81", "82", "86", "91", "92", "95", "219", "68", "69", "98", "36", "113", "114",
-                              "105", "111", "122", "188", "106", "107", "108", "109", "115", "116", "137", "138", "150"})
+        for (const char* s :
+             {"99",  "145", "146", "220", "212", "100", "186", "139", "140", "141", "221", "63",  "64",  "80",
+              "81",  "82",  "86",  "91",  "92",  "95",  "219", "68",  "69",  "98",  "36",  "113", "114", "105",
+              "111", "122", "188", "106", "107", "108", "109", "115", "116", "137", "138", "150"})
             EXPECT_NE(no, QLatin1String(s));
         EXPECT_FALSE(inRange(no, "65", "69") || inRange(no, "222", "225") || inRange(no, "227", "230") ||
                      inRange(no, "139", "144"))
@@ -234,7 +240,10 @@ TEST_F(DemoProgDir, EverySeriesHasRefrigerantsModelsSuppliesAndItsDataInsideItsR
             const auto& poly = polys[refNo];
             ASSERT_GE(poly.size(), 4u) << qPrintable(name);
             // The rating form's starting point lies inside the range.
-            const double te = group == 3 || group >= 33 ? 6 : no == 81 ? -30 : group == 10 ? -40 : s[serial.col("TE")].toDouble();
+            const double te = group == 3 || group >= 33 ? 6
+                              : no == 81                ? -30
+                              : group == 10             ? -40
+                                                        : s[serial.col("TE")].toDouble();
             const double tc = group == 3 || group >= 33 ? 38 : s[serial.col("TC")].toDouble();
             EXPECT_TRUE(inPolygon(poly, te, tc)) << qPrintable(name) << " default (" << te << ", " << tc << ")";
             int models = 0, points = 0;
@@ -412,8 +421,21 @@ TEST_F(DemoProgDir, StoredPolynomialsMatchTheRatingPoints)
     const Csv rk = table("Ref_Kind"), model = table("Model"), dn = table("DataNEW"), data = table("Data");
     auto eval15 = [&](const QStringList& r, double x, double y) {
         const int c0 = dn.col("C0");
-        const double t[15] = {1, x, y, x * x, x * y, y * y, x * x * x, x * x * y, x * y * y, y * y * y,
-                              x * x * x * x, x * x * x * y, x * x * y * y, x * y * y * y, y * y * y * y};
+        const double t[15] = {1,
+                              x,
+                              y,
+                              x * x,
+                              x * y,
+                              y * y,
+                              x * x * x,
+                              x * x * y,
+                              x * y * y,
+                              y * y * y,
+                              x * x * x * x,
+                              x * x * x * y,
+                              x * x * y * y,
+                              x * y * y * y,
+                              y * y * y * y};
         double s = 0;
         for (int k = 0; k < 15; ++k)
             s += d(r, c0 + k) * t[k];
@@ -446,9 +468,9 @@ TEST_F(DemoProgDir, StoredPolynomialsMatchTheRatingPoints)
                     continue;
                 const double want = d(p, data.col(code == QLatin1String("P") ? "POWER" : "CAPACITY"));
                 const double got = eval15(row, d(p, data.col("TE")), d(p, data.col("TC")));
-                EXPECT_NEAR(got, want, 0.01 * want) << qPrintable(name) << " " << qPrintable(code) << " at "
-                                                    << qPrintable(rpm) << " (" << qPrintable(p[data.col("TE")])
-                                                    << ", " << qPrintable(p[data.col("TC")]) << ")";
+                EXPECT_NEAR(got, want, 0.01 * want)
+                    << qPrintable(name) << " " << qPrintable(code) << " at " << qPrintable(rpm) << " ("
+                    << qPrintable(p[data.col("TE")]) << ", " << qPrintable(p[data.col("TC")]) << ")";
                 ++compared;
             }
         }

@@ -25,8 +25,8 @@
 #include "engine/base/appstate.h"
 #include "engine/calculation/calckj.h"
 #include "engine/data/datamodule.h"
-#include "engine/properties/refprops.h"
 #include "engine/fitting/storedpoly.h"
+#include "engine/properties/refprops.h"
 #include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 
@@ -133,8 +133,8 @@ double limitTC(double maxRatio, double te, double top)
 // 50 (heat pump 60) and then to at least 20.
 Band judgeKJ(const std::array<double, 10>& c, bool heatPump, double opening)
 {
-    const double ratio = c[0] + c[1] * opening + c[2] * std::pow(opening, 2) + c[3] * std::pow(opening, 3) +
-                         c[4] * std::pow(opening, 4);
+    const double ratio =
+        c[0] + c[1] * opening + c[2] * std::pow(opening, 2) + c[3] * std::pow(opening, 3) + c[4] * std::pow(opening, 4);
     const double top = heatPump ? 60 : 50;
     Band b;
     b.teMin = -8;
@@ -202,7 +202,10 @@ std::string where(double te, double tc)
 }
 
 // Carnot COP between the saturation temperatures.
-double carnot(double te, double tc) { return (te + 273.15) / (tc - te); }
+double carnot(double te, double tc)
+{
+    return (te + 273.15) / (tc - te);
+}
 
 // ---------------------------------------------------------------------------
 // The fixture: a built program directory with the data module open on it
@@ -328,8 +331,12 @@ std::vector<RefRow> refrigerantsOf(const Csv& rk, const Csv& model, int serialNo
         for (const QStringList& m : model.rows) {
             if (model.at(m, "RefNo") != ref.no)
                 continue;
-            ModelRow mr{model.at(m, "ModelName"), model.at(m, "ModelNo"), model.num(m, "Std_50Hz_Volume"),
-                        model.at(m, "RPM_Limit_Lo").toInt(), model.at(m, "RPM_Limit_Hi").toInt(), {}};
+            ModelRow mr{model.at(m, "ModelName"),
+                        model.at(m, "ModelNo"),
+                        model.num(m, "Std_50Hz_Volume"),
+                        model.at(m, "RPM_Limit_Lo").toInt(),
+                        model.at(m, "RPM_Limit_Hi").toInt(),
+                        {}};
             for (int i = 0; i < 10; ++i)
                 mr.pfx[i] = model.num(m, qPrintable(QStringLiteral("PF_X%1").arg(i)));
             ref.models.push_back(mr);
@@ -351,8 +358,7 @@ public:
     using Engine = std::function<double(double te, double tc, double z, bool* ok)>;
     StoredRow(Form form, QString refNo, QString code, Engine engine)
         : form_(form), refNo_(std::move(refNo)), code_(std::move(code)), engine_(std::move(engine))
-    {
-    }
+    {}
 
     // The value at (te, tc, z); nullopt when the engine finds no row.
     // `mismatch` receives a text when the direct sum differs from the engine.
@@ -416,10 +422,8 @@ private:
             const double x = scaled ? (te - tem_) / tes_ : te, y = scaled ? (tc - tcm_) / tcs_ : tc;
             return std::max(0.0, Poly15Sum(c15_, x, y) / 1000.0 * times_);
         }
-        case Form::Poly15Pm:
-            return Poly15Sum(c15_, te, tc) / 1000.0 * times_;
-        case Form::Poly35:
-            return amp_ * Poly35Sum(c35_, (te - tem_) / tes_, (tc - tcm_) / tcs_, z) / 1000.0;
+        case Form::Poly15Pm: return Poly15Sum(c15_, te, tc) / 1000.0 * times_;
+        case Form::Poly35: return amp_ * Poly35Sum(c35_, (te - tem_) / tes_, (tc - tcm_) / tcs_, z) / 1000.0;
         }
         return 0;
     }
@@ -492,7 +496,10 @@ void checkTrends(Findings& f, const std::string& what, const std::map<std::pair<
 }
 
 // Integer grid (for the trends) plus the band's edges.
-std::vector<std::pair<double, double>> pointsOf(const Band& b) { return gridOf(b, 1.0); }
+std::vector<std::pair<double, double>> pointsOf(const Band& b)
+{
+    return gridOf(b, 1.0);
+}
 
 }  // namespace
 
@@ -531,8 +538,8 @@ TEST_F(DemoDomain, ScrewPolynomialsArePhysicalOverTheirWholeDomain)
             for (const ModelRow& model : ref.models) {
                 ASSERT_TRUE(position(serialNo, ref.name, ref.no, model.no))
                     << serialNo << " " << qPrintable(ref.name) << " " << qPrintable(model.name);
-                const std::string tag = serial.at(s, "SerialName").toStdString() + " " + ref.name.toStdString() +
-                                        " " + model.name.toStdString();
+                const std::string tag = serial.at(s, "SerialName").toStdString() + " " + ref.name.toStdString() + " " +
+                                        model.name.toStdString();
                 // Speeds: the stored steps; each step's row serves the speeds
                 // up to the neighbouring steps.
                 std::vector<int> speeds = {50};
@@ -607,8 +614,8 @@ TEST_F(DemoDomain, ScrewPolynomialsArePhysicalOverTheirWholeDomain)
                                 const double pm = eval("Pm");
                                 if (!(pm > pe && pm < pc))
                                     f.add(key + ": economizer pressure not between evaporating and condensing",
-                                          where(te, tc) + " Pm " + std::to_string(pm) + ", pe " +
-                                              std::to_string(pe) + ", pc " + std::to_string(pc));
+                                          where(te, tc) + " Pm " + std::to_string(pm) + ", pe " + std::to_string(pe) +
+                                              ", pc " + std::to_string(pc));
                                 const double flow = eval(poly15 ? "Vc" : "V");
                                 const double swept = model.sweptVolume * sp / 50.0;
                                 if (!(flow >= 0 && flow < swept))
@@ -677,8 +684,8 @@ TEST_F(DemoDomain, GuideVanePolynomialsArePhysicalOverTheirWholeDomain)
             for (const ModelRow& model : ref.models) {
                 ASSERT_TRUE(position(serialNo, ref.name, ref.no, model.no))
                     << serialNo << " " << qPrintable(ref.name) << " " << qPrintable(model.name);
-                const std::string tag = serial.at(s, "SerialName").toStdString() + " " + ref.name.toStdString() +
-                                        " " + model.name.toStdString();
+                const std::string tag = serial.at(s, "SerialName").toStdString() + " " + ref.name.toStdString() + " " +
+                                        model.name.toStdString();
                 // The range check: Ref_Range; the heat pump's key may also
                 // choose the model's KJ_Range_100.
                 Band range = rangeBand("Ref_Range", ref.no);
@@ -714,12 +721,11 @@ TEST_F(DemoDomain, GuideVanePolynomialsArePhysicalOverTheirWholeDomain)
                             };
                         else
                             e = [=](double a, double b, double, bool* ok) {
-                                return EvalPoly15(r, m, c, st, QStringLiteral("100"), QStringLiteral("1"), a, b,
-                                                  ok);
+                                return EvalPoly15(r, m, c, st, QStringLiteral("100"), QStringLiteral("1"), a, b, ok);
                             };
-                        it = rows.emplace(std::make_pair(step, code),
-                                          StoredRow(vfd ? StoredRow::Form::Poly35 : StoredRow::Form::Poly15, ref.no,
-                                                    c, e))
+                        it = rows.emplace(
+                                     std::make_pair(step, code),
+                                     StoredRow(vfd ? StoredRow::Form::Poly35 : StoredRow::Form::Poly15, ref.no, c, e))
                                  .first;
                     }
                     std::string mismatch;
@@ -839,8 +845,8 @@ TEST_F(DemoDomain, VariableSpeedGuideVaneModelsRateTheDefaultPointEverywhere)
         for (const RefRow& ref : refrigerantsOf(table("Ref_Kind"), table("Model"), serialNo))
             for (const ModelRow& model : ref.models) {
                 ASSERT_TRUE(position(serialNo, ref.name, ref.no, model.no));
-                const std::string tag = serial.at(s, "SerialName").toStdString() + " " + ref.name.toStdString() +
-                                        " " + model.name.toStdString();
+                const std::string tag = serial.at(s, "SerialName").toStdString() + " " + ref.name.toStdString() + " " +
+                                        model.name.toStdString();
                 const Band range = rangeBand("Ref_Range", ref.no);
                 std::map<std::pair<int, char>, StoredRow> rows;
                 auto value = [&](int step, char code, double z) -> std::optional<double> {
@@ -868,8 +874,7 @@ TEST_F(DemoDomain, VariableSpeedGuideVaneModelsRateTheDefaultPointEverywhere)
                     for (double opening : openings) {
                         std::ostringstream key;
                         key << tag << " at " << z << " Hz, opening " << opening << " %";
-                        const bool inside =
-                            intersect(judgeKJVfd(model.pfx, group, opening, z), range).contains(te, tc);
+                        const bool inside = intersect(judgeKJVfd(model.pfx, group, opening, z), range).contains(te, tc);
                         const bool start = opening == 100 && z >= model.speedHi - 1e-9;
                         if (start && !inside)
                             f.add("default point outside the envelope", key.str());
