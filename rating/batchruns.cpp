@@ -97,14 +97,19 @@ QString MultiOutputLine(const MultiOutputFields& f)
 BatchMessageLog::BatchMessageLog()
 {
     m_previous = setMessageSink([this](const QString& text, MsgKind kind, const QString&) {
-        auto it =
-            std::find_if(m_messages.begin(), m_messages.end(), [&text](const auto& m) { return m.first == text; });
-        if (it == m_messages.end())
-            m_messages.append({text, 1});
-        else
-            ++it->second;
+        keep(text);
         return kind == MsgKind::Confirmation ? MsgAnswer::No : MsgAnswer::Ok;
     });
+    m_previousKeeper = setKeptMessageSink([this](const QString& text, MsgKind) { keep(text); });
+}
+
+void BatchMessageLog::keep(const QString& text)
+{
+    auto it = std::find_if(m_messages.begin(), m_messages.end(), [&text](const auto& m) { return m.first == text; });
+    if (it == m_messages.end())
+        m_messages.append({text, 1});
+    else
+        ++it->second;
 }
 
 BatchMessageLog::~BatchMessageLog()
@@ -118,6 +123,7 @@ void BatchMessageLog::stop()
         return;
     m_active = false;
     setMessageSink(m_previous);
+    setKeptMessageSink(m_previousKeeper);
 }
 
 int BatchMessageLog::count() const

@@ -58,8 +58,9 @@ struct MultiOutputFields {
 QString MultiOutputLine(const MultiOutputFields& f);
 
 // The batch runs are silent: while a log lives, every message of the ratings
-// they drive is kept instead of shown (confirmations answer No), and the run
-// ends with one summary.
+// they drive is kept instead of shown (confirmations answer No), and so is
+// every message a silent rating keeps (keepMessage: the refusals of the
+// limit checks); the run ends with one summary.
 class BatchMessageLog {
 public:
     BatchMessageLog();
@@ -88,8 +89,10 @@ public:
 
 private:
     void stop();
+    void keep(const QString& text);
     QList<QPair<QString, int>> m_messages;
     MessageSink m_previous;
+    KeptMessageSink m_previousKeeper;
     bool m_active = true;
 };
 

@@ -60,8 +60,8 @@ void TfrmPerformance::VI_change_calc()
         refuse(st.message, st.kind);
         return;
     }
-    if (!CheckApplicationLimits())
-        return;
+    if (RunStatus st = CheckApplicationLimits(); !st)
+        return ShowCheckFailure(st);
     if (RunStatus st = FormatPerformanceResults(); !st)
         return refuse(st.message, st.kind);
     setResultLabelCaption(20, ViTextWithPoint(chosenText));

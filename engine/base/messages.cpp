@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -19,7 +20,24 @@ MessageSink& currentSink()
     return sink;
 }
 
+KeptMessageSink& currentKeeper()
+{
+    static KeptMessageSink keeper;
+    return keeper;
+}
+
 }  // namespace
+
+void keepMessage(const QString& text, MsgKind kind)
+{
+    if (const KeptMessageSink& keeper = currentKeeper())
+        keeper(text, kind);
+}
+
+KeptMessageSink setKeptMessageSink(KeptMessageSink keeper)
+{
+    return std::exchange(currentKeeper(), std::move(keeper));
+}
 
 MsgAnswer showMessage(const QString& text, MsgKind kind, const QString& caption)
 {

@@ -29,6 +29,15 @@ void showMessageIf(const std::optional<QString>& text, MsgKind kind = MsgKind::W
 // on every way out, an exception included.
 MessageSink setMessageSink(MessageSink sink);
 
+// A silent run shows no box, yet a batch run that drives it lists the
+// refusals of its points in its summary: the run hands such a message to
+// keepMessage, which gives it to the keeper a batch run installs for its
+// length (rating/batchruns.h) and drops it when none is installed.
+using KeptMessageSink = std::function<void(const QString& text, MsgKind kind)>;
+void keepMessage(const QString& text, MsgKind kind);
+// Replaces the keeper; returns the previous one (none: an empty function).
+KeptMessageSink setKeptMessageSink(KeptMessageSink keeper);
+
 // Installs a sink for the life of the guard; the sink from before comes back
 // when the guard ends.
 class MessageSinkScope {

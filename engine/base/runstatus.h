@@ -5,9 +5,11 @@
 #include <QString>
 
 // A failed step carries the text that its caller shows, once, before it
-// stops the run (unless the run is silent); the engine's steps never show a
-// failure themselves, and a failure always has its text. The compiler flags
-// a caller that drops an outcome unread. (The error rule: engine/README.md.)
+// stops the run (unless the run is silent); the engine's steps and checks
+// never show a failure themselves, and a failure always has its text (only
+// a refusal whose language rule gives no text has none: nothing is shown
+// then). The compiler flags a caller that drops an outcome unread. (The
+// error rule: engine/README.md.)
 struct [[nodiscard]] RunStatus {
     bool ok = true;
     QString message;
@@ -16,7 +18,7 @@ struct [[nodiscard]] RunStatus {
     bool tableError = false;
     // How the caller shows the message: an error, or a warning for an entry
     // the rating refuses (a liquid temperature outside the economizer's
-    // window).
+    // window, a point outside the limit checks).
     MsgKind kind = MsgKind::Error;
 
     static RunStatus success() { return {}; }

@@ -15,14 +15,14 @@
 
 namespace {
 
-// A refused rating: the message (when the language rule gives one), false.
-bool refuse(const std::optional<QString>& text)
+// A refused rating, with its message (empty when the language rule gives
+// none: nothing is shown then).
+RunStatus refuse(const std::optional<QString>& text)
 {
-    showMessageIf(text, MsgKind::Warning);
-    return false;
+    return RunStatus::refusal(text.value_or(QString()));
 }
 
-bool refuseBySuffix(const QString& english, const QString& traditional)
+RunStatus refuseBySuffix(const QString& english, const QString& traditional)
 {
     return refuse(textBySuffix(english, traditional));
 }
@@ -47,9 +47,9 @@ bool modelUsesKey4(int modelNo)
     return false;
 }
 
-// Key of the application range for the current series; nothing (after the
-// conversion message) when an entry it needs does not convert.
-std::optional<int> rangeKey(RatingFormPort& form)
+// Key of the application range for the current series into `key`; the
+// conversion message when an entry it needs does not convert.
+RunStatus rangeKey(RatingFormPort& form, int& key)
 {
     AppState& app = appState();
     const RatingState& s = ratingState();
@@ -61,10 +61,8 @@ std::optional<int> rangeKey(RatingFormPort& form)
         if (serial == 105 || serial == 106) {
             const QString text = form.EditRPMText();
             const auto n = StrToInt(text);
-            if (!n) {
-                showMessage(notAnIntegerMessage(text), MsgKind::Error);
-                return std::nullopt;
-            }
+            if (!n)
+                return RunStatus::failure(notAnIntegerMessage(text));
             if (*n < 61)
                 app.VD5V_Type = 1;
             else if (*n < 71)
@@ -72,32 +70,30 @@ std::optional<int> rangeKey(RatingFormPort& form)
             else if (*n < 81)
                 app.VD5V_Type = 3;
         }
-        return app.VD5V_Type;
+        key = app.VD5V_Type;
+        return RunStatus::success();
     }
 
     bool key4 = (group == 9 && eco) || (serial == 9 && eco) || (group == 13 && eco) || modelUsesKey4(s.CurModelNoInt);
     if (!key4 && group == 10) {
         const QString text = form.EditPartLoadText();
         const auto partLoad = StrToFloat(text);
-        if (!partLoad) {
-            showMessage(notAFloatMessage(text), MsgKind::Error);
-            return std::nullopt;
-        }
+        if (!partLoad)
+            return RunStatus::failure(notAFloatMessage(text));
         key4 = *partLoad <= 50;
     }
-    return key4 ? 4 : 1;
+    key = key4 ? 4 : 1;
+    return RunStatus::success();
 }
 
 }  // namespace
 
 // CheckApplicationLimits without the guard against table errors.
-static bool checkApplicationLimits()
+static RunStatus checkApplicationLimits()
 {
     RatingFormPort* form = ratingForm();
-    if (!form) {
-        showMessage(noRatingFormMessage(), MsgKind::Error);
-        return false;
-    }
+    if (!form)
+        return RunStatus::failure(noRatingFormMessage());
     const AppState& app = appState();
     RatingState& s = ratingState();
     const int serial = app.SerialNo;
@@ -112,10 +108,10 @@ static bool checkApplicationLimits()
                               QStringLiteral("此工況不建議使用ECO模式!"));
 
     // Application range.
-    const auto key = rangeKey(*form);
-    if (!key)
-        return false;
-    if (!InApplicationRange(*key, s.WorkTE, s.WorkTC))
+    int key = 0;
+    if (RunStatus st = rangeKey(*form, key); !st)
+        return st;
+    if (!InApplicationRange(key, s.WorkTE, s.WorkTC))
         return refuseBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
                               QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!"));
 
@@ -176,46 +172,42 @@ static bool checkApplicationLimits()
 
     // Part load.
     if (s.PartLoad > 1.0) {
-        const bool shown =
-            refuseBySuffix(QStringLiteral("Partial capacity load is too high!\r\nMax. Partial capacity load : 100%"),
-                           QStringLiteral("部分負載百分比過高!\r\n部分負載百分比上限 : 100%"));
         form->setEditPartLoadText(QStringLiteral("100"));
-        return shown;
+        return refuseBySuffix(QStringLiteral("Partial capacity load is too high!\r\nMax. Partial capacity load : 100%"),
+                              QStringLiteral("部分負載百分比過高!\r\n部分負載百分比上限 : 100%"));
     }
     if (s.PartLoad < s.PartLoadPosition) {
         const QString minimum = IntToStr(form->UpDownPartLoadMin());
-        const bool shown =
-            refuseBySuffix(QStringLiteral("Partial capacity load is too low!\r\nMin. Partial capacity load : ") +
-                               minimum + QLatin1Char('%'),
-                           QStringLiteral("部分負載百分比過低!\r\n部分負載百分比下限 : ") + minimum + QLatin1Char('%'));
         form->setEditPartLoadText(minimum);
-        return shown;
+        return refuseBySuffix(
+            QStringLiteral("Partial capacity load is too low!\r\nMin. Partial capacity load : ") + minimum +
+                QLatin1Char('%'),
+            QStringLiteral("部分負載百分比過低!\r\n部分負載百分比下限 : ") + minimum + QLatin1Char('%'));
     }
 
     // Frequency limits of the variable-frequency groups.
-    if (isFrequencyScrewGroup(group) && !CheckFrequencyLimits(*form, true))
-        return false;
+    if (isFrequencyScrewGroup(group))
+        if (RunStatus st = CheckFrequencyLimits(*form, true); !st)
+            return st;
 
     // Parts that need special customizing.
     if ((s.WorkTC > 85 && (ref == QLatin1String("139") || ref == QLatin1String("141"))) ||
         (s.WorkTC > 90 && (ref == QLatin1String("140") || ref == QLatin1String("221"))))
         notice(textBySuffix(QStringLiteral("These parts need to be specially customized by contacting Corvane."),
                             QStringLiteral("部份需聯系corvane 特殊定制。")));
-    return true;
+    return RunStatus::success();
 }
 
 // CheckEcoLiquidTempAndMotorCurrent without the guard against table errors.
-static bool checkEcoLiquidTempAndMotorCurrent()
+static RunStatus checkEcoLiquidTempAndMotorCurrent()
 {
     const AppState& app = appState();
     const int group = app.Serial_Type;
     if (!isVariableSpeedKJGroup(group))
-        return true;
+        return RunStatus::success();
     RatingFormPort* form = ratingForm();
-    if (!form) {
-        showMessage(noRatingFormMessage(), MsgKind::Error);
-        return false;
-    }
+    if (!form)
+        return RunStatus::failure(noRatingFormMessage());
     RatingState& s = ratingState();
     const bool imperial = isImperial();
 
@@ -249,18 +241,15 @@ static bool checkEcoLiquidTempAndMotorCurrent()
     // Motor current of group 35 against the model's continuous maximum.
     if (group == 35) {
         s.CurModelNoInt = DMAllData().tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
-        if (s.SupplyVolt == 0 || s.PowerFactor == 0) {
-            showMessage(QStringLiteral(
-                            "The motor current cannot be worked out: the supply voltage or the power factor is zero."),
-                        MsgKind::Error);
-            return false;
-        }
+        if (s.SupplyVolt == 0 || s.PowerFactor == 0)
+            return RunStatus::failure(QStringLiteral(
+                "The motor current cannot be worked out: the supply voltage or the power factor is zero."));
         s.MotorCurrent = ThreePhaseCurrent(s.PowerInput, s.SupplyVolt, s.PowerFactor, kPowerFactorFraction);
         if (form->KJcheckMotor(s.CurModelNoInt, 0, s.SupplyVolt, s.MotorCurrent))
             notice(textBySuffixElseChinese(QStringLiteral("Motor current is out of maximum continuous current."),
                                            QStringLiteral("電流超出應用範圍 (參見電機最大運行電流)")));
     }
-    return true;
+    return RunStatus::success();
 }
 
 std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction)
@@ -307,14 +296,24 @@ std::optional<RefusalText> DischargeTooLowRefusal(double disch, double tc)
     return std::nullopt;
 }
 
-bool CheckApplicationLimits()
+RunStatus CheckApplicationLimits()
 {
-    return GuardTableErrorsShown(checkApplicationLimits);
+    return GuardTableErrors(checkApplicationLimits);
 }
 
-bool CheckEcoLiquidTempAndMotorCurrent()
+RunStatus CheckEcoLiquidTempAndMotorCurrent()
 {
-    return GuardTableErrorsShown(checkEcoLiquidTempAndMotorCurrent);
+    return GuardTableErrors(checkEcoLiquidTempAndMotorCurrent);
+}
+
+void ShowCheckFailure(const RunStatus& st)
+{
+    if (st.ok || st.message.isEmpty())
+        return;
+    if (ratingState().SilentMode != 1)
+        showMessage(st.message, st.kind);
+    else if (!st.tableError)
+        keepMessage(st.message, st.kind);
 }
 
 int FrequencyHighLimit(const RatingFormPort& form)
@@ -324,7 +323,7 @@ int FrequencyHighLimit(const RatingFormPort& form)
     return entryTop > 0 && entryTop < hi ? entryTop : hi;
 }
 
-bool CheckFrequencyLimits(RatingFormPort& form, bool showMessages)
+RunStatus CheckFrequencyLimits(RatingFormPort& form, bool setEntries)
 {
     const RatingState& s = ratingState();
     int limit = 0;
@@ -336,12 +335,11 @@ bool CheckFrequencyLimits(RatingFormPort& form, bool showMessages)
         limit = s.RpmLimitLo;
         text = QStringLiteral("Frequency is too low!\r\nFrequency low limit : ");
     } else {
-        return true;
+        return RunStatus::success();
     }
-    if (showMessages) {
-        showMessage(text + IntToStr(limit) + QStringLiteral(" Hz"), MsgKind::Warning);
+    if (setEntries) {
         form.setUpDownRPMPosition(limit);
         form.setEditRPMText(IntToStr(limit));
     }
-    return false;
+    return RunStatus::refusal(text + IntToStr(limit) + QStringLiteral(" Hz"));
 }

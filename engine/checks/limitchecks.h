@@ -1,16 +1,19 @@
 #pragma once
+#include "engine/base/runstatus.h"
+
 #include <QString>
 
 #include <optional>
 // The checks that decide, after the operating point of a rating has been
 // computed, whether its results may be shown.
 //
-// A failed check shows one modal message (the subcooling lower bound may show
-// two) and returns false; the rating run then formats nothing. A notice shows
-// a message and lets the run go on. Messages follow the house language rules
-// (messages.h): unless said otherwise English for "_eng" and "_GB", the
+// A failed check shows nothing: it returns its message in the status (a
+// refusal, shown as a warning, or an error), and its caller shows it once
+// (ShowCheckFailure); the rating run then formats nothing. A notice shows a
+// message at once and lets the run go on. Messages follow the house language
+// rules (messages.h): unless said otherwise English for "_eng" and "_GB", the
 // traditional-Chinese text for "_TR", and nothing for any other suffix (the
-// check still fails or passes).
+// check still fails, with an empty message, or passes).
 
 // Every series, in this order (the first failure ends the check):
 //  1. economizer on series 14, 15 or refrigerant record "212" above
@@ -35,10 +38,17 @@
 //  18. notice of specially customized parts at high SCT for refrigerant
 //     records "139", "141" (above 85 °C), "140", "221" (above 90 °C).
 // Entries the check must read from the rating form but cannot convert (the
-// speed entry of series 105 and 106, the part-load entry of group 10) refuse
-// the rating with the conversion message. A table error (a range table that
-// cannot be read) shows its message and refuses too (engine/data/tableerrors.h).
-bool CheckApplicationLimits();
+// speed entry of series 105 and 106, the part-load entry of group 10) fail
+// the rating with the conversion message (an error). A table error (a range
+// table that cannot be read) fails it with tableError set
+// (engine/data/tableerrors.h).
+RunStatus CheckApplicationLimits();
+
+// How the caller of a check shows its failure: once, with its kind, unless
+// the run is silent; a silent run hands it to keepMessage instead (a batch
+// run lists it in its summary), a table error excepted (the batch stops on
+// it). A failure without a text shows nothing.
+void ShowCheckFailure(const RunStatus& st);
 
 class RatingFormPort;
 
@@ -49,22 +59,22 @@ class RatingFormPort;
 int FrequencyHighLimit(const RatingFormPort& form);
 
 // The entered frequency (CurRPM) of groups 4 and 5 within RpmLimitLo ..
-// FrequencyHighLimit. Outside it: with `showMessages`, the message "Frequency
-// is too high!" / "Frequency is too low!" with the limit (English in every
-// language), and the speed entry and its up-down control set to that limit;
-// false. True inside.
-bool CheckFrequencyLimits(RatingFormPort& form, bool showMessages);
+// FrequencyHighLimit. Outside it a refusal, "Frequency is too high!" /
+// "Frequency is too low!" with the limit (English in every language), and,
+// with `setEntries`, the speed entry and its up-down control set to that
+// limit.
+RunStatus CheckFrequencyLimits(RatingFormPort& form, bool setEntries);
 
 // After the KJ family's calculation; acts only for groups 34 and 35:
 //  - with the "Subcooler" economizer mode, a liquid temperature below the
-//    saturated economizer temperature shows a message (English for "_eng"
-//    and "_GB", the Chinese text for every other suffix) and returns false;
+//    saturated economizer temperature is refused (English for "_eng" and
+//    "_GB", the Chinese text for every other suffix);
 //  - group 35: MotorCurrent from PowerInput, SupplyVolt and PowerFactor, and
-//    a notice when it reaches the model's maximum continuous current
-//    (KJcheckMotor of the rating form, frequency 0). A zero supply voltage
-//    or power factor gives no current: a message, false.
-// True otherwise; a table error shows its message and gives false.
-bool CheckEcoLiquidTempAndMotorCurrent();
+//    a notice (shown at once) when it reaches the model's maximum continuous
+//    current (KJcheckMotor of the rating form, frequency 0). A zero supply
+//    voltage or power factor gives no current: an error.
+// Success otherwise; a table error fails with tableError set.
+RunStatus CheckEcoLiquidTempAndMotorCurrent();
 
 // ---- Single checks, shared with the selection's entry checks --------------
 // Each gives the message of a refused entry (English and traditional

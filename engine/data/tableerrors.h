@@ -14,15 +14,11 @@
 
 #include <QString>
 
-#include <type_traits>
 #include <utility>
 
 // "The tables cannot be read: " + the database layer's text (which names the
 // value and the field).
 QString TableErrorMessage(const DatabaseError& e);
-
-// Shows TableErrorMessage as an error box unless the rating runs silently.
-void ShowTableError(const DatabaseError& e);
 
 // Runs `body` (returning RunStatus); a DatabaseError becomes a failure with
 // TableErrorMessage and tableError set.
@@ -35,20 +31,5 @@ RunStatus GuardTableErrors(Body&& body)
         RunStatus st = RunStatus::failure(TableErrorMessage(e));
         st.tableError = true;
         return st;
-    }
-}
-
-// For the checks that show their own messages and answer true or false: a
-// DatabaseError shows TableErrorMessage (unless ratingState().SilentMode is
-// 1) and answers false.
-template <typename Body>
-bool GuardTableErrorsShown(Body&& body)
-{
-    static_assert(std::is_same_v<decltype(body()), bool>);
-    try {
-        return std::forward<Body>(body)();
-    } catch (const DatabaseError& e) {
-        ShowTableError(e);
-        return false;
     }
 }

@@ -57,11 +57,24 @@ public:
             showMessage(message, kind);
     }
 
-    bool check()
+    // Runs a limit check; false when it refuses the point, whose results
+    // are then not formatted (the run itself counts as completed: the form
+    // ends it as usual). The refusal is shown once, as ShowCheckFailure
+    // says, and returned with the run.
+    template <typename F>
+    bool runCheck(const char* name, F f)
     {
-        step("CheckApplicationLimits");
-        return CheckApplicationLimits();
+        step(name);
+        const RunStatus st = f();
+        if (st.ok)
+            return true;
+        m_result.message = st.message;
+        m_result.tableError = st.tableError;
+        ShowCheckFailure(st);
+        return false;
     }
+
+    bool check() { return runCheck("CheckApplicationLimits", CheckApplicationLimits); }
 
     void format()
     {
@@ -187,8 +200,7 @@ void kjGroups(Run& r)
     if (s.TableMode)
         return;
 
-    r.step("CheckEcoLiquidTempAndMotorCurrent");
-    if (CheckEcoLiquidTempAndMotorCurrent()) {
+    if (r.runCheck("CheckEcoLiquidTempAndMotorCurrent", CheckEcoLiquidTempAndMotorCurrent)) {
         r.format();
         if (r.result().formatted && app.Serial_Type != 35) {
             // Motor current shown against the model's maximum continuous
@@ -222,10 +234,15 @@ void variableFrequencyGroups(Run& r)
     // A frequency outside what the entry keeps is refused before anything is
     // rated (the model change of the rating would otherwise pull the entry
     // back to its top and leave figures of another speed beside it). A
-    // table build is refused quietly and leaves its cells empty.
+    // table build is refused quietly, its entries as they are, and leaves
+    // its cells empty.
     r.step("SpeedLimits");
-    if (!CheckFrequencyLimits(r.form(), !s.TableMode)) {
+    if (const RunStatus st = CheckFrequencyLimits(r.form(), !s.TableMode); !st) {
         r.stop();
+        if (!s.TableMode) {
+            r.result().message = st.message;
+            ShowCheckFailure(st);
+        }
         return;
     }
     // A refused economizer point comes back as a failed CalcPerformance. The

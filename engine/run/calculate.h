@@ -35,8 +35,9 @@
 // While ratingState().TableMode is set (the table form computes a grid) the
 // run only reads, fits and calculates (group 15 excepted, which runs as
 // usual); the calculation writes TableCellResults itself. While SilentMode is
-// 1 the run shows no message box for a failed step (the calculations keep
-// their own SilentMode rules); the failure is returned instead.
+// 1 the run shows no message box for a failed step or a refused check; the
+// failure is returned instead, and a refused check is also handed to
+// keepMessage (ShowCheckFailure, engine/checks/limitchecks.h).
 //
 // A table error (engine/data/tableerrors.h) is the failure of the step that met
 // it: its message, the run stopped, tableError set.
@@ -64,8 +65,9 @@ struct CalculateResult {
     // Groups 0, 1, 8, 9, 13, 14 after CalcPerformance (not in table mode):
     // the form's Vi step may recompute for the chosen Vi.
     bool viStepDue = false;
-    // Text of the failed step ("" when the step showed its own message or
-    // none was due).
+    // Text of the failed step, or of the limit check that refused the point
+    // (the run then counts as completed, unformatted); "" when its language
+    // rule gives no text.
     QString message;
     // The run stopped on a table error (a value of the tables that cannot be
     // read): every other point of a table would stop on it too.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QStringList kTables = {"Serial",      "Ref_Kind",    "Model",       "Power",        "Data",        "DataNEW",
@@ -635,6 +637,80 @@ TEST_F(CalculateSequence, EnteredSubcoolingOfTheEconomizerRoadIsChecked)
         ASSERT_EQ(messages.count(), 1) << messages.texts().join(" | ").toStdString();
         EXPECT_TRUE(messages.last().startsWith(QString::fromLatin1(c.message))) << messages.last().toStdString();
         EXPECT_TRUE(form.ResultLabels[1].isEmpty());
+    }
+}
+
+// What a silent run hands to keepMessage while a keeper is installed.
+class KeptMessages {
+public:
+    KeptMessages()
+        : m_previous(setKeptMessageSink([this](const QString& text, MsgKind kind) {
+              m_kept.append({text, kind});
+          }))
+    {}
+    ~KeptMessages() { setKeptMessageSink(m_previous); }
+    KeptMessages(const KeptMessages&) = delete;
+    KeptMessages& operator=(const KeptMessages&) = delete;
+    const QList<QPair<QString, MsgKind>>& kept() const { return m_kept; }
+
+private:
+    KeptMessageSink m_previous;
+    QList<QPair<QString, MsgKind>> m_kept;
+};
+
+// A refusal of the limit checks and one of the speed limits: Calculate shows
+// each once, as a warning, and returns it with the run; a silent run shows
+// neither and hands each once to keepMessage (a batch run's summary); the
+// speed entry is set to the limit either way.
+TEST_F(CalculateSequence, CheckRefusalsAreShownOnceAndKeptInASilentRun)
+{
+    const QString lowSubcooling = "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F";
+    const QString tooFast = "Frequency is too high!\r\nFrequency high limit : 50 Hz";
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "shown");
+        SetUp();
+        select(131);
+        form.ComboTLiquid = 0;  // subcooling
+        form.EditLiquidTemp = "0";
+        std::optional<SilentScope> quiet;
+        if (silent)
+            quiet.emplace();
+        MessageCapture messages;
+        KeptMessages keeper;
+        CalculateResult r = calculate();
+        EXPECT_TRUE(r.completed);
+        EXPECT_FALSE(r.formatted);
+        EXPECT_EQ(r.message, lowSubcooling);
+        EXPECT_FALSE(r.tableError);
+        const QList<QPair<QString, MsgKind>> once = {{lowSubcooling, MsgKind::Warning}};
+        if (silent) {
+            EXPECT_EQ(messages.count(), 0);
+            EXPECT_EQ(keeper.kept(), once);
+        } else {
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_EQ(messages.last(), lowSubcooling);
+            EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+            EXPECT_TRUE(keeper.kept().isEmpty());
+        }
+
+        select(41);
+        ratingState().RpmLimitHi = 50;
+        form.EditRPM = "55";
+        messages.clear();
+        r = calculate();
+        EXPECT_FALSE(r.completed);
+        EXPECT_EQ(r.message, tooFast);
+        EXPECT_EQ(form.EditRPM, "50");
+        EXPECT_EQ(form.UpDownRPMPositionValue, 50);
+        if (silent) {
+            EXPECT_EQ(messages.count(), 0);
+            EXPECT_EQ(keeper.kept().size(), 2);
+            EXPECT_EQ(keeper.kept().last(), qMakePair(tooFast, MsgKind::Warning));
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{tooFast});
+            EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+            EXPECT_TRUE(keeper.kept().isEmpty());
+        }
     }
 }
 

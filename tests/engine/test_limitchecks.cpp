@@ -1,5 +1,6 @@
-// The limit checks after a rating: every refusal and notice, its text in each
-// language rule, and the entries written back to the rating form.
+// The limit checks after a rating: every refusal (returned, not shown by the
+// check) and notice (shown at once), its text in each language rule, and the
+// entries written back to the rating form.
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
@@ -88,7 +89,8 @@ TEST_F(LimitChecks, PassesAtOrdinaryConditions)
 }
 
 // Every refusal of CheckApplicationLimits with its English and
-// traditional-Chinese text, shown under each language suffix.
+// traditional-Chinese text under each language suffix: returned as a
+// warning, shown by no one here.
 TEST_F(LimitChecks, RefusalsInEveryLanguage)
 {
     struct Case {
@@ -195,16 +197,18 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
             appState().LangSuffix = suffix;
             c.setup();
             MessageCapture messages;
-            EXPECT_FALSE(CheckApplicationLimits());
+            const RunStatus st = CheckApplicationLimits();
+            EXPECT_FALSE(st);
             const QString sfx = suffix;
-            QStringList expected = sfx == "_RUS"  ? QStringList{}
-                                   : sfx == "_TR" ? QStringList{c.chinese}
-                                                  : QStringList{c.english};
-            // E shows its one text by MessageLangID, which (not set here)
+            QString expected = sfx == "_RUS" ? QString() : sfx == "_TR" ? c.chinese : c.english;
+            // E has its one text by MessageLangID, which (not set here)
             // follows the language chosen: Chinese for "_TR" and "_GB".
             if (QString::fromLatin1(c.name).startsWith("E "))
-                expected = QStringList{sfx == "_TR" || sfx == "_GB" ? c.chinese : c.english};
-            EXPECT_EQ(messages.texts(), expected);
+                expected = sfx == "_TR" || sfx == "_GB" ? c.chinese : c.english;
+            EXPECT_EQ(st.message, expected);
+            EXPECT_EQ(st.kind, MsgKind::Warning);
+            EXPECT_FALSE(st.tableError);
+            EXPECT_EQ(messages.count(), 0);
         }
     }
 }
@@ -263,7 +267,7 @@ TEST_F(LimitChecks, SuperheatsAreRoundedAgain)
     EXPECT_EQ(s.UsefulSuperheat, 0.1);
 }
 
-// A subcooling below 0.1 without economizer is one message (not one per
+// A subcooling below 0.1 without economizer has one message (not one per
 // language rule), in the language of the message setting.
 TEST_F(LimitChecks, LowSubcoolingOnceByMessageLangID)
 {
@@ -291,8 +295,10 @@ TEST_F(LimitChecks, LowSubcoolingOnceByMessageLangID)
         appState().MessageLangID = c.id;
         appState().LangSuffix = c.suffix;
         MessageCapture messages;
-        EXPECT_FALSE(CheckApplicationLimits());
-        EXPECT_EQ(messages.texts(), c.expected);
+        const RunStatus st = CheckApplicationLimits();
+        EXPECT_FALSE(st);
+        EXPECT_EQ(QStringList{st.message}, c.expected);
+        EXPECT_EQ(messages.count(), 0);
     }
 }
 
@@ -305,9 +311,11 @@ TEST_F(LimitChecks, PartLoadWrittenBack)
     EXPECT_EQ(form.EditPartLoad, "100");
     ratingState().PartLoad = 0.1;
     form.UpDownPartLoadMinValue = 30;
-    EXPECT_FALSE(CheckApplicationLimits());
+    const RunStatus st = CheckApplicationLimits();
+    EXPECT_FALSE(st);
     EXPECT_EQ(form.EditPartLoad, "30");
-    EXPECT_EQ(messages.last(), "Partial capacity load is too low!\r\nMin. Partial capacity load : 30%");
+    EXPECT_EQ(st.message, "Partial capacity load is too low!\r\nMin. Partial capacity load : 30%");
+    EXPECT_EQ(messages.count(), 0);
 }
 
 TEST_F(LimitChecks, FrequencyLimitsInEnglishEverywhere)
@@ -331,8 +339,11 @@ TEST_F(LimitChecks, FrequencyLimitsInEnglishEverywhere)
             form.EditRPM = IntToStr(c.rpm);
             form.UpDownRPMPositionValue = 50;
             MessageCapture messages;
-            EXPECT_FALSE(CheckApplicationLimits());
-            EXPECT_EQ(messages.texts(), QStringList{c.message});
+            const RunStatus st = CheckApplicationLimits();
+            EXPECT_FALSE(st);
+            EXPECT_EQ(st.message, c.message);
+            EXPECT_EQ(st.kind, MsgKind::Warning);
+            EXPECT_EQ(messages.count(), 0);
             EXPECT_EQ(form.UpDownRPMPositionValue, c.limit);
             EXPECT_EQ(form.EditRPM, IntToStr(c.limit));
         }
@@ -375,15 +386,16 @@ TEST_F(LimitChecks, Notices)
         EXPECT_EQ(messages.texts(), c.expected);
     }
     // The high-SCT notice lets the later checks run: here the discharge
-    // entry is too low for the condensing temperature.
+    // entry is too low for the condensing temperature (refused: returned).
     appState().LangSuffix = "_eng";
     s.CurRefNo = "100";
     s.WorkTC = 126;
     s.DischTempEntry = 130;
     MessageCapture messages;
-    EXPECT_FALSE(CheckApplicationLimits());
-    ASSERT_EQ(messages.count(), 2);
-    EXPECT_EQ(messages.texts().first(), hot);
+    const RunStatus st = CheckApplicationLimits();
+    EXPECT_FALSE(st);
+    EXPECT_EQ(messages.texts(), QStringList{hot});
+    EXPECT_TRUE(st.message.startsWith("Max. disch. gas temp. is too low!")) << st.message.toStdString();
 }
 
 TEST_F(LimitChecks, RangeKeyBySeries)
@@ -426,7 +438,7 @@ TEST_F(LimitChecks, RangeKeyBySeries)
         ratingState().CurModelNoInt = c.modelNo;
         ratingState().CurRPM = 50;
         MessageCapture messages;
-        CheckApplicationLimits();
+        (void)CheckApplicationLimits();
         EXPECT_EQ(selectionLimits().SelTEMin, c.expectedTEMin);
         EXPECT_EQ(appState().VD5V_Type, c.vd5vAfter);
     }
@@ -439,8 +451,11 @@ TEST_F(LimitChecks, SpeedEntryOfSeries105MustBeAnInteger)
     appState().VD5V_Type = 2;
     form.EditRPM = "65.5";
     MessageCapture messages;
-    EXPECT_FALSE(CheckApplicationLimits());
-    EXPECT_EQ(messages.texts(), QStringList{"'65.5' is not a valid integer value"});
+    const RunStatus st = CheckApplicationLimits();
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.message, "'65.5' is not a valid integer value");
+    EXPECT_EQ(st.kind, MsgKind::Error);
+    EXPECT_EQ(messages.count(), 0);
     EXPECT_EQ(appState().VD5V_Type, 2);
 }
 
@@ -484,16 +499,19 @@ TEST_F(LimitChecks, EcoLiquidOnlyForGroups34And35InSubcoolerMode)
         appState().LangSuffix = c.suffix;
         appState().UnitSystem = c.unit;
         MessageCapture m;
-        EXPECT_FALSE(CheckEcoLiquidTempAndMotorCurrent());
-        EXPECT_EQ(m.texts(), QStringList{c.text});
+        const RunStatus st = CheckEcoLiquidTempAndMotorCurrent();
+        EXPECT_FALSE(st);
+        EXPECT_EQ(st.message, c.text);
+        EXPECT_EQ(st.kind, MsgKind::Warning);
+        EXPECT_EQ(m.count(), 0);
     }
     // The Chinese SI text shows the liquid temperature in its plain form.
     s.Subcooling = 12;
     appState().LangSuffix = "_TR";
     appState().UnitSystem = 0;
-    MessageCapture m;
-    EXPECT_FALSE(CheckEcoLiquidTempAndMotorCurrent());
-    EXPECT_EQ(m.last(),
+    const RunStatus st = CheckEcoLiquidTempAndMotorCurrent();
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.message,
               "超出應用範圍 (參見各冷媒應用範圍)!\r\n系統供液溫度(28 Deg.C)不能低於節能器飽和溫度(30.0 Deg.C).");
 }
 
@@ -538,8 +556,11 @@ TEST_F(LimitChecks, MotorCurrentOfGroup35)
     appState().Serial_Type = 35;
     s.PowerFactor = 0;
     MessageCapture messages;
-    EXPECT_FALSE(CheckEcoLiquidTempAndMotorCurrent());
-    EXPECT_EQ(messages.count(), 1);
+    const RunStatus st = CheckEcoLiquidTempAndMotorCurrent();
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.message, "The motor current cannot be worked out: the supply voltage or the power factor is zero.");
+    EXPECT_EQ(st.kind, MsgKind::Error);
+    EXPECT_EQ(messages.count(), 0);
 }
 
 }  // namespace

@@ -172,6 +172,24 @@ private slots:
         QCOMPARE(at540.split(' ')[2], FormatFloat("0.0000", *StrToFloat(w.text("Edit_1"))));
     }
 
+    // A point the limit checks refuse is no message box in the silent run:
+    // the summary at the end lists its refusal, once for each point.
+    void envelopeGridListsTheRefusalsOfTheChecks()
+    {
+        Form w(4);
+        w.type("EditSuctionSH", "45");
+        w.type("EditUsefulSH", "45");
+        w.messages.clear();
+        w.f->Button2Click();
+        QCOMPARE(ratingState().SilentMode, 0);
+        QCOMPARE(w.messages.count(), 1);
+        const QString summary = w.messages.last();
+        const QRegularExpression refused(QStringLiteral("\n(\\d+) x Suction gas superheat is too high! "));
+        const QRegularExpressionMatch m = refused.match(summary);
+        QVERIFY2(m.hasMatch(), qPrintable(summary));
+        QVERIFY2(m.captured(1).toInt() > 10, qPrintable(summary));
+    }
+
     // Test points: a good line is rated and compared with its test values;
     // a line with a field that is no number and one of an unknown model are
     // reported; the Vi of the point is applied through the Vi window.
