@@ -314,6 +314,14 @@ TEST_F(Tables, LocateIsExactAndAMissLeavesTheCursor)
     // Several fields.
     EXPECT_TRUE(dm.tbData.Locate("TE;TC", QVariantList{-5, 40}));
     EXPECT_EQ(dm.tbData.FieldByName("CAPACITY").AsFloat(), 200.0);
+    // Names are trimmed and empty ones between separators ignored.
+    EXPECT_TRUE(dm.tbData.Locate(QStringLiteral(" TE ; ;TC"), QVariantList{5, 50}));
+    EXPECT_EQ(dm.tbData.FieldByName("CAPACITY").AsFloat(), 280.0);
+    EXPECT_TRUE(dm.tbData.Locate(QStringLiteral("POWER "), 61));
+    EXPECT_EQ(dm.tbData.FieldByName("CAPACITY").AsFloat(), 210.0);
+    EXPECT_TRUE(dm.tbData.Locate(QStringLiteral("CAPACITY"), 300));
+    EXPECT_EQ(dm.tbData.FieldByName("POWER").AsFloat(), 65.0);
+    EXPECT_THROW(dm.tbData.Locate(QStringLiteral(" ; "), 1), DatabaseError);
     EXPECT_THROW(dm.tbData.Locate("NoSuchField", 1), DatabaseError);
 }
 
