@@ -176,7 +176,21 @@ bool StoredPolyNormalises(const QString& RefNo)
 std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo,
                                              const QString& Performance, const QString& RPMIGV)
 {
-    return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
+    // A rating asks for the rows of a few quantities of one model, and a
+    // table asks again at every point: the last keys' texts are kept.
+    struct Kept {
+        bool used = false;
+        QString ref, model, performance, speed;
+        std::optional<QString> filter;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local size_t next = 0;
+    for (const Kept& k : kept)
+        if (k.used && k.performance == Performance && k.model == ModelNo && k.ref == RefNo && k.speed == RPMIGV)
+            return k.filter;
+    Kept& k = kept[next++ % kept.size()];
+    k = {true, RefNo, ModelNo, Performance, RPMIGV, modelRowFilter(RefNo, ModelNo, Performance, RPMIGV)};
+    return k.filter;
 }
 
 std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo,
