@@ -90,11 +90,11 @@ double fieldFloat(TSafeTable& tb, const QString& name)
 const QString& coefficientName(int k)
 {
 #define CS_C(i) QStringLiteral("C" #i)
-    static const std::array<QString, 35> names = {
-        CS_C(0),  CS_C(1),  CS_C(2),  CS_C(3),  CS_C(4),  CS_C(5),  CS_C(6),  CS_C(7),  CS_C(8),
-        CS_C(9),  CS_C(10), CS_C(11), CS_C(12), CS_C(13), CS_C(14), CS_C(15), CS_C(16), CS_C(17),
-        CS_C(18), CS_C(19), CS_C(20), CS_C(21), CS_C(22), CS_C(23), CS_C(24), CS_C(25), CS_C(26),
-        CS_C(27), CS_C(28), CS_C(29), CS_C(30), CS_C(31), CS_C(32), CS_C(33), CS_C(34)};
+    static const std::array<QString, 35> names = {CS_C(0),  CS_C(1),  CS_C(2),  CS_C(3),  CS_C(4),  CS_C(5),  CS_C(6),
+                                                  CS_C(7),  CS_C(8),  CS_C(9),  CS_C(10), CS_C(11), CS_C(12), CS_C(13),
+                                                  CS_C(14), CS_C(15), CS_C(16), CS_C(17), CS_C(18), CS_C(19), CS_C(20),
+                                                  CS_C(21), CS_C(22), CS_C(23), CS_C(24), CS_C(25), CS_C(26), CS_C(27),
+                                                  CS_C(28), CS_C(29), CS_C(30), CS_C(31), CS_C(32), CS_C(33), CS_C(34)};
 #undef CS_C
     return names[size_t(k)];
 }

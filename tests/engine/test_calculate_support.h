@@ -15,10 +15,10 @@
 #include "fixtures/fakeratingform.h"
 #include "fixtures/testenv.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <array>
-#include <gtest/gtest.h>
 
 #include <QString>
 
@@ -108,9 +108,9 @@ inline void modelChange(FakeRatingForm& form)
     s.PF_s = orDefault(QStringLiteral("PF_s"), 1.0);
     s.RpmLimitLo = m.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();
     s.RpmLimitHi = m.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger();
-    const int partMin = m.FieldByName(form.chkIsEconomiser ? QStringLiteral("Part_Limit_Eco")
-                                                           : QStringLiteral("Part_Limit"))
-                            .AsInteger();
+    const int partMin =
+        m.FieldByName(form.chkIsEconomiser ? QStringLiteral("Part_Limit_Eco") : QStringLiteral("Part_Limit"))
+            .AsInteger();
     form.UpDownPartLoadMinValue = partMin;
     s.PartLoadPosition = partMin / 100.0;
     s.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();

@@ -189,8 +189,8 @@ TEST(StoredPolyFilter, TheSameKeysGiveTheSameTextInAnyOrder)
     auto expected = [](const std::array<QString, 4>& k) -> std::optional<QString> {
         if (k[1] == QLatin1String("x"))
             return std::nullopt;
-        return QStringLiteral("Ref_no=") + k[0].trimmed() + QStringLiteral(" and ModelNo=") + k[1]
-               + QStringLiteral(" and Performance='") + k[2] + QStringLiteral("' and RPMIGV=") + k[3];
+        return QStringLiteral("Ref_no=") + k[0].trimmed() + QStringLiteral(" and ModelNo=") + k[1] +
+               QStringLiteral(" and Performance='") + k[2] + QStringLiteral("' and RPMIGV=") + k[3];
     };
     for (int round = 0; round < 3; ++round)
         for (int i = 0; i < keys.size(); ++i) {

@@ -5,12 +5,12 @@
 #include "engine/data/tableerrors.h"
 #include "fixtures/fixturedb.h"
 
+#include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
 #include <array>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -400,10 +400,9 @@ TEST_F(Tables, FieldsNamedByLiteralsAreTheFieldsOfThatName)
 {
     TSafeTable& t = dm.tbData;
     t.First();
-    const std::array<QString, 8> names = {QStringLiteral("Serial_Type"), QStringLiteral("REFRI"),
-                                          QStringLiteral("TE"),          QStringLiteral("TC"),
-                                          QStringLiteral("RPM"),         QStringLiteral("CAPACITY"),
-                                          QStringLiteral("POWER"),       QStringLiteral("Flag")};
+    const std::array<QString, 8> names = {
+        QStringLiteral("Serial_Type"), QStringLiteral("REFRI"),    QStringLiteral("TE"),    QStringLiteral("TC"),
+        QStringLiteral("RPM"),         QStringLiteral("CAPACITY"), QStringLiteral("POWER"), QStringLiteral("Flag")};
     // Read in turns, each against the same name in a text of its own.
     for (int round = 0; round < 3; ++round)
         for (const QString& name : names) {
