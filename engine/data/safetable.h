@@ -232,8 +232,7 @@ private:
         const QChar* text = nullptr;
         int index = -1;
     };
-    mutable std::array<NamedField, 16> m_namedFields{};
-    mutable unsigned m_nextNamedField = 0;
+    mutable std::array<NamedField, 64> m_namedFields{};
 };
 
 // A cursor over one table of the database: an ordered scope (the index

@@ -360,17 +360,21 @@ int TDataSet::FieldIndex(const QString& name) const
     // A literal's text stays where it is for the life of the program: a
     // name read before from the same text is the field found then (when the
     // table spells it so; no two fields share a name).
+    // (Each text has one slot, chosen by its address.)
     const bool literal = !name.data_ptr().isMutable();
-    if (literal)
-        for (const NamedField& f : m_namedFields)
-            if (f.text == name.constData() && m_fields.at(f.index).name == name)
-                return f.index;
+    NamedField* slot = nullptr;
+    if (literal) {
+        const auto address = reinterpret_cast<quintptr>(name.constData());
+        slot = &m_namedFields[(address >> 1) % m_namedFields.size()];
+        if (slot->text == name.constData() && m_fields.at(slot->index).name == name)
+            return slot->index;
+    }
     // The name as the table spells it is found first (field names differ
     // in more than case).
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields.at(i).name == name) {
-            if (literal)
-                m_namedFields[m_nextNamedField++ % m_namedFields.size()] = {name.constData(), i};
+            if (slot)
+                *slot = {name.constData(), i};
             return i;
         }
     const QString n = name.trimmed();

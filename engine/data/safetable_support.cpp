@@ -161,6 +161,10 @@ bool sameValue(const QVariant& rowValue, const QVariant& key)
 
 QStringList splitFieldList(const QString& fields)
 {
+    // One name with nothing to trim is kept as it is (a literal stays one).
+    if (!fields.isEmpty() && !fields.front().isSpace() && !fields.back().isSpace() &&
+        !fields.contains(QLatin1Char(';')))
+        return QStringList{fields};
     QStringList out;
     for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString t = f.trimmed();

@@ -84,15 +84,17 @@ double fieldFloat(TSafeTable& tb, const QString& name)
     return tb.FieldByName(name).AsFloat();
 }
 
-// The coefficient fields C0 .. C34, named once.
+// The coefficient fields C0 .. C34, written as literals (a table finds a
+// name written so again without comparing it with its fields).
 const QString& coefficientName(int k)
 {
-    static const std::array<QString, 35> names = [] {
-        std::array<QString, 35> n;
-        for (int i = 0; i < 35; ++i)
-            n[size_t(i)] = QStringLiteral("C") + QString::number(i);
-        return n;
-    }();
+#define CS_C(i) QStringLiteral("C" #i)
+    static const std::array<QString, 35> names = {CS_C(0),  CS_C(1),  CS_C(2),  CS_C(3),  CS_C(4),  CS_C(5),  CS_C(6),
+                                                  CS_C(7),  CS_C(8),  CS_C(9),  CS_C(10), CS_C(11), CS_C(12), CS_C(13),
+                                                  CS_C(14), CS_C(15), CS_C(16), CS_C(17), CS_C(18), CS_C(19), CS_C(20),
+                                                  CS_C(21), CS_C(22), CS_C(23), CS_C(24), CS_C(25), CS_C(26), CS_C(27),
+                                                  CS_C(28), CS_C(29), CS_C(30), CS_C(31), CS_C(32), CS_C(33), CS_C(34)};
+#undef CS_C
     return names[size_t(k)];
 }
 
@@ -173,7 +175,21 @@ bool StoredPolyNormalises(const QString& RefNo)
 std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
                                              const QString& RPMIGV)
 {
-    return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
+    // A rating asks for the rows of a few quantities of one model, and a
+    // table asks again at every point: the last keys' texts are kept.
+    struct Kept {
+        bool used = false;
+        QString ref, model, performance, speed;
+        std::optional<QString> filter;
+    };
+    thread_local std::array<Kept, 8> kept;
+    thread_local size_t next = 0;
+    for (const Kept& k : kept)
+        if (k.used && k.performance == Performance && k.model == ModelNo && k.ref == RefNo && k.speed == RPMIGV)
+            return k.filter;
+    Kept& k = kept[next++ % kept.size()];
+    k = {true, RefNo, ModelNo, Performance, RPMIGV, modelRowFilter(RefNo, ModelNo, Performance, RPMIGV)};
+    return k.filter;
 }
 
 std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo, const QString& Performance,

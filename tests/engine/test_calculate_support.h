@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
+#include <array>
 
 #include <QString>
 
@@ -86,27 +87,36 @@ inline void modelChange(FakeRatingForm& form)
     RatingState& s = ratingState();
     TSafeTable& m = dm.tbModel;
     m.SetFiltered(false);
-    m.Locate("ModelName", form.ComboCompType);
-    auto orDefault = [&](const char* field, double fallback) {
-        return m.FieldByName(field).IsNull() ? fallback : m.FieldByName(field).AsFloat();
+    m.Locate(QStringLiteral("ModelName"), form.ComboCompType);
+    // (Names written as literals: the tables find those again at once, as
+    // the form's own do. This runs on every rating.)
+    auto orDefault = [&](const QString& field, double fallback) {
+        const TField f = m.FieldByName(field);
+        return f.IsNull() ? fallback : f.AsFloat();
     };
-    s.CurModelNoInt = m.FieldByName("ModelNo").AsInteger();
-    s.ModelV_Ratio = orDefault("V_Ratio", 1.2);
-    s.ModelM_Ratio = orDefault("M_Ratio", 1.2);
-    s.RefRatingSH = dm.tbRef_Kind.FieldByName("SH").AsFloat();
-    s.RefRatingSC = dm.tbRef_Kind.FieldByName("SC").AsFloat();
-    s.Part_Q_RATIO = m.FieldByName("Part_Q_RATIO").AsFloat();
-    s.Part_P_RATIO = m.FieldByName("Part_P_RATIO").AsFloat();
-    for (int i = 0; i <= 9; ++i)
-        s.PF_X[static_cast<size_t>(i)] = m.FieldByName("PF_X" + IntToStr(i)).AsFloat();
-    s.PF_m = m.FieldByName("PF_m").AsFloat();
-    s.PF_s = orDefault("PF_s", 1.0);
-    s.RpmLimitLo = m.FieldByName("RPM_Limit_Lo").AsInteger();
-    s.RpmLimitHi = m.FieldByName("RPM_Limit_Hi").AsInteger();
-    const int partMin = m.FieldByName(form.chkIsEconomiser ? "Part_Limit_Eco" : "Part_Limit").AsInteger();
+    s.CurModelNoInt = m.FieldByName(QStringLiteral("ModelNo")).AsInteger();
+    s.ModelV_Ratio = orDefault(QStringLiteral("V_Ratio"), 1.2);
+    s.ModelM_Ratio = orDefault(QStringLiteral("M_Ratio"), 1.2);
+    s.RefRatingSH = dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsFloat();
+    s.RefRatingSC = dm.tbRef_Kind.FieldByName(QStringLiteral("SC")).AsFloat();
+    s.Part_Q_RATIO = m.FieldByName(QStringLiteral("Part_Q_RATIO")).AsFloat();
+    s.Part_P_RATIO = m.FieldByName(QStringLiteral("Part_P_RATIO")).AsFloat();
+    static const std::array<QString, 10> pfx = {
+        QStringLiteral("PF_X0"), QStringLiteral("PF_X1"), QStringLiteral("PF_X2"), QStringLiteral("PF_X3"),
+        QStringLiteral("PF_X4"), QStringLiteral("PF_X5"), QStringLiteral("PF_X6"), QStringLiteral("PF_X7"),
+        QStringLiteral("PF_X8"), QStringLiteral("PF_X9")};
+    for (size_t i = 0; i < pfx.size(); ++i)
+        s.PF_X[i] = m.FieldByName(pfx[i]).AsFloat();
+    s.PF_m = m.FieldByName(QStringLiteral("PF_m")).AsFloat();
+    s.PF_s = orDefault(QStringLiteral("PF_s"), 1.0);
+    s.RpmLimitLo = m.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();
+    s.RpmLimitHi = m.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger();
+    const int partMin =
+        m.FieldByName(form.chkIsEconomiser ? QStringLiteral("Part_Limit_Eco") : QStringLiteral("Part_Limit"))
+            .AsInteger();
     form.UpDownPartLoadMinValue = partMin;
     s.PartLoadPosition = partMin / 100.0;
-    s.CurRefNo = dm.tbRef_Kind.FieldByName("Ref_No").AsString();
+    s.CurRefNo = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString();
     const int group = appState().Serial_Type;
     if (group == 34 || group == 35)
         s.MaxPressureRatio = kjMaxPressureRatio(form, group);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -162,6 +163,30 @@ TEST(StoredPolyFilter, TextsOfTheRowChoice)
               "Ref_no=-95 and ModelNo=8.25 and Performance='Pm' and RPMIGV=050");
     EXPECT_EQ(StoredPoly15Filter("10", "5", "P' or 'a'='a", "50", "100", "0", 11)->toStdString(),
               "Ref_no=10 and ModelNo=0 and Performance='P'' or ''a''=''a' and RPMIGV=50");
+}
+
+TEST(StoredPolyFilter, TheSameKeysGiveTheSameTextInAnyOrder)
+{
+    // More keys than are kept, asked in turns and again in reverse.
+    QList<std::array<QString, 4>> keys;
+    for (const char* performance : {"P", "Q", "Pm", "Pte"})
+        for (const char* model : {"8", "12", "x"})
+            keys.append({QStringLiteral("95"), QString::fromLatin1(model), QString::fromLatin1(performance),
+                         QStringLiteral("50")});
+    keys.append({QStringLiteral(" 95"), QStringLiteral("8"), QStringLiteral("P"), QStringLiteral("50")});
+    keys.append({QStringLiteral("95"), QStringLiteral("8"), QStringLiteral("P"), QStringLiteral("60")});
+    auto expected = [](const std::array<QString, 4>& k) -> std::optional<QString> {
+        if (k[1] == QLatin1String("x"))
+            return std::nullopt;
+        return QStringLiteral("Ref_no=") + k[0].trimmed() + QStringLiteral(" and ModelNo=") + k[1] +
+               QStringLiteral(" and Performance='") + k[2] + QStringLiteral("' and RPMIGV=") + k[3];
+    };
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < keys.size(); ++i) {
+            const auto& k = keys.at(round == 1 ? keys.size() - 1 - i : i);
+            EXPECT_EQ(StoredPolyModelFilter(k[0], k[1], k[2], k[3]), expected(k))
+                << k[0].toStdString() << " " << k[1].toStdString() << " " << k[2].toStdString();
+        }
 }
 
 TEST(StoredPolyFilter, PartLoadTextAndNormalisedKinds)

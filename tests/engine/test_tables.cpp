@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <array>
 
 namespace {
 
@@ -315,6 +316,14 @@ TEST_F(Tables, LocateIsExactAndAMissLeavesTheCursor)
     // Several fields.
     EXPECT_TRUE(dm.tbData.Locate("TE;TC", QVariantList{-5, 40}));
     EXPECT_EQ(dm.tbData.FieldByName("CAPACITY").AsFloat(), 200.0);
+    // Names are trimmed and empty ones between separators ignored.
+    EXPECT_TRUE(dm.tbData.Locate(QStringLiteral(" TE ; ;TC"), QVariantList{5, 50}));
+    EXPECT_EQ(dm.tbData.FieldByName("CAPACITY").AsFloat(), 280.0);
+    EXPECT_TRUE(dm.tbData.Locate(QStringLiteral("POWER "), 61));
+    EXPECT_EQ(dm.tbData.FieldByName("CAPACITY").AsFloat(), 210.0);
+    EXPECT_TRUE(dm.tbData.Locate(QStringLiteral("CAPACITY"), 300));
+    EXPECT_EQ(dm.tbData.FieldByName("POWER").AsFloat(), 65.0);
+    EXPECT_THROW(dm.tbData.Locate(QStringLiteral(" ; "), 1), DatabaseError);
     EXPECT_THROW(dm.tbData.Locate("NoSuchField", 1), DatabaseError);
 }
 
@@ -387,6 +396,31 @@ TEST_F(Tables, NavigationAndEmptyFields)
     EXPECT_EQ(dm.tbData.FieldByName("TE").AsFloat(), 0.0);
     EXPECT_EQ(dm.tbData.FieldByName("REFRI").AsString(), "");
     EXPECT_THROW(dm.tbData.FieldByName("Nope"), DatabaseError);
+}
+
+TEST_F(Tables, FieldsNamedByLiteralsAreTheFieldsOfThatName)
+{
+    TSafeTable& t = dm.tbData;
+    t.First();
+    const std::array<QString, 8> names = {
+        QStringLiteral("Serial_Type"), QStringLiteral("REFRI"),    QStringLiteral("TE"),    QStringLiteral("TC"),
+        QStringLiteral("RPM"),         QStringLiteral("CAPACITY"), QStringLiteral("POWER"), QStringLiteral("Flag")};
+    // Read in turns, each against the same name in a text of its own.
+    for (int round = 0; round < 3; ++round)
+        for (const QString& name : names) {
+            const QString copy(name.constData(), name.size());
+            EXPECT_EQ(t.FieldIndex(name), t.FieldIndex(copy));
+            EXPECT_EQ(t.FieldByName(name).FieldName(), copy);
+            EXPECT_EQ(t.FieldByName(name).AsString(), t.FieldByName(copy).AsString());
+        }
+    EXPECT_EQ(t.FieldIndex(QStringLiteral("te")), t.FieldIndex(QStringLiteral("TE")));
+    EXPECT_EQ(t.FieldIndex(QStringLiteral("Nope")), -1);
+    // The same text names the field of that name on every table.
+    dm.tbRef_Kind.First();
+    EXPECT_EQ(dm.tbRef_Kind.FieldByName(QStringLiteral("SH")).AsString(), "5");
+    EXPECT_EQ(dm.tbRef_Kind.FieldIndex(names[2]), -1);
+    EXPECT_EQ(dm.tbModel.FieldIndex(names[0]), -1);
+    EXPECT_EQ(t.FieldIndex(names[2]), 2);
 }
 
 TEST_F(Tables, PostAndDeleteReachTheFileAtOnce)
