@@ -107,8 +107,8 @@ void TfrmPerformance::connectHandlers()
 {
     // Every handler that an event starts runs as a step of its own.
     auto step = [this](const std::function<void()>& handler) { return [this, handler] { runStep(handler); }; };
-    auto onActivated = [this](QComboBox* c, void (TfrmPerformance::*handler)(QObject*)) {
-        connect(c, &QComboBox::activated, this, [this, c, handler] { runStep([&] { (this->*handler)(c); }); });
+    auto onActivated = [this, step](QComboBox* c, void (TfrmPerformance::*handler)(QObject*)) {
+        connect(c, &QComboBox::activated, this, step([this, c, handler] { (this->*handler)(c); }));
     };
     onActivated(ComboRefrigerant, &TfrmPerformance::ComboRefrigerantChange);
     onActivated(ComboCompType, &TfrmPerformance::ComboCompTypeChange);
@@ -125,8 +125,8 @@ void TfrmPerformance::connectHandlers()
     onActivated(ComboEcoMode2, &TfrmPerformance::ComboTLiquidChange);
     onActivated(ComboEcoMode, &TfrmPerformance::ComboEcoModeChange);
 
-    auto onText = [this](QLineEdit* e, void (TfrmPerformance::*handler)(QObject*)) {
-        connect(e, &QLineEdit::textChanged, this, [this, e, handler] { runStep([&] { (this->*handler)(e); }); });
+    auto onText = [this, step](QLineEdit* e, void (TfrmPerformance::*handler)(QObject*)) {
+        connect(e, &QLineEdit::textChanged, this, step([this, e, handler] { (this->*handler)(e); }));
     };
     onText(EditLiquidTemp, &TfrmPerformance::EditLiquidTempChange);
     onText(EditDischTemp, &TfrmPerformance::EditDischTempChange);

@@ -94,7 +94,7 @@ QString kjRangeFieldProblem(TSafeTable& model, int group, const QString& modelNa
     QStringList fields;
     // The curves of groups 34 and 35 take ten coefficients (nine for the
     // KJM-051 models), those of groups 3 and 33 five.
-    const int last = !(group == 34 || group == 35) ? 4 : modelName.startsWith(QLatin1String("KJM-051")) ? 8 : 9;
+    const int last = !isVariableSpeedKJGroup(group) ? 4 : modelName.startsWith(QLatin1String("KJM-051")) ? 8 : 9;
     for (int i = 0; i <= last; ++i)
         fields << QStringLiteral("PF_X") + IntToStr(i);
     const qsizetype coefficients = fields.size();
