@@ -673,26 +673,28 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     // shows the entries it had before (those copied from this window), not
     // the last point rated.
     const RatingFormEntries entries(*f);
-    ratingState().TableRunActive = 1;
-    // Also when the build stops on an exception.
-    const auto runEnds = qScopeGuard([] { ratingState().TableRunActive = 0; });
-    pgeTable->setCurrentIndex(0);
-    ProgressBar_Table->setValue(0);
-    ProgressBar_Poly->setValue(0);
-    m_tableError.clear();
     {
-        // The rating form's chart shows the last point once, at the end.
-        const TfrmPerformance::ChartBatch batch(*f);
-        BuildPerformanceTable(sender);
-        BuildPolynomial(sender);
-        // The points ran the model change for their figures only; the
-        // chart and the texts follow the last point once.
-        f->finishPointRun();
+        // The run ends here, before the messages below, and also when the
+        // build stops on an exception.
+        ratingState().TableRunActive = 1;
+        const auto runEnds = qScopeGuard([] { ratingState().TableRunActive = 0; });
+        pgeTable->setCurrentIndex(0);
+        ProgressBar_Table->setValue(0);
+        ProgressBar_Poly->setValue(0);
+        m_tableError.clear();
+        {
+            // The rating form's chart shows the last point once, at the end.
+            const TfrmPerformance::ChartBatch batch(*f);
+            BuildPerformanceTable(sender);
+            BuildPolynomial(sender);
+            // The points ran the model change for their figures only; the
+            // chart and the texts follow the last point once.
+            f->finishPointRun();
+        }
+        if (TfrmPerformance* back = rating())
+            entries.restore(*back, sender);
+        pgeTable->setCurrentIndex(1);
     }
-    if (TfrmPerformance* back = rating())
-        entries.restore(*back, sender);
-    pgeTable->setCurrentIndex(1);
-    ratingState().TableRunActive = 0;
     // A table error stopped the build: its message once, and nothing of the
     // unfinished table to print or export.
     const bool complete = m_tableError.isEmpty();
