@@ -114,20 +114,16 @@ const FieldRule* ruleOf(const QString& name)
     return nullptr;
 }
 
-}  // namespace
-
-QString informValueProblem(const QString& name, double value)
+// Why `value` cannot stand in the field of `rule`; empty when it can.
+QString problemOf(const FieldRule& rule, double value)
 {
-    const FieldRule* rule = ruleOf(name);
-    if (!rule)
-        return QString();
     if (!std::isfinite(value))
         return QStringLiteral("it is not a finite number");
-    switch (rule->need) {
+    switch (rule.need) {
     case Need::Any: break;
     case Need::NonZero:
         if (value == 0.0)
-            return QString::fromLatin1(rule->why);
+            return QString::fromLatin1(rule.why);
         break;
     case Need::Switch:
         if (value != 0.0 && value != 1.0)
@@ -141,11 +137,19 @@ QString informValueProblem(const QString& name, double value)
     return QString();
 }
 
+}  // namespace
+
+QString informValueProblem(const QString& name, double value)
+{
+    const FieldRule* rule = ruleOf(name);
+    return rule ? problemOf(*rule, value) : QString();
+}
+
 QList<InformProblem> informRecProblems(const TInformRec& rec)
 {
     QList<InformProblem> problems;
-#define X(field, need, why)                                                                            \
-    if (const QString p = informValueProblem(QStringLiteral(#field), double(rec.field)); !p.isEmpty()) \
+#define X(field, need, why)                                                                      \
+    if (const QString p = problemOf({#field, Need::need, why}, double(rec.field)); !p.isEmpty()) \
         problems.append({QStringLiteral(#field), p});
     INFORM_FIELD_RULES(X)
 #undef X
