@@ -181,10 +181,9 @@ bool saveInformFile()
     if (path.isEmpty())
         return false;
     SaveState& state = saveState();
-    if (state.unreadable) {
-        reportUnwritable(path, QStringLiteral("it could not be read at the start"));
+    // A file that could not be read is not written over; the load told so.
+    if (state.unreadable)
         return false;
-    }
     QString why;
     if (state.copyPending) {
         if (!keepDamagedCopy(path, state.damagedBytes)) {
