@@ -609,12 +609,12 @@ void checkRatingPoint(const QVariantList& values, CellPlace at, const QHash<QStr
     if (!known.contains(refrigerant)) {
         at.col = 1;
         at.what = QStringLiteral("REFRI");
-        throw ImportFailure{at.zh() + QStringLiteral("的冷媒「%1」不是系列群組 %2 的冷媒（冷媒種類資料表中沒有）。")
-                                          .arg(refrigerant)
+        throw ImportFailure{at.zh() + QStringLiteral("的冷媒%1不是系列群組 %2 的冷媒（冷媒種類資料表中沒有）。")
+                                          .arg(quotedTextZh(refrigerant))
                                           .arg(seriesGroup),
-                            at.en() + QStringLiteral(": the refrigerant \"%1\" is not one of series group %2 (it is "
+                            at.en() + QStringLiteral(": the refrigerant %1 is not one of series group %2 (it is "
                                                      "not in the refrigerant table for the group's series).")
-                                          .arg(refrigerant)
+                                          .arg(quotedText(refrigerant, QLatin1Char('"')))
                                           .arg(seriesGroup)};
     }
     const double te = values.at(1).toDouble(), tc = values.at(2).toDouble();
