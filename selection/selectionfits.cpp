@@ -201,16 +201,8 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     FitContext ctx;
     ctx.serialType = app.Serial_Type;
     ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
-    const int number = SelectRefTableNo(ctx.refKind);
-    if (number != 0)
-        s.SelRefTableNo = number;
-    if (s.SelRefTableNo == 0)
-        failFit(QStringLiteral("The program has no property tables for the refrigerant ") +
-                quotedText(ctx.refKind, QChar()) + QLatin1Char('.'));
-    QString error;
-    if (!OpenPropertyTables(s.SelRefTableNo, &error))
-        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar()) +
-                QStringLiteral(" cannot be opened: ") + error);
+    if (const RunStatus st = OpenSelectionPropertyTables(ctx.refKind); !st)
+        failFit(st.message);
 
     // 6..8. Superheat, condensing state, subcooling.
     s.SelSuperheat = SelRoundedEntry(s.SelSuctionIsSuperheat ? s.SelSuctionEntry : s.SelSuctionEntry - s.SelTE);

@@ -185,6 +185,23 @@ bool LoadSelectionSpeedLimits(int serialType)
     return true;
 }
 
+RunStatus OpenSelectionPropertyTables(const QString& refKind)
+{
+    SelectionState& s = selectionState();
+    const int number = SelectRefTableNo(refKind);
+    if (number != 0)
+        s.SelRefTableNo = number;
+    const QString kind = quotedText(refKind, QChar());
+    if (s.SelRefTableNo == 0)
+        return RunStatus::failure(QStringLiteral("The program has no property tables for the refrigerant ") + kind +
+                                  QLatin1Char('.'));
+    QString error;
+    if (!OpenPropertyTables(s.SelRefTableNo, &error))
+        return RunStatus::failure(QStringLiteral("The property tables of refrigerant ") + kind +
+                                  QStringLiteral(" cannot be opened: ") + error);
+    return RunStatus::success();
+}
+
 RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString& speedText, const QString& powerText)
 {
     TDMAllData& dm = DMAllData();
@@ -199,19 +216,12 @@ RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString&
 
         // Its property tables.
         const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
-        const int number = SelectRefTableNo(refKind);
-        if (number != 0)
-            s.SelRefTableNo = number;
-        if (s.SelRefTableNo == 0)
-            return RunStatus::failure(QStringLiteral("The program has no property tables for the refrigerant ") +
-                                      refKind + QLatin1Char('.'));
-        QString error;
-        if (!OpenPropertyTables(s.SelRefTableNo, &error))
-            return RunStatus::failure(QStringLiteral("The property tables of refrigerant ") +
-                                      quotedText(refKind, QChar()) + QStringLiteral(" cannot be opened: ") + error);
+        if (const RunStatus st = OpenSelectionPropertyTables(refKind); !st)
+            return st;
 
         // The envelope of the speed, and the limits from its vertices.
         resetLimits();
+        QString error;
         if (!setEnvelopeIndexForRefrigerantChange(speedText, error))
             return RunStatus::failure(error);
         s.SelRangeTable = &applicationRangeTable(appState().VD5V_Type);

@@ -32,6 +32,12 @@ class TSafeTable;
 // the tables cannot be read.
 RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString& speedText, const QString& powerText);
 
+// Opens the property tables of the refrigerant kind `refKind` for the
+// selection (SelRefTableNo keeps the last tables found when the kind names
+// none). Fails with a text to show when there are none or they cannot be
+// opened.
+RunStatus OpenSelectionPropertyTables(const QString& refKind);
+
 // The envelope table for the entered speed, scanned into the limits, then
 // for groups 3, 33 and 34 (at the entered speed) and 35 (all speeds)
 // narrowed to the TE and TC span of the refrigerant's rating points. Fails,
