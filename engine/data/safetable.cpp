@@ -751,11 +751,7 @@ void TSafeTable::Post()
             // Rows kept from before are no longer what is stored.
             AdvanceTablesGeneration();
             m_kept.clear();
-            const int keepIndex = m_cur;
-            m_toFirst = false;
-            reload(rowid, keepIndex);
-            NotifyTableChanged(m_connection, m_tableName);
-            m_stale = false;
+            rereadAfterWrite(rowid, m_cur);
             currentRowChanged();
             changed();
             throw DatabaseError(RowChangedElsewhereText(m_tableName, !stored));
@@ -780,26 +776,29 @@ void TSafeTable::Post()
     q.finish();
     if (inSavepoint) {
         QSqlQuery release(db);
-        inSavepoint = false;
         if (!release.exec(QStringLiteral("RELEASE tsafetable_post"))) {
             const QString why = SqlErrorText(release.lastError());
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK TO tsafetable_post"));
-            QSqlQuery(db).exec(QStringLiteral("RELEASE tsafetable_post"));
+            endSavepoint(false);
             throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, why));
         }
+        inSavepoint = false;
     }
     AdvanceTablesGeneration();
     m_state = DataSetState::Browse;
     m_buffer.clear();
     // Stay on the written row (the index may have moved it).
-    const int keepIndex = m_cur < 0 ? 0 : m_cur;
-    m_toFirst = false;
-    reload(rowid, keepIndex);
-    NotifyTableChanged(m_connection, m_tableName);
-    m_stale = false;
+    rereadAfterWrite(rowid, m_cur < 0 ? 0 : m_cur);
     emit afterPost();
     currentRowChanged();
     changed();
+}
+
+void TSafeTable::rereadAfterWrite(qint64 keepRowid, int keepIndex)
+{
+    m_toFirst = false;
+    reload(keepRowid, keepIndex);
+    NotifyTableChanged(m_connection, m_tableName);
+    m_stale = false;
 }
 
 void TSafeTable::Delete()
@@ -824,10 +823,7 @@ void TSafeTable::Delete()
         throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, SqlErrorText(q.lastError())));
     AdvanceTablesGeneration();
     // Stay at the same position: the row after the deleted one.
-    m_toFirst = false;
-    reload(-1, index);
-    NotifyTableChanged(m_connection, m_tableName);
-    m_stale = false;
+    rereadAfterWrite(-1, index);
     emit afterDelete();
     currentRowChanged();
     changed();

@@ -344,6 +344,9 @@ private:
     friend void ReleaseDataSetStatements(const QString& connectionName);
     void open(bool readRows);
     void reload(qint64 keepRowid, int keepIndex) const;
+    // After a write (or a refused one): the rows read again, staying on
+    // keepRowid or else at keepIndex, and the other cursors of the table told.
+    void rereadAfterWrite(qint64 keepRowid, int keepIndex);
     std::optional<QVariantList> storedRow(qint64 rowid) const;
     // The rows of a scope read before, when no write came since; nullptr
     // otherwise.
