@@ -513,6 +513,11 @@ private:
     // took the drawing over stays as it is, a translated one for example).
     void drawAxisTitles(const QString& bottom, const QString& left);
     void drawChartTitle(const QString& title, const QColor& colour);
+    // Start of a KJ envelope judgement: no point on the border yet,
+    // Calculate enabled, and (when the chart is drawn) its normal title.
+    void judgementStart();
+    // The text of the label `name` of the form ("" when there is none).
+    QString labelText(const char* name) const;
     struct DrawnTitles {
         bool axes = false;
         QString bottom, left;

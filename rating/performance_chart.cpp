@@ -367,16 +367,19 @@ void TfrmPerformance::endChartBatch()
 
 // ---- Envelope judgement of the KJ family --------------------------------------------------------
 
-namespace {
-
-// No point on the border yet, Calculate enabled.
-void judgementStart(QPushButton* calculate)
+QString TfrmPerformance::labelText(const char* name) const
 {
-    ratingState().OnRangeBorder = 0;
-    calculate->setEnabled(true);
+    const auto* l = component<QLabel>(QString::fromLatin1(name));
+    return l ? l->text() : QString();
 }
 
-}  // namespace
+void TfrmPerformance::judgementStart()
+{
+    ratingState().OnRangeBorder = 0;
+    bnCalculate->setEnabled(true);
+    if (!m_pointOnly)
+        drawChartTitle(labelText("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
+}
 
 void TfrmPerformance::Judge_KJ()
 {
@@ -384,15 +387,8 @@ void TfrmPerformance::Judge_KJ()
     const AppState& app = appState();
     const bool imperial = isImperial();
     const bool heatPump = app.SerialNo == 331;
-    auto caption = [this](const char* name) {
-        auto* l = component<QLabel>(QString::fromLatin1(name));
-        return l ? l->text() : QString();
-    };
     const bool draw = !m_pointOnly;
-    judgementStart(bnCalculate);
-    // The normal title and colour (when the chart is drawn).
-    if (draw)
-        drawChartTitle(caption("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
+    judgementStart();
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
         return;
@@ -458,7 +454,7 @@ void TfrmPerformance::Judge_KJ()
         s.OnRangeBorder = 1;
     if (v.Outside) {
         if (draw)
-            drawChartTitle(caption("lbl_Chart_Application_2"), QColor(Qt::red));
+            drawChartTitle(labelText("lbl_Chart_Application_2"), QColor(Qt::red));
         bnCalculate->setEnabled(false);
     }
 }
@@ -470,20 +466,13 @@ void TfrmPerformance::Judge_KJ_VFD()
     const int group = app.Serial_Type;
     const bool imperial = isImperial();
     const QString name = performanceState().CurModelName;
-    auto caption = [this](const char* label) {
-        auto* l = component<QLabel>(QString::fromLatin1(label));
-        return l ? l->text() : QString();
-    };
     auto outside = [&] {
         if (!m_pointOnly)
-            drawChartTitle(caption("lbl_Chart_Application_2"), QColor(Qt::red));
+            drawChartTitle(labelText("lbl_Chart_Application_2"), QColor(Qt::red));
         bnCalculate->setEnabled(false);
     };
     const bool draw = !m_pointOnly;
-    judgementStart(bnCalculate);
-    // The normal title and colour (when the chart is drawn).
-    if (draw)
-        drawChartTitle(caption("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
+    judgementStart();
     // No coefficients of a model to judge by: "Calculate" says why.
     if (!m_modelProblem.isEmpty())
         return;
