@@ -907,11 +907,12 @@ void TfrmDataInput::FormDeactivate()
         candidate.*p.field = *v;
         numbers.append(&p);
     }
+    const QList<InformProblem> problems = informRecProblems(candidate);
     for (const PartLoadEdit* p : numbers) {
         // So does a number no calculation can use (the settings file would
         // reset it at the next start); that one is told.
         const QString field = p->edit.mid(3);  // "edt" + field name
-        if (const QString why = informFieldProblem(candidate, field); !why.isEmpty()) {
+        if (const QString why = informFieldProblem(problems, field); !why.isEmpty()) {
             showMessage(QStringLiteral("%1：「%2」不能使用，此欄及其後的欄位未儲存。\n"
                                        "%1: %2 cannot be used: %3. It and the fields after it were not stored.")
                             .arg(field, partLoadEdit(p->edit)->text().trimmed(), why),

@@ -165,12 +165,17 @@ QList<InformProblem> informRecProblems(const TInformRec& rec)
     return problems;
 }
 
-QString informFieldProblem(const TInformRec& rec, const QString& name)
+QString informFieldProblem(const QList<InformProblem>& problems, const QString& name)
 {
-    for (const InformProblem& p : informRecProblems(rec))
+    for (const InformProblem& p : problems)
         if (p.field == name)
             return p.reason;
     return QString();
+}
+
+QString informFieldProblem(const TInformRec& rec, const QString& name)
+{
+    return informFieldProblem(informRecProblems(rec), name);
 }
 
 QStringList repairInformRec(TInformRec& rec)

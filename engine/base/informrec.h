@@ -185,6 +185,8 @@ QString informValueProblem(const QString& name, double value);
 QList<InformProblem> informRecProblems(const TInformRec& rec);
 // Why the field `name` of `rec` cannot be used; empty when it can.
 QString informFieldProblem(const TInformRec& rec, const QString& name);
+// The same from the record's problems found once (informRecProblems).
+QString informFieldProblem(const QList<InformProblem>& problems, const QString& name);
 // Sets each field that informRecProblems names to its default and returns
 // their names (empty when the record is sound). Padding is not looked at.
 QStringList repairInformRec(TInformRec& rec);
