@@ -274,7 +274,7 @@ QString formatFixed(const Mask& m, double value)
     roundDigits(d, d.exp10 + 1 + decimals);
     const int intDigits = (!d.digits.empty() && d.exp10 >= 0) ? d.exp10 + 1 : 0;
     std::string digits;
-    digits.reserve(static_cast<size_t>(intDigits + decimals));
+    digits.reserve(static_cast<size_t>(intDigits) + static_cast<size_t>(decimals));
     for (int k = 0; k < intDigits; ++k)
         digits.push_back(digitAt(d, k));
     for (int k = 1; k <= decimals; ++k)
