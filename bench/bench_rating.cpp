@@ -88,6 +88,9 @@ void BM_Calculate(benchmark::State& state)
     FakeRatingForm form;
     if (!prepareSeries(state, form, serialNo))
         return;
+    // The form keeps every caption written; the record of the writes is for
+    // tests only.
+    form.recordWrites = false;
     MessageCapture messages;
     for (auto _ : state) {
         const CalculateResult r = Calculate();
@@ -135,6 +138,7 @@ void BM_Table21x11(benchmark::State& state)
     FakeRatingForm form;
     if (!prepareSeries(state, form, serialNo))
         return;
+    form.recordWrites = false;
     MessageCapture messages;
     RatingState& s = ratingState();
     const int group = appState().Serial_Type;

@@ -1,10 +1,10 @@
 #include "engine/base/numbers.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -126,18 +126,38 @@ Mask parseMask(const QString& full)
     return m;
 }
 
-// The masks a program uses are few: each is parsed once.
+// The masks a program uses are few, and a rating formats with two or three
+// of them: each is parsed once and kept among the last few used, found again
+// by comparing its short text (cheaper than hashing it).
 const Mask& cachedMask(const QString& full)
 {
-    thread_local QHash<QString, Mask> masks;
-    if (const auto it = masks.constFind(full); it != masks.constEnd())
-        return *it;
-    if (masks.size() > 256)
-        masks.clear();
-    return *masks.insert(full, parseMask(full));
+    struct Slot {
+        QString text;
+        Mask mask;
+    };
+    constexpr int kSlots = 8;
+    thread_local std::array<Slot, kSlots> recent;
+    thread_local int filled = 0;
+    thread_local int next = 0;
+    const QChar* const text = full.constData();
+    const qsizetype size = full.size();
+    for (int i = 0; i < filled; ++i) {
+        const Slot& slot = recent[static_cast<size_t>(i)];
+        if (slot.text.size() == size && std::equal(text, text + size, slot.text.constData()))
+            return slot.mask;
+    }
+    Slot& slot = recent[static_cast<size_t>(next)];
+    slot.text = full;
+    slot.mask = parseMask(full);
+    next = (next + 1) % kSlots;
+    if (filled < kSlots)
+        ++filled;
+    return slot.mask;
 }
 
-QString formatFixed(const Mask& m, double value)
+// The fixed-point text worked out digit by digit from the value's
+// 15-significant-digit form (FormatFloatReference).
+QString formatFixedReference(const Mask& m, double value)
 {
     Decimal d = decompose(value);
     const int decimals = m.decZeros + m.decHashes;
@@ -170,6 +190,96 @@ QString formatFixed(const Mask& m, double value)
     if (m.prefix.isEmpty() && m.suffix.isEmpty())
         return text;
     return m.prefix + text + m.suffix;
+}
+
+// Powers of ten that are exact as doubles and as 64-bit whole numbers.
+constexpr int kMaxQuickDecimals = 18;
+constexpr std::array<double, kMaxQuickDecimals + 1> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// |value| * 10^decimals rounded half away from zero, as the digits of the
+// 15-significant-digit form would round it, worked out from the binary
+// product y alone; nothing when that cannot be proved.
+//
+// The 15-digit form differs from the value by at most 5e-15 of it and y from
+// the exact product by at most 2^-53 of it, so the two round alike unless y's
+// fraction lies within about 5.2e-15 * y of one half; a margin of 1e-12 * y is
+// left. Below 1e11 the whole number has at most 11 digits, so the 15-digit
+// form is indeed rounded at that place, and y's fraction is exact.
+std::optional<std::uint64_t> quickScaledWhole(double value, int decimals)
+{
+    if (decimals > kMaxQuickDecimals)
+        return std::nullopt;
+    const double y = std::fabs(value) * kPow10[static_cast<size_t>(decimals)];
+    if (!(y < 1e11))
+        return std::nullopt;
+    const auto whole = static_cast<std::uint64_t>(y);
+    const double fraction = y - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) <= y * 1e-12)
+        return std::nullopt;
+    return whole + (fraction > 0.5 ? 1 : 0);
+}
+
+// The fixed-point text of a rounded figure: `digits` holds its `intDigits`
+// whole digits (none when the whole part is zero) and then its `decimals`
+// decimals; `negative` only when the figure is not zero.
+QString fixedText(const Mask& m, bool negative, const char* digits, int intDigits, int decimals)
+{
+    int shown = decimals;
+    while (shown > m.decZeros && digits[intDigits + shown - 1] == '0')
+        --shown;
+    const int intWidth = std::max(intDigits, m.intZeros);
+    QString text;
+    if (intWidth == 0 && shown == 0) {
+        text = QStringLiteral("0");
+    } else {
+        text = QString((negative ? 1 : 0) + intWidth + (shown > 0 ? 1 + shown : 0), Qt::Uninitialized);
+        QChar* out = text.data();
+        if (negative)
+            *out++ = QLatin1Char('-');
+        for (int k = intDigits; k < m.intZeros; ++k)
+            *out++ = QLatin1Char('0');
+        for (int k = 0; k < intDigits; ++k)
+            *out++ = QLatin1Char(digits[k]);
+        if (shown > 0) {
+            *out++ = QLatin1Char('.');
+            for (int k = 0; k < shown; ++k)
+                *out++ = QLatin1Char(digits[intDigits + k]);
+        }
+    }
+    if (m.prefix.isEmpty() && m.suffix.isEmpty())
+        return text;
+    return m.prefix + text + m.suffix;
+}
+
+QString formatFixed(const Mask& m, double value)
+{
+    const int decimals = m.decZeros + m.decHashes;
+    if (const auto scaled = quickScaledWhole(value, decimals)) {
+        // The whole number's digits, with zeros in front up to the decimals.
+        char buf[48];
+        char* digits = buf + 24;
+        int count = 0;
+        if (*scaled != 0) {
+            const auto r = std::to_chars(digits, buf + sizeof buf, *scaled);
+            count = static_cast<int>(r.ptr - digits);
+        }
+        while (count < decimals) {
+            *--digits = '0';
+            ++count;
+        }
+        return fixedText(m, *scaled != 0 && value < 0, digits, count - decimals, decimals);
+    }
+    Decimal d = decompose(value);
+    roundDigits(d, d.exp10 + 1 + decimals);
+    const int intDigits = (!d.digits.empty() && d.exp10 >= 0) ? d.exp10 + 1 : 0;
+    std::string digits;
+    digits.reserve(static_cast<size_t>(intDigits) + static_cast<size_t>(decimals));
+    for (int k = 0; k < intDigits; ++k)
+        digits.push_back(digitAt(d, k));
+    for (int k = 1; k <= decimals; ++k)
+        digits.push_back(d.digits.empty() ? '0' : digitAt(d, d.exp10 + k));
+    return fixedText(m, d.negative && !d.digits.empty(), digits.data(), intDigits, decimals);
 }
 
 QString formatScientific(const Mask& m, double value)
@@ -218,6 +328,14 @@ QString FormatFloat(const QString& mask, double value)
         return nonFinite(value);
     const Mask& m = cachedMask(mask);
     return m.scientific ? formatScientific(m, value) : formatFixed(m, value);
+}
+
+QString FormatFloatReference(const QString& mask, double value)
+{
+    if (!std::isfinite(value))
+        return nonFinite(value);
+    const Mask& m = cachedMask(mask);
+    return m.scientific ? formatScientific(m, value) : formatFixedReference(m, value);
 }
 
 QString FloatToStr(double value)

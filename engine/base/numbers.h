@@ -15,6 +15,10 @@
 #include <optional>
 
 QString FormatFloat(const QString& mask, double value);
+// The same text, always worked out digit by digit from the 15-significant-
+// digit form. FormatFloat takes a quicker road where it can prove that the
+// text is the same; this one is kept to check that it is.
+QString FormatFloatReference(const QString& mask, double value);
 QString FloatToStr(double value);
 QString IntToStr(long long value);
 

@@ -239,7 +239,7 @@ static RunStatus formatPerformanceResults()
     else if (group == 0 || group == 1 || group == 2 || group == 4 || group == 5 || group == 8 || group == 9 ||
              group == 10 || group == 12 || group == 13 || group == 14 || group == 15)
         standardBranch(*form, texts);
-    s.ResultTexts = texts;
+    s.ResultTexts.swap(texts);
 
     if (kj)
         form->setEdit_27Caption(fmt(m2, maxRatio));

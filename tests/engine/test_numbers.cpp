@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 struct FormatCase {
     const char* mask;
@@ -39,6 +45,174 @@ TEST(Numbers, FormatFloatMasks)
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(QString::fromLatin1(c.mask), c.value).toStdString(), c.expected)
             << c.mask << " " << c.value;
+}
+
+namespace {
+
+// Compares FormatFloat with the reference path over values and masks; the
+// first few differences are kept for the failure message.
+struct Agreement {
+    long long compared = 0;
+    long long differing = 0;
+    std::string firstDifferences;
+
+    void check(const QString& mask, double value)
+    {
+        ++compared;
+        const QString quick = FormatFloat(mask, value);
+        const QString reference = FormatFloatReference(mask, value);
+        if (quick == reference)
+            return;
+        if (++differing <= 10) {
+            char v[40];
+            std::snprintf(v, sizeof v, "%.17g", value);
+            firstDifferences += "\n  \"" + mask.toStdString() + "\" " + v + ": " + quick.toStdString() +
+                                " instead of " + reference.toStdString();
+        }
+    }
+    void check(const std::vector<QString>& masks, double value)
+    {
+        for (const QString& mask : masks) {
+            check(mask, value);
+            check(mask, -value);
+        }
+    }
+};
+
+// The value and its neighbours `ulps` steps below and above.
+std::vector<double> withNeighbours(double value, int ulps)
+{
+    std::vector<double> out{value};
+    double below = value, above = value;
+    for (int i = 0; i < ulps; ++i) {
+        below = std::nextafter(below, -DBL_MAX);
+        above = std::nextafter(above, DBL_MAX);
+        out.push_back(below);
+        out.push_back(above);
+    }
+    return out;
+}
+
+}  // namespace
+
+// FormatFloat takes a quicker road than the reference path where it can show
+// that the text comes out the same; these are the values where it could go
+// wrong: ties of every decimal place and the values right around them, values
+// a hair from a tie in relative terms, figures that round to zero (no sign),
+// the largest values of that road and beyond, and random values of every size,
+// under every mask the program uses and a few more shapes of mask.
+TEST(Numbers, FormatFloatGivesTheReferenceTextForAnyValue)
+{
+    const std::vector<QString> programMasks = {
+        QStringLiteral("0"),           QStringLiteral("0.0"),       QStringLiteral("0.00"),
+        QStringLiteral("0.000"),       QStringLiteral("0.0000"),    QStringLiteral("0.00000"),
+        QStringLiteral("0.000000"),    QStringLiteral("0.0000000"), QStringLiteral("##0.00"),
+        QStringLiteral("##0.0"),       QStringLiteral("#0.0"),      QString(),
+        QStringLiteral("0.000000E+00")};
+    const std::vector<QString> otherMasks = {QStringLiteral("#.##"),
+                                             QStringLiteral("0.0#"),
+                                             QStringLiteral("000.00"),
+                                             QStringLiteral("#"),
+                                             QStringLiteral("(0.00 kW)"),
+                                             QStringLiteral("0.00;(0.00)"),
+                                             QStringLiteral("0,000.0"),
+                                             QStringLiteral("0.") + QString(17, u'0'),
+                                             QStringLiteral("0.") + QString(18, u'0'),
+                                             QStringLiteral("0.") + QString(19, u'0'),
+                                             QStringLiteral("0.") + QString(24, u'0')};
+    std::vector<QString> allMasks = programMasks;
+    allMasks.insert(allMasks.end(), otherMasks.begin(), otherMasks.end());
+
+    Agreement a;
+    std::mt19937_64 random(20261213);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+
+    // Values with a story: ties decided on the 15-digit form (2.675 is
+    // 2.67499999... in binary), figures that round to nothing, the smallest
+    // and largest doubles, the edges of exact whole numbers.
+    for (const double v : {0.0,
+                           0.125,
+                           2.675,
+                           1.005,
+                           0.04,
+                           0.05,
+                           0.049999999999999996,
+                           99.95,
+                           0.5,
+                           1.5,
+                           2.5,
+                           1e-300,
+                           5e-324,
+                           DBL_MAX,
+                           9007199254740992.0,
+                           9007199254740993.0,
+                           4503599627370495.5,
+                           1e13,
+                           1e15,
+                           1e16,
+                           1e22,
+                           1e23,
+                           123456789012345.67,
+                           0.57 * 100,
+                           1.0 / 3,
+                           2.0 / 3})
+        for (const double w : withNeighbours(v, 2))
+            a.check(allMasks, w);
+
+    // Ties of 0 to 8 decimals, (k + 1/2) / 10^d, with whole parts k of every
+    // size up to and past the end of the quick road; each
+    // with its neighbours and with values off by a few parts in 10^15 to 10^11.
+    const double relative[] = {1e-15, 3e-15, 5e-15, 6e-15, 1e-14, 5e-14, 1e-13, 1e-12, 2e-12, 1e-11};
+    for (int d = 0; d <= 8; ++d) {
+        const double scale = std::pow(10.0, d);
+        std::vector<double> wholes = {0, 1, 2, 9, 10, 99, 100, 123, 999, 1234, 99999, 12345678};
+        for (int i = 0; i < 150; ++i)
+            wholes.push_back(std::floor(std::pow(10.0, unit(random) * 16) / scale * (1 + unit(random))));
+        for (const double top : {1e11, 1e13, 9007199254740992.0})
+            for (const double k : {top / scale - 1, top / scale, top / scale + 1})
+                wholes.push_back(std::floor(k));
+        for (const double k : wholes) {
+            const double tie = (k + 0.5) / scale;
+            for (const double w : withNeighbours(tie, 3))
+                a.check(programMasks, w);
+            for (const double r : relative) {
+                a.check(programMasks, tie * (1 + r));
+                a.check(programMasks, tie * (1 - r));
+            }
+            // The decimal figures themselves, k / 10^d.
+            for (const double w : withNeighbours(k / scale, 1))
+                a.check(programMasks, w);
+        }
+    }
+    // Around the end of the quick road and beyond: 10^11, 10^13 and 2^53, each
+    // over 10^d.
+    for (int d = 0; d <= 19; ++d)
+        for (const double top : {1e11, 1e13, 9007199254740992.0})
+            for (const double w : withNeighbours(top / std::pow(10.0, d), 4))
+                a.check(allMasks, w);
+
+    // Random values of every size from 1e-20 to 1e20 (each under the
+    // program's masks in turn, and the other masks now and then), and random
+    // bit patterns.
+    for (int e = -20; e <= 20; ++e) {
+        for (int i = 0; i < 6000; ++i) {
+            const double v = (1 + 9 * unit(random)) * std::pow(10.0, e);
+            a.check(programMasks[static_cast<size_t>(i) % programMasks.size()], v);
+            a.check(programMasks[static_cast<size_t>(i + 3) % programMasks.size()], -v);
+            if (i % 8 == 0)
+                a.check(otherMasks[static_cast<size_t>(i / 8) % otherMasks.size()], v);
+        }
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const auto bits = random();
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            a.check(allMasks[static_cast<size_t>(i) % allMasks.size()], v);
+    }
+
+    EXPECT_GT(a.compared, 1500000);
+    EXPECT_EQ(a.differing, 0) << a.differing << " of " << a.compared << " texts differ:" << a.firstDifferences;
 }
 
 TEST(Numbers, FloatToStrShortestGeneral)
