@@ -63,24 +63,36 @@ std::vector<double> rangeSteps(double lo, double hi)
     return out;
 }
 
-// Moves a progress bar on. QProgressBar::setValue paints the bar there and
-// then; the bar is painted so only every twentieth of its range (and at its
-// end), and no sooner than a tenth of a second after it was last painted so,
-// otherwise with the next round of the event loop.
-void advance(QProgressBar* bar, int value)
-{
-    static QElapsedTimer sincePainted;
-    const int step = qMax(1, (bar->maximum() - bar->minimum()) / 20);
-    const bool due = !sincePainted.isValid() || sincePainted.elapsed() >= 100;
-    if ((value % step == 0 && due) || value >= bar->maximum()) {
-        bar->setValue(value);
-        sincePainted.start();
-        return;
+// Moves a progress bar on through one build. QProgressBar::setValue paints
+// the bar there and then; a build over before the user could see the bar
+// move (a tenth of a second) paints it only with the next round of the event
+// loop. A longer build paints it at once at every twentieth of its range, no
+// sooner than a tenth of a second after it was last painted so, and at its
+// end.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(QProgressBar* bar) : m_bar(bar) { m_sincePainted.start(); }
+
+    void advance(int value)
+    {
+        const int step = qMax(1, (m_bar->maximum() - m_bar->minimum()) / 20);
+        const bool due = m_sincePainted.elapsed() >= 100;
+        if ((value % step == 0 && due) || (value >= m_bar->maximum() && m_painted)) {
+            m_bar->setValue(value);
+            m_sincePainted.start();
+            m_painted = true;
+            return;
+        }
+        m_bar->setUpdatesEnabled(false);
+        m_bar->setValue(value);
+        m_bar->setUpdatesEnabled(true);
     }
-    bar->setUpdatesEnabled(false);
-    bar->setValue(value);
-    bar->setUpdatesEnabled(true);
-}
+
+private:
+    QProgressBar* m_bar;
+    QElapsedTimer m_sincePainted;
+    bool m_painted = false;
+};
 
 }  // namespace
 
@@ -187,10 +199,11 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     fireRatingRun(sender);
 
     ProgressBar_Table->setMaximum(qMax(1, rows * cols));
+    ProgressSteps progress(ProgressBar_Table);
     const int group = app.Serial_Type;
     for (int r = 0; r < rows && m_tableError.isEmpty(); ++r) {
         for (int c = 1; c <= cols && m_tableError.isEmpty(); ++c) {
-            advance(ProgressBar_Table, cols * r + c);
+            progress.advance(cols * r + c);
             const auto te = StrToFloat(TableTEEdits[c]->text().trimmed());
             const auto tc = StrToFloat(TableTCEdits[r + 1]->text().trimmed());
             if (!te || !tc)
@@ -278,6 +291,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
 
     const int n = int(pte.size());
     ProgressBar_Poly->setMaximum(qMax(1, n));
+    ProgressSteps progress(ProgressBar_Poly);
     if (inAny(group, {0, 1, 2, 8, 9, 10}))
         f->setGrdShowRowCount(n + 1);
 
@@ -286,7 +300,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     TPointArray X{0}, Y{0}, capacity{0}, power{0}, current{0}, massFlow{0};
     const bool kj = isKJGroup(group);
     for (int i = 0; i < n && m_tableError.isEmpty(); ++i) {
-        advance(ProgressBar_Poly, i + 1);
+        progress.advance(i + 1);
         double te = pte[i], tc = ptc[i];
         f->setEntryText(RatingEdit::TE, FloatToStr(te));
         f->setEntryText(RatingEdit::TC, FloatToStr(tc));
