@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
@@ -493,6 +494,27 @@ private:
         int ticks = 0;
     };
     AxisFit m_fitX, m_fitY;
+    // The last fit of each axis: the fit it started from, the range asked
+    // and the fit it ended in. A fit depends on nothing else, so the same
+    // request ends the same way without fitting again.
+    struct AxisFitStep {
+        AxisFit from, to;
+        double lo = 0;
+        double hi = 0;
+        bool done = false;
+    };
+    AxisFitStep m_lastFitX, m_lastFitY;
+    // The envelope's polygon as drawn (in the unit shown, closed on its
+    // first point), kept through one table build for the range table and
+    // refrigerant it was read for: the build redraws it for every point.
+    struct EnvelopeDrawn {
+        const TSafeTable* table = nullptr;
+        QString refNo;
+        bool imperial = false;
+        QList<QPointF> points;
+    };
+    std::optional<EnvelopeDrawn> m_envelopeDrawn;
+    QList<QPointF> envelopePolygon(TSafeTable& table, bool imperial);
     bool m_chartPending = false;
     int m_chartBatch = 0;
     // Puts what the drawing changed onto the chart (at the end of the

@@ -78,16 +78,31 @@ void clearSeries(QLineSeries* envelope, QScatterSeries* point)
 }
 
 // Where an axis's fit ends: the range set, then rounded outwards to round
-// steps as the axis itself rounds it (from the tick count it had).
-template <typename Fit>
-void fitAxis(Fit& fit, double lo, double hi)
+// steps as the axis itself rounds it (from the tick count it had). The same
+// request as the last one of the axis ends as that one did.
+template <typename Fit, typename Step>
+void fitAxis(Fit& fit, Step& last, double lo, double hi)
 {
+    // (Equal to the bit: a zero's sign is kept.)
+    const auto eq = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+    const auto same = [&](const Fit& a, const Fit& b) {
+        return eq(a.min, b.min) && eq(a.max, b.max) && a.ticks == b.ticks;
+    };
+    if (last.done && same(last.from, fit) && eq(last.lo, lo) && eq(last.hi, hi)) {
+        fit = last.to;
+        return;
+    }
+    last.from = fit;
+    last.lo = lo;
+    last.hi = hi;
     QValueAxis axis;
     axis.setTickCount(fit.ticks);
     axis.setRange(fit.min, fit.max);
     axis.setRange(lo, hi);
     axis.applyNiceNumbers();
     fit = {axis.min(), axis.max(), axis.tickCount()};
+    last.to = fit;
+    last.done = true;
 }
 
 // The chart's axis takes over a fit that differs from what it shows.
@@ -131,8 +146,8 @@ void TfrmPerformance::fitAxes()
     };
     pad(x0, x1);
     pad(y0, y1);
-    fitAxis(m_fitX, x0, x1);
-    fitAxis(m_fitY, y0, y1);
+    fitAxis(m_fitX, m_lastFitX, x0, x1);
+    fitAxis(m_fitY, m_lastFitY, y0, y1);
 }
 
 namespace {
@@ -250,23 +265,7 @@ void TfrmPerformance::PlotApplication(QObject* sender)
         // The polygon in its stored order, closed on its first point. A
         // refrigerant or model without an envelope draws nothing.
         clearSeries(Series1, Series2);
-        QList<QPointF> pts;
-        table->First();
-        const int count = table->RecordCount();
-        for (int i = 0; i < count; ++i) {
-            double te = table->FieldByName(QStringLiteral("TE")).AsFloat();
-            double tc = table->FieldByName(QStringLiteral("TC")).AsFloat();
-            if (imperial) {
-                te = toFahrenheit(te);
-                tc = toFahrenheit(tc);
-            }
-            pts.append(QPointF(te, tc));
-            table->Next();
-        }
-        if (!pts.isEmpty())
-            pts.append(pts.first());
-        table->First();
-        Series1->replace(pts);
+        Series1->replace(envelopePolygon(*table, imperial));
     } catch (const DatabaseError& e) {
         showChart();
         showTableError(e);
@@ -282,6 +281,50 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     showChart();
 
     EditTEExit(nullptr);
+}
+
+// The polygon of the range table in its stored order, closed on its first
+// point, in the unit shown; the table is left on its first row. Through a
+// table build the polygon read for a range table and refrigerant is kept
+// (nothing writes the tables while a build runs); anywhere else it is read
+// each time.
+QList<QPointF> TfrmPerformance::envelopePolygon(TSafeTable& table, bool imperial)
+{
+    TDMAllData& dm = DMAllData();
+    // The range tables that follow the refrigerant only.
+    const bool byRefrigerant = &table == &dm.tbRef_Range || &table == &dm.tbRef_Range_2 ||
+                               &table == &dm.tbRef_Range_3 || &table == &dm.tbRef_Range_7 ||
+                               &table == &dm.tbRef_Range_8;
+    const bool keep = byRefrigerant && ratingState().TableRunActive == 1;
+    const QString refNo = keep ? dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString() : QString();
+    if (keep && m_envelopeDrawn && m_envelopeDrawn->table == &table && m_envelopeDrawn->refNo == refNo &&
+        m_envelopeDrawn->imperial == imperial) {
+        table.First();
+        return m_envelopeDrawn->points;
+    }
+    m_envelopeDrawn.reset();
+    QList<QPointF> pts;
+    table.First();
+    if (const int count = table.RecordCount(); count > 0) {
+        // (A field reads the row current when it is read.)
+        const TField teField = table.FieldByName(QStringLiteral("TE"));
+        const TField tcField = table.FieldByName(QStringLiteral("TC"));
+        for (int i = 0; i < count; ++i) {
+            double te = teField.AsFloat();
+            double tc = tcField.AsFloat();
+            if (imperial) {
+                te = toFahrenheit(te);
+                tc = toFahrenheit(tc);
+            }
+            pts.append(QPointF(te, tc));
+            table.Next();
+        }
+        pts.append(pts.first());
+    }
+    table.First();
+    if (keep)
+        m_envelopeDrawn = EnvelopeDrawn{&table, refNo, imperial, pts};
+    return pts;
 }
 
 // ---- Showing the drawing ----------------------------------------------------------------------
