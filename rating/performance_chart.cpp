@@ -285,9 +285,9 @@ void TfrmPerformance::PlotApplication(QObject* sender)
 
 // The polygon of the range table in its stored order, closed on its first
 // point, in the unit shown; the table is left on its first row. Through a
-// table build the polygon read for a range table and refrigerant is kept
-// (nothing writes the tables while a build runs); anywhere else it is read
-// each time.
+// table build (in its chart batch) the polygon read for a range table and
+// refrigerant is kept (nothing writes the tables while a build runs);
+// anywhere else it is read each time.
 QList<QPointF> TfrmPerformance::envelopePolygon(TSafeTable& table, bool imperial)
 {
     TDMAllData& dm = DMAllData();
@@ -295,7 +295,7 @@ QList<QPointF> TfrmPerformance::envelopePolygon(TSafeTable& table, bool imperial
     const bool byRefrigerant = &table == &dm.tbRef_Range || &table == &dm.tbRef_Range_2 ||
                                &table == &dm.tbRef_Range_3 || &table == &dm.tbRef_Range_7 ||
                                &table == &dm.tbRef_Range_8;
-    const bool keep = byRefrigerant && ratingState().TableRunActive == 1;
+    const bool keep = byRefrigerant && ratingState().TableRunActive == 1 && m_chartBatch > 0;
     const QString refNo = keep ? dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString() : QString();
     if (keep && m_envelopeDrawn && m_envelopeDrawn->table == &table && m_envelopeDrawn->refNo == refNo &&
         m_envelopeDrawn->imperial == imperial) {
@@ -396,13 +396,16 @@ void TfrmPerformance::drawChartTitle(const QString& title, const QColor& colour)
 
 void TfrmPerformance::beginChartBatch()
 {
-    ++m_chartBatch;
+    // (An envelope kept from an earlier build is read again.)
+    if (m_chartBatch++ == 0)
+        m_envelopeDrawn.reset();
 }
 
 void TfrmPerformance::endChartBatch()
 {
     if (m_chartBatch == 0 || --m_chartBatch > 0)
         return;
+    m_envelopeDrawn.reset();
     showHeldResults();
     if (m_chartPending)
         showChart();
