@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cmath>
 #include <vector>
@@ -66,18 +67,20 @@ std::vector<double> rangeSteps(double lo, double hi)
 // Moves a progress bar on through one build. QProgressBar::setValue paints
 // the bar there and then; a build over before the user could see the bar
 // move (a tenth of a second) paints it only with the next round of the event
-// loop. A longer build paints it at once at every twentieth of its range, no
-// sooner than a tenth of a second after it was last painted so, and at its
-// end.
+// loop. A longer build shows the page of the bar and paints the bar at once
+// at every twentieth of its range, no sooner than a tenth of a second after
+// it was last painted so, and at its end.
 class ProgressSteps {
 public:
-    explicit ProgressSteps(QProgressBar* bar) : m_bar(bar) { m_sincePainted.start(); }
+    ProgressSteps(QProgressBar* bar, QTabWidget* pages) : m_bar(bar), m_pages(pages) { m_sincePainted.start(); }
 
     void advance(int value)
     {
         const int step = qMax(1, (m_bar->maximum() - m_bar->minimum()) / 20);
         const bool due = m_sincePainted.elapsed() >= 100;
         if ((value % step == 0 && due) || (value >= m_bar->maximum() && m_painted)) {
+            if (!m_painted)
+                showPageOfBar();
             m_bar->setValue(value);
             m_sincePainted.start();
             m_painted = true;
@@ -89,10 +92,29 @@ public:
     }
 
 private:
+    void showPageOfBar()
+    {
+        for (QWidget* w = m_bar; w; w = w->parentWidget())
+            if (const int page = m_pages->indexOf(w); page >= 0) {
+                m_pages->setCurrentIndex(page);
+                return;
+            }
+    }
+
     QProgressBar* m_bar;
+    QTabWidget* m_pages;
     QElapsedTimer m_sincePainted;
     bool m_painted = false;
 };
+
+// Writes a point's entry into the rating form (hidden while the table
+// window is open): an entry that has that text already is left as it is, as
+// writing it again would change nothing but run the edit's text layout.
+void enterPoint(TfrmPerformance* f, RatingEdit e, const QString& text)
+{
+    if (f->entryText(e) != text)
+        f->setEntryText(e, text);
+}
 
 }  // namespace
 
@@ -199,7 +221,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     fireRatingRun(sender);
 
     ProgressBar_Table->setMaximum(qMax(1, rows * cols));
-    ProgressSteps progress(ProgressBar_Table);
+    ProgressSteps progress(ProgressBar_Table, pgeTable);
     const int group = app.Serial_Type;
     for (int r = 0; r < rows && m_tableError.isEmpty(); ++r) {
         for (int c = 1; c <= cols && m_tableError.isEmpty(); ++c) {
@@ -210,8 +232,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
                 break;  // the rest of the row
             s.WorkTE = *te;
             s.WorkTC = *tc;
-            f->setEntryText(RatingEdit::TE, FormatFloat(QStringLiteral("0.0"), *te));
-            f->setEntryText(RatingEdit::TC, FormatFloat(QStringLiteral("0.0"), *tc));
+            enterPoint(f, RatingEdit::TE, FormatFloat(QStringLiteral("0.0"), *te));
+            enterPoint(f, RatingEdit::TC, FormatFloat(QStringLiteral("0.0"), *tc));
 
             double teC = *te, tcC = *tc;
             if (isImperial()) {
@@ -291,7 +313,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
 
     const int n = int(pte.size());
     ProgressBar_Poly->setMaximum(qMax(1, n));
-    ProgressSteps progress(ProgressBar_Poly);
+    ProgressSteps progress(ProgressBar_Poly, pgeTable);
     if (inAny(group, {0, 1, 2, 8, 9, 10}))
         f->setGrdShowRowCount(n + 1);
 
@@ -302,15 +324,15 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     for (int i = 0; i < n && m_tableError.isEmpty(); ++i) {
         progress.advance(i + 1);
         double te = pte[i], tc = ptc[i];
-        f->setEntryText(RatingEdit::TE, FloatToStr(te));
-        f->setEntryText(RatingEdit::TC, FloatToStr(tc));
+        enterPoint(f, RatingEdit::TE, FloatToStr(te));
+        enterPoint(f, RatingEdit::TC, FloatToStr(tc));
         bool ok = ratePoint();
         if (group == 2) {
             for (int move = 0; ok && app.PointPower > PowerGuardLimit && move < PowerGuardMoves; ++move) {
                 te += 1;
                 tc -= 1;
-                f->setEntryText(RatingEdit::TE, FloatToStr(te));
-                f->setEntryText(RatingEdit::TC, FloatToStr(tc));
+                enterPoint(f, RatingEdit::TE, FloatToStr(te));
+                enterPoint(f, RatingEdit::TC, FloatToStr(tc));
                 ok = ratePoint();
             }
             if (app.PointPower > PowerGuardLimit)
