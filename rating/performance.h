@@ -41,6 +41,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CaptionPanel;
 class DatabaseError;
@@ -504,16 +505,16 @@ private:
         bool done = false;
     };
     AxisFitStep m_lastFitX, m_lastFitY;
-    // The envelope's polygon as drawn (in the unit shown, closed on its
-    // first point), kept through one table build for the range table and
-    // refrigerant it was read for: the build redraws it for every point.
-    struct EnvelopeDrawn {
+    // The TE/TC rows (deg C, in stored order) of the range tables read
+    // through one table build, for the refrigerant they were read for: the
+    // build redraws the envelope and sets its box for every point.
+    struct RangeRows {
         const TSafeTable* table = nullptr;
         QString refNo;
-        bool imperial = false;
-        QList<QPointF> points;
+        QList<QPointF> rows;
     };
-    std::optional<EnvelopeDrawn> m_envelopeDrawn;
+    std::vector<RangeRows> m_rangeRowsKept;
+    QList<QPointF> rangeTableRows(TSafeTable& table);
     QList<QPointF> envelopePolygon(TSafeTable& table, bool imperial);
     bool m_chartPending = false;
     int m_chartBatch = 0;

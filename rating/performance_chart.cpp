@@ -283,12 +283,12 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     EditTEExit(nullptr);
 }
 
-// The polygon of the range table in its stored order, closed on its first
-// point, in the unit shown; the table is left on its first row. Through a
-// table build (in its chart batch) the polygon read for a range table and
-// refrigerant is kept (nothing writes the tables while a build runs);
-// anywhere else it is read each time.
-QList<QPointF> TfrmPerformance::envelopePolygon(TSafeTable& table, bool imperial)
+// The TE/TC rows of a range table (deg C) in their stored order; the table
+// is left on its last row, as a reading through it leaves it. Through a
+// table build (in its chart batch) the rows read for a range table and
+// refrigerant are kept (nothing writes the tables while a build runs);
+// anywhere else they are read each time.
+QList<QPointF> TfrmPerformance::rangeTableRows(TSafeTable& table)
 {
     TDMAllData& dm = DMAllData();
     // The range tables that follow the refrigerant only.
@@ -296,34 +296,44 @@ QList<QPointF> TfrmPerformance::envelopePolygon(TSafeTable& table, bool imperial
                                &table == &dm.tbRef_Range_3 || &table == &dm.tbRef_Range_7 ||
                                &table == &dm.tbRef_Range_8;
     const bool keep = byRefrigerant && ratingState().TableRunActive == 1 && m_chartBatch > 0;
+    if (!keep)
+        m_rangeRowsKept.clear();
     const QString refNo = keep ? dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString() : QString();
-    if (keep && m_envelopeDrawn && m_envelopeDrawn->table == &table && m_envelopeDrawn->refNo == refNo &&
-        m_envelopeDrawn->imperial == imperial) {
-        table.First();
-        return m_envelopeDrawn->points;
-    }
-    m_envelopeDrawn.reset();
-    QList<QPointF> pts;
+    if (keep)
+        for (const RangeRows& kept : m_rangeRowsKept)
+            if (kept.table == &table && kept.refNo == refNo) {
+                table.First();
+                if (!kept.rows.isEmpty())
+                    table.Last();
+                return kept.rows;
+            }
+    QList<QPointF> rows;
     table.First();
     if (const int count = table.RecordCount(); count > 0) {
         // (A field reads the row current when it is read.)
-        const TField teField = table.FieldByName(QStringLiteral("TE"));
-        const TField tcField = table.FieldByName(QStringLiteral("TC"));
+        const TField te = table.FieldByName(QStringLiteral("TE"));
+        const TField tc = table.FieldByName(QStringLiteral("TC"));
         for (int i = 0; i < count; ++i) {
-            double te = teField.AsFloat();
-            double tc = tcField.AsFloat();
-            if (imperial) {
-                te = toFahrenheit(te);
-                tc = toFahrenheit(tc);
-            }
-            pts.append(QPointF(te, tc));
+            rows.append(QPointF(te.AsFloat(), tc.AsFloat()));
             table.Next();
         }
-        pts.append(pts.first());
     }
-    table.First();
     if (keep)
-        m_envelopeDrawn = EnvelopeDrawn{&table, refNo, imperial, pts};
+        m_rangeRowsKept.push_back({&table, refNo, rows});
+    return rows;
+}
+
+// The polygon of the range table in its stored order, closed on its first
+// point, in the unit shown; the table is left on its first row.
+QList<QPointF> TfrmPerformance::envelopePolygon(TSafeTable& table, bool imperial)
+{
+    QList<QPointF> pts = rangeTableRows(table);
+    if (imperial)
+        for (QPointF& p : pts)
+            p = QPointF(toFahrenheit(p.x()), toFahrenheit(p.y()));
+    if (!pts.isEmpty())
+        pts.append(pts.first());
+    table.First();
     return pts;
 }
 
@@ -396,16 +406,16 @@ void TfrmPerformance::drawChartTitle(const QString& title, const QColor& colour)
 
 void TfrmPerformance::beginChartBatch()
 {
-    // (An envelope kept from an earlier build is read again.)
+    // (Range rows kept from an earlier build are read again.)
     if (m_chartBatch++ == 0)
-        m_envelopeDrawn.reset();
+        m_rangeRowsKept.clear();
 }
 
 void TfrmPerformance::endChartBatch()
 {
     if (m_chartBatch == 0 || --m_chartBatch > 0)
         return;
-    m_envelopeDrawn.reset();
+    m_rangeRowsKept.clear();
     showHeldResults();
     if (m_chartPending)
         showChart();

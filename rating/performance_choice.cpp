@@ -137,16 +137,9 @@ double rangeFieldValue(TQuery& q, int i, bool* isNull)
 void TfrmPerformance::scanRangeTable(TSafeTable& table)
 {
     RatingState& s = ratingState();
-    table.First();
-    const int count = table.RecordCount();
-    if (count == 0)
-        return;
-    // (A field reads the row current when it is read.)
-    const TField teField = table.FieldByName(QStringLiteral("TE"));
-    const TField tcField = table.FieldByName(QStringLiteral("TC"));
-    for (int i = 0; i < count; ++i) {
-        const double te = teField.AsFloat();
-        const double tc = tcField.AsFloat();
+    for (const QPointF& row : rangeTableRows(table)) {
+        const double te = row.x();
+        const double tc = row.y();
         if (te > s.RangeTEMax)
             s.RangeTEMax = te;
         if (te < s.RangeTEMin)
@@ -155,7 +148,6 @@ void TfrmPerformance::scanRangeTable(TSafeTable& table)
             s.RangeTCMax = tc;
         if (tc < s.RangeTCMin)
             s.RangeTCMin = tc;
-        table.Next();
     }
 }
 
