@@ -76,6 +76,19 @@ struct TableWindow {
     }
 };
 
+// Each axis of a chart as shown: "title min..max/ticks".
+QStringList axesShown(QChart* chart)
+{
+    QStringList shown;
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        auto* axis = qobject_cast<QValueAxis*>(chart->axes(o).first());
+        shown << QStringLiteral("%1 %2..%3/%4")
+                     .arg(axis->titleText(), FloatToStr(axis->min()), FloatToStr(axis->max()),
+                          IntToStr(axis->tickCount()));
+    }
+    return shown;
+}
+
 }  // namespace
 
 class TableForm : public QObject {
@@ -582,13 +595,7 @@ private slots:
         tw.calculate();
         QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
         QChart* chart = tw.w.c<QChartView>("Chart_Application")->chart();
-        QStringList shown;
-        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
-            auto* axis = qobject_cast<QValueAxis*>(chart->axes(o).first());
-            shown << QStringLiteral("%1 %2..%3/%4")
-                         .arg(axis->titleText(), FloatToStr(axis->min()), FloatToStr(axis->max()),
-                              IntToStr(axis->tickCount()));
-        }
+        QStringList shown = axesShown(chart);
         for (QAbstractSeries* series : chart->series()) {
             const QList<QPointF> points = qobject_cast<QXYSeries*>(series)->points();
             shown << IntToStr(points.size()) + QStringLiteral(" points");
@@ -670,13 +677,7 @@ private slots:
         QCOMPARE(after, before);
 
         QChart* c = tw.w.c<QChartView>("Chart_Application")->chart();
-        QStringList shown;
-        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
-            auto* axis = qobject_cast<QValueAxis*>(c->axes(o).first());
-            shown << QStringLiteral("%1 %2..%3/%4")
-                         .arg(axis->titleText(), FloatToStr(axis->min()), FloatToStr(axis->max()),
-                              IntToStr(axis->tickCount()));
-        }
+        QStringList shown = axesShown(c);
         for (QAbstractSeries* series : c->series()) {
             QStringList points;
             for (const QPointF& p : qobject_cast<QXYSeries*>(series)->points())
