@@ -107,6 +107,40 @@ private:
     bool m_painted = false;
 };
 
+// The value cells of the table (columns 2 on) as a build leaves them, all
+// empty to begin with, written into the grid when the build ends: a cell
+// emptied and filled again then changes once, or not at all when the build
+// gives it the text it had.
+class ValueCells {
+public:
+    ValueCells(TColorStringGrid* grid, int maxCols)
+        : m_grid(grid),
+          m_cols(qMax(grid->ColCount(), maxCols)),
+          m_rows(grid->RowCount()),
+          m_texts(size_t(m_cols) * size_t(m_rows))
+    {}
+    ~ValueCells()
+    {
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 2; c < m_cols; ++c)
+                m_grid->setCells(c, r, m_texts[size_t(r) * size_t(m_cols) + size_t(c)]);
+    }
+    ValueCells(const ValueCells&) = delete;
+    ValueCells& operator=(const ValueCells&) = delete;
+
+    void set(int col, int row, const QString& text)
+    {
+        if (col >= 2 && col < m_cols && row >= 0 && row < m_rows)
+            m_texts[size_t(row) * size_t(m_cols) + size_t(col)] = text;
+    }
+
+private:
+    TColorStringGrid* m_grid;
+    int m_cols;
+    int m_rows;
+    std::vector<QString> m_texts;
+};
+
 // Writes a point's entry into the rating form (hidden while the table
 // window is open): an entry that has that text already is left as it is, as
 // writing it again would change nothing but run the edit's text layout.
@@ -174,9 +208,9 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     // The cells are drawn once, when the table is built.
     const GridUpdatesOff cellsOnce{grdTable, grdTitle};
 
-    for (int r = 0; r < grdTable->RowCount(); ++r)
-        for (int c = 2; c < grdTable->ColCount(); ++c)
-            grdTable->setCells(c, r, QString());
+    // Every value cell is emptied and the points' figures written, into the
+    // grid once, as the build ends (or stops).
+    ValueCells values(grdTable, FullRangeMax + 2);
 
     int rows = 3;
     int cols = 7;
@@ -248,7 +282,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
                 inside = false;
             }
             if (!inside) {
-                grdTable->setCells(c + 1, 10 * r, QStringLiteral("- -"));
+                values.set(c + 1, 10 * r, QStringLiteral("- -"));
                 continue;
             }
             // A refused point stays empty rather than showing the figures
@@ -256,7 +290,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             if (!ratePoint())
                 continue;
             for (int k = 1; k <= 10; ++k)
-                grdTable->setCells(c + 1, 10 * r + k - 1, s.TableCellResults[k]);
+                values.set(c + 1, 10 * r + k - 1, s.TableCellResults[k]);
         }
     }
 }
