@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QSet>
@@ -40,6 +41,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class CaptionPanel;
 class DatabaseError;
@@ -493,6 +495,27 @@ private:
         int ticks = 0;
     };
     AxisFit m_fitX, m_fitY;
+    // The last fit of each axis: the fit it started from, the range asked
+    // and the fit it ended in. A fit depends on nothing else, so the same
+    // request ends the same way without fitting again.
+    struct AxisFitStep {
+        AxisFit from, to;
+        double lo = 0;
+        double hi = 0;
+        bool done = false;
+    };
+    AxisFitStep m_lastFitX, m_lastFitY;
+    // The TE/TC rows (deg C, in stored order) of the range tables read
+    // through one table build, for the refrigerant they were read for: the
+    // build redraws the envelope and sets its box for every point.
+    struct RangeRows {
+        const TSafeTable* table = nullptr;
+        QString refNo;
+        QList<QPointF> rows;
+    };
+    std::vector<RangeRows> m_rangeRowsKept;
+    QList<QPointF> rangeTableRows(TSafeTable& table);
+    QList<QPointF> envelopePolygon(TSafeTable& table, bool imperial);
     bool m_chartPending = false;
     int m_chartBatch = 0;
     // Puts what the drawing changed onto the chart (at the end of the

@@ -78,16 +78,31 @@ void clearSeries(QLineSeries* envelope, QScatterSeries* point)
 }
 
 // Where an axis's fit ends: the range set, then rounded outwards to round
-// steps as the axis itself rounds it (from the tick count it had).
-template <typename Fit>
-void fitAxis(Fit& fit, double lo, double hi)
+// steps as the axis itself rounds it (from the tick count it had). The same
+// request as the last one of the axis ends as that one did.
+template <typename Fit, typename Step>
+void fitAxis(Fit& fit, Step& last, double lo, double hi)
 {
+    // (Equal to the bit: a zero's sign is kept.)
+    const auto eq = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+    const auto same = [&](const Fit& a, const Fit& b) {
+        return eq(a.min, b.min) && eq(a.max, b.max) && a.ticks == b.ticks;
+    };
+    if (last.done && same(last.from, fit) && eq(last.lo, lo) && eq(last.hi, hi)) {
+        fit = last.to;
+        return;
+    }
+    last.from = fit;
+    last.lo = lo;
+    last.hi = hi;
     QValueAxis axis;
     axis.setTickCount(fit.ticks);
     axis.setRange(fit.min, fit.max);
     axis.setRange(lo, hi);
     axis.applyNiceNumbers();
     fit = {axis.min(), axis.max(), axis.tickCount()};
+    last.to = fit;
+    last.done = true;
 }
 
 // The chart's axis takes over a fit that differs from what it shows.
@@ -131,8 +146,8 @@ void TfrmPerformance::fitAxes()
     };
     pad(x0, x1);
     pad(y0, y1);
-    fitAxis(m_fitX, x0, x1);
-    fitAxis(m_fitY, y0, y1);
+    fitAxis(m_fitX, m_lastFitX, x0, x1);
+    fitAxis(m_fitY, m_lastFitY, y0, y1);
 }
 
 namespace {
@@ -250,23 +265,7 @@ void TfrmPerformance::PlotApplication(QObject* sender)
         // The polygon in its stored order, closed on its first point. A
         // refrigerant or model without an envelope draws nothing.
         clearSeries(Series1, Series2);
-        QList<QPointF> pts;
-        table->First();
-        const int count = table->RecordCount();
-        for (int i = 0; i < count; ++i) {
-            double te = table->FieldByName(QStringLiteral("TE")).AsFloat();
-            double tc = table->FieldByName(QStringLiteral("TC")).AsFloat();
-            if (imperial) {
-                te = toFahrenheit(te);
-                tc = toFahrenheit(tc);
-            }
-            pts.append(QPointF(te, tc));
-            table->Next();
-        }
-        if (!pts.isEmpty())
-            pts.append(pts.first());
-        table->First();
-        Series1->replace(pts);
+        Series1->replace(envelopePolygon(*table, imperial));
     } catch (const DatabaseError& e) {
         showChart();
         showTableError(e);
@@ -282,6 +281,60 @@ void TfrmPerformance::PlotApplication(QObject* sender)
     showChart();
 
     EditTEExit(nullptr);
+}
+
+// The TE/TC rows of a range table (deg C) in their stored order; the table
+// is left on its last row, as a reading through it leaves it. Through a
+// table build (in its chart batch) the rows read for a range table and
+// refrigerant are kept (nothing writes the tables while a build runs);
+// anywhere else they are read each time.
+QList<QPointF> TfrmPerformance::rangeTableRows(TSafeTable& table)
+{
+    TDMAllData& dm = DMAllData();
+    // The range tables that follow the refrigerant only.
+    const bool byRefrigerant = &table == &dm.tbRef_Range || &table == &dm.tbRef_Range_2 ||
+                               &table == &dm.tbRef_Range_3 || &table == &dm.tbRef_Range_7 ||
+                               &table == &dm.tbRef_Range_8;
+    const bool keep = byRefrigerant && ratingState().TableRunActive == 1 && m_chartBatch > 0;
+    if (!keep)
+        m_rangeRowsKept.clear();
+    const QString refNo = keep ? dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_No")).AsString() : QString();
+    if (keep)
+        for (const RangeRows& kept : m_rangeRowsKept)
+            if (kept.table == &table && kept.refNo == refNo) {
+                table.First();
+                if (!kept.rows.isEmpty())
+                    table.Last();
+                return kept.rows;
+            }
+    QList<QPointF> rows;
+    table.First();
+    if (const int count = table.RecordCount(); count > 0) {
+        // (A field reads the row current when it is read.)
+        const TField te = table.FieldByName(QStringLiteral("TE"));
+        const TField tc = table.FieldByName(QStringLiteral("TC"));
+        for (int i = 0; i < count; ++i) {
+            rows.append(QPointF(te.AsFloat(), tc.AsFloat()));
+            table.Next();
+        }
+    }
+    if (keep)
+        m_rangeRowsKept.push_back({&table, refNo, rows});
+    return rows;
+}
+
+// The polygon of the range table in its stored order, closed on its first
+// point, in the unit shown; the table is left on its first row.
+QList<QPointF> TfrmPerformance::envelopePolygon(TSafeTable& table, bool imperial)
+{
+    QList<QPointF> pts = rangeTableRows(table);
+    if (imperial)
+        for (QPointF& p : pts)
+            p = QPointF(toFahrenheit(p.x()), toFahrenheit(p.y()));
+    if (!pts.isEmpty())
+        pts.append(pts.first());
+    table.First();
+    return pts;
 }
 
 // ---- Showing the drawing ----------------------------------------------------------------------
@@ -353,13 +406,16 @@ void TfrmPerformance::drawChartTitle(const QString& title, const QColor& colour)
 
 void TfrmPerformance::beginChartBatch()
 {
-    ++m_chartBatch;
+    // (Range rows kept from an earlier build are read again.)
+    if (m_chartBatch++ == 0)
+        m_rangeRowsKept.clear();
 }
 
 void TfrmPerformance::endChartBatch()
 {
     if (m_chartBatch == 0 || --m_chartBatch > 0)
         return;
+    m_rangeRowsKept.clear();
     showHeldResults();
     if (m_chartPending)
         showChart();

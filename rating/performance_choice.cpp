@@ -137,11 +137,9 @@ double rangeFieldValue(TQuery& q, int i, bool* isNull)
 void TfrmPerformance::scanRangeTable(TSafeTable& table)
 {
     RatingState& s = ratingState();
-    table.First();
-    const int count = table.RecordCount();
-    for (int i = 0; i < count; ++i) {
-        const double te = table.FieldByName(QStringLiteral("TE")).AsFloat();
-        const double tc = table.FieldByName(QStringLiteral("TC")).AsFloat();
+    for (const QPointF& row : rangeTableRows(table)) {
+        const double te = row.x();
+        const double tc = row.y();
         if (te > s.RangeTEMax)
             s.RangeTEMax = te;
         if (te < s.RangeTEMin)
@@ -150,7 +148,6 @@ void TfrmPerformance::scanRangeTable(TSafeTable& table)
             s.RangeTCMax = tc;
         if (tc < s.RangeTCMin)
             s.RangeTCMin = tc;
-        table.Next();
     }
 }
 
@@ -453,8 +450,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                                  "The model table lists no model of %1 for series %2: no rating can be "
                                  "made.")
                                  .arg(ComboRefrigerant->currentText(), IntToStr(serial));
-        auto orDefault = [&](const char* field, double fallback) {
-            const TField f = model.FieldByName(QString::fromLatin1(field));
+        auto orDefault = [&](const QString& field, double fallback) {
+            const TField f = model.FieldByName(field);
             return f.IsNull() ? fallback : f.AsFloat();
         };
         performanceState().CurModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
@@ -466,20 +463,24 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                 setComboIndex(ComboCompType, index);
         }
         s.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
-        s.ModelV_Ratio = orDefault("V_Ratio", 1.2);
-        s.ModelM_Ratio = orDefault("M_Ratio", 1.2);
+        s.ModelV_Ratio = orDefault(QStringLiteral("V_Ratio"), 1.2);
+        s.ModelM_Ratio = orDefault(QStringLiteral("M_Ratio"), 1.2);
         s.RefRatingSH = rk.FieldByName(QStringLiteral("SH")).AsFloat();
         s.RefRatingSC = rk.FieldByName(QStringLiteral("SC")).AsFloat();
-        s.Part_Q_RATIO = orDefault("Part_Q_RATIO", 0);
-        s.Part_P_RATIO = orDefault("Part_P_RATIO", 0);
+        s.Part_Q_RATIO = orDefault(QStringLiteral("Part_Q_RATIO"), 0);
+        s.Part_P_RATIO = orDefault(QStringLiteral("Part_P_RATIO"), 0);
         s.RangeTEMin = 9999;
         s.RangeTCMin = 9999;
         s.RangeTEMax = -9999;
         s.RangeTCMax = -9999;
-        for (int i = 0; i <= 9; ++i)
-            s.PF_X[static_cast<size_t>(i)] = orDefault(qPrintable(QStringLiteral("PF_X") + IntToStr(i)), 0);
-        s.PF_m = orDefault("PF_m", 0);
-        s.PF_s = orDefault("PF_s", 1.0);
+        static const QString pfX[] = {QStringLiteral("PF_X0"), QStringLiteral("PF_X1"), QStringLiteral("PF_X2"),
+                                      QStringLiteral("PF_X3"), QStringLiteral("PF_X4"), QStringLiteral("PF_X5"),
+                                      QStringLiteral("PF_X6"), QStringLiteral("PF_X7"), QStringLiteral("PF_X8"),
+                                      QStringLiteral("PF_X9")};
+        for (size_t i = 0; i < std::size(pfX); ++i)
+            s.PF_X[i] = orDefault(pfX[i], 0);
+        s.PF_m = orDefault(QStringLiteral("PF_m"), 0);
+        s.PF_s = orDefault(QStringLiteral("PF_s"), 1.0);
         if (m_modelProblem.isEmpty())
             m_modelProblem = kjRangeFieldProblem(model, group, performanceState().CurModelName);
         s.RpmLimitLo = model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger();

@@ -678,7 +678,8 @@ void TfrmTable::bnCalculateClick(QObject* sender)
         // build stops on an exception.
         ratingState().TableRunActive = 1;
         const auto runEnds = qScopeGuard([] { ratingState().TableRunActive = 0; });
-        pgeTable->setCurrentIndex(0);
+        // (The page of the progress bars is shown once a build lasts long
+        // enough for them to be painted.)
         ProgressBar_Table->setValue(0);
         ProgressBar_Poly->setValue(0);
         m_tableError.clear();
@@ -694,6 +695,7 @@ void TfrmTable::bnCalculateClick(QObject* sender)
         if (TfrmPerformance* back = rating())
             entries.restore(*back, sender);
         pgeTable->setCurrentIndex(1);
+        bnCalculate->setFocus();
     }
     // A table error stopped the build: its message once, and nothing of the
     // unfinished table to print or export.

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cmath>
 #include <vector>
@@ -63,23 +64,90 @@ std::vector<double> rangeSteps(double lo, double hi)
     return out;
 }
 
-// Moves a progress bar on. QProgressBar::setValue paints the bar there and
-// then; the bar is painted so only every twentieth of its range (and at its
-// end), and no sooner than a tenth of a second after it was last painted so,
-// otherwise with the next round of the event loop.
-void advance(QProgressBar* bar, int value)
-{
-    static QElapsedTimer sincePainted;
-    const int step = qMax(1, (bar->maximum() - bar->minimum()) / 20);
-    const bool due = !sincePainted.isValid() || sincePainted.elapsed() >= 100;
-    if ((value % step == 0 && due) || value >= bar->maximum()) {
-        bar->setValue(value);
-        sincePainted.start();
-        return;
+// Moves a progress bar on through one build. QProgressBar::setValue paints
+// the bar there and then; a build over before the user could see the bar
+// move (a tenth of a second) paints it only with the next round of the event
+// loop. A longer build shows the page of the bar and paints the bar at once
+// at every twentieth of its range, no sooner than a tenth of a second after
+// it was last painted so, and at its end.
+class ProgressSteps {
+public:
+    ProgressSteps(QProgressBar* bar, QTabWidget* pages) : m_bar(bar), m_pages(pages) { m_sincePainted.start(); }
+
+    void advance(int value)
+    {
+        const int step = qMax(1, (m_bar->maximum() - m_bar->minimum()) / 20);
+        const bool due = m_sincePainted.elapsed() >= 100;
+        if ((value % step == 0 && due) || (value >= m_bar->maximum() && m_painted)) {
+            if (!m_painted)
+                showPageOfBar();
+            m_bar->setValue(value);
+            m_sincePainted.start();
+            m_painted = true;
+            return;
+        }
+        m_bar->setUpdatesEnabled(false);
+        m_bar->setValue(value);
+        m_bar->setUpdatesEnabled(true);
     }
-    bar->setUpdatesEnabled(false);
-    bar->setValue(value);
-    bar->setUpdatesEnabled(true);
+
+private:
+    void showPageOfBar()
+    {
+        for (QWidget* w = m_bar; w; w = w->parentWidget())
+            if (const int page = m_pages->indexOf(w); page >= 0) {
+                m_pages->setCurrentIndex(page);
+                return;
+            }
+    }
+
+    QProgressBar* m_bar;
+    QTabWidget* m_pages;
+    QElapsedTimer m_sincePainted;
+    bool m_painted = false;
+};
+
+// The value cells of the table (columns 2 on) as a build leaves them, all
+// empty to begin with, written into the grid when the build ends: a cell
+// emptied and filled again then changes once, or not at all when the build
+// gives it the text it had.
+class ValueCells {
+public:
+    ValueCells(TColorStringGrid* grid, int maxCols)
+        : m_grid(grid),
+          m_cols(qMax(grid->ColCount(), maxCols)),
+          m_rows(grid->RowCount()),
+          m_texts(size_t(m_cols) * size_t(m_rows))
+    {}
+    ~ValueCells()
+    {
+        for (int r = 0; r < m_rows; ++r)
+            for (int c = 2; c < m_cols; ++c)
+                m_grid->setCells(c, r, m_texts[size_t(r) * size_t(m_cols) + size_t(c)]);
+    }
+    ValueCells(const ValueCells&) = delete;
+    ValueCells& operator=(const ValueCells&) = delete;
+
+    void set(int col, int row, const QString& text)
+    {
+        if (col >= 2 && col < m_cols && row >= 0 && row < m_rows)
+            m_texts[size_t(row) * size_t(m_cols) + size_t(col)] = text;
+    }
+
+private:
+    TColorStringGrid* m_grid;
+    int m_cols;
+    int m_rows;
+    std::vector<QString> m_texts;
+};
+
+// Writes a point's entry into the rating form (hidden while the table
+// window is open): an entry that has that text already is left as it is, as
+// writing it again would change nothing but run the edit's text layout.
+void enterPoint(TfrmPerformance* f, RatingEdit e, const QString& text)
+{
+    if (f->entryText(e) != text)
+        f->setEntryText(e, text);
 }
 
 }  // namespace
@@ -140,9 +208,9 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     // The cells are drawn once, when the table is built.
     const GridUpdatesOff cellsOnce{grdTable, grdTitle};
 
-    for (int r = 0; r < grdTable->RowCount(); ++r)
-        for (int c = 2; c < grdTable->ColCount(); ++c)
-            grdTable->setCells(c, r, QString());
+    // Every value cell is emptied and the points' figures written, into the
+    // grid once, as the build ends (or stops).
+    ValueCells values(grdTable, FullRangeMax + 2);
 
     int rows = 3;
     int cols = 7;
@@ -187,18 +255,19 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
     fireRatingRun(sender);
 
     ProgressBar_Table->setMaximum(qMax(1, rows * cols));
+    ProgressSteps progress(ProgressBar_Table, pgeTable);
     const int group = app.Serial_Type;
     for (int r = 0; r < rows && m_tableError.isEmpty(); ++r) {
         for (int c = 1; c <= cols && m_tableError.isEmpty(); ++c) {
-            advance(ProgressBar_Table, cols * r + c);
+            progress.advance(cols * r + c);
             const auto te = StrToFloat(TableTEEdits[c]->text().trimmed());
             const auto tc = StrToFloat(TableTCEdits[r + 1]->text().trimmed());
             if (!te || !tc)
                 break;  // the rest of the row
             s.WorkTE = *te;
             s.WorkTC = *tc;
-            f->setEntryText(RatingEdit::TE, FormatFloat(QStringLiteral("0.0"), *te));
-            f->setEntryText(RatingEdit::TC, FormatFloat(QStringLiteral("0.0"), *tc));
+            enterPoint(f, RatingEdit::TE, FormatFloat(QStringLiteral("0.0"), *te));
+            enterPoint(f, RatingEdit::TC, FormatFloat(QStringLiteral("0.0"), *tc));
 
             double teC = *te, tcC = *tc;
             if (isImperial()) {
@@ -213,7 +282,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
                 inside = false;
             }
             if (!inside) {
-                grdTable->setCells(c + 1, 10 * r, QStringLiteral("- -"));
+                values.set(c + 1, 10 * r, QStringLiteral("- -"));
                 continue;
             }
             // A refused point stays empty rather than showing the figures
@@ -221,7 +290,7 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
             if (!ratePoint())
                 continue;
             for (int k = 1; k <= 10; ++k)
-                grdTable->setCells(c + 1, 10 * r + k - 1, s.TableCellResults[k]);
+                values.set(c + 1, 10 * r + k - 1, s.TableCellResults[k]);
         }
     }
 }
@@ -278,6 +347,7 @@ void TfrmTable::BuildPolynomial(QObject* sender)
 
     const int n = int(pte.size());
     ProgressBar_Poly->setMaximum(qMax(1, n));
+    ProgressSteps progress(ProgressBar_Poly, pgeTable);
     if (inAny(group, {0, 1, 2, 8, 9, 10}))
         f->setGrdShowRowCount(n + 1);
 
@@ -286,17 +356,17 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     TPointArray X{0}, Y{0}, capacity{0}, power{0}, current{0}, massFlow{0};
     const bool kj = isKJGroup(group);
     for (int i = 0; i < n && m_tableError.isEmpty(); ++i) {
-        advance(ProgressBar_Poly, i + 1);
+        progress.advance(i + 1);
         double te = pte[i], tc = ptc[i];
-        f->setEntryText(RatingEdit::TE, FloatToStr(te));
-        f->setEntryText(RatingEdit::TC, FloatToStr(tc));
+        enterPoint(f, RatingEdit::TE, FloatToStr(te));
+        enterPoint(f, RatingEdit::TC, FloatToStr(tc));
         bool ok = ratePoint();
         if (group == 2) {
             for (int move = 0; ok && app.PointPower > PowerGuardLimit && move < PowerGuardMoves; ++move) {
                 te += 1;
                 tc -= 1;
-                f->setEntryText(RatingEdit::TE, FloatToStr(te));
-                f->setEntryText(RatingEdit::TC, FloatToStr(tc));
+                enterPoint(f, RatingEdit::TE, FloatToStr(te));
+                enterPoint(f, RatingEdit::TC, FloatToStr(tc));
                 ok = ratePoint();
             }
             if (app.PointPower > PowerGuardLimit)

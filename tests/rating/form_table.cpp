@@ -14,6 +14,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -73,6 +75,19 @@ struct TableWindow {
         return n;
     }
 };
+
+// Each axis of a chart as shown: "title min..max/ticks".
+QStringList axesShown(QChart* chart)
+{
+    QStringList shown;
+    for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        auto* axis = qobject_cast<QValueAxis*>(chart->axes(o).first());
+        shown << QStringLiteral("%1 %2..%3/%4")
+                     .arg(axis->titleText(), FloatToStr(axis->min()), FloatToStr(axis->max()),
+                          IntToStr(axis->tickCount()));
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -580,13 +595,7 @@ private slots:
         tw.calculate();
         QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
         QChart* chart = tw.w.c<QChartView>("Chart_Application")->chart();
-        QStringList shown;
-        for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
-            auto* axis = qobject_cast<QValueAxis*>(chart->axes(o).first());
-            shown << QStringLiteral("%1 %2..%3/%4")
-                         .arg(axis->titleText(), FloatToStr(axis->min()), FloatToStr(axis->max()),
-                              IntToStr(axis->tickCount()));
-        }
+        QStringList shown = axesShown(chart);
         for (QAbstractSeries* series : chart->series()) {
             const QList<QPointF> points = qobject_cast<QXYSeries*>(series)->points();
             shown << IntToStr(points.size()) + QStringLiteral(" points");
@@ -594,6 +603,106 @@ private slots:
                 shown << FloatToStr(points.last().x()) + QLatin1Char(',') + FloatToStr(points.last().y());
         }
         QCOMPARE(shown.join(QStringLiteral(" | ")), expected);
+    }
+    // A full-range build as the user sees it afterwards: the rating form's
+    // chart (axes, titles, envelope, point) and entries, and the digest of
+    // every cell of the window's grids. The build redraws the chart and
+    // rewrites the entries for every point; what it leaves must not depend
+    // on how much of that work each point repeats. A second build after the
+    // window's refrigerant changed reads the other refrigerant's envelope.
+    // (Expected figures from the build that redrew everything per point.)
+    void fullRangeBuildShows_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<int>("unitSystem");
+        QTest::addColumn<bool>("otherRefrigerant");
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QString>("cells");
+        QTest::newRow("91")
+            << 91 << 0 << false
+            << QStringLiteral(
+                   "Deg.C -50..50/3 | Deg.C 20..70/6 | -30,37 -25,45.7 -20,54.4 -15,60 -10,60 -5,60 0,60 5,60 10,60 "
+                   "15,60 15,30 10,25 5,25 0,25 -5,25 -10,25 -15,25 -20,25 -25,25 -30,25 -30,37 | 5,40")
+            << QStringLiteral("259 543c8e354c128d77");
+        QTest::newRow("101")
+            << 101 << 0 << false
+            << QStringLiteral(
+                   "Deg.C -60..0/4 | Deg.C 10..60/6 | -45,55 -40,55 -35,55 -30,55 -25,55 -20,55 -15,55 -10,55 -5,55 "
+                   "-5,20 -10,20 -15,20 -20,20 -25,20 -30,20 -35,20 -40,20 -45,20 -45,55 | -40,40")
+            << QStringLiteral("266 900030f269577e75");
+        QTest::newRow("4 imperial")
+            << 4 << 1 << false
+            << QStringLiteral(
+                   "Deg.F -20..80/6 | Deg.F 50..150/3 | -4,119.84 5,134.96 14,140 23,140 32,140 41,140 50,140 59,140 "
+                   "59,86 50,77 41,77 32,77 23,77 14,77 5,77 -4,77 -4,119.84 | 41,104")
+            << QStringLiteral("238 ef4debdca7d8d113");
+        QTest::newRow("4, then another refrigerant")
+            << 4 << 0 << true
+            << QStringLiteral(
+                   "Deg.C -30..20/6 | Deg.C 20..70/6 | -20,46.1 -15,54.5 -10,60 -5,60 0,60 5,60 10,60 15,60 15,30 "
+                   "10,25 5,25 0,25 -5,25 -10,25 -15,25 -20,25 -20,46.1 | 5,40")
+            << QStringLiteral("259 fa9a71044be11c1f");
+    }
+    void fullRangeBuildShows()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(int, unitSystem);
+        QFETCH(bool, otherRefrigerant);
+        QFETCH(QString, chart);
+        QFETCH(QString, cells);
+        struct Restore {
+            ~Restore() { appState().InformRec.FullRangeTableOption = 0; }
+        } restore;
+        appState().InformRec.FullRangeTableOption = 1;
+        TableWindow tw(serialNo, unitSystem);
+        const char* entries[] = {"EditTE", "EditTC", "EditRPM", "EditPartLoad", "EditLiquidTemp"};
+        QStringList before;
+        for (const char* n : entries)
+            before << tw.w.text(n);
+        tw.calculate();
+        if (otherRefrigerant) {
+            auto* refrigerant = tw.t->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
+            QVERIFY(refrigerant->count() > 1);
+            refrigerant->setCurrentIndex(refrigerant->currentIndex() == 0 ? 1 : 0);
+            tw.calculate();
+            before.clear();
+            for (const char* n : entries)
+                before << tw.w.text(n);
+            tw.calculate();
+        }
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        QStringList after;
+        for (const char* n : entries)
+            after << tw.w.text(n);
+        QCOMPARE(after, before);
+
+        QChart* c = tw.w.c<QChartView>("Chart_Application")->chart();
+        QStringList shown = axesShown(c);
+        for (QAbstractSeries* series : c->series()) {
+            QStringList points;
+            for (const QPointF& p : qobject_cast<QXYSeries*>(series)->points())
+                points << FloatToStr(p.x()) + QLatin1Char(',') + FloatToStr(p.y());
+            shown << points.join(QLatin1Char(' '));
+        }
+        QCOMPARE(shown.join(QStringLiteral(" | ")), chart);
+
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        int filled = 0;
+        for (const char* name : {"grdTitle", "grdTable", "grdCoefficients", "grdInput"}) {
+            TColorStringGrid* g = tw.grid(name);
+            for (int r = 0; r < g->RowCount(); ++r)
+                for (int col = 0; col < g->ColCount(); ++col) {
+                    digest.addData(g->Cells(col, r).toUtf8());
+                    digest.addData(QByteArrayView("\t"));
+                    filled += g->Cells(col, r).isEmpty() ? 0 : 1;
+                }
+            digest.addData(QByteArrayView("\n"));
+        }
+        QCOMPARE(IntToStr(filled) + QLatin1Char(' ') + QString::fromLatin1(digest.result().toHex().left(16)), cells);
+        for (const char* bar : {"ProgressBar_Table", "ProgressBar_Poly"}) {
+            auto* b = tw.t->component<QProgressBar>(QString::fromLatin1(bar));
+            QCOMPARE(b->value(), b->maximum());
+        }
     }
     // Every series whose rating form offers the table builds one: points
     // rated, the coefficients fitted, no message box.
