@@ -258,7 +258,9 @@ void TfrmMain::buildWindow()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    placeWebLabel();
+    // The web label is placed at its text's width when the window is first
+    // shown: measuring text waits for the font database, which is made
+    // ready meanwhile (ReadingAhead) while the tables are opened.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -303,6 +305,7 @@ void TfrmMain::showEvent(QShowEvent* e)
 {
     if (!m_placed) {
         m_placed = true;
+        placeWebLabel();
         centreOnScreen(this);
     }
     QMainWindow::showEvent(e);
