@@ -14,6 +14,7 @@
 #include "shell/imports.h"
 #include "shell/mainwindow.h"
 #include "shell/password.h"
+#include "shell/readahead.h"
 #include "shell/startmenu.h"
 #include "shell/startupwindows.h"
 #include "shell/transfer.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv)
     // Any exception that escapes an event handler becomes one message; the
     // program runs on.
     TGuardedApplication app(argc, argv);
+    // The font database and the SQLite driver are made ready on worker
+    // threads while the main window is made.
+    const ReadingAhead readingAhead;
     QApplication::setApplicationName(QStringLiteral("Selection"));
     QApplication::setApplicationDisplayName(QStringLiteral("Selection"));
     // The program ends when the main window closes, not when the last visible

@@ -91,6 +91,12 @@ const ShortName kShortNames[] = {
     {131, "DZ"},     {141, "GW"},       {151, "YD"},  {161, "VD8"}, {331, "KJ"},
 };
 
+// The picture the window stands on.
+QString backgroundPicture()
+{
+    return QStringLiteral("Img\\corvane_main1.jpg");
+}
+
 QString withSlash(QString dir)
 {
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -252,7 +258,9 @@ void TfrmMain::buildWindow()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    placeWebLabel();
+    // The web label is placed at its text's width when the window is first
+    // shown: measuring text waits for the font database, which is made
+    // ready meanwhile (ReadingAhead) while the tables are opened.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -267,6 +275,9 @@ void TfrmMain::FormCreate(const QString& appDir)
     st.FirstPerformanceShow = true;
     st.FirstRefrigerantChange = true;
     st.AppDir = dir;
+    // The background is decoded on a worker thread while the window and the
+    // tables are made; the first activation shows it.
+    preloadProgramPicture(backgroundPicture());
     loadInformFile(dir);
     Timer1->start();
 }
@@ -294,6 +305,7 @@ void TfrmMain::showEvent(QShowEvent* e)
 {
     if (!m_placed) {
         m_placed = true;
+        placeWebLabel();
         centreOnScreen(this);
     }
     QMainWindow::showEvent(e);
@@ -325,7 +337,7 @@ void TfrmMain::FormActivate()
     // A picture missing from the program directory is reported once; the
     // window then shows without it.
     if (!ImgBackGround->hasPicture())
-        loadProgramPicture(ImgBackGround, QStringLiteral("Img\\corvane_main1.jpg"));
+        loadProgramPicture(ImgBackGround, backgroundPicture());
     if (!ImgBackCorvane->hasPicture())
         loadProgramPicture(ImgBackCorvane, QStringLiteral("Img\\corvane_icon.jpg"));
     TranslateActiveForm(st.Language, this);

@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -28,9 +28,40 @@ constexpr auto B64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEqu
 
 QByteArray deriveKey(const QString& password, const QByteArray& salt)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, HashRounds,
-                                              KeyBytes);
+    return pbkdf2HmacSha256(password.toUtf8(), salt, HashRounds, KeyBytes);
 }
+
+}  // namespace
+
+QByteArray pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int rounds, int keyBytes)
+{
+    // Block i (from 1) is U1 ^ U2 ^ ... ^ Urounds, U1 = HMAC(salt + i as 4
+    // bytes big-endian), Un = HMAC(Un-1); the key is the blocks' first
+    // keyBytes bytes.
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, password);
+    QByteArray key;
+    for (quint32 block = 1; key.size() < keyBytes; ++block) {
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        hmac.reset();
+        hmac.addData(salt);
+        hmac.addData(index, 4);
+        QByteArray u = hmac.result();
+        QByteArray sum = u;
+        for (int round = 1; round < rounds; ++round) {
+            hmac.reset();
+            hmac.addData(u);
+            u = hmac.result();
+            char* out = sum.data();
+            const char* in = u.constData();
+            for (qsizetype i = 0; i < sum.size(); ++i)
+                out[i] = char(out[i] ^ in[i]);
+        }
+        key += sum;
+    }
+    return key.left(keyBytes);
+}
+
+namespace {
 
 // Splits a stored key into salt and key; false when the text is no key.
 bool splitHash(const QString& stored, QByteArray* salt, QByteArray* key)

@@ -15,6 +15,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// PBKDF2 (RFC 8018) with HMAC-SHA256: keyBytes bytes derived from the
+// password and salt over this many rounds.
+QByteArray pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int rounds, int keyBytes);
+
 // Width of the PassWord field: a longer new password is refused.
 constexpr int PasswordFieldWidth = 20;
 

@@ -8,7 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSet>
+#include <QThreadPool>
+
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -25,6 +33,13 @@ QString appDir()
         dir = QCoreApplication::applicationDirPath();
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return dir;
+}
+
+// Pictures being read on a worker thread, by path.
+QHash<QString, std::shared_future<QImage>>& preloaded()
+{
+    static QHash<QString, std::shared_future<QImage>> pictures;
+    return pictures;
 }
 
 }  // namespace
@@ -87,10 +102,33 @@ void resetMissingFileReports()
     reported().clear();
 }
 
+void preloadProgramPicture(const QString& relative)
+{
+    const QString path = programFile(relative);
+    if (preloaded().contains(path))
+        return;
+    auto picture = std::make_shared<std::promise<QImage>>();
+    preloaded().insert(path, picture->get_future().share());
+    // QPixmap::load reads through QImageReader in the same way.
+    QThreadPool::globalInstance()->start([picture, path] { picture->set_value(QImageReader(path).read()); });
+}
+
 bool loadProgramPicture(PictureBox* box, const QString& relative)
 {
     const QString path = programFile(relative);
-    const bool ok = box ? box->loadFromFile(path) : QFileInfo::exists(path);
+    bool ok = false;
+    if (box && preloaded().contains(path)) {
+        const QImage image = preloaded().take(path).get();
+        ok = !image.isNull();
+        // A picture that could not be read is tried again as without
+        // preloading, so its failure is the same.
+        if (ok)
+            box->setPicture(QPixmap::fromImage(image));
+        else
+            ok = box->loadFromFile(path);
+    } else {
+        ok = box ? box->loadFromFile(path) : QFileInfo::exists(path);
+    }
     if (!ok)
         reportMissingFileOnce(path, QStringLiteral("picture"));
     return ok;

@@ -28,6 +28,13 @@ void resetMissingFileReports();
 // per run (reportMissingFileOnce); no error.
 bool loadProgramPicture(PictureBox* box, const QString& relative);
 
+// Starts reading the picture `relative` of the program directory on a
+// worker thread (the global thread pool, which the application waits for
+// as it ends). The next loadProgramPicture of the same file takes the
+// decoded picture, the same pixels as a read of its own, so a window about
+// to be shown does not wait for the decoding.
+void preloadProgramPicture(const QString& relative);
+
 // Reads a UTF-8 text file of the program directory; nothing (and a message
 // once per run) when it is missing or unreadable.
 std::optional<QString> readProgramText(const QString& relative, const QString& what);

@@ -1,6 +1,8 @@
 #include "shell/startupwindows.h"
 
+#include "engine/base/messages.h"
 #include "shell/documents.h"
+#include "shell/networkmodule.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,9 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,14 +55,11 @@ NoticeRequester& requesterSlot()
     return r;
 }
 
-// One GET; the reply is read by no one and deleted when it ends.
+// One GET through the network module beside the program; the reply is
+// read by no one. A module that cannot be loaded is said once per request.
 void sendOverNetwork(const QUrl& url)
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-    QNetworkReply* reply = manager->get(QNetworkRequest(url));
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    showMessageIf(sendGetThroughModule(QCoreApplication::applicationDirPath(), url), MsgKind::Warning);
 }
 
 QPointer<TfrmInform>& informInstance()
