@@ -81,7 +81,7 @@ void TSafeTable::SetIndexFieldNames(const QString& fields)
     m_kept.clear();
     if (Active()) {
         resolveIndex();
-        m_stale = true;
+        markStale();
         m_toFirst = false;
         changed();
     }
@@ -107,7 +107,10 @@ void TSafeTable::SetMaster(TSafeTable* master, const QString& masterFields)
     m_masterCols.clear();
     if (m_master)
         m_master->m_details.append(this);
-    m_stale = true;
+    // Scopes read before were those of the earlier link.
+    m_kept.clear();
+    m_masterVersionSeen = 0;
+    markStale();
     m_toFirst = true;
 }
 
@@ -159,7 +162,7 @@ void TSafeTable::applyScopeChange()
             m_filtered = false;
             m_activeFilterSql.clear();
             m_activeFilterBinds.clear();
-            m_stale = true;
+            markStale();
             m_toFirst = true;
             changed();
             throw;
@@ -172,7 +175,7 @@ void TSafeTable::applyScopeChange()
     m_activeFilterBinds = binds;
     // The rows are read when next used (switching a filter off and on again
     // reads the table once).
-    m_stale = true;
+    markStale();
     m_toFirst = true;
     m_cur = 0;
     currentRowChanged();
@@ -235,7 +238,7 @@ void TSafeTable::open(bool readRows)
     m_state = DataSetState::Browse;
     m_rows.clear();
     m_cur = -1;
-    m_stale = true;
+    markStale();
     m_toFirst = true;
     m_loadedMasterKey.clear();
     m_loadedWithMaster = false;
@@ -245,6 +248,7 @@ void TSafeTable::open(bool readRows)
     } catch (const DatabaseError&) {
         m_state = DataSetState::Inactive;
         m_rows.clear();
+        touched();
         throw;
     }
     emit afterOpen();
@@ -281,7 +285,7 @@ void TSafeTable::Refresh()
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
     m_kept.clear();
-    m_stale = true;
+    markStale();
     m_toFirst = false;
     ensureLoaded();
     currentRowChanged();
@@ -389,19 +393,40 @@ bool TSafeTable::masterKeyChanged(const QVariantList& key) const
     return false;
 }
 
+void TSafeTable::markStale() const
+{
+    m_stale = true;
+    touched();
+}
+
 void TSafeTable::ensureLoaded() const
 {
+    // Every field read asks this. While no data set has changed what it
+    // shows since the rows were last found to be those of the scope, they
+    // still are.
+    if (!m_stale && m_upToDateAt == touchesSoFar())
+        return;
     if (!Active())
         return;
-    // Follow the master: re-scope when its key moved.
-    if (!m_stale && m_master && masterMoved()) {
-        m_stale = true;
-        m_toFirst = true;
+    // Follow the master: re-scope when its key moved. While the master (up
+    // to date itself first) shows what it showed at the last check, its key
+    // has not moved.
+    if (!m_stale && m_master) {
+        m_master->ensureLoaded();
+        if (m_master->shownVersion() != m_masterVersionSeen) {
+            if (masterMoved()) {
+                m_stale = true;
+                m_toFirst = true;
+            } else {
+                m_masterVersionSeen = m_master->shownVersion();
+            }
+        }
     }
     if (m_stale) {
         const bool have = m_cur >= 0 && m_cur < static_cast<int>(m_rows.size());
         reload(have ? m_rows[m_cur].rowid : -1, m_cur);
     }
+    m_upToDateAt = touchesSoFar();
 }
 
 // Reads the rows of the scope. Unless the scope moved to another master key
@@ -412,6 +437,7 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     bool toFirst = m_toFirst;
     m_stale = false;
     m_toFirst = false;
+    touched();
 
     QVariantList binds;
     bool empty = false;
@@ -421,6 +447,9 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
         toFirst = true;
     m_loadedMasterKey = key;
     m_loadedWithMaster = !key.isEmpty();
+    // (masterKey brought the master up to date: the key is that of what it
+    // shows now.)
+    m_masterVersionSeen = m_master ? m_master->shownVersion() : 0;
 
     std::vector<Row> rows;
     bool reuse = false;
@@ -620,6 +649,7 @@ void TSafeTable::Edit()
     }
     m_buffer = m_rows[m_cur].values;
     m_state = DataSetState::Edit;
+    touched();
 }
 
 void TSafeTable::Append()
@@ -641,6 +671,7 @@ void TSafeTable::Append()
         }
     }
     m_state = DataSetState::Insert;
+    touched();
 }
 
 void TSafeTable::Cancel()
@@ -649,6 +680,7 @@ void TSafeTable::Cancel()
         return;
     m_buffer.clear();
     m_state = DataSetState::Browse;
+    touched();
 }
 
 // The row being edited as it stands in the database now: nothing when it is
@@ -726,6 +758,7 @@ void TSafeTable::Post()
             // Nothing changed: nothing to write.
             m_state = DataSetState::Browse;
             m_buffer.clear();
+            touched();
             emit afterPost();
             return;
         }
@@ -748,6 +781,7 @@ void TSafeTable::Post()
             // shown is what is stored.
             m_state = DataSetState::Browse;
             m_buffer.clear();
+            touched();
             // Rows kept from before are no longer what is stored.
             AdvanceTablesGeneration();
             m_kept.clear();
@@ -786,6 +820,7 @@ void TSafeTable::Post()
     AdvanceTablesGeneration();
     m_state = DataSetState::Browse;
     m_buffer.clear();
+    touched();
     // Stay on the written row (the index may have moved it).
     rereadAfterWrite(rowid, m_cur < 0 ? 0 : m_cur);
     emit afterPost();
@@ -867,7 +902,7 @@ void TSafeTable::NotifyTableChanged(const QString& connectionName, const QString
             continue;
         if (t->m_state == DataSetState::Edit || t->m_state == DataSetState::Insert)
             continue;
-        t->m_stale = true;
+        t->markStale();
         t->changed();
     }
 }

@@ -214,6 +214,15 @@ protected:
     // row changed, and the views.
     void moveToRow(int r);
 
+    // What the data set shows (its rows, its current row, its state or the
+    // row being edited) may have changed: called by every step that changes
+    // any of them. Each call gives the data set a version that no earlier
+    // call of any data set gave.
+    void touched() const { m_shownVersion = ++s_touches; }
+    quint64 shownVersion() const { return m_shownVersion; }
+    // The number of such changes of all data sets so far.
+    static quint64 touchesSoFar() { return s_touches; }
+
     QString m_connection;
     DataSetState m_state = DataSetState::Inactive;
     QList<FieldDef> m_fields;
@@ -233,6 +242,8 @@ private:
         int index = -1;
     };
     mutable std::array<NamedField, 64> m_namedFields{};
+    mutable quint64 m_shownVersion = 0;
+    static inline quint64 s_touches = 0;
 };
 
 // A cursor over one table of the database: an ordered scope (the index
@@ -352,6 +363,9 @@ private:
     // otherwise.
     const std::vector<Row>* keptScope(const QString& where, const QVariantList& binds) const;
     void keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const;
+    // The rows are to be read again when next used (and the details told
+    // by the change of version).
+    void markStale() const;
     bool masterKeyChanged(const QVariantList& key) const;
     // masterKeyChanged(masterKey()) without building the key.
     bool masterMoved() const;
@@ -378,6 +392,10 @@ private:
     QVariantList m_activeFilterBinds;
     mutable bool m_stale = true;
     mutable bool m_toFirst = true;
+    // touchesSoFar() when the rows were last found to be those of the scope
+    // (see ensureLoaded), and the master's version then.
+    mutable quint64 m_upToDateAt = 0;
+    mutable quint64 m_masterVersionSeen = 0;
     mutable QVariantList m_loadedMasterKey;
     mutable bool m_loadedWithMaster = false;
     // The master's current row and the loaded key the last time the key was

@@ -180,6 +180,7 @@ void TDataSet::Close()
     m_rows.clear();
     m_buffer.clear();
     m_cur = -1;
+    touched();
     m_eof = m_bof = true;
     emit afterClose();
     changed();
@@ -229,6 +230,7 @@ void TDataSet::setFieldValue(int index, const QVariant& value)
     if (!convertFieldValue(f, value, &v, &err))
         throw DatabaseError(err);
     m_buffer[index] = v;
+    touched();
 }
 
 void TDataSet::setFields(const QList<FieldDef>& fields)
@@ -259,6 +261,7 @@ void TDataSet::First()
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
+    touched();
     currentRowChanged();
     scrolled();
 }
@@ -271,6 +274,7 @@ void TDataSet::Last()
     m_cur = static_cast<int>(m_rows.size()) - 1;
     m_eof = true;
     m_bof = m_rows.empty();
+    touched();
     currentRowChanged();
     scrolled();
 }
@@ -306,6 +310,7 @@ int TDataSet::MoveBy(int distance)
         m_bof = true;
     }
     m_cur = static_cast<int>(target);
+    touched();
     const int moved = m_cur - from;
     if (moved != 0) {
         currentRowChanged();
@@ -445,6 +450,7 @@ void TDataSet::moveToRow(int r)
     const bool moved = r != m_cur;
     m_cur = r;
     m_eof = m_bof = false;
+    touched();
     if (moved)
         currentRowChanged();
     scrolled();

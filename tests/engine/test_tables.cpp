@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -296,6 +297,107 @@ TEST_F(Tables, DetailsTellTheirViewsWhenTheMasterMoves)
     changes = 0;
     dm.tbModel.Next();
     EXPECT_GE(changes, 1);
+}
+
+// A detail's field read with no move of the detail itself, right after each
+// kind of change up its chain of masters, is of the detail's new scope.
+TEST_F(Tables, ADetailFieldReadAfterAnyChangeUpTheChainIsOfTheNewScope)
+{
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherWriter");
+    other.setDatabaseName(db.dbPath());
+    ASSERT_TRUE(other.open());
+    auto write = [&](const QString& sql) {
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    };
+    auto renameA100 = [&] { write("update Model set ModelName = 'A200' where ModelNo = 12"); };
+    auto editModelName = [&](const char* name) {
+        dm.tbModel.Edit();
+        dm.tbModel.FieldByName("ModelName").SetAsString(name);
+    };
+    // The envelope of the model (RefNo, ModelName): A100 starts at TE 0,
+    // A200 at -5, A300 and the models of other refrigerants have none.
+    TSafeTable& detail = dm.tbKJ_Range_100;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        QString te;
+    } cases[] = {
+        {"Next", [&] { dm.tbModel.Next(); }, "-5"},
+        {"Last", [&] { dm.tbModel.Last(); }, ""},
+        {"MoveBy", [&] { dm.tbModel.MoveBy(1); }, "-5"},
+        {"Locate", [&] { dm.tbModel.Locate("ModelName", "A200"); }, "-5"},
+        {"FindKey",
+         [&] {
+             dm.tbModel.FindKey({99, 2});
+         },
+         "-5"},
+        {"FindNearest",
+         [&] {
+             dm.tbModel.FindNearest({99, 3});
+         },
+         ""},
+        {"FilterTo", [&] { dm.tbModel.FilterTo("ModelName='A200'"); }, "-5"},
+        {"the key edited, not posted", [&] { editModelName("A200"); }, "-5"},
+        {"the key edited, then cancelled",
+         [&] {
+             editModelName("A200");
+             dm.tbModel.Cancel();
+         },
+         "0"},
+        {"the key edited and posted",
+         [&] {
+             editModelName("A200");
+             dm.tbModel.Post();
+         },
+         "-5"},
+        {"Delete", [&] { dm.tbModel.Delete(); }, "-5"},
+        {"Close", [&] { dm.tbModel.Close(); }, ""},
+        {"another connection's write, then the notice",
+         [&] {
+             renameA100();
+             TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+         },
+         "-5"},
+        {"another connection's write, then Refresh",
+         [&] {
+             renameA100();
+             dm.tbModel.Refresh();
+         },
+         "-5"},
+        {"the master's master moved", [&] { dm.tbRef_Kind.Locate("Ref_Kind", "R22"); }, ""},
+        {"the top of the chain moved", [&] { dm.tbSerials.Locate("SerialNo", 21); }, ""},
+        {"the top of the chain's key edited",
+         [&] {
+             dm.tbSerials.Edit();
+             dm.tbSerials.FieldByName("SerialNo").SetAsInteger(21);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        dm.tbSerials.Cancel();
+        dm.tbModel.Cancel();
+        write("delete from Model");
+        write(
+            "insert into Model (RefNo, ModelName, ModelSerial, ModelNo, P_Times) values "
+            "(99, 'A300', 3, 2431, 1.0), (99, 'A100', 1, 12, 1.0), (145, 'J150', 1, 40, 1.0), "
+            "(99, 'A200', 2, 7, 1.0), (7, 'B100', 1, 8, 1.0)");
+        TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+        dm.tbModel.SetFiltered(false);
+        dm.tbModel.Open();
+        ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 4));
+        ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+        ASSERT_TRUE(dm.tbModel.Locate("ModelName", "A100"));
+        ASSERT_EQ(detail.FieldByName("TE").AsString(), "0");
+        c.make();
+        EXPECT_EQ(detail.FieldByName("TE").AsString(), c.te);
+        EXPECT_EQ(detail.FieldByName("TE").AsString(), c.te);  // and so it stays
+    }
+    dm.tbSerials.Cancel();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("otherWriter");
 }
 
 TEST_F(Tables, LocateIsExactAndAMissLeavesTheCursor)
