@@ -147,32 +147,33 @@ void TSafeTable::applyScopeChange()
         return;
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
-    QString sql;
-    QVariantList binds;
-    // A filter parsed before is not parsed again.
-    auto parsed = std::find_if(m_parsedFilters.begin(), m_parsedFilters.end(),
-                               [&](const ParsedFilter& p) { return p.filter == m_filter; });
-    if (m_filtered && parsed != m_parsedFilters.end()) {
-        sql = parsed->sql;
-        binds = parsed->binds;
-    } else if (m_filtered) {
-        try {
-            sql = parseFilter(m_filter, m_fields, binds);
-        } catch (const DatabaseError&) {
-            m_filtered = false;
-            m_activeFilterSql.clear();
-            m_activeFilterBinds.clear();
-            markStale();
-            m_toFirst = true;
-            changed();
-            throw;
+    m_activeFilterSql.clear();
+    m_activeFilterBinds.clear();
+    m_activeFilterId = 0;
+    if (m_filtered) {
+        // A filter parsed before is not parsed again.
+        auto parsed = std::find_if(m_parsedFilters.begin(), m_parsedFilters.end(),
+                                   [&](const ParsedFilter& p) { return p.filter == m_filter; });
+        if (parsed == m_parsedFilters.end()) {
+            QVariantList binds;
+            QString sql;
+            try {
+                sql = parseFilter(m_filter, m_fields, binds);
+            } catch (const DatabaseError&) {
+                m_filtered = false;
+                markStale();
+                m_toFirst = true;
+                changed();
+                throw;
+            }
+            if (m_parsedFilters.size() >= kKeptScopes * 2)
+                m_parsedFilters.pop_back();
+            parsed = m_parsedFilters.insert(m_parsedFilters.begin(), parsedFilter(m_filter, sql, binds));
         }
-        if (m_parsedFilters.size() >= kKeptScopes * 2)
-            m_parsedFilters.pop_back();
-        m_parsedFilters.insert(m_parsedFilters.begin(), ParsedFilter{m_filter, sql, binds});
+        m_activeFilterSql = parsed->sql;
+        m_activeFilterBinds = parsed->binds;
+        m_activeFilterId = parsed->id;
     }
-    m_activeFilterSql = sql;
-    m_activeFilterBinds = binds;
     // The rows are read when next used (switching a filter off and on again
     // reads the table once).
     markStale();
@@ -181,6 +182,12 @@ void TSafeTable::applyScopeChange()
     currentRowChanged();
     changed();
     scrolled();
+}
+
+TSafeTable::ParsedFilter TSafeTable::parsedFilter(const QString& filter, QString sql, QVariantList binds)
+{
+    const quint64 id = sql.isEmpty() ? 0 : ++m_lastFilterId;
+    return ParsedFilter{filter, std::move(sql), std::move(binds), id};
 }
 
 void TSafeTable::Open()
@@ -235,6 +242,7 @@ void TSafeTable::open(bool readRows)
     }
     m_activeFilterSql = sql;
     m_activeFilterBinds = binds;
+    m_activeFilterId = m_filtered ? parsedFilter(m_filter, sql, binds).id : 0;
     m_state = DataSetState::Browse;
     m_rows.clear();
     m_cur = -1;
@@ -439,9 +447,6 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     m_toFirst = false;
     touched();
 
-    QVariantList binds;
-    bool empty = false;
-    const QString where = buildWhere(binds, &empty);
     const QVariantList key = masterKey();
     if (masterKeyChanged(key))
         toFirst = true;
@@ -453,22 +458,9 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
 
     std::vector<Row> rows;
     bool reuse = false;
-    if (!empty) {
-        if (m_selectHead.isEmpty()) {
-            QStringList cols{QStringLiteral("rowid")};
-            for (const FieldDef& f : m_fields)
-                cols << quoteId(f.name);
-            QStringList order;
-            for (int c : m_indexCols)
-                order << quoteId(m_fields.at(c).name);
-            order << QStringLiteral("rowid");
-            m_selectHead =
-                QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
-            m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
-        }
-        // The rest of the select is the same for every scope of the open
-        // table: the condition and its values tell the scopes apart.
-        if (const std::vector<Row>* kept = keptScope(where, binds)) {
+    // A detail of a closed or empty master shows no rows.
+    if (!m_master || !key.isEmpty()) {
+        if (const std::vector<Row>* kept = keptScope(key)) {
             // The rows shown may be those very rows (a filter switched off
             // and on again): then nothing is copied.
             if (sameRows(m_rows, *kept))
@@ -476,6 +468,23 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
             else
                 rows = *kept;
         } else {
+            if (m_selectHead.isEmpty()) {
+                QStringList cols{QStringLiteral("rowid")};
+                for (const FieldDef& f : m_fields)
+                    cols << quoteId(f.name);
+                QStringList order;
+                for (int c : m_indexCols)
+                    order << quoteId(m_fields.at(c).name);
+                order << QStringLiteral("rowid");
+                m_selectHead =
+                    QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
+                m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+            }
+            // The rest of the select is the same for every scope of the open
+            // table: only the condition and its values differ.
+            QVariantList binds;
+            bool empty = false;
+            const QString where = buildWhere(binds, &empty);
             const QString sql = m_selectHead + where + m_selectTail;
             // One prepared statement per shape (the values change, the
             // text does not).
@@ -504,7 +513,7 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
                 throw DatabaseError(sql + QStringLiteral(": ") + why);
             }
             q.finish();
-            keepScope(where, binds, rows);
+            keepScope(key, rows);
         }
     }
     if (!reuse)
@@ -531,12 +540,12 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     m_eof = m_bof = false;
 }
 
-const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& where, const QVariantList& binds) const
+const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QVariantList& masterKey) const
 {
     const quint64 generation = TablesGeneration();
     for (size_t i = 0; i < m_kept.size(); ++i) {
         const KeptScope& k = m_kept[i];
-        if (k.generation != generation || k.where != where || !sameBinds(k.binds, binds))
+        if (k.generation != generation || k.filterId != m_activeFilterId || !sameBinds(k.masterKey, masterKey))
             continue;
         if (i != 0)
             std::rotate(m_kept.begin(), m_kept.begin() + static_cast<long>(i),
@@ -546,7 +555,7 @@ const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& where, co
     return nullptr;
 }
 
-void TSafeTable::keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const
+void TSafeTable::keepScope(const QVariantList& masterKey, const std::vector<Row>& rows) const
 {
     const quint64 generation = TablesGeneration();
     // Scopes read before the last write are of no further use.
@@ -555,7 +564,7 @@ void TSafeTable::keepScope(const QString& where, const QVariantList& binds, cons
         m_kept.end());
     if (m_kept.size() >= kKeptScopes)
         m_kept.pop_back();
-    m_kept.insert(m_kept.begin(), KeptScope{where, binds, generation, rows});
+    m_kept.insert(m_kept.begin(), KeptScope{m_activeFilterId, masterKey, generation, rows});
 }
 
 void TSafeTable::beforeMove()

@@ -359,10 +359,10 @@ private:
     // keepRowid or else at keepIndex, and the other cursors of the table told.
     void rereadAfterWrite(qint64 keepRowid, int keepIndex);
     std::optional<QVariantList> storedRow(qint64 rowid) const;
-    // The rows of a scope read before, when no write came since; nullptr
-    // otherwise.
-    const std::vector<Row>* keptScope(const QString& where, const QVariantList& binds) const;
-    void keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const;
+    // The rows of the scope of that master key under the active filter,
+    // read before when no write came since; nullptr otherwise.
+    const std::vector<Row>* keptScope(const QVariantList& masterKey) const;
+    void keepScope(const QVariantList& masterKey, const std::vector<Row>& rows) const;
     // The rows are to be read again when next used (and the details told
     // by the change of version).
     void markStale() const;
@@ -390,6 +390,10 @@ private:
     bool m_filtered = false;
     QString m_activeFilterSql;  // parsed filter, "" when none
     QVariantList m_activeFilterBinds;
+    // The parsed filter in effect by its number (see ParsedFilter), 0 when
+    // none.
+    quint64 m_activeFilterId = 0;
+    quint64 m_lastFilterId = 0;
     mutable bool m_stale = true;
     mutable bool m_toFirst = true;
     // touchesSoFar() when the rows were last found to be those of the scope
@@ -405,10 +409,12 @@ private:
     // Rows of the scopes read last (most recent first) and the statements
     // that read them, one per SQL shape: going back to a scope read before
     // (a filter switched back, the master back on an earlier row) reads no
-    // rows again while the tables are unchanged (TablesGeneration).
+    // rows again while the tables are unchanged (TablesGeneration). A scope
+    // is told by its filter's number and the master's key (the link and the
+    // index stay the same while scopes are kept).
     struct KeptScope {
-        QString where;
-        QVariantList binds;
+        quint64 filterId = 0;
+        QVariantList masterKey;
         quint64 generation = 0;
         std::vector<Row> rows;
     };
@@ -418,12 +424,15 @@ private:
     mutable QString m_selectHead, m_selectTail;
     mutable QStringList m_quotedFields;
     // Filters parsed before on this table (most recent first): the WHERE
-    // condition and its values.
+    // condition and its values, and a number no other filter parsed on the
+    // table had (0 for a filter that selects every row).
     struct ParsedFilter {
         QString filter;
         QString sql;
         QVariantList binds;
+        quint64 id = 0;
     };
+    ParsedFilter parsedFilter(const QString& filter, QString sql, QVariantList binds);
     std::vector<ParsedFilter> m_parsedFilters;
     mutable std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_selects;
 };

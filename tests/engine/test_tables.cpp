@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -139,6 +140,145 @@ TEST_F(Tables, FiltersOfTheProgramSelectTheRightRows)
     EXPECT_EQ(column(dm.tbData, "CAPACITY"), QStringList({"301", "280", "210"}));
     dm.tbData.FilterTo("Serial_Type = 4");
     EXPECT_EQ(column(dm.tbData, "CAPACITY"), QStringList({"200"}));
+}
+
+// Going back to a filter, or to a master row, read before gives its rows
+// without reading them again, but never rows older than a write made since:
+// through this table, another cursor, a statement, an import, another copy's
+// cursor, another copy's statement that this copy is told of or finds out by
+// a refused post.
+TEST_F(Tables, AScopeReadBeforeShowsEveryWriteMadeSince)
+{
+    const QString conn = TDMAllData::ConnectionName();
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherCopy");
+    other.setDatabaseName(db.dbPath());
+    ASSERT_TRUE(other.open());
+    auto otherWrites = [&](const QString& sql) {
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    };
+    auto cursor = [](const QString& connection, const char* table) {
+        auto t = std::make_unique<TSafeTable>();
+        t->SetConnectionName(connection);
+        t->SetTableName(table);
+        t->Open();
+        return t;
+    };
+    auto postCapacity = [](TSafeTable& t, double from, double to) {
+        ASSERT_TRUE(t.Locate("CAPACITY", from));
+        t.Edit();
+        t.FieldByName("CAPACITY").SetAsFloat(to);
+        t.Post();
+    };
+    TSafeTable& data = dm.tbData;
+    const QString r134a = "Serial_Type=0 and Refri='R134a'";
+    const struct {
+        const char* write;
+        std::function<void()> make;
+        QStringList after;  // the capacities of r134a then
+    } cases[] = {
+        {"a post through this table",
+         [&] {
+             data.FilterTo("CAPACITY=300");
+             postCapacity(data, 300, 301);
+         },
+         {"301", "280", "210"}},
+        {"a delete through this table",
+         [&] {
+             data.FilterTo("CAPACITY=280");
+             data.Delete();
+         },
+         {"300", "210"}},
+        {"an appended row",
+         [&] {
+             data.Append();
+             data.FieldByName("Serial_Type").SetAsInteger(0);
+             data.FieldByName("REFRI").SetAsString("R134a");
+             data.FieldByName("CAPACITY").SetAsFloat(250);
+             data.Post();
+         },
+         {"300", "280", "210", "250"}},
+        {"a post through another cursor",
+         [&] { postCapacity(*cursor(conn, "Data"), 300, 301); },
+         {"301", "280", "210"}},
+        {"a statement",
+         [&] { dm.Query1.ExecSQL("update Data set CAPACITY = 301 where CAPACITY = 300"); },
+         {"301", "280", "210"}},
+        {"an import: a transaction on the tables' connection, then the notice",
+         [&] {
+             QSqlDatabase tables = QSqlDatabase::database(conn);
+             ASSERT_TRUE(tables.transaction());
+             QSqlQuery q(tables);
+             ASSERT_TRUE(q.exec("update Data set CAPACITY = 301 where CAPACITY = 300"));
+             ASSERT_TRUE(tables.commit());
+             TSafeTable::NotifyTableChanged(conn, "Data");
+         },
+         {"301", "280", "210"}},
+        {"a post through another copy's cursor",
+         [&] { postCapacity(*cursor("otherCopy", "Data"), 300, 301); },
+         {"301", "280", "210"}},
+        {"another copy's statement, then the notice",
+         [&] {
+             otherWrites("update Data set CAPACITY = 301 where CAPACITY = 300");
+             TSafeTable::NotifyTableChanged(conn, "Data");
+         },
+         {"301", "280", "210"}},
+        {"another copy's statement, found out by a refused post",
+         [&] {
+             otherWrites("update Data set CAPACITY = 301 where CAPACITY = 300");
+             data.FilterTo(r134a);
+             ASSERT_TRUE(data.Locate("CAPACITY", 300));  // as read before
+             data.Edit();
+             data.FieldByName("POWER").SetAsFloat(1);
+             EXPECT_THROW(data.Post(), DatabaseError);
+         },
+         {"301", "280", "210"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        otherWrites("delete from Data");
+        otherWrites(
+            "insert into Data (Serial_Type, REFRI, TE, TC, RPM, CAPACITY, POWER, Flag) values "
+            "(0, 'R134a', 5, 40, 70, 300, 65, '0'), (0, 'R134a', 5, 50, 30, 280, 70, 'G'), "
+            "(0, 'R22', 5, 40, 50, 310, 66, '0'), (4, 'R134a', -5, 40, 50, 200, 60, ''), "
+            "(0, 'R134a', -5, 40, 50, 210, 61, 'G')");
+        TSafeTable::NotifyTableChanged(conn, "Data");
+        data.Refresh();  // (and nothing kept from the case before)
+        data.FilterTo(r134a);
+        ASSERT_EQ(column(data, "CAPACITY"), QStringList({"300", "280", "210"}));
+        data.FilterTo("Serial_Type = 4");
+        ASSERT_EQ(column(data, "CAPACITY"), QStringList({"200"}));
+        c.make();
+        data.FilterTo(r134a);
+        EXPECT_EQ(column(data, "CAPACITY"), c.after);
+    }
+
+    // The scope of a master row: models of R134a, read again after a write
+    // made while the master stood on R22.
+    ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 4));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A200", "A300"}));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R22"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"B100"}));
+    {
+        const auto models = cursor(conn, "Model");
+        ASSERT_TRUE(models->Locate("ModelName", "A200"));
+        models->Edit();
+        models->FieldByName("ModelName").SetAsString("A250");
+        models->Post();
+    }
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A250", "A300"}));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R22"));
+    otherWrites("update Model set ModelName = 'A260' where ModelName = 'A250'");
+    TSafeTable::NotifyTableChanged(conn, "Model");
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A260", "A300"}));
+
+    ReleaseDataSetStatements("otherCopy");
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("otherCopy");
 }
 
 TEST_F(Tables, AQuoteInAFilterValueCannotChangeTheQuery)
