@@ -135,9 +135,10 @@ void TSafeTable::FilterTo(const QString& filter)
 {
     if (m_filtered && Active() && filter == m_filter)
         return;
-    SetFiltered(false);
-    SetFilter(filter);
-    SetFiltered(true);
+    // The scope changes once, straight to the rows of the new filter.
+    m_filter = filter;
+    m_filtered = true;
+    applyScopeChange();
 }
 
 // The filter or its switch changed: parse it (when open) and re-scope.

@@ -218,10 +218,21 @@ protected:
     // row being edited) may have changed: called by every step that changes
     // any of them. Each call gives the data set a version that no earlier
     // call of any data set gave.
-    void touched() const { m_shownVersion = ++s_touches; }
+    void touched() const
+    {
+        // A data set's own change leaves its scope as it was: rows found
+        // up to date just before are so still.
+        const bool upToDate = m_upToDateAt == s_touches;
+        m_shownVersion = ++s_touches;
+        if (upToDate)
+            m_upToDateAt = s_touches;
+    }
     quint64 shownVersion() const { return m_shownVersion; }
     // The number of such changes of all data sets so far.
     static quint64 touchesSoFar() { return s_touches; }
+    // touchesSoFar() when the rows were last found to be those of the scope
+    // (see TSafeTable::ensureLoaded); 0 when not yet.
+    mutable quint64 m_upToDateAt = 0;
 
     QString m_connection;
     DataSetState m_state = DataSetState::Inactive;
@@ -243,7 +254,7 @@ private:
     };
     mutable std::array<NamedField, 64> m_namedFields{};
     mutable quint64 m_shownVersion = 0;
-    static inline quint64 s_touches = 0;
+    static inline quint64 s_touches = 1;
 };
 
 // A cursor over one table of the database: an ordered scope (the index
@@ -290,9 +301,10 @@ public:
     QString Filter() const { return m_filter; }
     void SetFiltered(bool filtered);
     bool Filtered() const { return m_filtered; }
-    // SetFiltered(false), SetFilter(filter), SetFiltered(true): the rows the
-    // filter selects. When that filter is on already the scope stays as it
-    // is (the rows are those very rows).
+    // SetFiltered(false), SetFilter(filter), SetFiltered(true) in one step
+    // (the views are told once): the rows the filter selects. When that
+    // filter is on already the scope stays as it is (the rows are those very
+    // rows).
     void FilterTo(const QString& filter);
 
     // Opens the table on its connection (throws DatabaseError when the
@@ -396,9 +408,7 @@ private:
     quint64 m_lastFilterId = 0;
     mutable bool m_stale = true;
     mutable bool m_toFirst = true;
-    // touchesSoFar() when the rows were last found to be those of the scope
-    // (see ensureLoaded), and the master's version then.
-    mutable quint64 m_upToDateAt = 0;
+    // The master's version when its key was last found unmoved.
     mutable quint64 m_masterVersionSeen = 0;
     mutable QVariantList m_loadedMasterKey;
     mutable bool m_loadedWithMaster = false;

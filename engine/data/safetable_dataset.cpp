@@ -257,12 +257,18 @@ void TDataSet::First()
 {
     checkActive();
     beforeMove();
+    const quint64 shown = m_shownVersion;
     ensureLoaded();
+    // Already on the first row of rows that stayed as they were: the
+    // current row is the same (nobody else need be told).
+    const bool stays = m_cur == 0 && !m_rows.empty() && m_shownVersion == shown && m_state == DataSetState::Browse;
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
-    touched();
-    currentRowChanged();
+    if (!stays) {
+        touched();
+        currentRowChanged();
+    }
     scrolled();
 }
 

@@ -437,6 +437,21 @@ TEST_F(Tables, DetailsTellTheirViewsWhenTheMasterMoves)
     changes = 0;
     dm.tbModel.Next();
     EXPECT_GE(changes, 1);
+    changes = 0;
+    dm.tbModel.First();
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(column(dm.tbHz_Volt, "Volt"), QStringList({"380", "460"}));
+
+    // First on the first row, when that row is no longer the first: the
+    // model A100 removed elsewhere, A200 comes first.
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    ASSERT_TRUE(q.exec("delete from Model where ModelName = 'A100'"));
+    TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+    changes = 0;
+    dm.tbModel.First();
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(dm.tbModel.FieldByName("ModelName").AsString(), "A200");
+    EXPECT_EQ(column(dm.tbHz_Volt, "Volt"), QStringList({"400"}));
 }
 
 // A detail's field read with no move of the detail itself, right after each
