@@ -406,6 +406,7 @@ void TSafeTable::markStale() const
 {
     m_stale = true;
     touched();
+    m_upToDateAt = 0;
 }
 
 void TSafeTable::ensureLoaded() const
@@ -617,7 +618,7 @@ bool TSafeTable::FindKey(const QVariantList& values)
         return false;
     beforeMove();
     ensureLoaded();
-    const int r = findRow(m_indexCols.mid(0, keys->size()), *keys);
+    const int r = findRow(m_indexCols.constData(), keys->constData(), keys->size());
     if (r < 0)
         return false;
     moveToRow(r);

@@ -192,15 +192,38 @@ protected:
 
     // Rows of the scope, loaded on demand (subclasses fill them).
     virtual void ensureLoaded() const = 0;
-    const QVariantList* currentValues() const;
+    // (Every field read comes here: rows up to date since the last change of
+    // any data set are used as they are.)
+    const QVariantList* currentValues() const
+    {
+        if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+            return &m_buffer;
+        if (m_upToDateAt != s_touches)
+            ensureLoaded();
+        if (m_cur < 0 || m_cur >= static_cast<int>(m_rows.size()))
+            return nullptr;
+        return &m_rows[m_cur].values;
+    }
     // The value of field `index` in the current row, read in place; nullptr
     // when there is no current row.
-    const QVariant* currentField(int index) const;
+    const QVariant* currentField(int index) const
+    {
+        checkActive();
+        const QVariantList* row = currentValues();
+        if (!row || index < 0 || index >= row->size())
+            return nullptr;
+        return &row->at(index);
+    }
     QVariant fieldValue(int index) const;
     virtual void setFieldValue(int index, const QVariant& value);
     void setFields(const QList<FieldDef>& fields);
     const QList<FieldDef>& fields() const { return m_fields; }
-    void checkActive() const;
+    void checkActive() const
+    {
+        if (m_state == DataSetState::Inactive)
+            failInactive();
+    }
+    [[noreturn]] void failInactive() const;
     void scrolled();  // emits afterScroll unless controls are disabled
     void changed();   // emits dataChanged unless controls are disabled
     // Hook before a move: TSafeTable posts pending edits.
@@ -209,7 +232,7 @@ protected:
     virtual void currentRowChanged() {}
     // First loaded row whose columns `cols` hold `keys` (converted keys, as
     // keyForField gives them), -1 when none.
-    int findRow(const QList<int>& cols, const QVariantList& keys) const;
+    int findRow(const int* cols, const QVariant* keys, qsizetype count) const;
     // Makes row r current (neither Eof nor Bof), tells the details when the
     // row changed, and the views.
     void moveToRow(int r);
@@ -231,7 +254,8 @@ protected:
     // The number of such changes of all data sets so far.
     static quint64 touchesSoFar() { return s_touches; }
     // touchesSoFar() when the rows were last found to be those of the scope
-    // (see TSafeTable::ensureLoaded); 0 when not yet.
+    // (see TSafeTable::ensureLoaded); 0 when not yet or when they are to be
+    // read again.
     mutable quint64 m_upToDateAt = 0;
 
     QString m_connection;
