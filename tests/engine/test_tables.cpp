@@ -65,6 +65,39 @@ QStringList column(TSafeTable& t, const char* field)
     return out;
 }
 
+// Another connection to a database file (as another copy of the program
+// has), closed and removed at the end of its scope.
+class OtherConnection {
+public:
+    OtherConnection(const QString& path, const char* name) : m_name(QString::fromLatin1(name))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        db.setDatabaseName(path);
+        m_open = db.open();
+    }
+    ~OtherConnection()
+    {
+        ReleaseDataSetStatements(m_name);
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    bool isOpen() const { return m_open; }
+    QString name() const { return m_name; }
+    // Runs a statement; its first value (or nothing).
+    QVariant run(const QString& sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
 class Tables : public ::testing::Test {
 protected:
     void SetUp() override
@@ -150,13 +183,9 @@ TEST_F(Tables, FiltersOfTheProgramSelectTheRightRows)
 TEST_F(Tables, AScopeReadBeforeShowsEveryWriteMadeSince)
 {
     const QString conn = TDMAllData::ConnectionName();
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherCopy");
-    other.setDatabaseName(db.dbPath());
-    ASSERT_TRUE(other.open());
-    auto otherWrites = [&](const QString& sql) {
-        QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    };
+    const OtherConnection other(db.dbPath(), "otherCopy");
+    ASSERT_TRUE(other.isOpen());
+    auto otherWrites = [&](const QString& sql) { other.run(sql); };
     auto cursor = [](const QString& connection, const char* table) {
         auto t = std::make_unique<TSafeTable>();
         t->SetConnectionName(connection);
@@ -274,11 +303,6 @@ TEST_F(Tables, AScopeReadBeforeShowsEveryWriteMadeSince)
     TSafeTable::NotifyTableChanged(conn, "Model");
     ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
     EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A260", "A300"}));
-
-    ReleaseDataSetStatements("otherCopy");
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("otherCopy");
 }
 
 TEST_F(Tables, AQuoteInAFilterValueCannotChangeTheQuery)
@@ -458,13 +482,9 @@ TEST_F(Tables, DetailsTellTheirViewsWhenTheMasterMoves)
 // kind of change up its chain of masters, is of the detail's new scope.
 TEST_F(Tables, ADetailFieldReadAfterAnyChangeUpTheChainIsOfTheNewScope)
 {
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherWriter");
-    other.setDatabaseName(db.dbPath());
-    ASSERT_TRUE(other.open());
-    auto write = [&](const QString& sql) {
-        QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
-    };
+    const OtherConnection other(db.dbPath(), "otherWriter");
+    ASSERT_TRUE(other.isOpen());
+    auto write = [&](const QString& sql) { other.run(sql); };
     auto renameA100 = [&] { write("update Model set ModelName = 'A200' where ModelNo = 12"); };
     auto editModelName = [&](const char* name) {
         dm.tbModel.Edit();
@@ -550,9 +570,6 @@ TEST_F(Tables, ADetailFieldReadAfterAnyChangeUpTheChainIsOfTheNewScope)
         EXPECT_EQ(detail.FieldByName("TE").AsString(), c.te);  // and so it stays
     }
     dm.tbSerials.Cancel();
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("otherWriter");
 }
 
 TEST_F(Tables, LocateIsExactAndAMissLeavesTheCursor)
@@ -682,14 +699,9 @@ TEST_F(Tables, FieldsNamedByLiteralsAreTheFieldsOfThatName)
 
 TEST_F(Tables, PostAndDeleteReachTheFileAtOnce)
 {
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "second");
-    other.setDatabaseName(db.dbPath());
-    ASSERT_TRUE(other.open());
-    auto read = [&](const QString& sql) {
-        QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(sql));
-        return q.next() ? q.value(0) : QVariant();
-    };
+    const OtherConnection other(db.dbPath(), "second");
+    ASSERT_TRUE(other.isOpen());
+    auto read = [&](const QString& sql) { return other.run(sql); };
 
     dm.tbParam.Edit();
     dm.tbParam.FieldByName("Set_Unit").SetAsInteger(1);
@@ -737,10 +749,6 @@ TEST_F(Tables, PostAndDeleteReachTheFileAtOnce)
     dm.tbSerials.Post();
     dm.tbSerials2.Open();
     EXPECT_EQ(dm.tbSerials2.FieldByName("TE").AsString(), "7");
-
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("second");
 }
 
 TEST_F(Tables, EditingAnEmptyParameterTableAddsItsRow)
