@@ -81,7 +81,7 @@ void TSafeTable::SetIndexFieldNames(const QString& fields)
     m_kept.clear();
     if (Active()) {
         resolveIndex();
-        m_stale = true;
+        markStale();
         m_toFirst = false;
         changed();
     }
@@ -107,7 +107,10 @@ void TSafeTable::SetMaster(TSafeTable* master, const QString& masterFields)
     m_masterCols.clear();
     if (m_master)
         m_master->m_details.append(this);
-    m_stale = true;
+    // Scopes read before were those of the earlier link.
+    m_kept.clear();
+    m_masterVersionSeen = 0;
+    markStale();
     m_toFirst = true;
 }
 
@@ -132,9 +135,10 @@ void TSafeTable::FilterTo(const QString& filter)
 {
     if (m_filtered && Active() && filter == m_filter)
         return;
-    SetFiltered(false);
-    SetFilter(filter);
-    SetFiltered(true);
+    // The scope changes once, straight to the rows of the new filter.
+    m_filter = filter;
+    m_filtered = true;
+    applyScopeChange();
 }
 
 // The filter or its switch changed: parse it (when open) and re-scope.
@@ -144,40 +148,47 @@ void TSafeTable::applyScopeChange()
         return;
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
-    QString sql;
-    QVariantList binds;
-    // A filter parsed before is not parsed again.
-    auto parsed = std::find_if(m_parsedFilters.begin(), m_parsedFilters.end(),
-                               [&](const ParsedFilter& p) { return p.filter == m_filter; });
-    if (m_filtered && parsed != m_parsedFilters.end()) {
-        sql = parsed->sql;
-        binds = parsed->binds;
-    } else if (m_filtered) {
-        try {
-            sql = parseFilter(m_filter, m_fields, binds);
-        } catch (const DatabaseError&) {
-            m_filtered = false;
-            m_activeFilterSql.clear();
-            m_activeFilterBinds.clear();
-            m_stale = true;
-            m_toFirst = true;
-            changed();
-            throw;
+    m_activeFilterSql.clear();
+    m_activeFilterBinds.clear();
+    m_activeFilterId = 0;
+    if (m_filtered) {
+        // A filter parsed before is not parsed again.
+        auto parsed = std::find_if(m_parsedFilters.begin(), m_parsedFilters.end(),
+                                   [&](const ParsedFilter& p) { return p.filter == m_filter; });
+        if (parsed == m_parsedFilters.end()) {
+            QVariantList binds;
+            QString sql;
+            try {
+                sql = parseFilter(m_filter, m_fields, binds);
+            } catch (const DatabaseError&) {
+                m_filtered = false;
+                markStale();
+                m_toFirst = true;
+                changed();
+                throw;
+            }
+            if (m_parsedFilters.size() >= kKeptScopes * 2)
+                m_parsedFilters.pop_back();
+            parsed = m_parsedFilters.insert(m_parsedFilters.begin(), parsedFilter(m_filter, sql, binds));
         }
-        if (m_parsedFilters.size() >= kKeptScopes * 2)
-            m_parsedFilters.pop_back();
-        m_parsedFilters.insert(m_parsedFilters.begin(), ParsedFilter{m_filter, sql, binds});
+        m_activeFilterSql = parsed->sql;
+        m_activeFilterBinds = parsed->binds;
+        m_activeFilterId = parsed->id;
     }
-    m_activeFilterSql = sql;
-    m_activeFilterBinds = binds;
     // The rows are read when next used (switching a filter off and on again
     // reads the table once).
-    m_stale = true;
+    markStale();
     m_toFirst = true;
     m_cur = 0;
     currentRowChanged();
     changed();
     scrolled();
+}
+
+TSafeTable::ParsedFilter TSafeTable::parsedFilter(const QString& filter, QString sql, QVariantList binds)
+{
+    const quint64 id = sql.isEmpty() ? 0 : ++m_lastFilterId;
+    return ParsedFilter{filter, std::move(sql), std::move(binds), id};
 }
 
 void TSafeTable::Open()
@@ -232,10 +243,11 @@ void TSafeTable::open(bool readRows)
     }
     m_activeFilterSql = sql;
     m_activeFilterBinds = binds;
+    m_activeFilterId = m_filtered ? parsedFilter(m_filter, sql, binds).id : 0;
     m_state = DataSetState::Browse;
     m_rows.clear();
     m_cur = -1;
-    m_stale = true;
+    markStale();
     m_toFirst = true;
     m_loadedMasterKey.clear();
     m_loadedWithMaster = false;
@@ -245,6 +257,7 @@ void TSafeTable::open(bool readRows)
     } catch (const DatabaseError&) {
         m_state = DataSetState::Inactive;
         m_rows.clear();
+        touched();
         throw;
     }
     emit afterOpen();
@@ -281,7 +294,7 @@ void TSafeTable::Refresh()
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         Post();
     m_kept.clear();
-    m_stale = true;
+    markStale();
     m_toFirst = false;
     ensureLoaded();
     currentRowChanged();
@@ -389,19 +402,41 @@ bool TSafeTable::masterKeyChanged(const QVariantList& key) const
     return false;
 }
 
+void TSafeTable::markStale() const
+{
+    m_stale = true;
+    touched();
+    m_upToDateAt = 0;
+}
+
 void TSafeTable::ensureLoaded() const
 {
+    // Every field read asks this. While no data set has changed what it
+    // shows since the rows were last found to be those of the scope, they
+    // still are.
+    if (!m_stale && m_upToDateAt == touchesSoFar())
+        return;
     if (!Active())
         return;
-    // Follow the master: re-scope when its key moved.
-    if (!m_stale && m_master && masterMoved()) {
-        m_stale = true;
-        m_toFirst = true;
+    // Follow the master: re-scope when its key moved. While the master (up
+    // to date itself first) shows what it showed at the last check, its key
+    // has not moved.
+    if (!m_stale && m_master) {
+        m_master->ensureLoaded();
+        if (m_master->shownVersion() != m_masterVersionSeen) {
+            if (masterMoved()) {
+                m_stale = true;
+                m_toFirst = true;
+            } else {
+                m_masterVersionSeen = m_master->shownVersion();
+            }
+        }
     }
     if (m_stale) {
         const bool have = m_cur >= 0 && m_cur < static_cast<int>(m_rows.size());
         reload(have ? m_rows[m_cur].rowid : -1, m_cur);
     }
+    m_upToDateAt = touchesSoFar();
 }
 
 // Reads the rows of the scope. Unless the scope moved to another master key
@@ -412,34 +447,22 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     bool toFirst = m_toFirst;
     m_stale = false;
     m_toFirst = false;
+    touched();
 
-    QVariantList binds;
-    bool empty = false;
-    const QString where = buildWhere(binds, &empty);
     const QVariantList key = masterKey();
     if (masterKeyChanged(key))
         toFirst = true;
     m_loadedMasterKey = key;
     m_loadedWithMaster = !key.isEmpty();
+    // (masterKey brought the master up to date: the key is that of what it
+    // shows now.)
+    m_masterVersionSeen = m_master ? m_master->shownVersion() : 0;
 
     std::vector<Row> rows;
     bool reuse = false;
-    if (!empty) {
-        if (m_selectHead.isEmpty()) {
-            QStringList cols{QStringLiteral("rowid")};
-            for (const FieldDef& f : m_fields)
-                cols << quoteId(f.name);
-            QStringList order;
-            for (int c : m_indexCols)
-                order << quoteId(m_fields.at(c).name);
-            order << QStringLiteral("rowid");
-            m_selectHead =
-                QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
-            m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
-        }
-        // The rest of the select is the same for every scope of the open
-        // table: the condition and its values tell the scopes apart.
-        if (const std::vector<Row>* kept = keptScope(where, binds)) {
+    // A detail of a closed or empty master shows no rows.
+    if (!m_master || !key.isEmpty()) {
+        if (const std::vector<Row>* kept = keptScope(key)) {
             // The rows shown may be those very rows (a filter switched off
             // and on again): then nothing is copied.
             if (sameRows(m_rows, *kept))
@@ -447,6 +470,23 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
             else
                 rows = *kept;
         } else {
+            if (m_selectHead.isEmpty()) {
+                QStringList cols{QStringLiteral("rowid")};
+                for (const FieldDef& f : m_fields)
+                    cols << quoteId(f.name);
+                QStringList order;
+                for (int c : m_indexCols)
+                    order << quoteId(m_fields.at(c).name);
+                order << QStringLiteral("rowid");
+                m_selectHead =
+                    QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(cols.join(QLatin1Char(',')), quoteId(m_tableName));
+                m_selectTail = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+            }
+            // The rest of the select is the same for every scope of the open
+            // table: only the condition and its values differ.
+            QVariantList binds;
+            bool empty = false;
+            const QString where = buildWhere(binds, &empty);
             const QString sql = m_selectHead + where + m_selectTail;
             // One prepared statement per shape (the values change, the
             // text does not).
@@ -475,7 +515,7 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
                 throw DatabaseError(sql + QStringLiteral(": ") + why);
             }
             q.finish();
-            keepScope(where, binds, rows);
+            keepScope(key, rows);
         }
     }
     if (!reuse)
@@ -502,12 +542,12 @@ void TSafeTable::reload(qint64 keepRowid, int keepIndex) const
     m_eof = m_bof = false;
 }
 
-const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& where, const QVariantList& binds) const
+const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QVariantList& masterKey) const
 {
     const quint64 generation = TablesGeneration();
     for (size_t i = 0; i < m_kept.size(); ++i) {
         const KeptScope& k = m_kept[i];
-        if (k.generation != generation || k.where != where || !sameBinds(k.binds, binds))
+        if (k.generation != generation || k.filterId != m_activeFilterId || !sameBinds(k.masterKey, masterKey))
             continue;
         if (i != 0)
             std::rotate(m_kept.begin(), m_kept.begin() + static_cast<long>(i),
@@ -517,7 +557,7 @@ const std::vector<TDataSet::Row>* TSafeTable::keptScope(const QString& where, co
     return nullptr;
 }
 
-void TSafeTable::keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const
+void TSafeTable::keepScope(const QVariantList& masterKey, const std::vector<Row>& rows) const
 {
     const quint64 generation = TablesGeneration();
     // Scopes read before the last write are of no further use.
@@ -526,7 +566,7 @@ void TSafeTable::keepScope(const QString& where, const QVariantList& binds, cons
         m_kept.end());
     if (m_kept.size() >= kKeptScopes)
         m_kept.pop_back();
-    m_kept.insert(m_kept.begin(), KeptScope{where, binds, generation, rows});
+    m_kept.insert(m_kept.begin(), KeptScope{m_activeFilterId, masterKey, generation, rows});
 }
 
 void TSafeTable::beforeMove()
@@ -578,7 +618,7 @@ bool TSafeTable::FindKey(const QVariantList& values)
         return false;
     beforeMove();
     ensureLoaded();
-    const int r = findRow(m_indexCols.mid(0, keys->size()), *keys);
+    const int r = findRow(m_indexCols.constData(), keys->constData(), keys->size());
     if (r < 0)
         return false;
     moveToRow(r);
@@ -620,6 +660,7 @@ void TSafeTable::Edit()
     }
     m_buffer = m_rows[m_cur].values;
     m_state = DataSetState::Edit;
+    touched();
 }
 
 void TSafeTable::Append()
@@ -641,6 +682,7 @@ void TSafeTable::Append()
         }
     }
     m_state = DataSetState::Insert;
+    touched();
 }
 
 void TSafeTable::Cancel()
@@ -649,6 +691,7 @@ void TSafeTable::Cancel()
         return;
     m_buffer.clear();
     m_state = DataSetState::Browse;
+    touched();
 }
 
 // The row being edited as it stands in the database now: nothing when it is
@@ -726,6 +769,7 @@ void TSafeTable::Post()
             // Nothing changed: nothing to write.
             m_state = DataSetState::Browse;
             m_buffer.clear();
+            touched();
             emit afterPost();
             return;
         }
@@ -748,6 +792,7 @@ void TSafeTable::Post()
             // shown is what is stored.
             m_state = DataSetState::Browse;
             m_buffer.clear();
+            touched();
             // Rows kept from before are no longer what is stored.
             AdvanceTablesGeneration();
             m_kept.clear();
@@ -786,6 +831,7 @@ void TSafeTable::Post()
     AdvanceTablesGeneration();
     m_state = DataSetState::Browse;
     m_buffer.clear();
+    touched();
     // Stay on the written row (the index may have moved it).
     rereadAfterWrite(rowid, m_cur < 0 ? 0 : m_cur);
     emit afterPost();
@@ -867,7 +913,7 @@ void TSafeTable::NotifyTableChanged(const QString& connectionName, const QString
             continue;
         if (t->m_state == DataSetState::Edit || t->m_state == DataSetState::Insert)
             continue;
-        t->m_stale = true;
+        t->markStale();
         t->changed();
     }
 }

@@ -192,15 +192,38 @@ protected:
 
     // Rows of the scope, loaded on demand (subclasses fill them).
     virtual void ensureLoaded() const = 0;
-    const QVariantList* currentValues() const;
+    // (Every field read comes here: rows up to date since the last change of
+    // any data set are used as they are.)
+    const QVariantList* currentValues() const
+    {
+        if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+            return &m_buffer;
+        if (m_upToDateAt != s_touches)
+            ensureLoaded();
+        if (m_cur < 0 || m_cur >= static_cast<int>(m_rows.size()))
+            return nullptr;
+        return &m_rows[m_cur].values;
+    }
     // The value of field `index` in the current row, read in place; nullptr
     // when there is no current row.
-    const QVariant* currentField(int index) const;
+    const QVariant* currentField(int index) const
+    {
+        checkActive();
+        const QVariantList* row = currentValues();
+        if (!row || index < 0 || index >= row->size())
+            return nullptr;
+        return &row->at(index);
+    }
     QVariant fieldValue(int index) const;
     virtual void setFieldValue(int index, const QVariant& value);
     void setFields(const QList<FieldDef>& fields);
     const QList<FieldDef>& fields() const { return m_fields; }
-    void checkActive() const;
+    void checkActive() const
+    {
+        if (m_state == DataSetState::Inactive)
+            failInactive();
+    }
+    [[noreturn]] void failInactive() const;
     void scrolled();  // emits afterScroll unless controls are disabled
     void changed();   // emits dataChanged unless controls are disabled
     // Hook before a move: TSafeTable posts pending edits.
@@ -209,10 +232,31 @@ protected:
     virtual void currentRowChanged() {}
     // First loaded row whose columns `cols` hold `keys` (converted keys, as
     // keyForField gives them), -1 when none.
-    int findRow(const QList<int>& cols, const QVariantList& keys) const;
+    int findRow(const int* cols, const QVariant* keys, qsizetype count) const;
     // Makes row r current (neither Eof nor Bof), tells the details when the
     // row changed, and the views.
     void moveToRow(int r);
+
+    // What the data set shows (its rows, its current row, its state or the
+    // row being edited) may have changed: called by every step that changes
+    // any of them. Each call gives the data set a version that no earlier
+    // call of any data set gave.
+    void touched() const
+    {
+        // A data set's own change leaves its scope as it was: rows found
+        // up to date just before are so still.
+        const bool upToDate = m_upToDateAt == s_touches;
+        m_shownVersion = ++s_touches;
+        if (upToDate)
+            m_upToDateAt = s_touches;
+    }
+    quint64 shownVersion() const { return m_shownVersion; }
+    // The number of such changes of all data sets so far.
+    static quint64 touchesSoFar() { return s_touches; }
+    // touchesSoFar() when the rows were last found to be those of the scope
+    // (see TSafeTable::ensureLoaded); 0 when not yet or when they are to be
+    // read again.
+    mutable quint64 m_upToDateAt = 0;
 
     QString m_connection;
     DataSetState m_state = DataSetState::Inactive;
@@ -233,6 +277,8 @@ private:
         int index = -1;
     };
     mutable std::array<NamedField, 64> m_namedFields{};
+    mutable quint64 m_shownVersion = 0;
+    static inline quint64 s_touches = 1;
 };
 
 // A cursor over one table of the database: an ordered scope (the index
@@ -279,9 +325,10 @@ public:
     QString Filter() const { return m_filter; }
     void SetFiltered(bool filtered);
     bool Filtered() const { return m_filtered; }
-    // SetFiltered(false), SetFilter(filter), SetFiltered(true): the rows the
-    // filter selects. When that filter is on already the scope stays as it
-    // is (the rows are those very rows).
+    // SetFiltered(false), SetFilter(filter), SetFiltered(true) in one step
+    // (the views are told once): the rows the filter selects. When that
+    // filter is on already the scope stays as it is (the rows are those very
+    // rows).
     void FilterTo(const QString& filter);
 
     // Opens the table on its connection (throws DatabaseError when the
@@ -348,10 +395,13 @@ private:
     // keepRowid or else at keepIndex, and the other cursors of the table told.
     void rereadAfterWrite(qint64 keepRowid, int keepIndex);
     std::optional<QVariantList> storedRow(qint64 rowid) const;
-    // The rows of a scope read before, when no write came since; nullptr
-    // otherwise.
-    const std::vector<Row>* keptScope(const QString& where, const QVariantList& binds) const;
-    void keepScope(const QString& where, const QVariantList& binds, const std::vector<Row>& rows) const;
+    // The rows of the scope of that master key under the active filter,
+    // read before when no write came since; nullptr otherwise.
+    const std::vector<Row>* keptScope(const QVariantList& masterKey) const;
+    void keepScope(const QVariantList& masterKey, const std::vector<Row>& rows) const;
+    // The rows are to be read again when next used (and the details told
+    // by the change of version).
+    void markStale() const;
     bool masterKeyChanged(const QVariantList& key) const;
     // masterKeyChanged(masterKey()) without building the key.
     bool masterMoved() const;
@@ -376,8 +426,14 @@ private:
     bool m_filtered = false;
     QString m_activeFilterSql;  // parsed filter, "" when none
     QVariantList m_activeFilterBinds;
+    // The parsed filter in effect by its number (see ParsedFilter), 0 when
+    // none.
+    quint64 m_activeFilterId = 0;
+    quint64 m_lastFilterId = 0;
     mutable bool m_stale = true;
     mutable bool m_toFirst = true;
+    // The master's version when its key was last found unmoved.
+    mutable quint64 m_masterVersionSeen = 0;
     mutable QVariantList m_loadedMasterKey;
     mutable bool m_loadedWithMaster = false;
     // The master's current row and the loaded key the last time the key was
@@ -387,10 +443,12 @@ private:
     // Rows of the scopes read last (most recent first) and the statements
     // that read them, one per SQL shape: going back to a scope read before
     // (a filter switched back, the master back on an earlier row) reads no
-    // rows again while the tables are unchanged (TablesGeneration).
+    // rows again while the tables are unchanged (TablesGeneration). A scope
+    // is told by its filter's number and the master's key (the link and the
+    // index stay the same while scopes are kept).
     struct KeptScope {
-        QString where;
-        QVariantList binds;
+        quint64 filterId = 0;
+        QVariantList masterKey;
         quint64 generation = 0;
         std::vector<Row> rows;
     };
@@ -400,12 +458,15 @@ private:
     mutable QString m_selectHead, m_selectTail;
     mutable QStringList m_quotedFields;
     // Filters parsed before on this table (most recent first): the WHERE
-    // condition and its values.
+    // condition and its values, and a number no other filter parsed on the
+    // table had (0 for a filter that selects every row).
     struct ParsedFilter {
         QString filter;
         QString sql;
         QVariantList binds;
+        quint64 id = 0;
     };
+    ParsedFilter parsedFilter(const QString& filter, QString sql, QVariantList binds);
     std::vector<ParsedFilter> m_parsedFilters;
     mutable std::vector<std::pair<QString, std::unique_ptr<QSqlQuery>>> m_selects;
 };

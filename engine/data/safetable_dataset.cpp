@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -180,34 +181,15 @@ void TDataSet::Close()
     m_rows.clear();
     m_buffer.clear();
     m_cur = -1;
+    touched();
     m_eof = m_bof = true;
     emit afterClose();
     changed();
 }
 
-void TDataSet::checkActive() const
+void TDataSet::failInactive() const
 {
-    if (m_state == DataSetState::Inactive)
-        throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)").arg(objectName()));
-}
-
-const QVariantList* TDataSet::currentValues() const
-{
-    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
-        return &m_buffer;
-    ensureLoaded();
-    if (m_cur < 0 || m_cur >= static_cast<int>(m_rows.size()))
-        return nullptr;
-    return &m_rows[m_cur].values;
-}
-
-const QVariant* TDataSet::currentField(int index) const
-{
-    checkActive();
-    const QVariantList* row = currentValues();
-    if (!row || index < 0 || index >= row->size())
-        return nullptr;
-    return &row->at(index);
+    throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)").arg(objectName()));
 }
 
 QVariant TDataSet::fieldValue(int index) const
@@ -229,6 +211,7 @@ void TDataSet::setFieldValue(int index, const QVariant& value)
     if (!convertFieldValue(f, value, &v, &err))
         throw DatabaseError(err);
     m_buffer[index] = v;
+    touched();
 }
 
 void TDataSet::setFields(const QList<FieldDef>& fields)
@@ -255,11 +238,18 @@ void TDataSet::First()
 {
     checkActive();
     beforeMove();
+    const quint64 shown = m_shownVersion;
     ensureLoaded();
+    // Already on the first row of rows that stayed as they were: the
+    // current row is the same (nobody else need be told).
+    const bool stays = m_cur == 0 && !m_rows.empty() && m_shownVersion == shown && m_state == DataSetState::Browse;
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
-    currentRowChanged();
+    if (!stays) {
+        touched();
+        currentRowChanged();
+    }
     scrolled();
 }
 
@@ -271,6 +261,7 @@ void TDataSet::Last()
     m_cur = static_cast<int>(m_rows.size()) - 1;
     m_eof = true;
     m_bof = m_rows.empty();
+    touched();
     currentRowChanged();
     scrolled();
 }
@@ -306,6 +297,7 @@ int TDataSet::MoveBy(int distance)
         m_bof = true;
     }
     m_cur = static_cast<int>(target);
+    touched();
     const int moved = m_cur - from;
     if (moved != 0) {
         currentRowChanged();
@@ -402,38 +394,42 @@ TField TDataSet::FieldByName(const QString& name)
 bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues)
 {
     checkActive();
-    const QStringList names = splitFieldList(keyFields);
-    const QVariantList values = asList(keyValues);
-    if (names.isEmpty() || names.size() != values.size())
+    // One field and one value, the usual case, are taken as they stand.
+    const bool single = isSingleFieldName(keyFields) && !isValueList(keyValues);
+    const QStringList names = single ? QStringList() : splitFieldList(keyFields);
+    const QVariantList values = single ? QVariantList() : asList(keyValues);
+    const qsizetype count = single ? 1 : names.size();
+    if (count == 0 || (!single && names.size() != values.size()))
         throw DatabaseError(QStringLiteral("Locate: %1 fields for %2 values").arg(names.size()).arg(values.size()));
-    QList<int> cols;
-    QVariantList keys;
-    for (int i = 0; i < names.size(); ++i) {
-        const int c = FieldIndex(names.at(i));
+    QVarLengthArray<int, 4> cols;
+    QVarLengthArray<QVariant, 4> keys;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& name = single ? keyFields : names.at(i);
+        const int c = FieldIndex(name);
         if (c < 0)
-            throw DatabaseError(QStringLiteral("Field '%1' not found (%2)").arg(names.at(i), objectName()));
+            throw DatabaseError(QStringLiteral("Field '%1' not found (%2)").arg(name, objectName()));
         QVariant k;
-        if (!keyForField(m_fields.at(c), values.at(i), &k))
+        if (!keyForField(m_fields.at(c), single ? keyValues : values.at(i), &k))
             return false;
-        cols << c;
-        keys << k;
+        cols.append(c);
+        keys.append(k);
     }
     beforeMove();
     ensureLoaded();
-    const int r = findRow(cols, keys);
+    const int r = findRow(cols.constData(), keys.constData(), count);
     if (r < 0)
         return false;
     moveToRow(r);
     return true;
 }
 
-int TDataSet::findRow(const QList<int>& cols, const QVariantList& keys) const
+int TDataSet::findRow(const int* cols, const QVariant* keys, qsizetype count) const
 {
     for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const QVariantList& row = m_rows[r].values;
         bool match = true;
-        for (int i = 0; i < cols.size() && match; ++i)
-            match = sameValue(row.at(cols.at(i)), keys.at(i));
+        for (qsizetype i = 0; i < count && match; ++i)
+            match = sameValue(row.at(cols[i]), keys[i]);
         if (match)
             return r;
     }
@@ -445,6 +441,7 @@ void TDataSet::moveToRow(int r)
     const bool moved = r != m_cur;
     m_cur = r;
     m_eof = m_bof = false;
+    touched();
     if (moved)
         currentRowChanged();
     scrolled();

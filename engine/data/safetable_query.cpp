@@ -88,6 +88,7 @@ void TQuery::run(bool select, int* affected)
             m_cur = m_rows.empty() ? -1 : 0;
             m_bof = true;
             m_eof = m_rows.empty();
+            touched();
             if (i != 0)
                 std::rotate(kept.begin(), kept.begin() + static_cast<long>(i), kept.begin() + static_cast<long>(i) + 1);
             emit afterOpen();
@@ -197,6 +198,7 @@ void TQuery::run(bool select, int* affected)
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
+    touched();
     emit afterOpen();
     changed();
     scrolled();

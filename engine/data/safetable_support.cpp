@@ -159,11 +159,16 @@ bool sameValue(const QVariant& rowValue, const QVariant& key)
     return compareValues(rowValue, key) == 0;
 }
 
+bool isSingleFieldName(const QString& fields)
+{
+    return !fields.isEmpty() && !fields.front().isSpace() && !fields.back().isSpace() &&
+           !fields.contains(QLatin1Char(';'));
+}
+
 QStringList splitFieldList(const QString& fields)
 {
     // One name with nothing to trim is kept as it is (a literal stays one).
-    if (!fields.isEmpty() && !fields.front().isSpace() && !fields.back().isSpace() &&
-        !fields.contains(QLatin1Char(';')))
+    if (isSingleFieldName(fields))
         return QStringList{fields};
     QStringList out;
     for (const QString& f : fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -172,6 +177,12 @@ QStringList splitFieldList(const QString& fields)
             out << t;
     }
     return out;
+}
+
+bool isValueList(const QVariant& v)
+{
+    const int id = v.typeId();
+    return id == QMetaType::QVariantList || id == QMetaType::QStringList;
 }
 
 QVariantList asList(const QVariant& v)

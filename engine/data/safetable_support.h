@@ -23,7 +23,11 @@ int compareValues(const QVariant& a, const QVariant& b);
 bool keyForField(const FieldDef& f, const QVariant& key, QVariant* out);
 bool sameValue(const QVariant& rowValue, const QVariant& key);
 QStringList splitFieldList(const QString& fields);
+// A list of one name with nothing to trim (splitFieldList gives it as it is).
+bool isSingleFieldName(const QString& fields);
 QVariantList asList(const QVariant& v);
+// A value that asList takes apart (a list of values).
+bool isValueList(const QVariant& v);
 
 // The SQL condition of a filter expression over `fields`, its values
 // appended to `binds`; throws DatabaseError when it does not parse.

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <array>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -62,6 +64,39 @@ QStringList column(TSafeTable& t, const char* field)
     }
     return out;
 }
+
+// Another connection to a database file (as another copy of the program
+// has), closed and removed at the end of its scope.
+class OtherConnection {
+public:
+    OtherConnection(const QString& path, const char* name) : m_name(QString::fromLatin1(name))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        db.setDatabaseName(path);
+        m_open = db.open();
+    }
+    ~OtherConnection()
+    {
+        ReleaseDataSetStatements(m_name);
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+    bool isOpen() const { return m_open; }
+    QString name() const { return m_name; }
+    // Runs a statement; its first value (or nothing).
+    QVariant run(const QString& sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
 
 class Tables : public ::testing::Test {
 protected:
@@ -138,6 +173,136 @@ TEST_F(Tables, FiltersOfTheProgramSelectTheRightRows)
     EXPECT_EQ(column(dm.tbData, "CAPACITY"), QStringList({"301", "280", "210"}));
     dm.tbData.FilterTo("Serial_Type = 4");
     EXPECT_EQ(column(dm.tbData, "CAPACITY"), QStringList({"200"}));
+}
+
+// Going back to a filter, or to a master row, read before gives its rows
+// without reading them again, but never rows older than a write made since:
+// through this table, another cursor, a statement, an import, another copy's
+// cursor, another copy's statement that this copy is told of or finds out by
+// a refused post.
+TEST_F(Tables, AScopeReadBeforeShowsEveryWriteMadeSince)
+{
+    const QString conn = TDMAllData::ConnectionName();
+    const OtherConnection other(db.dbPath(), "otherCopy");
+    ASSERT_TRUE(other.isOpen());
+    auto otherWrites = [&](const QString& sql) { other.run(sql); };
+    auto cursor = [](const QString& connection, const char* table) {
+        auto t = std::make_unique<TSafeTable>();
+        t->SetConnectionName(connection);
+        t->SetTableName(table);
+        t->Open();
+        return t;
+    };
+    auto postCapacity = [](TSafeTable& t, double from, double to) {
+        ASSERT_TRUE(t.Locate("CAPACITY", from));
+        t.Edit();
+        t.FieldByName("CAPACITY").SetAsFloat(to);
+        t.Post();
+    };
+    TSafeTable& data = dm.tbData;
+    const QString r134a = "Serial_Type=0 and Refri='R134a'";
+    const struct {
+        const char* write;
+        std::function<void()> make;
+        QStringList after;  // the capacities of r134a then
+    } cases[] = {
+        {"a post through this table",
+         [&] {
+             data.FilterTo("CAPACITY=300");
+             postCapacity(data, 300, 301);
+         },
+         {"301", "280", "210"}},
+        {"a delete through this table",
+         [&] {
+             data.FilterTo("CAPACITY=280");
+             data.Delete();
+         },
+         {"300", "210"}},
+        {"an appended row",
+         [&] {
+             data.Append();
+             data.FieldByName("Serial_Type").SetAsInteger(0);
+             data.FieldByName("REFRI").SetAsString("R134a");
+             data.FieldByName("CAPACITY").SetAsFloat(250);
+             data.Post();
+         },
+         {"300", "280", "210", "250"}},
+        {"a post through another cursor",
+         [&] { postCapacity(*cursor(conn, "Data"), 300, 301); },
+         {"301", "280", "210"}},
+        {"a statement",
+         [&] { dm.Query1.ExecSQL("update Data set CAPACITY = 301 where CAPACITY = 300"); },
+         {"301", "280", "210"}},
+        {"an import: a transaction on the tables' connection, then the notice",
+         [&] {
+             QSqlDatabase tables = QSqlDatabase::database(conn);
+             ASSERT_TRUE(tables.transaction());
+             QSqlQuery q(tables);
+             ASSERT_TRUE(q.exec("update Data set CAPACITY = 301 where CAPACITY = 300"));
+             ASSERT_TRUE(tables.commit());
+             TSafeTable::NotifyTableChanged(conn, "Data");
+         },
+         {"301", "280", "210"}},
+        {"a post through another copy's cursor",
+         [&] { postCapacity(*cursor("otherCopy", "Data"), 300, 301); },
+         {"301", "280", "210"}},
+        {"another copy's statement, then the notice",
+         [&] {
+             otherWrites("update Data set CAPACITY = 301 where CAPACITY = 300");
+             TSafeTable::NotifyTableChanged(conn, "Data");
+         },
+         {"301", "280", "210"}},
+        {"another copy's statement, found out by a refused post",
+         [&] {
+             otherWrites("update Data set CAPACITY = 301 where CAPACITY = 300");
+             data.FilterTo(r134a);
+             ASSERT_TRUE(data.Locate("CAPACITY", 300));  // as read before
+             data.Edit();
+             data.FieldByName("POWER").SetAsFloat(1);
+             EXPECT_THROW(data.Post(), DatabaseError);
+         },
+         {"301", "280", "210"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        otherWrites("delete from Data");
+        otherWrites(
+            "insert into Data (Serial_Type, REFRI, TE, TC, RPM, CAPACITY, POWER, Flag) values "
+            "(0, 'R134a', 5, 40, 70, 300, 65, '0'), (0, 'R134a', 5, 50, 30, 280, 70, 'G'), "
+            "(0, 'R22', 5, 40, 50, 310, 66, '0'), (4, 'R134a', -5, 40, 50, 200, 60, ''), "
+            "(0, 'R134a', -5, 40, 50, 210, 61, 'G')");
+        TSafeTable::NotifyTableChanged(conn, "Data");
+        data.Refresh();  // (and nothing kept from the case before)
+        data.FilterTo(r134a);
+        ASSERT_EQ(column(data, "CAPACITY"), QStringList({"300", "280", "210"}));
+        data.FilterTo("Serial_Type = 4");
+        ASSERT_EQ(column(data, "CAPACITY"), QStringList({"200"}));
+        c.make();
+        data.FilterTo(r134a);
+        EXPECT_EQ(column(data, "CAPACITY"), c.after);
+    }
+
+    // The scope of a master row: models of R134a, read again after a write
+    // made while the master stood on R22.
+    ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 4));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A200", "A300"}));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R22"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"B100"}));
+    {
+        const auto models = cursor(conn, "Model");
+        ASSERT_TRUE(models->Locate("ModelName", "A200"));
+        models->Edit();
+        models->FieldByName("ModelName").SetAsString("A250");
+        models->Post();
+    }
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A250", "A300"}));
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R22"));
+    otherWrites("update Model set ModelName = 'A260' where ModelName = 'A250'");
+    TSafeTable::NotifyTableChanged(conn, "Model");
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+    EXPECT_EQ(column(dm.tbModel, "ModelName"), QStringList({"A100", "A260", "A300"}));
 }
 
 TEST_F(Tables, AQuoteInAFilterValueCannotChangeTheQuery)
@@ -296,6 +461,115 @@ TEST_F(Tables, DetailsTellTheirViewsWhenTheMasterMoves)
     changes = 0;
     dm.tbModel.Next();
     EXPECT_GE(changes, 1);
+    changes = 0;
+    dm.tbModel.First();
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(column(dm.tbHz_Volt, "Volt"), QStringList({"380", "460"}));
+
+    // First on the first row, when that row is no longer the first: the
+    // model A100 removed elsewhere, A200 comes first.
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    ASSERT_TRUE(q.exec("delete from Model where ModelName = 'A100'"));
+    TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+    changes = 0;
+    dm.tbModel.First();
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(dm.tbModel.FieldByName("ModelName").AsString(), "A200");
+    EXPECT_EQ(column(dm.tbHz_Volt, "Volt"), QStringList({"400"}));
+}
+
+// A detail's field read with no move of the detail itself, right after each
+// kind of change up its chain of masters, is of the detail's new scope.
+TEST_F(Tables, ADetailFieldReadAfterAnyChangeUpTheChainIsOfTheNewScope)
+{
+    const OtherConnection other(db.dbPath(), "otherWriter");
+    ASSERT_TRUE(other.isOpen());
+    auto write = [&](const QString& sql) { other.run(sql); };
+    auto renameA100 = [&] { write("update Model set ModelName = 'A200' where ModelNo = 12"); };
+    auto editModelName = [&](const char* name) {
+        dm.tbModel.Edit();
+        dm.tbModel.FieldByName("ModelName").SetAsString(name);
+    };
+    // The envelope of the model (RefNo, ModelName): A100 starts at TE 0,
+    // A200 at -5, A300 and the models of other refrigerants have none.
+    TSafeTable& detail = dm.tbKJ_Range_100;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        QString te;
+    } cases[] = {
+        {"Next", [&] { dm.tbModel.Next(); }, "-5"},
+        {"Last", [&] { dm.tbModel.Last(); }, ""},
+        {"MoveBy", [&] { dm.tbModel.MoveBy(1); }, "-5"},
+        {"Locate", [&] { dm.tbModel.Locate("ModelName", "A200"); }, "-5"},
+        {"FindKey",
+         [&] {
+             dm.tbModel.FindKey({99, 2});
+         },
+         "-5"},
+        {"FindNearest",
+         [&] {
+             dm.tbModel.FindNearest({99, 3});
+         },
+         ""},
+        {"FilterTo", [&] { dm.tbModel.FilterTo("ModelName='A200'"); }, "-5"},
+        {"the key edited, not posted", [&] { editModelName("A200"); }, "-5"},
+        {"the key edited, then cancelled",
+         [&] {
+             editModelName("A200");
+             dm.tbModel.Cancel();
+         },
+         "0"},
+        {"the key edited and posted",
+         [&] {
+             editModelName("A200");
+             dm.tbModel.Post();
+         },
+         "-5"},
+        {"Delete", [&] { dm.tbModel.Delete(); }, "-5"},
+        {"Close", [&] { dm.tbModel.Close(); }, ""},
+        {"another connection's write, then the notice",
+         [&] {
+             renameA100();
+             TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+         },
+         "-5"},
+        {"another connection's write, then Refresh",
+         [&] {
+             renameA100();
+             dm.tbModel.Refresh();
+         },
+         "-5"},
+        {"the master's master moved", [&] { dm.tbRef_Kind.Locate("Ref_Kind", "R22"); }, ""},
+        {"the top of the chain moved", [&] { dm.tbSerials.Locate("SerialNo", 21); }, ""},
+        {"the top of the chain's key edited",
+         [&] {
+             dm.tbSerials.Edit();
+             dm.tbSerials.FieldByName("SerialNo").SetAsInteger(21);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        dm.tbSerials.Cancel();
+        dm.tbModel.Cancel();
+        write("delete from Model");
+        write(
+            "insert into Model (RefNo, ModelName, ModelSerial, ModelNo, P_Times) values "
+            "(99, 'A300', 3, 2431, 1.0), (99, 'A100', 1, 12, 1.0), (145, 'J150', 1, 40, 1.0), "
+            "(99, 'A200', 2, 7, 1.0), (7, 'B100', 1, 8, 1.0)");
+        TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+        dm.tbModel.SetFiltered(false);
+        dm.tbModel.Open();
+        ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", 4));
+        ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_Kind", "R134a"));
+        ASSERT_TRUE(dm.tbModel.Locate("ModelName", "A100"));
+        ASSERT_EQ(detail.FieldByName("TE").AsString(), "0");
+        c.make();
+        EXPECT_EQ(detail.FieldByName("TE").AsString(), c.te);
+        EXPECT_EQ(detail.FieldByName("TE").AsString(), c.te);  // and so it stays
+    }
+    dm.tbSerials.Cancel();
 }
 
 TEST_F(Tables, LocateIsExactAndAMissLeavesTheCursor)
@@ -425,14 +699,9 @@ TEST_F(Tables, FieldsNamedByLiteralsAreTheFieldsOfThatName)
 
 TEST_F(Tables, PostAndDeleteReachTheFileAtOnce)
 {
-    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "second");
-    other.setDatabaseName(db.dbPath());
-    ASSERT_TRUE(other.open());
-    auto read = [&](const QString& sql) {
-        QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(sql));
-        return q.next() ? q.value(0) : QVariant();
-    };
+    const OtherConnection other(db.dbPath(), "second");
+    ASSERT_TRUE(other.isOpen());
+    auto read = [&](const QString& sql) { return other.run(sql); };
 
     dm.tbParam.Edit();
     dm.tbParam.FieldByName("Set_Unit").SetAsInteger(1);
@@ -480,10 +749,6 @@ TEST_F(Tables, PostAndDeleteReachTheFileAtOnce)
     dm.tbSerials.Post();
     dm.tbSerials2.Open();
     EXPECT_EQ(dm.tbSerials2.FieldByName("TE").AsString(), "7");
-
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase("second");
 }
 
 TEST_F(Tables, EditingAnEmptyParameterTableAddsItsRow)
