@@ -195,7 +195,8 @@ double finish(double value, bool usable, bool* evaluated)
 // The filter texts of the last keys asked for. A text is a pure function of
 // its keys (N texts and a number), so a kept text is returned as it is. A
 // rating asks for the rows of a few quantities of one model, and a table asks
-// again at every point.
+// again at every point. The keys are compared in the order given: those that
+// tell a rating's requests apart (the quantity) first.
 template <size_t N>
 class KeptFilters {
 public:
@@ -265,7 +266,7 @@ std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString
                                              const QString& RPMIGV)
 {
     thread_local KeptFilters<4> kept;
-    return kept.find({&RefNo, &ModelNo, &Performance, &RPMIGV}, 0,
+    return kept.find({&Performance, &RPMIGV, &ModelNo, &RefNo}, 0,
                      [&] { return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV); });
 }
 
@@ -274,7 +275,7 @@ std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& M
                                           int serialNo)
 {
     thread_local KeptFilters<6> kept;
-    return kept.find({&Performance, &ECO, &PartLoad, &ModelNo, &RefNo, &RPMIGV}, serialNo,
+    return kept.find({&Performance, &ECO, &RPMIGV, &PartLoad, &ModelNo, &RefNo}, serialNo,
                      [&] { return poly15Filter(RefNo, ModelNo, Performance, RPMIGV, PartLoad, ECO, serialNo); });
 }
 
