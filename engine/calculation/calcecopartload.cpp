@@ -44,12 +44,11 @@ private:
     void oilCircuit();
     void efficiencies();
 
-    double eval(const char* code, const QString& eco, const QString& partLoad)
+    double eval(const QString& code, const QString& eco, const QString& partLoad)
     {
-        return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), QStringLiteral("50"), partLoad, eco,
-                          rs.WorkTE, rs.WorkTC);
+        return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, QStringLiteral("50"), partLoad, eco, rs.WorkTE, rs.WorkTC);
     }
-    double eval(const char* code, const QString& eco) { return eval(code, eco, PartLoadText(rs.PartLoad)); }
+    double eval(const QString& code, const QString& eco) { return eval(code, eco, PartLoadText(rs.PartLoad)); }
     // Liquid enthalpy at (T, CondPressure); the saturated liquid when
     // `saturated` (no subcooling).
     double liquidAt(double T, bool saturated) { return g.liquidH(rs.CondPressure, T, saturated); }
@@ -220,11 +219,11 @@ RunStatus EcoPartLoadRun::polynomials()
     const QString one = QStringLiteral("1"), zero = QStringLiteral("0");
 
     if (inAny(app.SerialNo, {2, 8, 9, 22, 131, 132})) {
-        rs.PowerInput = eval("P", one) * F;
-        rs.PolyCapacity = eval("Q", one) * F;
-        rs.EcoPolyFlow = eval("Vc", one) * F;
+        rs.PowerInput = eval(QStringLiteral("P"), one) * F;
+        rs.PolyCapacity = eval(QStringLiteral("Q"), one) * F;
+        rs.EcoPolyFlow = eval(QStringLiteral("Vc"), one) * F;
         if (rs.EcoPolyFlow == 0)
-            rs.PowerInput = eval("P", zero) * F;
+            rs.PowerInput = eval(QStringLiteral("P"), zero) * F;
         if (EcoPressureFromVolumeRatio(rs.CurModelNo)) {
             const auto pe = EconomizerPressure(0, rs.EvapPressure, rs.CondPressure, rs.ModelV_Ratio, rs.RefK_Value,
                                                rs.ActiveP_Const);
@@ -234,18 +233,18 @@ RunStatus EcoPartLoadRun::polynomials()
                                            "pressure")));
             rs.EcoPressure = *pe;
         } else {
-            rs.EcoPressure = eval("Pm", one, QStringLiteral("100"));
+            rs.EcoPressure = eval(QStringLiteral("Pm"), one, QStringLiteral("100"));
         }
     } else if (teSeries()) {
         if (rs.WorkTE <= -15) {
-            rs.PowerInput = eval("P", one) * F;
-            rs.PolyCapacity = eval("Q", one) * F;
+            rs.PowerInput = eval(QStringLiteral("P"), one) * F;
+            rs.PolyCapacity = eval(QStringLiteral("Q"), one) * F;
         } else {
-            rs.PowerInput = eval("Pte", zero) * F;
-            rs.PolyCapacity = eval("Qte", zero) * F;
+            rs.PowerInput = eval(QStringLiteral("Pte"), zero) * F;
+            rs.PolyCapacity = eval(QStringLiteral("Qte"), zero) * F;
         }
-        rs.EcoPolyFlow = eval("Vc", one) * F;
-        rs.EcoPressure = eval("Pm", one, QStringLiteral("100"));
+        rs.EcoPolyFlow = eval(QStringLiteral("Vc"), one) * F;
+        rs.EcoPressure = eval(QStringLiteral("Pm"), one, QStringLiteral("100"));
     } else {
         // No stored sets are chosen for this series: the figures of an
         // earlier point must not be shown as this one's.
@@ -341,7 +340,7 @@ void EcoPartLoadRun::withoutEconomizer()
 
     rs.EcoLiquidOutTemp = rs.CondBubbleTemp - D;
     rs.LiquidEnthalpy = liquidAt(rs.CondBubbleTemp - D, D <= 0);
-    rs.PowerInput = eval("P", rs.EcoPolyFlow == 0 ? QStringLiteral("0") : rs.EcoFlag);
+    rs.PowerInput = eval(QStringLiteral("P"), rs.EcoPolyFlow == 0 ? QStringLiteral("0") : rs.EcoFlag);
     if (rs.SupplyHz == 60)
         rs.PowerInput *= app.Hz60Const;
     SetSingleStageEfficiency(g, kTwoStageEntropyFactor, rs.PowerInput, "the power input");
@@ -351,7 +350,7 @@ void EcoPartLoadRun::withoutEconomizer()
                                                                      "the enthalpy difference of the rating cycle");
         rs.UsefulCapacity = usefulOfCooling();
     } else {
-        rs.CoolingCapacity = eval("Q", rs.EcoFlag) * 1000.0;
+        rs.CoolingCapacity = eval(QStringLiteral("Q"), rs.EcoFlag) * 1000.0;
         if (rs.SupplyHz == 60)
             rs.CoolingCapacity *= app.Hz60Const;
         rs.UsefulCapacity = usefulOfCooling();

@@ -6,7 +6,9 @@
 #include "engine/data/datamodule.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -55,6 +57,40 @@ std::optional<QString> modelRowFilter(const QString& RefNo, const QString& Model
         return std::nullopt;
     return QStringLiteral("Ref_no=") + *ref + QStringLiteral(" and ModelNo=") + *model +
            QStringLiteral(" and Performance=") + QuotedStr(Performance) + QStringLiteral(" and RPMIGV=") + *speed;
+}
+
+// The text of StoredPoly15Filter (the rules are told in storedpoly.h).
+std::optional<QString> poly15Filter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
+                                    const QString& RPMIGV, const QString& PartLoad, const QString& ECO, int serialNo)
+{
+    const bool modelRow = RefNo == QLatin1String("36") || inTextRange(RefNo, "65", "69") ||
+                          inTextRange(RefNo, "222", "225") || inTextRange(RefNo, "227", "230") ||
+                          RefNo == QLatin1String("219") || (serialNo >= 91 && serialNo <= 97) || serialNo == 21 ||
+                          serialNo == 151;
+    if (modelRow)
+        return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
+
+    if (serialNo == 22 || inAny(serialNo, {2, 8, 9, 14, 15, 131, 132}) || RefNo == QLatin1String("212")) {
+        auto text = modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
+        const auto eco = numberKey(ECO);
+        if (!text || !eco)
+            return std::nullopt;
+        *text += QStringLiteral(" and ECO= ") + *eco;
+        if (serialNo == 22)
+            return text;
+        const auto load = numberKey(PartLoad);
+        if (!load)
+            return std::nullopt;
+        *text += QStringLiteral(" and partload= ") + *load;
+        return text;
+    }
+
+    const auto ref = numberKey(RefNo);
+    const auto speed = numberKey(RPMIGV);
+    if (!ref || !speed)
+        return std::nullopt;
+    return QStringLiteral("Ref_no=") + *ref + QStringLiteral(" and ModelNo=0 and Performance=") +
+           QuotedStr(Performance) + QStringLiteral(" and RPMIGV=") + *speed;
 }
 
 // Filters tbDataNEW and goes to its first row; false when no row matches or
@@ -156,11 +192,65 @@ double finish(double value, bool usable, bool* evaluated)
     return value;
 }
 
+// The filter texts of the last keys asked for. A text is a pure function of
+// its keys (N texts and a number), so a kept text is returned as it is. A
+// rating asks for the rows of a few quantities of one model, and a table asks
+// again at every point. The keys are compared in the order given: those that
+// tell a rating's requests apart (the quantity) first.
+template <size_t N>
+class KeptFilters {
+public:
+    template <typename Make>
+    std::optional<QString> find(const std::array<const QString*, N>& keys, int number, Make make)
+    {
+        for (const Kept& k : m_kept)
+            if (k.used && k.number == number && sameKeys(k, keys))
+                return k.filter;
+        Kept& k = m_kept[m_next++ % m_kept.size()];
+        k.used = false;
+        for (size_t i = 0; i < N; ++i)
+            k.keys[i] = *keys[i];
+        k.number = number;
+        k.filter = make();
+        k.used = true;
+        return k.filter;
+    }
+
+private:
+    struct Kept {
+        bool used = false;
+        std::array<QString, N> keys;
+        int number = 0;
+        std::optional<QString> filter;
+    };
+
+    static bool sameKeys(const Kept& k, const std::array<const QString*, N>& keys)
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (k.keys[i] != *keys[i])
+                return false;
+        return true;
+    }
+
+    std::array<Kept, 8> m_kept;
+    size_t m_next = 0;
+};
+
 }  // namespace
 
 QString PartLoadText(double partLoad)
 {
-    return FloatToStr(partLoad * 100);
+    // The same part load is asked for at every stored-polynomial evaluation
+    // of a rating; the text of the last one is kept (its value compared bit
+    // for bit: == never holds for a NaN).
+    thread_local std::uint64_t lastBits = 0;
+    thread_local QString lastText;
+    const auto bits = std::bit_cast<std::uint64_t>(partLoad);
+    if (lastText.isNull() || bits != lastBits) {
+        lastText = FloatToStr(partLoad * 100);
+        lastBits = bits;
+    }
+    return lastText;
 }
 
 bool StoredPolyNormalises(const QString& RefNo)
@@ -175,55 +265,18 @@ bool StoredPolyNormalises(const QString& RefNo)
 std::optional<QString> StoredPolyModelFilter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
                                              const QString& RPMIGV)
 {
-    // A rating asks for the rows of a few quantities of one model, and a
-    // table asks again at every point: the last keys' texts are kept.
-    struct Kept {
-        bool used = false;
-        QString ref, model, performance, speed;
-        std::optional<QString> filter;
-    };
-    thread_local std::array<Kept, 8> kept;
-    thread_local size_t next = 0;
-    for (const Kept& k : kept)
-        if (k.used && k.performance == Performance && k.model == ModelNo && k.ref == RefNo && k.speed == RPMIGV)
-            return k.filter;
-    Kept& k = kept[next++ % kept.size()];
-    k = {true, RefNo, ModelNo, Performance, RPMIGV, modelRowFilter(RefNo, ModelNo, Performance, RPMIGV)};
-    return k.filter;
+    thread_local KeptFilters<4> kept;
+    return kept.find({&Performance, &RPMIGV, &ModelNo, &RefNo}, 0,
+                     [&] { return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV); });
 }
 
 std::optional<QString> StoredPoly15Filter(const QString& RefNo, const QString& ModelNo, const QString& Performance,
                                           const QString& RPMIGV, const QString& PartLoad, const QString& ECO,
                                           int serialNo)
 {
-    const bool modelRow = RefNo == QLatin1String("36") || inTextRange(RefNo, "65", "69") ||
-                          inTextRange(RefNo, "222", "225") || inTextRange(RefNo, "227", "230") ||
-                          RefNo == QLatin1String("219") || (serialNo >= 91 && serialNo <= 97) || serialNo == 21 ||
-                          serialNo == 151;
-    if (modelRow)
-        return modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
-
-    if (serialNo == 22 || inAny(serialNo, {2, 8, 9, 14, 15, 131, 132}) || RefNo == QLatin1String("212")) {
-        auto text = modelRowFilter(RefNo, ModelNo, Performance, RPMIGV);
-        const auto eco = numberKey(ECO);
-        if (!text || !eco)
-            return std::nullopt;
-        *text += QStringLiteral(" and ECO= ") + *eco;
-        if (serialNo == 22)
-            return text;
-        const auto load = numberKey(PartLoad);
-        if (!load)
-            return std::nullopt;
-        *text += QStringLiteral(" and partload= ") + *load;
-        return text;
-    }
-
-    const auto ref = numberKey(RefNo);
-    const auto speed = numberKey(RPMIGV);
-    if (!ref || !speed)
-        return std::nullopt;
-    return QStringLiteral("Ref_no=") + *ref + QStringLiteral(" and ModelNo=0 and Performance=") +
-           QuotedStr(Performance) + QStringLiteral(" and RPMIGV=") + *speed;
+    thread_local KeptFilters<6> kept;
+    return kept.find({&Performance, &ECO, &RPMIGV, &PartLoad, &ModelNo, &RefNo}, serialNo,
+                     [&] { return poly15Filter(RefNo, ModelNo, Performance, RPMIGV, PartLoad, ECO, serialNo); });
 }
 
 double Poly15Sum(const std::array<double, 15>& C, double x, double y)

@@ -189,6 +189,60 @@ TEST(StoredPolyFilter, TheSameKeysGiveTheSameTextInAnyOrder)
         }
 }
 
+TEST(StoredPolyFilter, EveryKeyOfTheRowChoiceTellsTheTextsApart)
+{
+    // Keys that differ from the first in one key each, more than are kept,
+    // asked in turns, again in reverse and once more. Every key that a rule
+    // puts into the text gives its own text; a key that is not a number
+    // gives none, where its rule needs it.
+    struct Key {
+        const char *ref, *model, *performance, *rpm, *load, *eco;
+        int serial;
+    };
+    const Key keys[] = {
+        {"10", "5", "P", "50", "57", "1", 8},  {"212", "5", "P", "50", "57", "1", 8},
+        {"10", "6", "P", "50", "57", "1", 8},  {"10", "5", "Q", "50", "57", "1", 8},
+        {"10", "5", "P", "60", "57", "1", 8},  {"10", "5", "P", "50", "100", "1", 8},
+        {"10", "5", "P", "50", "57", "0", 8},  {"10", "5", "P", "50", "57", "1", 132},
+        {"10", "5", "P", "50", "57", "1", 22}, {"10", "5", "P", "50", "57", "0", 22},
+        {"10", "5", "P", "50", "x", "1", 22},  {"10", "5", "P", "50", "x", "1", 8},
+        {"10", "5", "P", "50", "57", "1", 11}, {"212", "5", "P", "50", "57", "1", 11},
+        {"10", "5", "P", "50", "57", "1", 21}, {"36", "5", "P", "50", "57", "1", 22},
+        {"10", "5", "P", "50", "57", "x", 21}, {"10", "5", "P", "50", "57", "x", 22},
+    };
+    auto expected = [](const Key& k) -> std::optional<std::string> {
+        const std::string ref = k.ref,
+                          rest = std::string(" and Performance='") + k.performance + "' and RPMIGV=" + k.rpm;
+        const bool isNumber[] = {std::string(k.load) != "x", std::string(k.eco) != "x"};
+        if (ref == "36" || k.serial == 21)
+            return "Ref_no=" + ref + " and ModelNo=" + k.model + rest;
+        if (k.serial == 11 && ref != "212")
+            return "Ref_no=" + ref + " and ModelNo=0" + rest;
+        if (!isNumber[1] || (k.serial != 22 && !isNumber[0]))
+            return std::nullopt;
+        std::string text = "Ref_no=" + ref + " and ModelNo=" + k.model + rest + " and ECO= " + k.eco;
+        if (k.serial != 22)
+            text += std::string(" and partload= ") + k.load;
+        return text;
+    };
+    const int n = int(std::size(keys));
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < n; ++i) {
+            const Key& k = keys[round == 1 ? n - 1 - i : i];
+            const auto f = StoredPoly15Filter(k.ref, k.model, k.performance, k.rpm, k.load, k.eco, k.serial);
+            const auto text = f ? std::optional<std::string>(f->toStdString()) : std::nullopt;
+            EXPECT_EQ(text, expected(k)) << "round " << round << ": " << k.ref << " " << k.model << " " << k.performance
+                                         << " " << k.rpm << " " << k.load << " " << k.eco << " " << k.serial;
+        }
+}
+
+TEST(StoredPolyFilter, PartLoadTextIsTheTextOfEachPartLoadInTurn)
+{
+    // The same part load again, another, and the first back; both zeros.
+    for (const double load : {0.57, 0.57, 1.0, 0.57, 0.255, 0.0, -0.0, 0.0, -0.0, 0.57})
+        EXPECT_EQ(PartLoadText(load), FloatToStr(load * 100)) << load;
+}
+
 TEST(StoredPolyFilter, PartLoadTextAndNormalisedKinds)
 {
     EXPECT_EQ(PartLoadText(0.57).toStdString(), "57");
