@@ -47,14 +47,12 @@ void registerStartMenuWindows()
 
 int main(int argc, char** argv)
 {
-    // Fontconfig starts while the application object is made.
-    const FontconfigStart fontconfig;
     // Any exception that escapes an event handler becomes one message; the
     // program runs on.
     TGuardedApplication app(argc, argv);
     // The font database and the SQLite driver are made ready on worker
     // threads while the main window is made.
-    const ReadingAhead readingAhead(&fontconfig);
+    const ReadingAhead readingAhead;
     QApplication::setApplicationName(QStringLiteral("Selection"));
     QApplication::setApplicationDisplayName(QStringLiteral("Selection"));
     // The program ends when the main window closes, not when the last visible
@@ -98,10 +96,6 @@ int main(int argc, char** argv)
     //    nothing is saved.
     if (QCoreApplication::arguments().contains(QStringLiteral("--quit-after-first-paint")))
         new QuitAfterFirstPaint(main);
-    // Showing lays out the first texts, which fill the font database if the
-    // reading ahead has not yet: fontconfig has to have started by then, or
-    // it would be started a second time alongside.
-    fontconfig.wait();
     main->show();
     const int rc = app.exec();
     destroyPasswordWindows();
