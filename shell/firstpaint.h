@@ -18,8 +18,11 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            // After this paint is done and shown: the loop returns from exec().
-            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            // After this paint is done and shown: the loop returns from
+            // exec(). exit() only ends the loop; quit() would first close the
+            // windows, and a window that saves as it closes (the main
+            // window's settings file) would write in a timing run.
+            QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
         }
         return QObject::eventFilter(watched, event);
     }
