@@ -290,6 +290,9 @@ public:
     // does.
     QString entryText(RatingEdit e) const;
     void setEntryText(RatingEdit e, const QString& text);
+    // setEntryText only where the entry's text differs (the same text would
+    // change nothing but run the edit's text layout); true when written.
+    bool changeEntryText(RatingEdit e, const QString& text);
     // A list's items and choice. Choosing from code fires nothing: the caller
     // runs the change handler it needs. true when the choice changed.
     int listCount(RatingList l) const;

@@ -66,6 +66,14 @@ void TfrmPerformance::setEntryText(RatingEdit e, const QString& text)
     edit(e)->setText(text);
 }
 
+bool TfrmPerformance::changeEntryText(RatingEdit e, const QString& text)
+{
+    if (entryText(e) == text)
+        return false;
+    setEntryText(e, text);
+    return true;
+}
+
 int TfrmPerformance::listCount(RatingList l) const
 {
     return list(l)->count();

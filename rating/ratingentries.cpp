@@ -76,6 +76,5 @@ void RatingFormEntries::restore(TfrmPerformance& f, QObject* sender) const
     for (RatingList l : {RatingList::EcoKind, RatingList::EcoMode2, RatingList::Application, RatingList::SelectionVi})
         setIndex(l);
     for (const auto& [e, text] : edits)
-        if (f.entryText(e) != text)
-            f.setEntryText(e, text);  // its change handler runs
+        f.changeEntryText(e, text);  // its change handler runs
 }

@@ -630,14 +630,8 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     // The rating form's list takes this window's choice (which fires
     // nothing); true when it changed.
     auto differs = [&](QComboBox* mine, RatingList theirs) { return f->setListIndex(theirs, mine->currentIndex()); };
-    auto copyEdit = [&](QLineEdit* mine, RatingEdit theirs) {
-        if (f->entryText(theirs) != mine->text()) {
-            // The rating form's change handler runs on the text change.
-            f->setEntryText(theirs, mine->text());
-            return true;
-        }
-        return false;
-    };
+    // The rating form's change handler runs on the text change.
+    auto copyEdit = [&](QLineEdit* mine, RatingEdit theirs) { return f->changeEntryText(theirs, mine->text()); };
     if (differs(ComboRefrigerant, RatingList::Refrigerant))
         f->ComboRefrigerantChange(sender);
     if (differs(ComboCompType, RatingList::CompType)) {

@@ -141,15 +141,6 @@ private:
     std::vector<QString> m_texts;
 };
 
-// Writes a point's entry into the rating form (hidden while the table
-// window is open): an entry that has that text already is left as it is, as
-// writing it again would change nothing but run the edit's text layout.
-void enterPoint(TfrmPerformance* f, RatingEdit e, const QString& text)
-{
-    if (f->entryText(e) != text)
-        f->setEntryText(e, text);
-}
-
 }  // namespace
 
 bool TfrmTable::economiserWithFixedLiquid() const
@@ -266,8 +257,8 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
                 break;  // the rest of the row
             s.WorkTE = *te;
             s.WorkTC = *tc;
-            enterPoint(f, RatingEdit::TE, FormatFloat(QStringLiteral("0.0"), *te));
-            enterPoint(f, RatingEdit::TC, FormatFloat(QStringLiteral("0.0"), *tc));
+            f->changeEntryText(RatingEdit::TE, FormatFloat(QStringLiteral("0.0"), *te));
+            f->changeEntryText(RatingEdit::TC, FormatFloat(QStringLiteral("0.0"), *tc));
 
             double teC = *te, tcC = *tc;
             if (isImperial()) {
@@ -358,15 +349,15 @@ void TfrmTable::BuildPolynomial(QObject* sender)
     for (int i = 0; i < n && m_tableError.isEmpty(); ++i) {
         progress.advance(i + 1);
         double te = pte[i], tc = ptc[i];
-        enterPoint(f, RatingEdit::TE, FloatToStr(te));
-        enterPoint(f, RatingEdit::TC, FloatToStr(tc));
+        f->changeEntryText(RatingEdit::TE, FloatToStr(te));
+        f->changeEntryText(RatingEdit::TC, FloatToStr(tc));
         bool ok = ratePoint();
         if (group == 2) {
             for (int move = 0; ok && app.PointPower > PowerGuardLimit && move < PowerGuardMoves; ++move) {
                 te += 1;
                 tc -= 1;
-                enterPoint(f, RatingEdit::TE, FloatToStr(te));
-                enterPoint(f, RatingEdit::TC, FloatToStr(tc));
+                f->changeEntryText(RatingEdit::TE, FloatToStr(te));
+                f->changeEntryText(RatingEdit::TC, FloatToStr(tc));
                 ok = ratePoint();
             }
             if (app.PointPower > PowerGuardLimit)
