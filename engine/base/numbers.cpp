@@ -156,7 +156,8 @@ const Mask& cachedMask(const QString& full)
 }
 
 // The fixed-point text worked out digit by digit from the value's
-// 15-significant-digit form (FormatFloatReference).
+// 15-significant-digit form: formatFixed's text where its quick rounding
+// proves nothing, and FormatFloatReference's.
 QString formatFixedReference(const Mask& m, double value)
 {
     Decimal d = decompose(value);
@@ -270,16 +271,8 @@ QString formatFixed(const Mask& m, double value)
         }
         return fixedText(m, *scaled != 0 && value < 0, digits, count - decimals, decimals);
     }
-    Decimal d = decompose(value);
-    roundDigits(d, d.exp10 + 1 + decimals);
-    const int intDigits = (!d.digits.empty() && d.exp10 >= 0) ? d.exp10 + 1 : 0;
-    std::string digits;
-    digits.reserve(static_cast<size_t>(intDigits) + static_cast<size_t>(decimals));
-    for (int k = 0; k < intDigits; ++k)
-        digits.push_back(digitAt(d, k));
-    for (int k = 1; k <= decimals; ++k)
-        digits.push_back(d.digits.empty() ? '0' : digitAt(d, d.exp10 + k));
-    return fixedText(m, d.negative && !d.digits.empty(), digits.data(), intDigits, decimals);
+    // Where the quick rounding proves nothing: digit by digit.
+    return formatFixedReference(m, value);
 }
 
 QString formatScientific(const Mask& m, double value)
