@@ -8,6 +8,7 @@
 #include "selection/selectionform.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
+#include "shell/deferredicons.h"
 #include "shell/firstpaint.h"
 #include "shell/guardedapplication.h"
 #include "shell/guimessages.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     // Any exception that escapes an event handler becomes one message; the
     // program runs on.
     TGuardedApplication app(argc, argv);
+    installDeferredIconStyle();
     // The font database and the SQLite driver are made ready on worker
     // threads while the main window is made.
     const ReadingAhead readingAhead;
