@@ -19,6 +19,7 @@
 #include "shell/startmenu.h"
 #include "shell/startupwindows.h"
 #include "shell/transfer.h"
+#include "shell/translation.h"
 #include "shell/uifonts.h"
 
 #include <QApplication>
@@ -82,6 +83,9 @@ int main(int argc, char** argv)
         delete main;
         return 1;
     }
+
+    // The main window's first activation translates it.
+    readLanguageFileAhead(appState().Language);
 
     // 3. The persistent forms: TfrmRptTable, TfrmRptSelection,
     //    TfrmRptPerformance, TfrmChangeVi, TfrmTDataNote, TfrmInform,
