@@ -8,6 +8,7 @@
 #include "selection/selectionform.h"
 #include "shell/about.h"
 #include "shell/datainput.h"
+#include "shell/deferredicons.h"
 #include "shell/firstpaint.h"
 #include "shell/guardedapplication.h"
 #include "shell/guimessages.h"
@@ -18,6 +19,7 @@
 #include "shell/startmenu.h"
 #include "shell/startupwindows.h"
 #include "shell/transfer.h"
+#include "shell/translation.h"
 #include "shell/uifonts.h"
 
 #include <QApplication>
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     // Any exception that escapes an event handler becomes one message; the
     // program runs on.
     TGuardedApplication app(argc, argv);
+    installDeferredIconStyle();
     // The font database and the SQLite driver are made ready on worker
     // threads while the main window is made.
     const ReadingAhead readingAhead;
@@ -80,6 +83,9 @@ int main(int argc, char** argv)
         delete main;
         return 1;
     }
+
+    // The main window's first activation translates it.
+    readLanguageFileAhead(appState().Language);
 
     // 3. The persistent forms: TfrmRptTable, TfrmRptSelection,
     //    TfrmRptPerformance, TfrmChangeVi, TfrmTDataNote, TfrmInform,

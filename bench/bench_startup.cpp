@@ -1,7 +1,9 @@
 // Start-up to first paint, timed over whole processes: the program, started
 // offscreen in its program directory with --quit-after-first-paint (it ends
 // once its main window has been painted), against a bare Qt window of the
-// same size (bare_window.cpp, which ends likewise). Each iteration starts
+// same size (bare_window.cpp, which ends likewise) and against the main
+// window's contents built in plain Qt (plain_window.cpp: the same menus,
+// buttons, label and fonts, none of the program's own start-up). Each iteration starts
 // every program once, in turns, so that the machine's load falls on all of
 // them alike; the counters are the median of each and its ratio to the bare
 // window's median.
@@ -119,12 +121,14 @@ void BM_StartupToFirstPaint(benchmark::State& state)
         state.SetIterationTime(programMs / 1000.0);
     }
     const double bare = median(list[0].ms);
+    const double plain = median(list[2].ms);
     state.counters["bare_ms"] = bare;
-    std::printf("\n%-10s %10s %8s  %s\n", "", "median ms", "x bare", "program");
+    std::printf("\n%-10s %10s %8s %8s  %s\n", "", "median ms", "x bare", "x plain", "program");
     for (size_t i = 0; i < list.size(); ++i) {
         const Program& p = list[i];
         const double m = median(p.ms);
-        std::printf("%-10s %10.1f %8.2f  %s\n", p.label.c_str(), m, bare > 0 ? m / bare : 0.0, p.path.c_str());
+        std::printf("%-10s %10.1f %8.2f %8.2f  %s\n", p.label.c_str(), m, bare > 0 ? m / bare : 0.0,
+                    plain > 0 ? m / plain : 0.0, p.path.c_str());
         if (i > 0) {
             state.counters[p.label + "_ms"] = m;
             state.counters[p.label + "_ratio"] = bare > 0 ? m / bare : 0.0;
@@ -139,6 +143,7 @@ int main(int argc, char** argv)
     int runs = 21;
     programs().push_back({"bare", CS_BARE_WINDOW, {}});
     programs().push_back({"program", CS_PROGRAM, {}});
+    programs().push_back({"plain", CS_PLAIN_WINDOW, {}});
     // Our own flags first; the rest is the benchmark library's.
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -146,7 +151,7 @@ int main(int argc, char** argv)
         if (a.rfind("--startup_runs=", 0) == 0) {
             runs = std::max(1, std::atoi(a.c_str() + std::strlen("--startup_runs=")));
         } else if (a.rfind("--startup_program=", 0) == 0) {
-            const std::string label = "other" + std::to_string(programs().size() - 1);
+            const std::string label = "other" + std::to_string(programs().size() - 2);
             programs().push_back({label, a.substr(std::strlen("--startup_program=")), {}});
         } else {
             rest.push_back(argv[i]);

@@ -2,6 +2,12 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QThreadPool>
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -39,6 +45,90 @@ IniFile::IniFile(const QString& path, const QByteArray& legacyCodec) : m_path(pa
         return;
     parse(decode(file.readAll(), legacyCodec));
     m_loaded = true;
+}
+
+IniFile::IniFile(const QString& path, const QByteArray& bytes, const QByteArray& legacyCodec) : m_path(path)
+{
+    parse(decode(bytes, legacyCodec));
+    m_loaded = true;
+}
+
+namespace {
+
+// A file's bytes and their parse.
+struct KeptRead {
+    QByteArray bytes;
+    IniFile file;
+};
+
+// The last file read through readKept or readAhead (the read may still be
+// running on a worker thread).
+struct KeptFile {
+    std::mutex lock;
+    QString path;
+    QByteArray legacyCodec;
+    std::shared_future<std::optional<KeptRead>> read;  // nullopt: the file could not be read
+};
+
+KeptFile& keptFile()
+{
+    static KeptFile kept;
+    return kept;
+}
+
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+}  // namespace
+
+IniFile IniFile::readKept(const QString& path, const QByteArray& legacyCodec)
+{
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
+        return IniFile(path, legacyCodec);  // an empty reader, as the constructor gives
+    KeptFile& kept = keptFile();
+    std::shared_future<std::optional<KeptRead>> earlier;
+    {
+        const std::lock_guard guard(kept.lock);
+        if (kept.path == path && kept.legacyCodec == legacyCodec)
+            earlier = kept.read;
+    }
+    if (earlier.valid()) {
+        const std::optional<KeptRead>& read = earlier.get();
+        if (read && read->bytes == *bytes)
+            return read->file;
+    }
+    const IniFile file(path, *bytes, legacyCodec);
+    std::promise<std::optional<KeptRead>> done;
+    done.set_value(KeptRead{*bytes, file});
+    const std::lock_guard guard(kept.lock);
+    kept.path = path;
+    kept.legacyCodec = legacyCodec;
+    kept.read = done.get_future().share();
+    return file;
+}
+
+void IniFile::readAhead(const QString& path, const QByteArray& legacyCodec)
+{
+    auto done = std::make_shared<std::promise<std::optional<KeptRead>>>();
+    {
+        KeptFile& kept = keptFile();
+        const std::lock_guard guard(kept.lock);
+        kept.path = path;
+        kept.legacyCodec = legacyCodec;
+        kept.read = done->get_future().share();
+    }
+    QThreadPool::globalInstance()->start([done, path, legacyCodec] {
+        std::optional<KeptRead> read;
+        if (const std::optional<QByteArray> bytes = readBytes(path))
+            read = KeptRead{*bytes, IniFile(path, *bytes, legacyCodec)};
+        done->set_value(std::move(read));
+    });
 }
 
 IniFile IniFile::fromText(const QString& text)

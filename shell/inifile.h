@@ -28,6 +28,16 @@ public:
     // Parses text already in memory (tests, and files read elsewhere).
     static IniFile fromText(const QString& text);
 
+    // Reads `path` as the constructor does, keeping the last file read this
+    // way: while its bytes stay the same, their parse is reused (a language
+    // file is read again at every window's activation, and may be edited
+    // meanwhile).
+    static IniFile readKept(const QString& path, const QByteArray& legacyCodec = QByteArray());
+    // Starts reading and parsing `path` on a worker thread; the next
+    // readKept of the same file takes that parse (waiting for it if need be)
+    // where the file has not changed since.
+    static void readAhead(const QString& path, const QByteArray& legacyCodec = QByteArray());
+
     bool isLoaded() const { return m_loaded; }
     QString fileName() const { return m_path; }
 
@@ -38,6 +48,7 @@ public:
     QStringList keys(const QString& section) const;
 
 private:
+    IniFile(const QString& path, const QByteArray& bytes, const QByteArray& legacyCodec);
     void parse(const QString& text);
     static QString fold(const QString& name) { return name.toCaseFolded(); }
 

@@ -97,6 +97,12 @@ QString backgroundPicture()
     return QStringLiteral("Img\\corvane_main1.jpg");
 }
 
+// The maker's mark in the window's corner (a hidden picture).
+QString makerMarkPicture()
+{
+    return QStringLiteral("Img\\corvane_icon.jpg");
+}
+
 QString withSlash(QString dir)
 {
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -275,9 +281,11 @@ void TfrmMain::FormCreate(const QString& appDir)
     st.FirstPerformanceShow = true;
     st.FirstRefrigerantChange = true;
     st.AppDir = dir;
-    // The background is decoded on a worker thread while the window and the
-    // tables are made; the first activation shows it.
+    // The background and the maker's mark are decoded on a worker thread
+    // while the window and the tables are made; the first activation shows
+    // them.
     preloadProgramPicture(backgroundPicture());
+    preloadProgramPicture(makerMarkPicture());
     loadInformFile(dir);
     Timer1->start();
 }
@@ -339,7 +347,7 @@ void TfrmMain::FormActivate()
     if (!ImgBackGround->hasPicture())
         loadProgramPicture(ImgBackGround, backgroundPicture());
     if (!ImgBackCorvane->hasPicture())
-        loadProgramPicture(ImgBackCorvane, QStringLiteral("Img\\corvane_icon.jpg"));
+        loadProgramPicture(ImgBackCorvane, makerMarkPicture());
     TranslateActiveForm(st.Language, this);
     placeWebLabel();
     st.InformRec.UnitSystem = st.UnitSystem;

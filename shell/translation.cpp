@@ -249,6 +249,14 @@ void translateForm(QWidget* form, const IniFile& file, int lang)
     }
 }
 
+void readLanguageFileAhead(int lang)
+{
+    const QString langName = chooseLanguage(lang, systemDefaultLangId()).langName;
+    const QString path = languageFilePath(langName);
+    if (!path.isEmpty())
+        IniFile::readAhead(path, legacyCodecOf(langName));
+}
+
 void TranslateActiveForm(int lang, QWidget* form)
 {
     AppState& st = appState();
@@ -262,6 +270,6 @@ void TranslateActiveForm(int lang, QWidget* form)
     if (!form)
         return;
     const QString path = languageFilePath(st.LangName);
-    const IniFile file = path.isEmpty() ? IniFile() : IniFile(path, legacyCodecOf(st.LangName));
+    const IniFile file = path.isEmpty() ? IniFile() : IniFile::readKept(path, legacyCodecOf(st.LangName));
     translateForm(form, file, lang);
 }

@@ -78,9 +78,13 @@ QByteArray legacyCodecOf(const QString& langName);
 
 // Sets appState().LangName and LangSuffix from `lang`, then translates
 // `form` (the front window, QApplication::activeWindow(), when null) from
-// the language file. The file is read afresh on every call. No message on a
-// missing file, section or key.
+// the language file. The file is read afresh on every call (its parse is
+// reused while its bytes stay the same). No message on a missing file,
+// section or key.
 void TranslateActiveForm(int lang, QWidget* form = nullptr);
+// Starts reading the language file of `lang` on a worker thread, for the
+// next TranslateActiveForm (the main window's, as it is first shown).
+void readLanguageFileAhead(int lang);
 
 // Applies the section "Translations" of `file` to `form` and its components
 // (the caption, component and font rules above). Does not touch LangName or

@@ -105,6 +105,45 @@ TEST(IniFile, Utf8WithBomAndLegacyBig5Files)
         chinese);
 }
 
+// The kept read (a window's activation reads its language file again) never
+// answers from a file as it was: an edit, a removal or another code page is
+// read afresh, whether the earlier read was made ahead on a worker thread or
+// not.
+TEST(IniFile, KeptReadsFollowTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("English.lng"));
+    const auto caption = [](const IniFile& ini) {
+        return ini.readString(QStringLiteral("Translations"), QStringLiteral("frmMain.Caption"), QStringLiteral("-"));
+    };
+
+    IniFile::readAhead(path);  // not there yet
+    EXPECT_FALSE(IniFile::readKept(path).isLoaded());
+
+    writeBytes(path, "[Translations]\nfrmMain.Caption=One\n");
+    EXPECT_EQ(caption(IniFile::readKept(path)), QStringLiteral("One"));
+    IniFile::readAhead(path);
+    EXPECT_EQ(caption(IniFile::readKept(path)), QStringLiteral("One"));
+
+    // Edited after the read ahead began, to the same length.
+    IniFile::readAhead(path);
+    writeBytes(path, "[Translations]\nfrmMain.Caption=Two\n");
+    EXPECT_EQ(caption(IniFile::readKept(path)), QStringLiteral("Two"));
+    EXPECT_EQ(caption(IniFile::readKept(path)), QStringLiteral("Two"));
+
+    // The same bytes under another code page.
+    const QString chinese = QStringLiteral("性能計算");
+    QStringEncoder big5("Big5");
+    ASSERT_TRUE(big5.isValid());
+    writeBytes(path, "[Translations]\nfrmMain.Caption=" + big5.encode(chinese) + "\n");
+    EXPECT_EQ(caption(IniFile::readKept(path, "Big5")), chinese);
+    EXPECT_NE(caption(IniFile::readKept(path)), chinese);
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(IniFile::readKept(path).isLoaded());
+}
+
 TEST(LanguageTable, ChoosesFileAndSuffix)
 {
     struct Case {
