@@ -204,12 +204,25 @@ std::optional<QStringView> charWidthDigits(QStringView t)
     return digits;
 }
 
+// A declared type that trimming and upper case leave as it is: ASCII
+// without small letters, with no blank at either end (as the schema writes
+// its types).
+bool isTrimmedUpperAscii(const QString& type)
+{
+    if (!type.isEmpty() && (isTypeSpace(type.front()) || isTypeSpace(type.back())))
+        return false;
+    for (const QChar c : type)
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 FieldDef fieldDefFromSql(const QString& name, const QString& declaredType)
 {
     FieldDef f{name, FieldType::Float, 0};
-    const QString t = declaredType.trimmed().toUpper();
+    const QString t = isTrimmedUpperAscii(declaredType) ? declaredType : declaredType.trimmed().toUpper();
     if (const auto digits = charWidthDigits(t)) {
         f.type = FieldType::String;
         f.size = digits->toInt();  // 0 when beyond an int
