@@ -281,11 +281,13 @@ bool TSchemaBatch::read()
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
         return false;
-    // pragma_table_info resolves each name as PRAGMA table_info does.
+    // pragma_table_info resolves each name as PRAGMA table_info does. It
+    // takes its argument from the table name, so each table's fields come
+    // together, in their order; no sort is needed.
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
-                               "WHERE m.type IN ('table','view') ORDER BY m.name, p.cid"))) {
+                               "WHERE m.type IN ('table','view')"))) {
         return false;
     }
     Table* table = nullptr;
