@@ -235,7 +235,9 @@ TSchemaBatch::Table readTableSchema(const QSqlDatabase& db, const QString& table
     return table;
 }
 
-TSchemaBatch* g_schemaBatch = nullptr;  // the innermost batch alive
+// The innermost batch alive on this thread (each thread has its own
+// connections).
+thread_local TSchemaBatch* g_schemaBatch = nullptr;
 
 }  // namespace
 
