@@ -223,6 +223,8 @@ FieldDef fieldDefFromSql(const QString& name, const QString& declaredType)
 {
     FieldDef f{name, FieldType::Float, 0};
     const QString t = isTrimmedUpperAscii(declaredType) ? declaredType : declaredType.trimmed().toUpper();
+    if (t == QLatin1String("DOUBLE"))  // most fields, matched before the searches below
+        return f;
     if (const auto digits = charWidthDigits(t)) {
         f.type = FieldType::String;
         f.size = digits->toInt();  // 0 when beyond an int
