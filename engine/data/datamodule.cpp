@@ -178,6 +178,8 @@ bool TDMAllData::DMAllDataCreate(MainWindowHooks* hooks, QString* error)
     // The tables read their rows when first used: a damaged one is reported
     // by the step that reaches it (tableerrors.h).
     try {
+        // One read of the schema serves every table.
+        const TSchemaBatch batch(ConnectionName());
         for (TSafeTable* t : OpenedTables()) {
             t->Close();
             t->OpenRowsWhenUsed();

@@ -201,28 +201,134 @@ void TSafeTable::OpenRowsWhenUsed()
     open(false);
 }
 
+namespace {
+
+// The name as SQLite matches names: ASCII letters in lower case, every
+// other character as it is.
+QString asciiFolded(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+// The fields of one table and the database's spelling of its name, read by
+// themselves; throws DatabaseError when the table does not exist.
+TSchemaBatch::Table readTableSchema(const QSqlDatabase& db, const QString& tableName)
+{
+    TSchemaBatch::Table table{tableName, {}};
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(tableName))))
+        throw DatabaseError(q.lastError().text());
+    while (q.next())
+        table.fields << fieldDefFromSql(q.value(1).toString(), q.value(2).toString());
+    if (table.fields.isEmpty())
+        throw DatabaseError(QStringLiteral("Table \"%1\" does not exist").arg(tableName));
+    QSqlQuery nq(db);
+    nq.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
+    nq.addBindValue(tableName);
+    if (nq.exec() && nq.next())
+        table.name = nq.value(0).toString();
+    return table;
+}
+
+// The innermost batch alive on this thread (each thread has its own
+// connections).
+thread_local TSchemaBatch* g_schemaBatch = nullptr;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSchemaBatch
+
+TSchemaBatch::TSchemaBatch(const QString& connectionName) : m_connection(connectionName), m_outer(g_schemaBatch)
+{
+    g_schemaBatch = this;
+}
+
+TSchemaBatch::~TSchemaBatch()
+{
+    g_schemaBatch = m_outer;
+}
+
+const TSchemaBatch::Table* TSchemaBatch::find(const QString& connectionName, const QString& tableName)
+{
+    for (TSchemaBatch* b = g_schemaBatch; b; b = b->m_outer)
+        if (b->m_connection == connectionName)
+            return b->lookUp(tableName);
+    return nullptr;
+}
+
+const TSchemaBatch::Table* TSchemaBatch::lookUp(const QString& tableName)
+{
+    if (m_state == State::Read && m_generation != TablesGeneration())
+        m_state = State::Unread;  // written since: read again
+    if (m_state == State::Unread)
+        m_state = read() ? State::Read : State::Failed;
+    if (m_state != State::Read)
+        return nullptr;
+    const auto it = m_tables.constFind(asciiFolded(tableName));
+    return it == m_tables.cend() ? nullptr : &*it;
+}
+
+bool TSchemaBatch::read()
+{
+    m_tables.clear();
+    m_generation = TablesGeneration();
+    if (!QSqlDatabase::contains(m_connection))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.isOpen())
+        return false;
+    // pragma_table_info resolves each name as PRAGMA table_info does. It
+    // takes its argument from the table name, so each table's fields come
+    // together, in their order; no sort is needed.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                               "WHERE m.type IN ('table','view')"))) {
+        return false;
+    }
+    Table* table = nullptr;
+    QString key;
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!table || name != table->name) {
+            key = asciiFolded(name);
+            table = &m_tables[key];
+            table->name = name;
+        }
+        table->fields << fieldDefFromSql(q.value(1).toString(), q.value(2).toString());
+    }
+    // A step that failed part way (a view that no longer resolves, damage)
+    // leaves nothing half read.
+    if (q.lastError().isValid()) {
+        m_tables.clear();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TSafeTable (open)
+
 void TSafeTable::open(bool readRows)
 {
     if (Active())
         return;
     if (m_tableName.isEmpty())
         throw DatabaseError(QStringLiteral("No table name (%1)").arg(objectName()));
-    QSqlDatabase db = openDatabase(m_connection);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(m_tableName))))
-        throw DatabaseError(q.lastError().text());
-    QList<FieldDef> fields;
-    while (q.next())
-        fields << fieldDefFromSql(q.value(1).toString(), q.value(2).toString());
-    if (fields.isEmpty())
-        throw DatabaseError(QStringLiteral("Table \"%1\" does not exist").arg(m_tableName));
-    // The canonical spelling of the name, as the database has it.
-    QSqlQuery nq(db);
-    nq.prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
-    nq.addBindValue(m_tableName);
-    if (nq.exec() && nq.next())
-        m_tableName = nq.value(0).toString();
+    const QSqlDatabase db = openDatabase(m_connection);
+    TSchemaBatch::Table schema;
+    if (const TSchemaBatch::Table* known = TSchemaBatch::find(m_connection, m_tableName))
+        schema = *known;
+    else
+        schema = readTableSchema(db, m_tableName);
+    m_tableName = schema.name;
+    const QList<FieldDef>& fields = schema.fields;
     setFields(fields);
     m_selectHead.clear();
     m_quotedFields.clear();

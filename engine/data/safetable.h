@@ -24,6 +24,7 @@
 // does not convert into its field, writing outside edit mode) are thrown as
 // DatabaseError. Navigation and reading never throw on an open data set,
 // except for unknown field names.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -279,6 +280,44 @@ private:
     mutable std::array<NamedField, 64> m_namedFields{};
     mutable quint64 m_shownVersion = 0;
     static inline quint64 s_touches = 1;
+};
+
+// A batch of table opens on one connection. While one is alive, a TSafeTable
+// opened on its connection takes its fields and the database's spelling of
+// its name from one read of the schema of every table, made at the first
+// such open, instead of two statements of its own. The read serves only
+// while the tables stay unchanged (TablesGeneration) and only while the batch
+// is alive; a table it does not hold (a missing one, which then fails as
+// ever), or a read that fails, opens as it does without a batch.
+//
+//     { TSchemaBatch batch(connection); for (...) t->Open(); }
+class TSchemaBatch {
+public:
+    explicit TSchemaBatch(const QString& connectionName);
+    ~TSchemaBatch();
+    TSchemaBatch(const TSchemaBatch&) = delete;
+    TSchemaBatch& operator=(const TSchemaBatch&) = delete;
+
+    struct Table {
+        QString name;  // as the database spells it
+        QList<FieldDef> fields;
+    };
+    // The table of that name (case-insensitive for ASCII letters, as SQLite
+    // matches names) in the batch alive on that connection; nullptr when no
+    // batch is alive there, the read failed or is out of date, or the table
+    // is not in it.
+    static const Table* find(const QString& connectionName, const QString& tableName);
+
+private:
+    const Table* lookUp(const QString& tableName);
+    bool read();
+
+    QString m_connection;
+    TSchemaBatch* m_outer = nullptr;
+    enum class State { Unread, Read, Failed } m_state = State::Unread;
+    quint64 m_generation = 0;
+    // By the name with its ASCII letters in lower case.
+    QHash<QString, Table> m_tables;
 };
 
 // A cursor over one table of the database: an ordered scope (the index

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -160,14 +159,75 @@ QString sqlTypeOf(const FieldDef& field)
     return QStringLiteral("DOUBLE");
 }
 
+namespace {
+
+// White space as the declared-type pattern takes it: ASCII only.
+bool isTypeSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The width of a declared type "CHAR(n)" or "VARCHAR(n)" (upper case, blanks
+// allowed around the brackets' contents and before the opening one): the
+// digits of n, nothing when the type is of another form.
+std::optional<QStringView> charWidthDigits(QStringView t)
+{
+    if (t.startsWith(QLatin1String("VAR")))
+        t = t.sliced(3);
+    if (!t.startsWith(QLatin1String("CHAR")))
+        return std::nullopt;
+    qsizetype i = 4;
+    const qsizetype n = t.size();
+    auto skipSpace = [&] {
+        while (i < n && isTypeSpace(t.at(i)))
+            ++i;
+    };
+    skipSpace();
+    if (i == n || t.at(i) != QLatin1Char('('))
+        return std::nullopt;
+    ++i;
+    skipSpace();
+    const qsizetype from = i;
+    while (i < n && isAsciiDigit(t.at(i)))
+        ++i;
+    if (i == from)
+        return std::nullopt;
+    const QStringView digits = t.sliced(from, i - from);
+    skipSpace();
+    if (i + 1 != n || t.at(i) != QLatin1Char(')'))
+        return std::nullopt;
+    return digits;
+}
+
+// A declared type that trimming and upper case leave as it is: ASCII
+// without small letters, with no blank at either end (as the schema writes
+// its types).
+bool isTrimmedUpperAscii(const QString& type)
+{
+    if (!type.isEmpty() && (isTypeSpace(type.front()) || isTypeSpace(type.back())))
+        return false;
+    for (const QChar c : type)
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 FieldDef fieldDefFromSql(const QString& name, const QString& declaredType)
 {
     FieldDef f{name, FieldType::Float, 0};
-    const QString t = declaredType.trimmed().toUpper();
-    static const QRegularExpression charRe(QStringLiteral("^(VAR)?CHAR\\s*\\(\\s*(\\d+)\\s*\\)$"));
-    if (const auto m = charRe.match(t); m.hasMatch()) {
+    const QString t = isTrimmedUpperAscii(declaredType) ? declaredType : declaredType.trimmed().toUpper();
+    if (t == QLatin1String("DOUBLE"))  // most fields, matched before the searches below
+        return f;
+    if (const auto digits = charWidthDigits(t)) {
         f.type = FieldType::String;
-        f.size = m.captured(2).toInt();
+        f.size = digits->toInt();  // 0 when beyond an int
     } else if (t == QLatin1String("SMALLINT")) {
         f.type = FieldType::SmallInt;
     } else if (t == QLatin1String("AUTOINC")) {

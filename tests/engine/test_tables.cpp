@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -1132,6 +1135,172 @@ TEST(DataModuleCreation, SeriesScrollDrivesTheRangePanels)
     DMAllData().SetRangePanelsView(nullptr);
     EXPECT_TRUE(TDMAllData::SeriesHasThreeEnvelopes("VD5-V 30~80"));
     EXPECT_FALSE(TDMAllData::SeriesHasThreeEnvelopes("VD5-A"));
+}
+
+// The field type each declared SQLite type gives: the types the schema
+// writes, the spellings other tools write, and forms that only look alike.
+TEST(TableSchema, DeclaredTypesGiveTheirFieldTypes)
+{
+    const struct {
+        const char* declared;
+        FieldType type;
+        int size;
+    } cases[] = {
+        {"DOUBLE", FieldType::Float, 0},
+        {"SMALLINT", FieldType::SmallInt, 0},
+        {"INTEGER", FieldType::Integer, 0},
+        {"AUTOINC", FieldType::AutoInc, 0},
+        {"VARCHAR(20)", FieldType::String, 20},
+        {"CHAR(1)", FieldType::String, 1},
+        {" varchar ( 12 ) ", FieldType::String, 12},
+        {"VarChar\t(\n3\r)", FieldType::String, 3},
+        {"VARCHAR ( 4 )", FieldType::String, 4},
+        {"VARCHAR(5)\u00a0", FieldType::String, 5},
+        {"\u00a0SMALLINT", FieldType::SmallInt, 0},
+        {"\tINTEGER\n", FieldType::Integer, 0},
+        {"VARCHAR(007)", FieldType::String, 7},
+        {"VARCHAR(0)", FieldType::String, 0},
+        {"VARCHAR(99999999999)", FieldType::String, 0},
+        {"VARCHAR", FieldType::String, 0},
+        {"VARCHAR()", FieldType::String, 0},
+        {"VARCHAR(1 2)", FieldType::String, 0},
+        {"VARCHAR(-5)", FieldType::String, 0},
+        {"VARCHAR(5) NOT NULL", FieldType::String, 0},
+        {"VARCHAR(5))", FieldType::String, 0},
+        {"VARCHAR(\u00a05)", FieldType::String, 0},
+        {"VARCHAR(\uff15)", FieldType::String, 0},
+        {"NVARCHAR(10)", FieldType::String, 0},
+        {"VARVARCHAR(10)", FieldType::String, 0},
+        {"CHARACTER(10)", FieldType::String, 0},
+        {"TEXT", FieldType::String, 0},
+        {"clob", FieldType::String, 0},
+        {"smallint", FieldType::SmallInt, 0},
+        {" SmallInt ", FieldType::SmallInt, 0},
+        {"\u017fmallint", FieldType::SmallInt, 0},
+        {"SMALLINT UNSIGNED", FieldType::Integer, 0},
+        {"autoinc", FieldType::AutoInc, 0},
+        {"INT", FieldType::Integer, 0},
+        {"BigInt", FieldType::Integer, 0},
+        {"POINT", FieldType::Integer, 0},
+        {"CHARINT", FieldType::Integer, 0},
+        {"", FieldType::Float, 0},
+        {"REAL", FieldType::Float, 0},
+        {"double precision", FieldType::Float, 0},
+        {"NUMERIC(10,2)", FieldType::Float, 0},
+        {"BLOB", FieldType::Float, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        const FieldDef f = fieldDefFromSql("F", QString::fromUtf8(c.declared));
+        EXPECT_EQ(f.name, "F");
+        EXPECT_EQ(f.type, c.type);
+        EXPECT_EQ(f.size, c.size);
+    }
+    // Every type the schema writes reads back as its field.
+    for (const TableDef& t : tableSchema())
+        for (const FieldDef& f : t.fields) {
+            const FieldDef back = fieldDefFromSql(f.name, sqlTypeOf(f));
+            EXPECT_EQ(back.type, f.type) << sqlTypeOf(f).toStdString();
+            EXPECT_EQ(back.size, f.size) << sqlTypeOf(f).toStdString();
+        }
+}
+
+// What opening that table on the data module's connection gives: the name
+// the table then has and its fields, or the error.
+std::string openedAs(const QString& tableName)
+{
+    TSafeTable t;
+    t.SetConnectionName(TDMAllData::ConnectionName());
+    t.SetTableName(tableName);
+    try {
+        t.Open();
+    } catch (const DatabaseError& e) {
+        return "error: " + e.message().toStdString();
+    }
+    QStringList out{t.TableName()};
+    for (int i = 0; i < t.FieldCount(); ++i)
+        out << QString("%1 %2 %3")
+                   .arg(t.Fields(i).FieldName())
+                   .arg(static_cast<int>(t.Fields(i).DataType()))
+                   .arg(t.Fields(i).Size());
+    return out.join('|').toStdString();
+}
+
+void runOnDataModule(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName(), false));
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+// Tables opened in a batch, which reads the schema of every table at once,
+// have the name and fields, or the error, that each opened alone has; and
+// a schema changed since that read is never served.
+TEST(SchemaBatch, ServesWhatEachTableReadsAloneAndNothingStale)
+{
+    resetAppState();
+    FixtureDb db;
+    ASSERT_TRUE(db.open()) << db.error().toStdString();
+    runOnDataModule("CREATE TABLE \"Odd_Tbl\" (a varchar( 7 ), \"B b\" BigInt, c text, d, e Real)");
+    runOnDataModule("CREATE VIEW Odd_View AS SELECT c, a FROM Odd_Tbl");
+    const QStringList names{"odd_tbl", "ODD_VIEW", "Model", "KJ_Range_100", "Param", "Missing_Tbl", "odd_tbl."};
+    std::vector<std::string> alone;
+    for (const QString& name : names)
+        alone.push_back(openedAs(name));
+    EXPECT_EQ(alone.at(0), "Odd_Tbl|a 0 7|B b 2 0|c 0 0|d 4 0|e 4 0");
+    EXPECT_EQ(alone.at(1), "Odd_View|c 0 0|a 0 7");
+    EXPECT_EQ(alone.at(5), "error: Table \"Missing_Tbl\" does not exist");
+    {
+        const TSchemaBatch batch(TDMAllData::ConnectionName());
+        ASSERT_NE(TSchemaBatch::find(TDMAllData::ConnectionName(), "model"), nullptr);
+        EXPECT_EQ(TSchemaBatch::find("another connection", "Model"), nullptr);
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(openedAs(names.at(i)), alone.at(static_cast<size_t>(i)));
+
+        // A change of the schema through a data set is seen by the next open
+        // of the batch.
+        TQuery q;
+        q.SetConnectionName(TDMAllData::ConnectionName());
+        q.ExecSQL("ALTER TABLE Odd_Tbl ADD COLUMN f INTEGER");
+        EXPECT_EQ(openedAs("Odd_Tbl"), alone.at(0) + "|f 2 0");
+    }
+    // Once the batch is over, a change made behind the data sets' back (no
+    // notice) is seen too.
+    runOnDataModule("ALTER TABLE Odd_Tbl ADD COLUMN g SMALLINT");
+    EXPECT_EQ(openedAs("Odd_Tbl"), alone.at(0) + "|f 2 0|g 1 0");
+    EXPECT_EQ(TSchemaBatch::find(TDMAllData::ConnectionName(), "Model"), nullptr);
+}
+
+// A schema that cannot be read as a whole (a view naming a table that is
+// gone) leaves each table to be read alone: the data module still opens,
+// with the fields it has without the batch.
+TEST(SchemaBatch, AViewThatNoLongerResolvesLeavesEachTableReadAlone)
+{
+    resetAppState();
+    FixtureDb db;
+    db.add("Param", {"Version"}, {{"4.2"}});
+    ASSERT_TRUE(db.write()) << db.error().toStdString();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(db.dbPath());
+        ASSERT_TRUE(raw.open());
+        QSqlQuery(raw).exec("CREATE TABLE Gone (x)");
+        QSqlQuery(raw).exec("CREATE VIEW Broken AS SELECT x FROM Gone");
+        QSqlQuery(raw).exec("DROP TABLE Gone");
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("raw");
+    appState().AppDir = db.dir();
+    QString error;
+    ASSERT_TRUE(DMAllData().DMAllDataCreate(nullptr, &error)) << error.toStdString();
+    EXPECT_EQ(appState().Version, "4.2");
+    EXPECT_EQ(DMAllData().tbModel.FieldCount(), findTableDef("Model")->fields.size());
+    {
+        const TSchemaBatch batch(TDMAllData::ConnectionName());
+        EXPECT_EQ(TSchemaBatch::find(TDMAllData::ConnectionName(), "Model"), nullptr);
+        EXPECT_TRUE(openedAs("Broken").starts_with("error: ")) << openedAs("Broken");
+        EXPECT_TRUE(openedAs("Model").starts_with("Model|RefNo 2 0|ModelName 0 20|")) << openedAs("Model");
+    }
+    DMAllData().CloseAll();
 }
 
 }  // namespace
