@@ -1,11 +1,11 @@
 #include "shell/inifile.h"
 
+#include "shell/readahead.h"
+
 #include <QFile>
 #include <QStringDecoder>
-#include <QThreadPool>
 
 #include <future>
-#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -26,6 +26,14 @@ QString decode(const QByteArray& raw, const QByteArray& legacyCodec)
     return legacy.decode(bytes);
 }
 
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
 QString unquote(const QString& value)
 {
     if (value.size() >= 2) {
@@ -40,14 +48,16 @@ QString unquote(const QString& value)
 
 IniFile::IniFile(const QString& path, const QByteArray& legacyCodec) : m_path(path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    parse(decode(file.readAll(), legacyCodec));
-    m_loaded = true;
+    if (const std::optional<QByteArray> bytes = readBytes(path))
+        load(*bytes, legacyCodec);
 }
 
 IniFile::IniFile(const QString& path, const QByteArray& bytes, const QByteArray& legacyCodec) : m_path(path)
+{
+    load(bytes, legacyCodec);
+}
+
+void IniFile::load(const QByteArray& bytes, const QByteArray& legacyCodec)
 {
     parse(decode(bytes, legacyCodec));
     m_loaded = true;
@@ -60,6 +70,7 @@ struct KeptRead {
     QByteArray bytes;
     IniFile file;
 };
+using KeptReading = std::shared_future<std::optional<KeptRead>>;  // nullopt: the file could not be read
 
 // The last file read through readKept or readAhead (the read may still be
 // running on a worker thread).
@@ -67,7 +78,7 @@ struct KeptFile {
     std::mutex lock;
     QString path;
     QByteArray legacyCodec;
-    std::shared_future<std::optional<KeptRead>> read;  // nullopt: the file could not be read
+    KeptReading read;
 };
 
 KeptFile& keptFile()
@@ -76,12 +87,21 @@ KeptFile& keptFile()
     return kept;
 }
 
-std::optional<QByteArray> readBytes(const QString& path)
+// The read kept of that file under that code page; invalid when none.
+KeptReading keptReading(const QString& path, const QByteArray& legacyCodec)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    KeptFile& kept = keptFile();
+    const std::lock_guard guard(kept.lock);
+    return kept.path == path && kept.legacyCodec == legacyCodec ? kept.read : KeptReading();
+}
+
+void keep(const QString& path, const QByteArray& legacyCodec, KeptReading read)
+{
+    KeptFile& kept = keptFile();
+    const std::lock_guard guard(kept.lock);
+    kept.path = path;
+    kept.legacyCodec = legacyCodec;
+    kept.read = std::move(read);
 }
 
 }  // namespace
@@ -91,14 +111,7 @@ IniFile IniFile::readKept(const QString& path, const QByteArray& legacyCodec)
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes)
         return IniFile(path, legacyCodec);  // an empty reader, as the constructor gives
-    KeptFile& kept = keptFile();
-    std::shared_future<std::optional<KeptRead>> earlier;
-    {
-        const std::lock_guard guard(kept.lock);
-        if (kept.path == path && kept.legacyCodec == legacyCodec)
-            earlier = kept.read;
-    }
-    if (earlier.valid()) {
+    if (const KeptReading earlier = keptReading(path, legacyCodec); earlier.valid()) {
         const std::optional<KeptRead>& read = earlier.get();
         if (read && read->bytes == *bytes)
             return read->file;
@@ -106,29 +119,17 @@ IniFile IniFile::readKept(const QString& path, const QByteArray& legacyCodec)
     const IniFile file(path, *bytes, legacyCodec);
     std::promise<std::optional<KeptRead>> done;
     done.set_value(KeptRead{*bytes, file});
-    const std::lock_guard guard(kept.lock);
-    kept.path = path;
-    kept.legacyCodec = legacyCodec;
-    kept.read = done.get_future().share();
+    keep(path, legacyCodec, done.get_future().share());
     return file;
 }
 
 void IniFile::readAhead(const QString& path, const QByteArray& legacyCodec)
 {
-    auto done = std::make_shared<std::promise<std::optional<KeptRead>>>();
-    {
-        KeptFile& kept = keptFile();
-        const std::lock_guard guard(kept.lock);
-        kept.path = path;
-        kept.legacyCodec = legacyCodec;
-        kept.read = done->get_future().share();
-    }
-    QThreadPool::globalInstance()->start([done, path, legacyCodec] {
-        std::optional<KeptRead> read;
-        if (const std::optional<QByteArray> bytes = readBytes(path))
-            read = KeptRead{*bytes, IniFile(path, *bytes, legacyCodec)};
-        done->set_value(std::move(read));
-    });
+    keep(path, legacyCodec, readOnWorker([path, legacyCodec]() -> std::optional<KeptRead> {
+             if (const std::optional<QByteArray> bytes = readBytes(path))
+                 return KeptRead{*bytes, IniFile(path, *bytes, legacyCodec)};
+             return std::nullopt;
+         }));
 }
 
 IniFile IniFile::fromText(const QString& text)

@@ -49,6 +49,7 @@ public:
 
 private:
     IniFile(const QString& path, const QByteArray& bytes, const QByteArray& legacyCodec);
+    void load(const QByteArray& bytes, const QByteArray& legacyCodec);
     void parse(const QString& text);
     static QString fold(const QString& name) { return name.toCaseFolded(); }
 

@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "shell/formwidgets.h"
+#include "shell/readahead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +14,8 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QSet>
-#include <QThreadPool>
 
 #include <future>
-#include <memory>
 
 namespace {
 
@@ -107,10 +106,8 @@ void preloadProgramPicture(const QString& relative)
     const QString path = programFile(relative);
     if (preloaded().contains(path))
         return;
-    auto picture = std::make_shared<std::promise<QImage>>();
-    preloaded().insert(path, picture->get_future().share());
     // QPixmap::load reads through QImageReader in the same way.
-    QThreadPool::globalInstance()->start([picture, path] { picture->set_value(QImageReader(path).read()); });
+    preloaded().insert(path, readOnWorker([path] { return QImageReader(path).read(); }));
 }
 
 bool loadProgramPicture(PictureBox* box, const QString& relative)
