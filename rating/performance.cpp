@@ -978,6 +978,10 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
     }
     const CalculateResult result = Calculate();
     m_lastCalculate = result;
+    // A refused speed now stands at its limit: the KJ envelope is judged
+    // again at it (the other series' charts follow the entry by themselves).
+    if (result.speedRefused && !s.TableMode)
+        EditRPMExit(nullptr);
     if (!result.completed)
         return;
 
@@ -1249,6 +1253,10 @@ QString TfrmPerformance::EditRPM2Text() const
 {
     return EditRPM2->text();
 }
+void TfrmPerformance::setEditRPM2Text(const QString& text)
+{
+    EditRPM2->setText(text);
+}
 QString TfrmPerformance::EditPartLoadText() const
 {
     return EditPartLoad->text();
@@ -1316,6 +1324,14 @@ int TfrmPerformance::UpDownRPMPosition() const
 void TfrmPerformance::setUpDownRPMPosition(int position)
 {
     UpDownRPM->setPosition(position);
+}
+int TfrmPerformance::UpDownRPM2Min() const
+{
+    return UpDownRPM2->Min();
+}
+int TfrmPerformance::UpDownRPM2Max() const
+{
+    return UpDownRPM2->Max();
 }
 
 QString TfrmPerformance::lbl_Cal_OperateCaption(int i) const

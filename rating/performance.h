@@ -237,6 +237,7 @@ public:
     QString EditRPMText() const override;
     void setEditRPMText(const QString& text) override;
     QString EditRPM2Text() const override;
+    void setEditRPM2Text(const QString& text) override;
     QString EditPartLoadText() const override;
     void setEditPartLoadText(const QString& text) override;
     QString EditUsefulSH2Text() const override;
@@ -251,9 +252,12 @@ public:
     int ComboEcoModeItemIndex() const override;
     bool chkIsEconomiserChecked() const override;
     int UpDownPartLoadMin() const override;
+    int UpDownRPMMin() const override;
     int UpDownRPMMax() const override;
     int UpDownRPMPosition() const override;
     void setUpDownRPMPosition(int position) override;
+    int UpDownRPM2Min() const override;
+    int UpDownRPM2Max() const override;
     QString lbl_Cal_OperateCaption(int i) const override;
     bool hasResultLabel(int i) const override;
     QString resultLabelCaption(int i) const override;
@@ -305,7 +309,6 @@ public:
     bool isTicked(RatingTick t) const;
     // A change of the tick runs its click handler, unless `quiet`.
     void setTicked(RatingTick t, bool on, bool quiet = false);
-    int UpDownRPMMin() const;
     int UpDownPartLoadPosition() const;
     void setUpDownPartLoadPosition(int position);
     void setButtonEnabled(RatingButton b, bool enabled);
@@ -542,6 +545,10 @@ private:
     // Start of a KJ envelope judgement: no point on the border yet,
     // Calculate enabled, and (when the chart is drawn) its normal title.
     void judgementStart();
+    // A speed entry outside the range the form shows has no envelope to be
+    // judged by: the chart shows the point alone and Calculate, enabled,
+    // refuses the speed. True in that case.
+    bool speedOutsideItsRange();
     // The text of the label `name` of the form ("" when there is none).
     QString labelText(const char* name) const;
     struct DrawnTitles {

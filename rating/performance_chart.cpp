@@ -11,6 +11,7 @@
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
+#include "engine/checks/limitchecks.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
@@ -437,6 +438,22 @@ void TfrmPerformance::judgementStart()
         drawChartTitle(labelText("lbl_Chart_Application_1"), palette().color(QPalette::WindowText));
 }
 
+bool TfrmPerformance::speedOutsideItsRange()
+{
+    if (!RatingSpeedEntryRefusal(*this))
+        return false;
+    if (!m_pointOnly) {
+        clearSeries(Series1, Series2);
+        const auto te = StrToFloat(EditTE->text());
+        const auto tc = StrToFloat(EditTC->text());
+        if (te && tc)
+            Series2->append(*te, *tc);
+        fitAxes();
+        showChart();
+    }
+    return true;
+}
+
 void TfrmPerformance::Judge_KJ()
 {
     RatingState& s = ratingState();
@@ -446,7 +463,7 @@ void TfrmPerformance::Judge_KJ()
     const bool draw = !m_pointOnly;
     judgementStart();
     // No coefficients of a model to judge by: "Calculate" says why.
-    if (!m_modelProblem.isEmpty())
+    if (!m_modelProblem.isEmpty() || speedOutsideItsRange())
         return;
 
     const auto x = StrToFloat(EditRPM->text());
@@ -551,6 +568,8 @@ void TfrmPerformance::Judge_KJ_VFD()
     const bool fullSpeed = group == 34 && EditRPM->text() == QLatin1String("100");
     if (fullSpeed)
         EditRPM->setText(QStringLiteral("50"));
+    if (speedOutsideItsRange())
+        return;
     const auto load = StrToFloat(EditRPM2->text());
     const auto speed = StrToFloat(EditRPM->text());
     if (!load || !speed)

@@ -5,6 +5,7 @@
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
+#include "engine/checks/limitchecks.h"
 #include "engine/data/datamodule.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
@@ -656,7 +657,17 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     // design text that is no speed of the series).
     if (!EditRPM->isHidden())
         copyEdit(EditRPM, RatingEdit::RPM);
+    // A speed the rating form refuses builds no table: the refusal once,
+    // both entries at the limit, no figures and nothing to print or export.
+    const RunStatus speed = CheckSpeedEntry(*f, true);
+    if (!speed && !EditRPM->isHidden())
+        EditRPM->setText(f->EditRPMText());
     FillInputGrid();
+    if (!speed) {
+        emptyTable();
+        showMessage(speed.message, speed.kind);
+        return;
+    }
     // A model that cannot be rated gives no table.
     if (!f->modelProblem().isEmpty()) {
         showMessage(f->modelProblem(), MsgKind::Error);

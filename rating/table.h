@@ -106,6 +106,9 @@ private:
     // once one is kept no further point is rated in this build.
     bool ratePoint();
     bool economiserWithFixedLiquid() const;
+    // Empties the figures of an earlier build (the table's values and the
+    // coefficients) and leaves nothing to print or export.
+    void emptyTable();
     TfrmPerformance* rating() const;
     // The rating form's entry, list choice or caption ("" without the form).
     QString ratingText(RatingEdit e) const;

@@ -152,6 +152,23 @@ bool TfrmTable::economiserWithFixedLiquid() const
            appState().Serial_Type != 10;
 }
 
+void TfrmTable::emptyTable()
+{
+    {
+        const GridUpdatesOff cellsOnce{grdTable, grdTitle};
+        const ValueCells values(grdTable, FullRangeMax + 2);
+    }
+    m_polys = TablePolynomials{};
+    for (int row = 1; row <= 4; ++row)
+        for (int k = 1; k <= 10; ++k)
+            grdCoefficients->setCells(k, row, QString());
+    ProgressBar_Table->setValue(0);
+    ProgressBar_Poly->setValue(0);
+    bnPrint->setEnabled(false);
+    bnExport->setEnabled(false);
+    bnExport2->setEnabled(false);
+}
+
 void TfrmTable::fireRatingRun(QObject* sender)
 {
     TfrmPerformance* f = rating();

@@ -684,24 +684,13 @@ SelectionOutcome SelectionCalculate(SelectionFormPort& form)
     if (!frequency && !igv)
         return {SelectionEnd::NoSearch, -1, -1};
 
-    int limit = 0;
-    QString text;
-    if (s.SelSpeed > s.SelSpeedMax) {
-        limit = s.SelSpeedMax;
-        text = frequency ? QStringLiteral("Frequency is too high!\r\nFrequency high limit : ") + IntToStr(limit) +
-                               QStringLiteral(" Hz")
-                         : QStringLiteral("Igv. Position is too high!\r\nIgv. Position high limit : ") +
-                               IntToStr(limit) + QStringLiteral(" Deg.");
-    } else if (s.SelSpeed < s.SelSpeedMin) {
-        limit = s.SelSpeedMin;
-        text = frequency ? QStringLiteral("Frequency is too low!\r\nFrequency low limit : ") + IntToStr(limit) +
-                               QStringLiteral(" Hz")
-                         : QStringLiteral("Igv. Position is too low!\r\nIgv. Position low limit : ") + IntToStr(limit) +
-                               QStringLiteral(" Deg.");
-    }
-    if (!text.isEmpty()) {
-        showMessage(text, MsgKind::Warning);
-        form.setSpeedEntry(limit);
+    // The speed within the group's rated speeds (English in every language).
+    const SpeedEntryRange range{s.SelSpeedMin, s.SelSpeedMax,
+                                frequency ? SpeedEntryKind::Frequency : SpeedEntryKind::IgvPosition,
+                                frequency ? QStringLiteral(" Hz") : QStringLiteral(" Deg.")};
+    if (const std::optional<SpeedRefusal> refused = SpeedRefusalOf(s.SelSpeed, range)) {
+        showMessage(refused->message, MsgKind::Warning);
+        form.setSpeedEntry(refused->limit);
         return {SelectionEnd::SpeedRefused, -1, -1};
     }
     return frequency ? SelectVariableFrequency(form) : SelectIgvPosition(form);

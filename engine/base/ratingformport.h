@@ -25,7 +25,8 @@ public:
     virtual QString EditDischTempText() const = 0;   // expected discharge temperature
     virtual QString EditRPMText() const = 0;         // speed, frequency or IGV1 opening
     virtual void setEditRPMText(const QString& text) = 0;
-    virtual QString EditRPM2Text() const = 0;      // IGV2 opening (KJ family)
+    virtual QString EditRPM2Text() const = 0;  // IGV2 opening (KJ family)
+    virtual void setEditRPM2Text(const QString& text) = 0;
     virtual QString EditPartLoadText() const = 0;  // part load, %
     virtual void setEditPartLoadText(const QString& text) = 0;
     virtual QString EditUsefulSH2Text() const = 0;       // condenser outlet subcooling (KJ family)
@@ -44,9 +45,13 @@ public:
 
     // ---- Up-down controls --------------------------------------------------
     virtual int UpDownPartLoadMin() const = 0;
+    virtual int UpDownRPMMin() const = 0;
     virtual int UpDownRPMMax() const = 0;
     virtual int UpDownRPMPosition() const = 0;
     virtual void setUpDownRPMPosition(int position) = 0;
+    // The up-down of EditRPM2 (its position follows the entry).
+    virtual int UpDownRPM2Min() const = 0;
+    virtual int UpDownRPM2Max() const = 0;
 
     // ---- Labels ------------------------------------------------------------
     // Caption of the hidden operating-mode label lbl_Cal_Operate<i>, i = 1..4.

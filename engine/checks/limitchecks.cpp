@@ -187,7 +187,7 @@ static RunStatus checkApplicationLimits()
 
     // Frequency limits of the variable-frequency groups.
     if (isFrequencyScrewGroup(group))
-        if (RunStatus st = CheckFrequencyLimits(*form, true); !st)
+        if (RunStatus st = CheckSpeedLimits(*form, s.CurRPM, true); !st)
             return st;
 
     // Parts that need special customizing.
@@ -316,6 +316,25 @@ void ShowCheckFailure(const RunStatus& st)
         keepMessage(st.message, st.kind);
 }
 
+std::optional<SpeedRefusal> SpeedRefusalOf(double speed, const SpeedEntryRange& range)
+{
+    const bool igv = range.kind == SpeedEntryKind::IgvPosition;
+    const QString name = igv ? QStringLiteral("Igv. Position") : QStringLiteral("Frequency");
+    SpeedRefusal r;
+    QString text;
+    if (speed > range.hi) {
+        r.limit = range.hi;
+        text = QStringLiteral(" is too high!\r\n") + name + QStringLiteral(" high limit : ");
+    } else if (speed < range.lo) {
+        r.limit = range.lo;
+        text = QStringLiteral(" is too low!\r\n") + name + QStringLiteral(" low limit : ");
+    } else {
+        return std::nullopt;
+    }
+    r.message = name + text + IntToStr(r.limit) + range.unit;
+    return r;
+}
+
 int FrequencyHighLimit(const RatingFormPort& form)
 {
     const int hi = ratingState().RpmLimitHi;
@@ -323,23 +342,72 @@ int FrequencyHighLimit(const RatingFormPort& form)
     return entryTop > 0 && entryTop < hi ? entryTop : hi;
 }
 
-RunStatus CheckFrequencyLimits(RatingFormPort& form, bool setEntries)
+std::optional<SpeedEntryRange> RatingSpeedEntryRange(const RatingFormPort& form)
 {
-    const RatingState& s = ratingState();
-    int limit = 0;
-    QString text;
-    if (const int hi = FrequencyHighLimit(form); s.CurRPM > hi) {
-        limit = hi;
-        text = QStringLiteral("Frequency is too high!\r\nFrequency high limit : ");
-    } else if (s.CurRPM < s.RpmLimitLo) {
-        limit = s.RpmLimitLo;
-        text = QStringLiteral("Frequency is too low!\r\nFrequency low limit : ");
-    } else {
+    const AppState& app = appState();
+    const int group = app.Serial_Type;
+    const int serial = app.SerialNo;
+    if (isFrequencyScrewGroup(group))
+        return SpeedEntryRange{ratingState().RpmLimitLo, FrequencyHighLimit(form), SpeedEntryKind::Frequency,
+                               QStringLiteral(" Hz")};
+    // The other entries with a range label: the label shows the limits of
+    // the entry's up-down control (the model's speed limits, or those of the
+    // supply for group 34, or the guide vanes' opening).
+    SpeedEntryRange r{form.UpDownRPMMin(), form.UpDownRPMMax(), SpeedEntryKind::Frequency, QStringLiteral(" Hz")};
+    if (serial == 96 || serial == 97)
+        r.unit = QStringLiteral(" rpm");
+    else if (isFixedSpeedKJGroup(group)) {
+        r.kind = SpeedEntryKind::IgvPosition;
+        r.unit = QStringLiteral(" %");
+    } else if (!((serial >= 93 && serial <= 95) || (serial >= 105 && serial <= 107) || serial == 122 ||
+                 isVariableSpeedKJGroup(group)))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<SpeedRefusal> RatingSpeedEntryRefusal(const RatingFormPort& form)
+{
+    const std::optional<SpeedEntryRange> range = RatingSpeedEntryRange(form);
+    if (!range)
+        return std::nullopt;
+    if (const auto speed = StrToFloat(form.EditRPMText()))
+        if (std::optional<SpeedRefusal> r = SpeedRefusalOf(*speed, *range))
+            return r;
+    if (!isVariableSpeedKJGroup(appState().Serial_Type))
+        return std::nullopt;
+    const SpeedEntryRange opening{form.UpDownRPM2Min(), form.UpDownRPM2Max(), SpeedEntryKind::IgvPosition,
+                                  QStringLiteral(" %")};
+    const auto value = StrToFloat(form.EditRPM2Text());
+    std::optional<SpeedRefusal> r = value ? SpeedRefusalOf(*value, opening) : std::nullopt;
+    if (r)
+        r->opening = true;
+    return r;
+}
+
+namespace {
+
+RunStatus refuseSpeed(RatingFormPort& form, const std::optional<SpeedRefusal>& refusal, bool setEntries)
+{
+    if (!refusal)
         return RunStatus::success();
+    if (setEntries && refusal->opening) {
+        form.setEditRPM2Text(IntToStr(refusal->limit));
+    } else if (setEntries) {
+        form.setUpDownRPMPosition(refusal->limit);
+        form.setEditRPMText(IntToStr(refusal->limit));
     }
-    if (setEntries) {
-        form.setUpDownRPMPosition(limit);
-        form.setEditRPMText(IntToStr(limit));
-    }
-    return RunStatus::refusal(text + IntToStr(limit) + QStringLiteral(" Hz"));
+    return RunStatus::refusal(refusal->message);
+}
+
+}  // namespace
+
+RunStatus CheckSpeedLimits(RatingFormPort& form, double speed, bool setEntries)
+{
+    const std::optional<SpeedEntryRange> range = RatingSpeedEntryRange(form);
+    return refuseSpeed(form, range ? SpeedRefusalOf(speed, *range) : std::nullopt, setEntries);
+}
+
+RunStatus CheckSpeedEntry(RatingFormPort& form, bool setEntries)
+{
+    return refuseSpeed(form, RatingSpeedEntryRefusal(form), setEntries);
 }

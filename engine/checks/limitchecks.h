@@ -34,7 +34,7 @@
 //  13./14. expected discharge temperature at least 45 °C and SCT + 5 K;
 //  15./16. part load within the form's lower bound .. 100 % (a refused entry
 //     is written back as the bound);
-//  17. groups 4 and 5: CheckFrequencyLimits;
+//  17. groups 4 and 5: CheckSpeedLimits at CurRPM;
 //  18. notice of specially customized parts at high SCT for refrigerant
 //     records "139", "141" (above 85 °C), "140", "221" (above 90 °C).
 // Entries the check must read from the rating form but cannot convert (the
@@ -52,18 +52,65 @@ void ShowCheckFailure(const RunStatus& st);
 
 class RatingFormPort;
 
+// ---- The speed entry and its range -----------------------------------------
+// What a speed entry holds: a frequency (Hz, or a rotation speed in rpm) or
+// a guide-vane opening. The refusals name it.
+enum class SpeedEntryKind { Frequency, IgvPosition };
+
+// The range a speed entry offers, as its range label shows it, and the unit
+// its limits are named with (" Hz", " rpm", " %", ...).
+struct SpeedEntryRange {
+    int lo = 0;
+    int hi = 0;
+    SpeedEntryKind kind = SpeedEntryKind::Frequency;
+    QString unit;
+};
+
+// A speed outside its range: the limit it passed and the message naming it,
+// English in every language: "Frequency is too high!\r\nFrequency high
+// limit : " + limit + unit (and "... too low!" / "... low limit"), for an
+// opening "Igv. Position is too high!\r\nIgv. Position high limit : " +
+// limit + unit (and low).
+struct SpeedRefusal {
+    int limit = 0;
+    QString message;
+    // The refused entry is the rating form's second one, the guide-vane
+    // opening of groups 34 and 35 (EditRPM2), not the speed (EditRPM).
+    bool opening = false;
+};
+std::optional<SpeedRefusal> SpeedRefusalOf(double speed, const SpeedEntryRange& range);
+
 // The highest frequency (Hz) a frequency-controlled screw (groups 4 and 5)
 // is rated at: the model's upper limit RpmLimitHi, but no more than the top
 // of the rating form's frequency entry (which follows the supply's
 // frequency and is the limit its range label shows).
 int FrequencyHighLimit(const RatingFormPort& form);
 
-// The entered frequency (CurRPM) of groups 4 and 5 within RpmLimitLo ..
-// FrequencyHighLimit. Outside it a refusal, "Frequency is too high!" /
-// "Frequency is too low!" with the limit (English in every language), and,
-// with `setEntries`, the speed entry and its up-down control set to that
+// The range of the rating form's speed entry for the current series, for
+// every series whose form shows the entry with a range label:
+//  - groups 4, 5: RpmLimitLo .. FrequencyHighLimit, in Hz;
+//  - series 93 to 95, 105 to 107, 122 and groups 34, 35 (Hz), series 96 and
+//    97 (rpm), groups 3 and 33 (guide-vane opening, %): the limits of the
+//    entry's up-down control, which the range label shows.
+// Nothing for a series whose entry has no range (a fixed speed, a hidden or
+// read-only entry).
+std::optional<SpeedEntryRange> RatingSpeedEntryRange(const RatingFormPort& form);
+
+// The rating form's speed entry, its text as a number, outside that range:
+// the refusal; then, for groups 34 and 35, their guide-vane opening
+// (EditRPM2) outside the limits of its up-down control, which its range
+// label shows (in %). Nothing for a series without a range, entries within
+// it, or an entry that is no number (the reading of the entries reports
+// that).
+std::optional<SpeedRefusal> RatingSpeedEntryRefusal(const RatingFormPort& form);
+
+// `speed` outside the rating form's speed range: a refusal with its message
+// and, with `setEntries`, the speed entry and its up-down control set to the
 // limit.
-RunStatus CheckFrequencyLimits(RatingFormPort& form, bool setEntries);
+RunStatus CheckSpeedLimits(RatingFormPort& form, double speed, bool setEntries);
+// The same for the entries as typed (RatingSpeedEntryRefusal); with
+// `setEntries` the refused entry is set to its limit.
+RunStatus CheckSpeedEntry(RatingFormPort& form, bool setEntries);
 
 // After the KJ family's calculation; acts only for groups 34 and 35:
 //  - with the "Subcooler" economizer mode, a liquid temperature below the

@@ -76,6 +76,34 @@ public:
 
     bool check() { return runCheck("CheckApplicationLimits", CheckApplicationLimits); }
 
+    // A speed entry outside the range its form shows is refused before
+    // anything is rated (a model change would otherwise pull the entry back
+    // into its range, and a stored fit evaluated beyond its speeds gives no
+    // true figures). A rating shows the refusal once, sets the entry to the
+    // limit and leaves no figures, and nothing to print or export; a table
+    // build is refused quietly, its entries as they are, its cells empty.
+    // True when the series has no speed range or the entry lies within it.
+    bool speedWithinRange()
+    {
+        if (!RatingSpeedEntryRange(m_form))
+            return true;
+        step("SpeedLimits");
+        const bool table = ratingState().TableMode;
+        const RunStatus st = CheckSpeedEntry(m_form, !table);
+        if (st.ok)
+            return true;
+        stop();
+        m_result.speedRefused = true;
+        if (!table) {
+            ClearPerformanceResults();
+            m_form.setControlEnabled(QStringLiteral("bnPrint"), false);
+            m_form.setControlEnabled(QStringLiteral("bnExport"), false);
+            m_result.message = st.message;
+            ShowCheckFailure(st);
+        }
+        return false;
+    }
+
     void format()
     {
         if (run("FormatPerformanceResults", FormatPerformanceResults))
@@ -147,7 +175,7 @@ void fixedSpeedGroups(Run& r)
     if (app.SerialNo >= 3 && app.SerialNo <= 5 && contains({"1090", "1280", "1520"}))
         s.SpecialModel = true;
 
-    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) ||
+    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) || !r.speedWithinRange() ||
         !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed))
         return;
     const bool table = s.TableMode;
@@ -194,6 +222,8 @@ void kjGroups(Run& r)
 {
     const AppState& app = appState();
     RatingState& s = ratingState();
+    if (!r.speedWithinRange())
+        return;
     r.form().ComboCompTypeChange();
     if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) || !r.run("CalcPerformanceKJ", CalcPerformanceKJ))
         return;
@@ -229,22 +259,8 @@ void kjGroups(Run& r)
 void variableFrequencyGroups(Run& r)
 {
     RatingState& s = ratingState();
-    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs))
+    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) || !r.speedWithinRange())
         return;
-    // A frequency outside what the entry keeps is refused before anything is
-    // rated (the model change of the rating would otherwise pull the entry
-    // back to its top and leave figures of another speed beside it). A
-    // table build is refused quietly, its entries as they are, and leaves
-    // its cells empty.
-    r.step("SpeedLimits");
-    if (const RunStatus st = CheckFrequencyLimits(r.form(), !s.TableMode); !st) {
-        r.stop();
-        if (!s.TableMode) {
-            r.result().message = st.message;
-            ShowCheckFailure(st);
-        }
-        return;
-    }
     // A refused economizer point comes back as a failed CalcPerformance. The
     // border flag is not looked at here: nothing clears it before these
     // groups' run, so a border point of the previous rating would stop it.
@@ -256,7 +272,7 @@ void variableFrequencyGroups(Run& r)
 
 void group10(Run& r)
 {
-    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) ||
+    if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) || !r.speedWithinRange() ||
         !r.run("FitPolynomialsFixedSpeed", FitPolynomialsFixedSpeed) ||
         !r.run("CalcPerformanceGroup10", CalcPerformanceGroup10))
         return;

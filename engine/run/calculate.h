@@ -7,25 +7,31 @@
 // into the form's result labels:
 //
 //   group               sequence
-//   0, 1, 8, 9, 13, 14  Read, FitPolynomialsFixedSpeed, then
+//   0, 1, 8, 9, 13, 14  Read, the speed limits (series 93 to 97),
+//                       FitPolynomialsFixedSpeed, then
 //                       CalcPerformanceEcoPartLoad (series 2, 8, 9, 14, 15,
 //                       refrigerant record "212", group 13): Check, Format or
 //                       Clear; else CalcPerformance: Check, Format
 //   2                   Read, FitPolynomialsFixedSpeed, CurModelNoInt,
 //                       CalcPerformanceEcoPartLoad (series 22) or
 //                       CalcPerformanceGroup2, Check, Format
-//   3, 33, 34, 35       ComboCompTypeChange, Read, CalcPerformanceKJ,
-//                       CheckEcoLiquidTempAndMotorCurrent, Format, the motor
-//                       current labels (3, 33, 34), the approaching-limits
-//                       message
+//   3, 33, 34, 35       the speed limits, ComboCompTypeChange, Read,
+//                       CalcPerformanceKJ, CheckEcoLiquidTempAndMotorCurrent,
+//                       Format, the motor current labels (3, 33, 34), the
+//                       approaching-limits message
 //   4, 5                Read, the speed limits, FitPolynomialsPerSpeed,
 //                       CalcPerformance, Check, Format
-//   10, 12              Read, FitPolynomialsFixedSpeed, CalcPerformanceGroup10,
+//   10, 12              Read, the speed limits (series 105 to 107, 122),
+//                       FitPolynomialsFixedSpeed, CalcPerformanceGroup10,
 //                       Check, Format
 //   15                  Read, CalcPerformanceGroup15, Check, Format or Clear,
 //                       then bnTable, bnTData, Outline and bnPerformanceNote
 //                       disabled
 //   others              nothing
+//
+// The speed limits (RatingSpeedEntryRefusal, engine/checks/limitchecks.h):
+// a speed entry outside the range the form shows stops the run before
+// anything is rated (speedRefused).
 //
 // Before the dispatch: when EditUsefulSH is visible a useful superheat above
 // the suction superheat stops the run; ActiveP_Const is taken from the
@@ -72,6 +78,9 @@ struct CalculateResult {
     // The run stopped on a table error (a value of the tables that cannot be
     // read): every other point of a table would stop on it too.
     bool tableError = false;
+    // The speed entry lay outside the range its form shows: nothing was
+    // rated (and, outside a table build, the entry now holds the limit).
+    bool speedRefused = false;
 };
 
 // Receives the name of each engine step as it starts ("ReadPerformanceInputs",

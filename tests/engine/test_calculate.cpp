@@ -5,6 +5,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
+#include "engine/checks/limitchecks.h"
 #include "engine/data/datamodule.h"
 #include "engine/properties/refprops.h"
 #include "engine/run/calculate.h"
@@ -103,8 +104,8 @@ TEST_F(CalculateSequence, OneRatingPerSeriesGroup)
                                "CheckApplicationLimits", "FormatPerformanceResults"};
     const QStringList ecoPartLoad = {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceEcoPartLoad",
                                      "CheckApplicationLimits", "FormatPerformanceResults"};
-    const QStringList kj = {"ReadPerformanceInputs", "CalcPerformanceKJ", "CheckEcoLiquidTempAndMotorCurrent",
-                            "FormatPerformanceResults"};
+    const QStringList kj = {"SpeedLimits", "ReadPerformanceInputs", "CalcPerformanceKJ",
+                            "CheckEcoLiquidTempAndMotorCurrent", "FormatPerformanceResults"};
     struct Case {
         int serialNo;
         QStringList steps;
@@ -149,11 +150,11 @@ TEST_F(CalculateSequence, OneRatingPerSeriesGroup)
         EXPECT_EQ(steps(), c.steps);
 
         // The calculation positions the model first (the KJ family before
-        // the input step).
+        // the input step, right after the speed is found within its range).
         const int group = serialTypeOf(c.serialNo);
         const int modelChange = indexOf("ComboCompTypeChange");
         if (isKJGroup(group)) {
-            EXPECT_EQ(modelChange, 0);
+            EXPECT_EQ(modelChange, indexOf("step SpeedLimits") + 1);
         } else if (c.steps.contains("CalcPerformance")) {
             EXPECT_GT(modelChange, indexOf("step CalcPerformance"));
             EXPECT_LT(modelChange, indexOf("step CheckApplicationLimits"));
@@ -190,7 +191,7 @@ TEST_F(CalculateSequence, TableModeOnlyReadsFitsAndCalculates)
     } cases[] = {
         {4, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformance"}},
         {21, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup2"}},
-        {31, {"ReadPerformanceInputs", "CalcPerformanceKJ"}},
+        {31, {"SpeedLimits", "ReadPerformanceInputs", "CalcPerformanceKJ"}},
         // The inverter screws' speed is checked before the rating, quietly.
         {41, {"ReadPerformanceInputs", "SpeedLimits", "FitPolynomialsPerSpeed", "CalcPerformance"}},
         {101, {"ReadPerformanceInputs", "FitPolynomialsFixedSpeed", "CalcPerformanceGroup10"}},
@@ -321,6 +322,101 @@ TEST_F(CalculateSequence, FrequencyAboveTheEntrysTopIsRefusedBeforeTheRating)
     }
 }
 
+// Every speed-controlled series of the demonstration data, the range its
+// entry shows (as the rating form sets it for the default model and supply):
+// a speed 5 above or 5 below is refused before anything is rated, in English
+// in every language, the entry and its up-down at the limit, no figures,
+// nothing to print or export; the guide-vane openings of groups 3 and 33,
+// and the second entry (the opening) of groups 34 and 35, likewise, in the
+// form of the opening's message. The next run is not refused. A table build
+// is refused quietly.
+TEST_F(CalculateSequence, SpeedOutsideTheShownRangeIsRefusedOnEverySpeedControlledSeries)
+{
+    const struct {
+        int serialNo;
+        bool opening;  // the guide-vane opening of groups 34 and 35 (EditRPM2)
+        int lo, hi;
+        const char* name;  // the message's name of the entry
+        const char* unit;
+    } cases[] = {{41, false, 20, 50, "Frequency", " Hz"},     {51, false, 20, 50, "Frequency", " Hz"},
+                 {105, false, 20, 80, "Frequency", " Hz"},    {122, false, 20, 80, "Frequency", " Hz"},
+                 {341, false, 30, 50, "Frequency", " Hz"},    {351, false, 130, 225, "Frequency", " Hz"},
+                 {31, false, 10, 100, "Igv. Position", " %"}, {331, false, 10, 100, "Igv. Position", " %"},
+                 {341, true, 10, 100, "Igv. Position", " %"}, {351, true, 20, 100, "Igv. Position", " %"}};
+    for (const auto& c : cases)
+        for (const bool high : {true, false}) {
+            const int typed = high ? c.hi + 5 : c.lo - 5;
+            const int limit = high ? c.hi : c.lo;
+            SCOPED_TRACE(testing::Message()
+                         << "series " << c.serialNo << (c.opening ? ", opening " : ", speed ") << typed);
+            SetUp();
+            select(c.serialNo);
+            if (!c.opening) {
+                ASSERT_EQ(RatingSpeedEntryRange(form).value_or(SpeedEntryRange{}).lo, c.lo);
+                ASSERT_EQ(RatingSpeedEntryRange(form).value_or(SpeedEntryRange{}).hi, c.hi);
+            }
+            appState().LangSuffix = "_TR";
+            for (int i = 1; i <= 26; ++i)
+                form.ResultLabels[i] = "previous";
+            form.enabled.insert("bnPrint", true);
+            form.enabled.insert("bnExport", true);
+            QString& entry = c.opening ? form.EditRPM2 : form.EditRPM;
+            const QString speed = form.EditRPM;
+            entry = IntToStr(typed);
+            form.calls.clear();
+            MessageCapture messages;
+            CalculateResult r = calculate();
+            EXPECT_FALSE(r.completed);
+            EXPECT_TRUE(r.speedRefused);
+            EXPECT_EQ(steps(), isKJGroup(serialTypeOf(c.serialNo))
+                                   ? QStringList{"SpeedLimits"}
+                                   : (QStringList{"ReadPerformanceInputs", "SpeedLimits"}));
+            EXPECT_EQ(indexOf("ComboCompTypeChange"), -1);  // the entry is not pulled into the range
+            const QString message = QString::fromLatin1(c.name) + (high ? " is too high!\r\n" : " is too low!\r\n") +
+                                    c.name + (high ? " high limit : " : " low limit : ") + IntToStr(limit) + c.unit;
+            EXPECT_EQ(messages.texts(), QStringList{message});
+            EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+            EXPECT_EQ(r.message, message);
+            EXPECT_EQ(entry, IntToStr(limit));
+            if (c.opening)
+                EXPECT_EQ(form.EditRPM, speed);
+            else
+                EXPECT_EQ(form.UpDownRPMPositionValue, limit);
+            for (int i = 1; i <= 26; ++i)
+                EXPECT_TRUE(form.ResultLabels[i].isEmpty()) << i;
+            EXPECT_FALSE(form.enabled.value("bnPrint"));
+            EXPECT_FALSE(form.enabled.value("bnExport"));
+
+            // The next run is not refused; at the top of the range (where
+            // the form starts) the series rates its default point. (At the
+            // bottom the centrifugals' envelope allows only smaller lifts.)
+            messages.clear();
+            form.calls.clear();
+            r = calculate();
+            EXPECT_FALSE(r.speedRefused);
+            EXPECT_NE(steps().value(isKJGroup(serialTypeOf(c.serialNo)) ? 1 : 2), QString());
+            if (high) {
+                EXPECT_TRUE(r.formatted) << (r.message + messages.texts().join(" | ")).toStdString();
+                EXPECT_TRUE(StrToFloat(form.ResultLabels[1]).has_value());
+            }
+
+            // A table build at the same entry: nothing rated, nothing shown,
+            // the entry as it was.
+            entry = IntToStr(typed);
+            ratingState().TableMode = true;
+            ratingState().SilentMode = 1;
+            for (QString& t : ratingState().TableCellResults)
+                t.clear();
+            messages.clear();
+            r = calculate();
+            EXPECT_FALSE(r.completed);
+            EXPECT_TRUE(r.speedRefused);
+            EXPECT_EQ(messages.count(), 0);
+            EXPECT_EQ(entry, IntToStr(typed));
+            EXPECT_TRUE(ratingState().TableCellResults[1].isEmpty());
+        }
+}
+
 // A point on the range border leaves the border flag set for the form's
 // warning; the next rating of groups 4 and 5 still runs to the end.
 TEST_F(CalculateSequence, BorderFlagOfThePreviousRunDoesNotStopGroups4And5)
@@ -366,14 +462,16 @@ TEST_F(CalculateSequence, FailedStepStopsTheRunBeforeChecksAndFormatting)
     EXPECT_TRUE(r.message.contains("R999"));
     EXPECT_EQ(form.ResultLabels[1], "previous");
 
-    // A refused KJ calculation: no check, no formatting.
+    // A refused KJ calculation: no check, no formatting. (The opening lies
+    // within what this form's entry offers, so the calculation sees it.)
     SetUp();
     select(31);
+    form.UpDownRPMMaxValue = 120;
     form.EditRPM = "120";  // guide-vane opening beyond 100 %
     messages.clear();
     r = calculate();
     EXPECT_FALSE(r.completed);
-    EXPECT_EQ(steps(), (QStringList{"ReadPerformanceInputs", "CalcPerformanceKJ"}));
+    EXPECT_EQ(steps(), (QStringList{"SpeedLimits", "ReadPerformanceInputs", "CalcPerformanceKJ"}));
     EXPECT_EQ(messages.count(), 1);
 
     // A liquid the economizer refuses: the step returns its text and the run

@@ -139,6 +139,33 @@ inline int defaultRefrigerantIndex(int serialNo)
     return serialTypeOf(serialNo) == 35 ? 1 : 0;
 }
 
+// The limits of the speed entry's up-down control, as the rating form's
+// model change and supply choice leave them (the range its label shows):
+// the supply's frequency at the top for groups 4 and 5, the supply's band
+// for group 34, the guide vanes' openings for groups 3 and 33, else the
+// model's speed limits; and the lowest opening of the second entry of
+// groups 34 and 35.
+inline void setSpeedEntryRange(FakeRatingForm& form, int serialNo, int group, const QString& hz)
+{
+    const RatingState& s = ratingState();
+    form.UpDownRPMMinValue = s.RpmLimitLo;
+    if (isFrequencyScrewGroup(group)) {
+        form.UpDownRPMMaxValue = StrToIntDef(hz, 50);
+    } else if (group == 34) {
+        const bool fifty = StrToIntDef(hz, 50) == 50;
+        form.UpDownRPMMinValue = fifty ? 30 : 36;
+        form.UpDownRPMMaxValue = fifty ? 50 : 60;
+        form.UpDownRPM2MinValue = 10;
+    } else if (isFixedSpeedKJGroup(group)) {
+        form.UpDownRPMMinValue = serialNo == 33 ? 5 : 10;
+        form.UpDownRPMMaxValue = s.RpmLimitHi;
+    } else if (s.RpmLimitHi > 0) {
+        form.UpDownRPMMaxValue = s.RpmLimitHi;
+    }
+    if (group == 35)
+        form.UpDownRPM2MinValue = 20;
+}
+
 // Chooses the series, the refrigerant at `refIndex`, the model at
 // `modelIndex` (the first by default) and its first supply on the form, with
 // the series' default entries (SI). False with `error` when the tables lack
@@ -204,9 +231,9 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
     }
     // Speed entry: the supply frequency for groups 4 and 5, the guide-vane
     // openings of the KJ family, the nominal speed otherwise.
+    setSpeedEntryRange(form, serialNo, group, hz);
     if (isFrequencyScrewGroup(group)) {
         form.EditRPM = hz;
-        form.UpDownRPMMaxValue = StrToIntDef(hz, 50);
     } else if (isFixedSpeedKJGroup(group)) {
         form.EditRPM = "100";
         form.EditRPM2 = "100";
@@ -220,7 +247,6 @@ inline bool selectSeries(FakeRatingForm& form, int serialNo, int refIndex, bool 
         form.EditRPM2 = "100";
     } else if (s.RpmLimitHi > 0) {
         form.EditRPM = IntToStr(s.RpmLimitHi);
-        form.UpDownRPMMaxValue = s.RpmLimitHi;
     }
     // The variable-speed screw series of groups 10 and 12 run at 50 Hz.
     if ((serialNo >= 105 && serialNo <= 107) || serialNo == 122)

@@ -156,9 +156,9 @@ bool choose(FakeRatingForm& form, Case& c)
         if (c.eco && group == 10)
             form.EditSuctionSH = form.EditUsefulSH = "10";
     }
+    calctest::setSpeedEntryRange(form, c.serialNo, group, hz);
     if (isFrequencyScrewGroup(group)) {
         form.EditRPM = hz;
-        form.UpDownRPMMaxValue = StrToIntDef(hz, 50);
     } else if (isFixedSpeedKJGroup(group)) {
         form.EditRPM = "100";
         form.EditRPM2 = "100";
@@ -171,7 +171,6 @@ bool choose(FakeRatingForm& form, Case& c)
         form.EditRPM2 = "100";
     } else if (s.RpmLimitHi > 0) {
         form.EditRPM = IntToStr(s.RpmLimitHi);
-        form.UpDownRPMMaxValue = s.RpmLimitHi;
     }
     if ((c.serialNo >= 105 && c.serialNo <= 107) || c.serialNo == 122)
         form.EditRPM = "50";

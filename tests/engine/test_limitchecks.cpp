@@ -355,6 +355,143 @@ TEST_F(LimitChecks, FrequencyLimitsInEnglishEverywhere)
     EXPECT_TRUE(CheckApplicationLimits());
 }
 
+// The range of the rating form's speed entry, series by series: the limits
+// its range label shows (the up-down's, the supply's top for groups 4 and 5
+// under the model's own limit), named with the label's unit; none where the
+// form shows no range.
+TEST_F(LimitChecks, SpeedEntryRangeOfEverySeriesWithOne)
+{
+    RatingState& s = ratingState();
+    s.RpmLimitLo = 20;
+    s.RpmLimitHi = 60;
+    form.UpDownRPMMinValue = 25;
+    form.UpDownRPMMaxValue = 50;
+    const struct {
+        int serialNo, lo, hi;
+        SpeedEntryKind kind;
+        const char* unit;
+    } cases[] = {
+        {41, 20, 50, SpeedEntryKind::Frequency, " Hz"},  // RpmLimitLo .. the top of the entry
+        {51, 20, 50, SpeedEntryKind::Frequency, " Hz"},  {93, 25, 50, SpeedEntryKind::Frequency, " Hz"},
+        {95, 25, 50, SpeedEntryKind::Frequency, " Hz"},  {96, 25, 50, SpeedEntryKind::Frequency, " rpm"},
+        {97, 25, 50, SpeedEntryKind::Frequency, " rpm"}, {105, 25, 50, SpeedEntryKind::Frequency, " Hz"},
+        {107, 25, 50, SpeedEntryKind::Frequency, " Hz"}, {122, 25, 50, SpeedEntryKind::Frequency, " Hz"},
+        {341, 25, 50, SpeedEntryKind::Frequency, " Hz"}, {351, 25, 50, SpeedEntryKind::Frequency, " Hz"},
+        {31, 25, 50, SpeedEntryKind::IgvPosition, " %"}, {331, 25, 50, SpeedEntryKind::IgvPosition, " %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.serialNo);
+        appState().SerialNo = c.serialNo;
+        appState().Serial_Type = serialTypeOf(c.serialNo);
+        const std::optional<SpeedEntryRange> r = RatingSpeedEntryRange(form);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->lo, c.lo);
+        EXPECT_EQ(r->hi, c.hi);
+        EXPECT_EQ(r->kind, c.kind);
+        EXPECT_EQ(r->unit, QString::fromLatin1(c.unit));
+        form.EditRPM = "1000";
+        EXPECT_TRUE(RatingSpeedEntryRefusal(form).has_value());
+        // Within the range, and an entry that is no number (its reading
+        // reports it), nothing is refused.
+        for (const char* inside : {"25", "37.5", "50", "5O", ""}) {
+            form.EditRPM = inside;
+            EXPECT_FALSE(RatingSpeedEntryRefusal(form).has_value()) << inside;
+        }
+    }
+    for (const int serialNo : {4, 11, 21, 81, 91, 92, 101, 121, 131, 141, 151, 161}) {
+        SCOPED_TRACE(serialNo);
+        appState().SerialNo = serialNo;
+        appState().Serial_Type = serialTypeOf(serialNo);
+        EXPECT_FALSE(RatingSpeedEntryRange(form).has_value());
+        form.EditRPM = "1000";
+        EXPECT_FALSE(RatingSpeedEntryRefusal(form).has_value());
+    }
+    // Under the model's own upper limit the top of groups 4 and 5 is that limit.
+    appState().SerialNo = 41;
+    appState().Serial_Type = 4;
+    s.RpmLimitHi = 45;
+    EXPECT_EQ(RatingSpeedEntryRange(form)->hi, 45);
+}
+
+// The refusal names the limit passed, with the entry's name and unit; the
+// bounds themselves pass; a fraction beyond the bound is refused.
+TEST_F(LimitChecks, SpeedRefusalNamesTheLimitPassed)
+{
+    const SpeedEntryRange hz{20, 80, SpeedEntryKind::Frequency, " Hz"};
+    const SpeedEntryRange igv{10, 100, SpeedEntryKind::IgvPosition, " Deg."};
+    EXPECT_FALSE(SpeedRefusalOf(20, hz));
+    EXPECT_FALSE(SpeedRefusalOf(80, hz));
+    const std::optional<SpeedRefusal> high = SpeedRefusalOf(80.5, hz);
+    ASSERT_TRUE(high);
+    EXPECT_EQ(high->limit, 80);
+    EXPECT_EQ(high->message, "Frequency is too high!\r\nFrequency high limit : 80 Hz");
+    const std::optional<SpeedRefusal> low = SpeedRefusalOf(15, hz);
+    ASSERT_TRUE(low);
+    EXPECT_EQ(low->limit, 20);
+    EXPECT_EQ(low->message, "Frequency is too low!\r\nFrequency low limit : 20 Hz");
+    EXPECT_EQ(SpeedRefusalOf(105, igv)->message, "Igv. Position is too high!\r\nIgv. Position high limit : 100 Deg.");
+    EXPECT_EQ(SpeedRefusalOf(5, igv)->message, "Igv. Position is too low!\r\nIgv. Position low limit : 10 Deg.");
+
+    // As a check on the rating form: refused, the entry and its up-down at
+    // the limit only when asked.
+    appState().SerialNo = 105;
+    appState().Serial_Type = 10;
+    form.UpDownRPMMinValue = 20;
+    form.UpDownRPMMaxValue = 80;
+    form.UpDownRPMPositionValue = 50;
+    form.EditRPM = "85";
+    RunStatus st = CheckSpeedEntry(form, false);
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.kind, MsgKind::Warning);
+    EXPECT_EQ(st.message, "Frequency is too high!\r\nFrequency high limit : 80 Hz");
+    EXPECT_EQ(form.EditRPM, "85");
+    EXPECT_EQ(form.UpDownRPMPositionValue, 50);
+    st = CheckSpeedEntry(form, true);
+    EXPECT_FALSE(st);
+    EXPECT_EQ(form.EditRPM, "80");
+    EXPECT_EQ(form.UpDownRPMPositionValue, 80);
+    EXPECT_TRUE(CheckSpeedEntry(form, true));
+
+    // Groups 34 and 35 also have the guide-vane opening with its range; the
+    // speed is looked at first. A refused opening sets only its own entry.
+    for (const int serialNo : {341, 351}) {
+        SCOPED_TRACE(serialNo);
+        appState().SerialNo = serialNo;
+        appState().Serial_Type = serialTypeOf(serialNo);
+        form.UpDownRPMMinValue = 30;
+        form.UpDownRPMMaxValue = 50;
+        form.UpDownRPM2MinValue = 20;
+        form.UpDownRPM2MaxValue = 100;
+        form.EditRPM = "40";
+        form.EditRPM2 = "15";
+        form.UpDownRPMPositionValue = 40;
+        std::optional<SpeedRefusal> r = RatingSpeedEntryRefusal(form);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->opening);
+        EXPECT_EQ(r->message, "Igv. Position is too low!\r\nIgv. Position low limit : 20 %");
+        form.EditRPM = "55";
+        r = RatingSpeedEntryRefusal(form);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->opening);
+        EXPECT_EQ(r->message, "Frequency is too high!\r\nFrequency high limit : 50 Hz");
+        form.EditRPM = "40";
+        form.EditRPM2 = "101";
+        EXPECT_FALSE(CheckSpeedEntry(form, true));
+        EXPECT_EQ(form.EditRPM2, "100");
+        EXPECT_EQ(form.EditRPM, "40");
+        EXPECT_EQ(form.UpDownRPMPositionValue, 40);
+        EXPECT_TRUE(CheckSpeedEntry(form, true));
+    }
+    // The other groups have no second entry to look at.
+    appState().SerialNo = 31;
+    appState().Serial_Type = 3;
+    form.UpDownRPMMinValue = 10;
+    form.UpDownRPMMaxValue = 100;
+    form.EditRPM = "100";
+    form.EditRPM2 = "5";
+    EXPECT_FALSE(RatingSpeedEntryRefusal(form));
+}
+
 TEST_F(LimitChecks, Notices)
 {
     RatingState& s = ratingState();

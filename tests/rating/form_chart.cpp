@@ -374,11 +374,17 @@ private slots:
             QVERIFY(!outsideShown(w));
             enterPoint(w, "20.5", "38");
             QVERIFY(outsideShown(w));
-            // The general form of the curve has no ratio at a load of 0:
-            // no envelope, so no point is inside one.
+            // A load of 0 lies below the opening's range (10 %): no envelope
+            // judges it, and Calculate, left open, refuses it.
             enterPoint(w, "6", "38");
             QVERIFY(!outsideShown(w));
             w.type("EditRPM2", "0");
+            w.f->EditTEExit(nullptr);
+            QVERIFY(!outsideShown(w));
+            QVERIFY(envelopePoints(w).isEmpty());
+            // Where the range admits it, the general form of the curve has
+            // no ratio at a load of 0: no envelope, so no point is inside one.
+            w.c<TUpDown>("UpDownRPM2")->setMin(0);
             w.f->EditTEExit(nullptr);
             QVERIFY(outsideShown(w));
             QVERIFY(envelopePoints(w).isEmpty());

@@ -267,6 +267,60 @@ private slots:
         }
     }
 
+    // A build at a speed the rating form refuses: the refusal once, this
+    // window's entry and the rating form's at the limit, no table (the
+    // figures of an earlier build emptied), nothing to print or export. At
+    // the limit the table builds.
+    void refusedSpeedBuildsNoTable_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("message");
+        for (int serialNo : {41, 51}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 at 55 Hz").arg(serialNo)))
+                << serialNo << "55"
+                << "50"
+                << "Frequency is too high!\r\nFrequency high limit : 50 Hz";
+            QTest::newRow(qPrintable(QStringLiteral("%1 at 15 Hz").arg(serialNo)))
+                << serialNo << "15"
+                << "20"
+                << "Frequency is too low!\r\nFrequency low limit : 20 Hz";
+        }
+    }
+    void refusedSpeedBuildsNoTable()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, typed);
+        QFETCH(QString, limit);
+        QFETCH(QString, message);
+        TableWindow tw(serialNo);
+        auto* print = tw.t->component<QPushButton>(QStringLiteral("bnPrint"));
+        auto* output = tw.t->component<QPushButton>(QStringLiteral("bnExport"));
+        tw.calculate();
+        QVERIFY(tw.filledCells() > 0);
+        QVERIFY(print->isEnabled());
+
+        tw.edit("EditRPM")->setText(typed);
+        tw.w.messages.clear();
+        tw.calculate();
+        QCOMPARE(tw.w.messages.texts(), QStringList{message});
+        QCOMPARE(tw.filledCells(), 0);
+        for (int k = 1; k <= 10; ++k)
+            QVERIFY(tw.grid("grdCoefficients")->Cells(k, 1).isEmpty());
+        QVERIFY(!print->isEnabled());
+        QVERIFY(!output->isEnabled());
+        QCOMPARE(tw.edit("EditRPM")->text(), limit);
+        QCOMPARE(tw.w.text("EditRPM"), limit);
+        QCOMPARE(tw.grid("grdInput")->Cells(1, 7), limit + " Hz");
+
+        tw.w.messages.clear();
+        tw.calculate();
+        QVERIFY2(tw.w.messages.texts().isEmpty(), qPrintable(tw.w.messages.texts().join(" | ")));
+        QVERIFY(tw.filledCells() > 0);
+        QVERIFY(print->isEnabled());
+    }
+
     // Entries the rating cannot read: no point is rated and none is marked
     // outside the envelope (its test would read the speed of the run before),
     // with no message box; the table stays empty.

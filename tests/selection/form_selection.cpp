@@ -469,6 +469,52 @@ private slots:
         QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
     }
 
+    // A frequency 5 Hz beyond the range the selection's label shows is
+    // refused by the same rule as on the rating form: the limit named, the
+    // entry set to it, no figures, nothing to print or export.
+    void frequencyOutsideTheShownRangeIsRefused_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("message");
+        for (int serialNo : {41, 51}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 at 65 Hz").arg(serialNo)))
+                << serialNo << "65"
+                << "60"
+                << "Frequency is too high!\r\nFrequency high limit : 60 Hz";
+            QTest::newRow(qPrintable(QStringLiteral("%1 at 15 Hz").arg(serialNo)))
+                << serialNo << "15"
+                << "20"
+                << "Frequency is too low!\r\nFrequency low limit : 20 Hz";
+        }
+    }
+    void frequencyOutsideTheShownRangeIsRefused()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, typed);
+        QFETCH(QString, limit);
+        QFETCH(QString, message);
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(serialNo));
+        QCOMPARE(text(f.get(), "lblRpm_Range"), QStringLiteral("( 20 ~ 60 Hz )"));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("130"));
+        f->bnCalculateClick();
+        QVERIFY(!f->resultLabel(2, 0)->text().isEmpty());
+        QVERIFY(child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+
+        setText(f.get(), "EditRPM", typed);
+        msgs.clear();
+        f->bnCalculateClick();
+        QCOMPARE(msgs.texts(), QStringList{message});
+        QCOMPARE(text(f.get(), "EditRPM"), limit);
+        for (int m = 1; m <= 2; ++m)
+            for (int r = 0; r <= 13; ++r)
+                QVERIFY(f->resultLabel(m, r)->text().isEmpty());
+        QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+        QVERIFY(!child<QPushButton>(f.get(), "bnExport")->isEnabled());
+    }
+
     void guideVaneSeriesSpeedRow()
     {
         MessageCapture msgs;
