@@ -15,7 +15,6 @@
 #include "selection/selectionport.h"
 #include "selection/selectionstate.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -133,53 +132,11 @@ RunStatus economizerCycle(double Q, double V)
 struct ColumnFigures {
     QString model;
     double coolingCapacity = 0, capacity = 0, evapCapacity = 0, power = 0;
-    double supplyVolt = 0;  // the voltage the current is worked out at
+    double supplyVolt = 0;  // the supply's: the current is the one at the supply
     double powerFactor = 0, massFlow = 0, massFlowHP = 0;
     double oilFlow = 0, oilCoolerOut = 0, oilCoolerLoad = 0, dischargeTemp = 0;
     bool withOilFigures = true;
 };
-
-// The frequency of the supply whose voltage the selection's supply item
-// names: the item's own frequency where the rated model's supply table holds
-// that pair, else that of the table's first row of the voltage (the
-// voltage-only items of the inverter screws), else the item's.
-int frequencyOfSupplyVoltage()
-{
-    const SelectionState& s = selectionState();
-    std::optional<int> ofVoltage;
-    try {
-        TSafeTable& hzVolt = DMAllData().tbHz_Volt;
-        for (hzVolt.First(); !hzVolt.Eof(); hzVolt.Next()) {
-            if (hzVolt.FieldByName(QStringLiteral("Volt")).AsInteger() != s.SelSupplyVolt)
-                continue;
-            const int hz = hzVolt.FieldByName(QStringLiteral("Hz")).AsInteger();
-            if (hz == s.SelSupplyHz)
-                return hz;
-            if (!ofVoltage && hz > 0)
-                ofVoltage = hz;
-        }
-    } catch (const DatabaseError&) {
-        // An unreadable supply table leaves the item's own frequency.
-    }
-    return ofVoltage.value_or(s.SelSupplyHz);
-}
-
-// The voltage of a column's current: the supply's, or for the inverter
-// screws, rated at the entered frequency, the motor's at that frequency (the
-// supply voltage x frequency / the supply's frequency), as the rating form
-// shows their current. The converter gives at most the supply's voltage, so
-// a speed above the supply's frequency keeps the supply voltage.
-double currentVoltage()
-{
-    const SelectionState& s = selectionState();
-    if (isFrequencyScrewGroup(appState().Serial_Type)) {
-        const int fullVoltageHz = frequencyOfSupplyVoltage();
-        return fullVoltageHz > 0
-                   ? static_cast<double>(s.SelSupplyVolt) * std::min(s.SelSpeed, fullVoltageHz) / fullVoltageHz
-                   : 0.0;
-    }
-    return s.SelSupplyVolt;
-}
 
 ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
 {
@@ -189,7 +146,7 @@ ColumnFigures figuresOfRatedModel(const QString& model, bool withOilFigures)
             s.SelCapacity,
             s.SelEvapCapacity,
             s.SelPower,
-            currentVoltage(),
+            static_cast<double>(s.SelSupplyVolt),
             s.SelPowerFactor,
             s.SelMassFlow,
             s.SelMassFlowHP,

@@ -5,8 +5,9 @@
 // has them; the fits from the rating points; the selection's search), the
 // selection brackets a requirement between two neighbouring models with the
 // capacities those models rate, the inverter series' power is the motor's,
-// the speed-controlled series show the motor's current at the voltage of the
-// speed (and a table cell shows the rating form's current), a Vi one step off
+// the speed-controlled series' rating form shows the motor's current at the
+// voltage of the speed (and a table cell shows the rating form's current),
+// the selection the current at the supply, a Vi one step off
 // the recommended one costs a few per cent, and the guide-vane series' surge
 // lines lie in a centrifugal's range.
 #include "../engine/test_calculate_support.h"
@@ -335,11 +336,11 @@ TEST_F(DemoModels, InverterSeriesPowerIsTheMotorsWithItsPowerFactorCurve)
     }
 }
 
-// The current shown for the speed-controlled drives is the motor's: the
-// power input at the voltage of the running speed (the supply voltage x
-// speed / the top of the speed entry, the voltage following the frequency)
-// with the model's power factor, so it stays near its value as the speed
-// falls. The selection's current column follows the same rule.
+// The current the rating form shows for the speed-controlled drives is the
+// motor's: the power input at the voltage of the running speed (the supply
+// voltage x speed / the top of the speed entry, the voltage following the
+// frequency) with the model's power factor, so it stays near its value as
+// the speed falls.
 TEST_F(DemoModels, InverterCurrentIsTheMotorsAtTheVoltageOfTheSpeed)
 {
     for (const int serialNo : {41, 51}) {
@@ -360,23 +361,6 @@ TEST_F(DemoModels, InverterCurrentIsTheMotorsAtTheVoltageOfTheSpeed)
             EXPECT_EQ(rs.TableCellResults[3], form.ResultLabels[5]);
             at[speed] = {power, current};
             lastPower = power;
-            // The selection's current column: the same rule at its own
-            // supply and power factor.
-            SelectionEntries f;
-            selectionEntries(f, form, serialNo);
-            f.coolCapac = FloatToStr(rs.CoolingCapacity / 1000 * 0.99);
-            MessageCapture messages;
-            ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.last().toStdString();
-            const SelectionState& sel = selectionState();
-            for (int column = 1; column <= 2; ++column) {
-                const auto selPower = StrToFloat(sel.SelResultTexts[column][4]);
-                const auto selCurrent = StrToFloat(sel.SelResultTexts[column][5]);
-                ASSERT_TRUE(selPower && selCurrent) << "selection column " << column;
-                const double selVolt = double(sel.SelSupplyVolt) * speed / sel.SelSupplyHz;
-                EXPECT_NEAR(*selCurrent, *selPower * 1000 / selVolt / sel.SelPowerFactor * 100 / 1.732,
-                            0.05 * 1000 / selVolt / sel.SelPowerFactor * 100 / 1.732 + 0.051)
-                    << "selection column " << column;
-            }
         }
         // Near its value as the speed falls (not in proportion to the power).
         const double powerRatio = at[30].first / at[50].first, currentRatio = at[30].second / at[50].second;
@@ -385,44 +369,49 @@ TEST_F(DemoModels, InverterCurrentIsTheMotorsAtTheVoltageOfTheSpeed)
     }
 }
 
-// The selection's current of an inverter screw on each supply the window
-// lists (voltages only): the motor's voltage follows the speed up to the
-// frequency that voltage is supplied at in the model's supply table (460 V at
-// 60 Hz, as the rating form's "460V-3-60Hz"), and never exceeds the supply's.
-TEST_F(DemoModels, SelectionInverterCurrentIsAtMostAtTheSupplysVoltage)
+// The selection's current of an inverter screw is the current at the
+// supply: its power at the supply's voltage with the standard power factor,
+// whatever the speed, on each supply the window lists (voltages only). So a
+// model's current at 30 and at 50 Hz is in the ratio of its powers.
+TEST_F(DemoModels, SelectionInverterCurrentIsTheCurrentAtTheSupply)
 {
     const struct {
         const char* supply;
-        double volt, fullVoltageHz;
-    } supplies[] = {{"380V", 380, 50}, {"400V", 400, 50}, {"460V", 460, 60}};
+        int volt;
+    } supplies[] = {{"380V", 380}, {"400V", 400}, {"460V", 460}};
     for (const int serialNo : {41, 51}) {
         FakeRatingForm form;
         QString why;
-        ASSERT_TRUE(rate(form, serialNo, 1, 0, &why)) << why.toStdString();
+        ASSERT_TRUE(rate(form, serialNo, 0, 0, &why)) << why.toStdString();
+        const QString model = form.ComboCompType;
         const double requirement = ratingState().CoolingCapacity / 1000;
-        for (const auto& s : supplies)
+        for (const auto& s : supplies) {
+            std::map<int, std::pair<double, double>> at;  // speed -> power (kW), current (A)
             for (const int speed : {30, 50, 60}) {
                 SCOPED_TRACE(testing::Message() << "series " << serialNo << ", " << s.supply << ", " << speed << " Hz");
                 SelectionEntries f;
                 selectionEntries(f, form, serialNo);
                 f.power = QString::fromLatin1(s.supply);
                 f.rpm = QString::number(speed);
-                f.coolCapac = FloatToStr(requirement * speed / 50);
+                // Just below the smallest model's capacity: it fills column 2.
+                f.coolCapac = FloatToStr(requirement * speed / 50 * 0.9);
                 MessageCapture messages;
                 ASSERT_EQ(SelectionCalculate(f).end, SelectionEnd::Done) << messages.texts().join(" | ").toStdString();
                 const SelectionState& sel = selectionState();
-                const double volt = s.volt * std::min<double>(speed, s.fullVoltageHz) / s.fullVoltageHz;
-                for (int column = 1; column <= 2; ++column) {
-                    const auto selPower = StrToFloat(sel.SelResultTexts[column][4]);
-                    const auto selCurrent = StrToFloat(sel.SelResultTexts[column][5]);
-                    if (!selPower || !selCurrent)
-                        continue;  // a requirement below the smallest model fills one column
-                    const double perVolt = *selPower * 1000 / sel.SelPowerFactor * 100 / 1.732;
-                    EXPECT_NEAR(*selCurrent, perVolt / volt,
-                                0.05 * 1000 / volt / sel.SelPowerFactor * 100 / 1.732 + 0.051)
-                        << "selection column " << column;
-                }
+                EXPECT_EQ(sel.SelSupplyVolt, s.volt);
+                ASSERT_EQ(sel.SelResultTexts[2][0], model);
+                const auto selPower = StrToFloat(sel.SelResultTexts[2][4]);
+                const auto selCurrent = StrToFloat(sel.SelResultTexts[2][5]);
+                ASSERT_TRUE(selPower && selCurrent);
+                const double perKW = 1000.0 / s.volt / sel.SelPowerFactor * 100 / 1.732;
+                // (Both figures are shown to 0.1.)
+                EXPECT_NEAR(*selCurrent, *selPower * perKW, 0.05 * perKW + 0.051);
+                at[speed] = {*selPower, *selCurrent};
             }
+            const double powerRatio = at[30].first / at[50].first, currentRatio = at[30].second / at[50].second;
+            EXPECT_LT(powerRatio, 0.75);
+            EXPECT_NEAR(currentRatio, powerRatio, 0.01);
+        }
     }
 }
 
