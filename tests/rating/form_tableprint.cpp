@@ -101,8 +101,8 @@ private slots:
         QTest::newRow("ZF-A, group 9") << 91 << "%1 : %2 %"
                                        << "";
         QTest::newRow("JZ, group 2") << 21 << "Speed"
-                                     << "Base%3 rpm";
-        QTest::newRow("VD5-AV, group 4") << 41 << "Base%3 Hz"
+                                     << "Base %3 rpm";
+        QTest::newRow("VD5-AV, group 4") << 41 << "Base %3 Hz"
                                          << "";
     }
     void speedLinesPerSeriesGroup()
