@@ -30,19 +30,28 @@ struct ExcelCell {
     Kind kind = Kind::Empty;
     double number = 0.0;  // Number; Boolean as 0 or 1
     QString text;         // Text; Formula without its leading '='; Error as "#N/A" etc.
+    // Number: the number format it is to be shown in ("0.00", "0.000000E+00";
+    // the codes of FormatFloat and of the workbook's number formats alike).
+    // Empty: the cell shows it in the format it already has. Saving gives a
+    // cell whose format is General this one; a cell the template already
+    // formats keeps its format. A workbook read from a file leaves it empty.
+    QString format;
 
     static ExcelCell empty() { return {}; }
-    static ExcelCell ofNumber(double v) { return {Kind::Number, v, {}}; }
-    static ExcelCell ofText(const QString& t) { return {Kind::Text, 0.0, t}; }
-    static ExcelCell ofFormula(const QString& f) { return {Kind::Formula, 0.0, f}; }
-    static ExcelCell ofBoolean(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, {}}; }
-    static ExcelCell ofError(const QString& e) { return {Kind::Error, 0.0, e}; }
+    static ExcelCell ofNumber(double v, const QString& numberFormat = {})
+    {
+        return {Kind::Number, v, {}, numberFormat};
+    }
+    static ExcelCell ofText(const QString& t) { return {Kind::Text, 0.0, t, {}}; }
+    static ExcelCell ofFormula(const QString& f) { return {Kind::Formula, 0.0, f, {}}; }
+    static ExcelCell ofBoolean(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, {}, {}}; }
+    static ExcelCell ofError(const QString& e) { return {Kind::Error, 0.0, e, {}}; }
 
     bool isEmpty() const { return kind == Kind::Empty; }
-    // The cell as a spreadsheet shows it in the General format: numbers in
-    // their shortest form with up to 15 significant digits (FloatToStr, so
-    // StrToFloat reads them back), booleans TRUE/FALSE, formulas without a
-    // computed value as "", empty cells as "".
+    // The cell as a spreadsheet shows it: numbers in their format, or without
+    // one (General) in their shortest form with up to 15 significant digits
+    // (FloatToStr, so StrToFloat reads them back), booleans TRUE/FALSE,
+    // formulas without a computed value as "", empty cells as "".
     QString displayText() const;
     bool operator==(const ExcelCell& o) const;
 };
