@@ -530,6 +530,15 @@ QString rawWithRef(const QString& text, qint64 start, qint64 end, const QString&
     return text.mid(start, nameEnd - start) + QStringLiteral(" r=\"") + ref + u'"' + text.mid(nameEnd, end - nameEnd);
 }
 
+// Where the tag that ends at `tagEnd` begins. The reader's offset before a
+// tag is no guide: after text between elements (indentation, line breaks) it
+// lies past the tag's '<', which the reader has looked at to end the text.
+// No tag holds a '<' of its own (attribute values cannot).
+qint64 tagStart(const QString& text, qint64 tagEnd)
+{
+    return text.lastIndexOf(u'<', tagEnd - 1);
+}
+
 // ---------------------------------------------------------------------------
 // Number formats of written numbers
 
@@ -595,7 +604,6 @@ bool NumberStyles::read(const QByteArray& xml)
     m_text = QString::fromUtf8(m_bom ? xml.mid(bom.size()) : xml);
     QXmlStreamReader rd(m_text);
     QStringList stack;
-    qint64 prev = 0;
     auto element = [&](qint64 start, qint64 pos) {
         Element e;
         e.start = start;
@@ -608,9 +616,8 @@ bool NumberStyles::read(const QByteArray& xml)
     };
     while (!rd.atEnd()) {
         const auto tok = rd.readNext();
-        const qint64 start = prev;
         const qint64 pos = rd.characterOffset();
-        prev = pos;
+        const qint64 start = tagStart(m_text, pos);
         if (tok == QXmlStreamReader::StartElement) {
             const QString parent = stack.isEmpty() ? QString() : stack.last();
             const QString name = rd.name().toString();

@@ -492,6 +492,12 @@ TEST_F(Workbooks, NumberFormatsGoIntoStyleSheetsOfEveryShape)
                      "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>") +
              "</styleSheet>",
          "0.000", 1},
+        {"line breaks and indentation",
+         QString(head).replace("\n", "\r\n") + "<styleSheet xmlns=\"" + ns + "\">\r\n  <numFmts count=\"1\">\r\n    " +
+             "<numFmt numFmtId=\"164\" formatCode=\"0.0\"/>\r\n  </numFmts>\r\n  " + fonts + "\r\n  " +
+             QString(cellXfs(plainXf)).replace("><", ">\r\n    <").replace("    </cellXfs>", "  </cellXfs>") +
+             "\r\n</styleSheet>\r\n",
+         "0.000", 2},
         {"the format already there",
          head + "<styleSheet xmlns=\"" + ns +
              "\"><numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"0.000\"/></numFmts>" + fonts +
