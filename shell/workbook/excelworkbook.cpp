@@ -899,15 +899,13 @@ bool scanSheet(const QString& text, SheetScan& scan, QString* error)
 {
     QXmlStreamReader rd(text);
     QStringList stack;
-    qint64 prev = 0;
     QList<RawRow>& rows = scan.rows;
     qint64 otherStart = -1;
     int otherDepth = 0;
     while (!rd.atEnd()) {
         const auto tok = rd.readNext();
-        const qint64 start = prev;
         const qint64 pos = rd.characterOffset();
-        prev = pos;
+        const qint64 start = tagStart(text, pos);
         if (tok == QXmlStreamReader::StartElement) {
             const QString parent = stack.isEmpty() ? QString() : stack.last();
             const QString name = rd.name().toString();

@@ -695,7 +695,7 @@ TEST_F(Workbooks, XlsCannotBeSaved)
 }
 
 // Sheet parts as other programs write them: cells without references, an
-// empty sheetData, a prefixed namespace, a calculation chain.
+// empty sheetData, a prefixed namespace, indentation, a calculation chain.
 TEST(SheetXml, RewritesUnusualSheetParts)
 {
     {
@@ -731,6 +731,19 @@ TEST(SheetXml, RewritesUnusualSheetParts)
                   QByteArray("<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\">"
                              "<x:is><x:t xml:space=\"preserve\">n</x:t></x:is></x:c></x:row></x:sheetData>"
                              "</x:worksheet>"));
+    }
+    {
+        // Indented, with line breaks between the elements.
+        const QByteArray xml =
+            "<worksheet xmlns=\"m\">\r\n  <dimension ref=\"A1:A2\"/>\r\n  <sheetData>\r\n"
+            "    <row r=\"1\">\r\n      <c r=\"A1\"><v>1</v></c>\r\n    </row>\r\n"
+            "    <row r=\"2\"><c r=\"A2\"><v>2</v></c></row>\r\n  </sheetData>\r\n</worksheet>";
+        const auto out = rewriteSheetXml(xml, {{excelCellKey(2, 2), ExcelCell::ofNumber(5)}});
+        ASSERT_TRUE(out);
+        EXPECT_EQ(*out, QByteArray("<worksheet xmlns=\"m\">\r\n  <dimension ref=\"A1:B2\"/>\r\n  <sheetData>"
+                                   "<row r=\"1\">\r\n      <c r=\"A1\"><v>1</v></c>\r\n    </row>"
+                                   "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>5</v></c></row>"
+                                   "</sheetData>\r\n</worksheet>"));
     }
     EXPECT_FALSE(rewriteSheetXml("<worksheet><sheetData><row r=\"2\"/><row r=\"1\"/></sheetData></worksheet>", {}));
     EXPECT_FALSE(rewriteSheetXml("<worksheet><sheetData>", {}));
