@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 // ---------------------------------------------------------------------------
@@ -585,6 +586,7 @@ private:
     QMap<int, QString> m_formats;  // numFmtId -> format code
     Element m_cellXfs;
     QList<Element> m_xfs;
+    QList<QMap<QString, QString>> m_xfAttributes;  // of m_xfs, when first needed
     QList<QPair<int, QString>> m_newFormats;
     QStringList m_newXfs;
     QMap<QPair<int, int>, int> m_made;  // (cell format, numFmtId) -> the cell format made for them
@@ -682,13 +684,15 @@ int NumberStyles::formatId(const QString& format)
             return id;
     if (m_numFmtCount + int(m_newFormats.size()) >= kMaxNumberFormats)
         return -1;
-    int id = kFirstCustomFormat;
+    qint64 id = kFirstCustomFormat;
     if (!m_formats.isEmpty())
-        id = qMax(id, m_formats.lastKey() + 1);
+        id = qMax(id, qint64(m_formats.lastKey()) + 1);
     if (!m_newFormats.isEmpty())
-        id = qMax(id, m_newFormats.last().first + 1);
-    m_newFormats.append({id, format});
-    return id;
+        id = qMax(id, qint64(m_newFormats.last().first) + 1);
+    if (id > std::numeric_limits<int>::max())
+        return -1;
+    m_newFormats.append({int(id), format});
+    return int(id);
 }
 
 QString NumberStyles::styleFor(const QString& style, const QString& format)
@@ -708,10 +712,13 @@ QString NumberStyles::styleFor(const QString& style, const QString& format)
         return QString::number(*made);
     // A cell format of the part that is already the one wanted (made when
     // the workbook was saved before) serves again.
+    if (m_xfAttributes.isEmpty())
+        for (const Element& e : m_xfs)
+            m_xfAttributes.append(attributesWith(e.attrs, -1));
     const QMap<QString, QString> wanted = attributesWith(xf.attrs, fmtId);
     const QStringView inner = innerText(xf);
     for (int i = 0; i < m_xfs.size(); ++i) {
-        if (attributesWith(m_xfs[i].attrs, -1) == wanted && innerText(m_xfs[i]) == inner) {
+        if (m_xfAttributes[i] == wanted && innerText(m_xfs[i]) == inner) {
             m_made.insert({base, fmtId}, i);
             return QString::number(i);
         }
