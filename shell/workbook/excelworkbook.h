@@ -11,7 +11,10 @@
 //    saving rewrites only the cells that were written, inside the sheet XML,
 //    so the template's styles, column widths, merged cells, pictures and
 //    untouched cells stay exactly as they were. A written cell keeps its
-//    style; a new cell takes its row's or column's style.
+//    style; a new cell takes its row's or column's style. A number written
+//    with a format (ExcelCell::format) into a cell whose style shows numbers
+//    as General gets a copy of that style with the format, added at the end
+//    of the style sheet's lists.
 // A workbook made in memory (ExcelWorkbook(names)) saves as a minimal .xlsx.
 //
 // Rows and columns count from 1.
@@ -30,11 +33,11 @@ struct ExcelCell {
     Kind kind = Kind::Empty;
     double number = 0.0;  // Number; Boolean as 0 or 1
     QString text;         // Text; Formula without its leading '='; Error as "#N/A" etc.
-    // Number: the number format it is to be shown in ("0.00", "0.000000E+00";
-    // the codes of FormatFloat and of the workbook's number formats alike).
-    // Empty: the cell shows it in the format it already has. Saving gives a
-    // cell whose format is General this one; a cell the template already
-    // formats keeps its format. A workbook read from a file leaves it empty.
+    // Number: the number format to show it in ("0.00", "0.000000E+00": codes
+    // that FormatFloat and the workbook's number formats read alike); empty:
+    // the format the cell already has. When saved, a cell whose format shows
+    // numbers as General takes this one; a cell the template gives a number
+    // format of its own keeps that. Cells read from a file have none.
     QString format;
 
     static ExcelCell empty() { return {}; }
