@@ -175,8 +175,10 @@ public:
     // Writes at a cell: cached while an update is open, at once otherwise;
     // at the active cell (moving it) when Row or Col is 0.
     void PutStrAt(quint16 Row, quint16 Col, const QString& Formula);
-    // Texts are written as texts, whatever they hold: a double quote inside is
-    // written as it is, "" empties the cell.
+    // Texts are written as typed into the cell: one that is a plain number
+    // (typedNumber) becomes that number, shown with the digits written; any
+    // other stays a text, whatever it holds (a double quote inside is
+    // written as it is, a leading '=' makes no formula); "" empties the cell.
     void PutText(const QString& Text);
     void PutTextAt(quint16 Row, quint16 Col, const QString& Text);
     void PutInt(long long Value);

@@ -197,12 +197,77 @@ std::optional<QPair<int, int>> parseR1C1(const QString& ref, int activeRow, int 
     return QPair<int, int>(int(row), int(col));
 }
 
+std::optional<ExcelCell> typedNumber(const QString& text)
+{
+    QStringView t(text);
+    while (!t.isEmpty() && t.front() == u' ')
+        t = t.mid(1);
+    while (!t.isEmpty() && t.back() == u' ')
+        t.chop(1);
+    auto isDigit = [&t](qsizetype i) { return i < t.size() && t[i] >= u'0' && t[i] <= u'9'; };
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    const qsizetype intStart = i;
+    while (isDigit(i))
+        ++i;
+    const qsizetype intDigits = i - intStart;
+    qsizetype decimals = 0;
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            ++decimals;
+        }
+    }
+    if (intDigits == 0 && decimals == 0)
+        return std::nullopt;
+    bool scientific = false;
+    QChar expSign;
+    qsizetype expDigits = 0;
+    if (i < t.size() && (t[i] == u'E' || t[i] == u'e')) {
+        scientific = true;
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            expSign = t[i++];
+        while (isDigit(i)) {
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    // The whole text is ASCII and follows StrToFloat's grammar; it refuses
+    // what a double cannot hold.
+    const auto value = StrToFloat(t.toString());
+    if (!value)
+        return std::nullopt;
+
+    constexpr qsizetype maxDecimals = 30;
+    constexpr qsizetype maxExpDigits = 3;
+    QString format = QStringLiteral("0");
+    if (decimals > 0)
+        format += u'.' + QString(qMin(decimals, maxDecimals), u'0');
+    if (scientific) {
+        // "E+" shows the exponent's sign whatever it is, "E-" only a minus:
+        // the latter for an exponent written without a sign.
+        format += expSign.isNull() ? QStringLiteral("E-") : QStringLiteral("E+");
+        format += QString(qMin(expDigits, maxExpDigits), u'0');
+    }
+    return ExcelCell::ofNumber(*value == 0.0 ? 0.0 : *value, format);
+}
+
 namespace {
 
 ExcelCell argToCell(const ExcelMacroArg& a)
 {
     switch (a.kind) {
-    case ExcelMacroArg::Kind::String: return a.text.isEmpty() ? ExcelCell::empty() : ExcelCell::ofText(a.text);
+    case ExcelMacroArg::Kind::String:
+        if (a.text.isEmpty())
+            return ExcelCell::empty();
+        return typedNumber(a.text).value_or(ExcelCell::ofText(a.text));
     case ExcelMacroArg::Kind::Number: return ExcelCell::ofNumber(a.number);
     case ExcelMacroArg::Kind::Boolean: return ExcelCell::ofBoolean(a.number != 0.0);
     case ExcelMacroArg::Kind::Formula: return ExcelCell::ofFormula(a.text);
@@ -217,10 +282,10 @@ std::optional<ExcelCell> parseFormulaValue(const QString& value)
     const auto cmds = parseExcelCommands(QStringLiteral("[FORMULA(") + value + QStringLiteral(")]"));
     if (!cmds || cmds->size() != 1 || cmds->first().args.size() != 1)
         return std::nullopt;
-    const ExcelCell cell = argToCell(cmds->first().args.first());
-    if (cell.text.size() > ExcelMaxTextLength)
+    const ExcelMacroArg& arg = cmds->first().args.first();
+    if (arg.text.size() > ExcelMaxTextLength)
         return std::nullopt;
-    return cell;
+    return argToCell(arg);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,10 +444,9 @@ void ExcelApplication::run(const ExcelMacroCommand& cmd, const QString& text)
                 refuse(QStringLiteral("not a cell reference"));
             target = *t;
         }
-        const ExcelCell value = argToCell(args[0]);
-        if (value.text.size() > ExcelMaxTextLength)
+        if (args[0].text.size() > ExcelMaxTextLength)
             refuse(QStringLiteral("a cell holds at most %1 characters").arg(ExcelMaxTextLength));
-        wb.setCell(sheet, target.first, target.second, value);
+        wb.setCell(sheet, target.first, target.second, argToCell(args[0]));
     }
 }
 

@@ -15,7 +15,10 @@
 //   [FORMULA(value)]           write at the active cell
 //   [FORMULA(value, "R2C3")]   write at a cell
 //                              value: "text" (a double quote inside written twice),
-//                              a number, TRUE/FALSE, or =formula; "" empties the cell
+//                              a number, TRUE/FALSE, or =formula; "" empties the cell.
+//                              A text is taken as it would be typed into the cell:
+//                              one that is a plain number becomes that number
+//                              (typedNumber); any other stays a text
 //   [ERROR(0)] [ERROR(1)]      accepted (macro error handling off / on)
 //   [APP.RESTORE()]            accepted (there is no window to restore)
 // A refused command raises ExcelError with the text ""<command>" not accepted
@@ -77,6 +80,20 @@ std::optional<QPair<int, int>> parseR1C1(const QString& ref, int activeRow = 1, 
 // The cell content a FORMULA value argument stands for; nothing when the
 // text is not a valid value (see the grammar above).
 std::optional<ExcelCell> parseFormulaValue(const QString& value);
+// A text typed into a cell, when it is a plain number: blanks around it, an
+// optional sign, digits with an optional decimal point and decimals (or a
+// point and decimals), an optional exponent (E or e, optional sign, digits),
+// ASCII digits only, the value finite. The number comes with the format that
+// shows the digits as written: "0.00" for "54.40", "0" for "-3",
+// "0.0000000" for "104181.3194639", "0.000000E+00" for "-1.234567E-05".
+// What that cannot show is given up: leading zeros ("007" shows "7"), a
+// lone point ("5." shows "5", ".5" shows "0.5"), a '+' before the number,
+// a lower-case e, more than 30 decimals or 3 exponent digits; a negative
+// zero is 0. A number with more significant digits than a double holds is
+// its nearest double (the spreadsheet program keeps 15 of them).
+// Nothing for any other text: a number with a unit ("54.4  kW"), a range
+// ("15.4~19.2"), "< 5", "1,234", "- -", "NaN", "inf", "0x1F", "=1+2".
+std::optional<ExcelCell> typedNumber(const QString& text);
 
 class ExcelApplication {
 public:

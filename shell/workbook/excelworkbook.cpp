@@ -16,9 +16,12 @@
 #include <QSharedData>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <tuple>
 
 // ---------------------------------------------------------------------------
 // Cells and cell names
@@ -28,7 +31,7 @@ QString ExcelCell::displayText() const
     switch (kind) {
     case Kind::Empty:
     case Kind::Formula: return QString();
-    case Kind::Number: return FloatToStr(number);
+    case Kind::Number: return format.isEmpty() ? FloatToStr(number) : FormatFloat(format, number);
     case Kind::Boolean: return number != 0.0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case Kind::Text:
     case Kind::Error: return text;
@@ -38,7 +41,7 @@ QString ExcelCell::displayText() const
 
 bool ExcelCell::operator==(const ExcelCell& o) const
 {
-    return kind == o.kind && number == o.number && text == o.text;
+    return kind == o.kind && number == o.number && text == o.text && format == o.format;
 }
 
 QString excelCellName(int row, int col)
@@ -528,9 +531,318 @@ QString rawWithRef(const QString& text, qint64 start, qint64 end, const QString&
     return text.mid(start, nameEnd - start) + QStringLiteral(" r=\"") + ref + u'"' + text.mid(nameEnd, end - nameEnd);
 }
 
-QString cellXml(const QString& qname, const QString& pfx, const QXmlStreamAttributes& attrs,
-                const QXmlStreamNamespaceDeclarations& ns, const QString& ref, const QString& style, const ExcelCell& v)
+// Where the tag that ends at `tagEnd` begins. The reader's offset before a
+// tag is no guide: after text between elements (indentation, line breaks) it
+// lies past the tag's '<', which the reader has looked at to end the text.
+// No tag holds a '<' of its own (attribute values cannot).
+qint64 tagStart(const QString& text, qint64 tagEnd)
 {
+    return text.lastIndexOf(u'<', tagEnd - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Number formats of written numbers
+
+// The style sheet of a package as far as written numbers need it: its number
+// formats (numFmts) and its cell formats (cellXfs). A number written with a
+// format into a cell whose cell format shows numbers as General gets a cell
+// format that is the same in all else; a cell format with a number format of
+// its own is kept, as the spreadsheet program keeps it for a typed entry. New
+// number formats and cell formats go to the ends of their lists, so every
+// index the sheets use stays as it was, and the rest of the part stays byte
+// for byte.
+class NumberStyles {
+public:
+    // Reads the part; false (and nothing is ever changed) when it is not a
+    // style sheet with cell formats.
+    bool read(const QByteArray& xml);
+    // The cell format (an index into cellXfs, "" for the default 0) for a
+    // number shown in `format` in a cell of cell format `style`.
+    QString styleFor(const QString& style, const QString& format);
+    bool changed() const { return !m_newFormats.isEmpty() || !m_newXfs.isEmpty(); }
+    // The part with the new formats added.
+    QByteArray xml() const;
+
+private:
+    // Where an element lies in the text.
+    struct Element {
+        qint64 start = -1, startTagEnd = -1, endTagStart = -1, end = -1;
+        bool selfClosing = false;
+        QString qname;
+        QXmlStreamAttributes attrs;
+        QXmlStreamNamespaceDeclarations nsDecls;
+    };
+    int formatId(const QString& format);
+    bool isGeneral(int numFmtId) const;
+    static QMap<QString, QString> attributesWith(const QXmlStreamAttributes& attrs, int fmtId);
+    QStringView innerText(const Element& e) const;
+
+    QString m_text;
+    bool m_bom = false;
+    QString m_pfx;  // prefix of the style sheet's element names
+    qint64 m_rootStartTagEnd = -1;
+    Element m_numFmts;  // start < 0: the part has none
+    int m_numFmtCount = 0;
+    QMap<int, QString> m_formats;  // numFmtId -> format code
+    Element m_cellXfs;
+    QList<Element> m_xfs;
+    QList<QMap<QString, QString>> m_xfAttributes;  // of m_xfs, when first needed
+    QList<QPair<int, QString>> m_newFormats;
+    QStringList m_newXfs;
+    QMap<QPair<int, int>, int> m_made;  // (cell format, numFmtId) -> the cell format made for them
+};
+
+// Limits of a workbook: cell formats, and number formats of its own.
+constexpr int kMaxCellFormats = 64000;
+constexpr int kMaxNumberFormats = 200;
+// The first numFmtId of a workbook's own number formats.
+constexpr int kFirstCustomFormat = 164;
+
+bool NumberStyles::read(const QByteArray& xml)
+{
+    // A byte order mark is put back as it was (the conversion drops it).
+    const QByteArray bom("\xEF\xBB\xBF");
+    m_bom = xml.startsWith(bom);
+    m_text = QString::fromUtf8(m_bom ? xml.mid(bom.size()) : xml);
+    QXmlStreamReader rd(m_text);
+    QStringList stack;
+    auto element = [&](qint64 start, qint64 pos) {
+        Element e;
+        e.start = start;
+        e.startTagEnd = pos;
+        e.selfClosing = m_text.mid(pos - 2, 2) == QLatin1String("/>");
+        e.qname = rd.qualifiedName().toString();
+        e.attrs = rd.attributes();
+        e.nsDecls = rd.namespaceDeclarations();
+        return e;
+    };
+    while (!rd.atEnd()) {
+        const auto tok = rd.readNext();
+        const qint64 pos = rd.characterOffset();
+        const qint64 start = tagStart(m_text, pos);
+        if (tok == QXmlStreamReader::StartElement) {
+            const QString parent = stack.isEmpty() ? QString() : stack.last();
+            const QString name = rd.name().toString();
+            stack << name;
+            if (stack.size() == 1) {
+                if (name != QLatin1String("styleSheet"))
+                    return false;
+                m_pfx = prefixOf(rd.qualifiedName().toString());
+                m_rootStartTagEnd = pos;
+            } else if (stack.size() == 2 && name == QLatin1String("numFmts") && m_numFmts.start < 0) {
+                m_numFmts = element(start, pos);
+            } else if (stack.size() == 2 && name == QLatin1String("cellXfs") && m_cellXfs.start < 0) {
+                m_cellXfs = element(start, pos);
+            } else if (stack.size() == 3 && parent == QLatin1String("numFmts") && name == QLatin1String("numFmt")) {
+                const auto a = rd.attributes();
+                m_formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                 a.value(QLatin1String("formatCode")).toString());
+                ++m_numFmtCount;
+            } else if (stack.size() == 3 && parent == QLatin1String("cellXfs") && name == QLatin1String("xf")) {
+                m_xfs.append(element(start, pos));
+            }
+        } else if (tok == QXmlStreamReader::EndElement) {
+            const QString name = stack.isEmpty() ? QString() : stack.takeLast();
+            Element* e = nullptr;
+            if (stack.size() == 1 && name == QLatin1String("numFmts"))
+                e = &m_numFmts;
+            else if (stack.size() == 1 && name == QLatin1String("cellXfs"))
+                e = &m_cellXfs;
+            else if (stack.size() == 2 && stack.last() == QLatin1String("cellXfs") && name == QLatin1String("xf") &&
+                     !m_xfs.isEmpty() && m_xfs.last().end < 0)
+                e = &m_xfs.last();
+            if (e && e->end < 0) {
+                e->endTagStart = e->selfClosing ? pos : start;
+                e->end = pos;
+            }
+        }
+    }
+    return !rd.hasError() && m_rootStartTagEnd >= 0 && m_cellXfs.end >= 0;
+}
+
+bool NumberStyles::isGeneral(int numFmtId) const
+{
+    if (m_formats.contains(numFmtId))
+        return m_formats.value(numFmtId).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+    return numFmtId == 0;
+}
+
+// The numFmtId of a format code: a built-in one, one of the workbook's own,
+// or a new one (-1 when the workbook holds as many as it can).
+int NumberStyles::formatId(const QString& format)
+{
+    static const QMap<QString, int> builtIn{
+        {QStringLiteral("0"), 1}, {QStringLiteral("0.00"), 2}, {QStringLiteral("0.00E+00"), 11}};
+    const auto b = builtIn.constFind(format);
+    if (b != builtIn.cend() && (!m_formats.contains(*b) || m_formats.value(*b) == format))
+        return *b;
+    for (auto it = m_formats.cbegin(); it != m_formats.cend(); ++it)
+        if (it.value() == format && it.key() >= kFirstCustomFormat)
+            return it.key();
+    for (const auto& [id, code] : m_newFormats)
+        if (code == format)
+            return id;
+    if (m_numFmtCount + int(m_newFormats.size()) >= kMaxNumberFormats)
+        return -1;
+    qint64 id = kFirstCustomFormat;
+    if (!m_formats.isEmpty())
+        id = qMax(id, qint64(m_formats.lastKey()) + 1);
+    if (!m_newFormats.isEmpty())
+        id = qMax(id, qint64(m_newFormats.last().first) + 1);
+    if (id > std::numeric_limits<int>::max())
+        return -1;
+    m_newFormats.append({int(id), format});
+    return int(id);
+}
+
+QString NumberStyles::styleFor(const QString& style, const QString& format)
+{
+    bool ok = true;
+    const int base = style.isEmpty() ? 0 : style.toInt(&ok);
+    if (!ok || base < 0 || base >= m_xfs.size())
+        return style;
+    const Element& xf = m_xfs[base];
+    if (!isGeneral(xf.attrs.value(QLatin1String("numFmtId")).toInt()))
+        return style;
+    const int fmtId = formatId(format);
+    if (fmtId < 0)
+        return style;
+    const auto made = m_made.constFind({base, fmtId});
+    if (made != m_made.cend())
+        return QString::number(*made);
+    // A cell format of the part that is already the one wanted (made when
+    // the workbook was saved before) serves again.
+    if (m_xfAttributes.isEmpty())
+        for (const Element& e : m_xfs)
+            m_xfAttributes.append(attributesWith(e.attrs, -1));
+    const QMap<QString, QString> wanted = attributesWith(xf.attrs, fmtId);
+    const QStringView inner = innerText(xf);
+    for (int i = 0; i < m_xfs.size(); ++i) {
+        if (m_xfAttributes[i] == wanted && innerText(m_xfs[i]) == inner) {
+            m_made.insert({base, fmtId}, i);
+            return QString::number(i);
+        }
+    }
+    if (m_xfs.size() + m_newXfs.size() >= kMaxCellFormats)
+        return style;
+    QString x =
+        startTag(xf.qname, xf.attrs, xf.nsDecls, {QStringLiteral("numFmtId"), QStringLiteral("applyNumberFormat")},
+                 {{QStringLiteral("numFmtId"), QString::number(fmtId)},
+                  {QStringLiteral("applyNumberFormat"), QStringLiteral("1")}},
+                 xf.selfClosing);
+    if (!xf.selfClosing)
+        x += inner.toString() + QStringLiteral("</") + xf.qname + u'>';
+    const int index = int(m_xfs.size() + m_newXfs.size());
+    m_newXfs << x;
+    m_made.insert({base, fmtId}, index);
+    return QString::number(index);
+}
+
+// The attributes of a cell format by name; with numFmtId (and the flag that
+// applies it) set when fmtId is not negative.
+QMap<QString, QString> NumberStyles::attributesWith(const QXmlStreamAttributes& attrs, int fmtId)
+{
+    QMap<QString, QString> m;
+    for (const auto& a : attrs)
+        m.insert(a.qualifiedName().toString(), a.value().toString());
+    if (fmtId >= 0) {
+        m.insert(QStringLiteral("numFmtId"), QString::number(fmtId));
+        m.insert(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+    }
+    return m;
+}
+
+QStringView NumberStyles::innerText(const Element& e) const
+{
+    return e.selfClosing ? QStringView() : QStringView(m_text).mid(e.startTagEnd, e.endTagStart - e.startTagEnd);
+}
+
+QByteArray NumberStyles::xml() const
+{
+    // The changes, each a stretch of the text replaced, in the text's order.
+    QList<std::tuple<qint64, qint64, QString>> edits;
+    if (!m_newFormats.isEmpty()) {
+        QString formats;
+        for (const auto& [id, code] : m_newFormats)
+            formats += u'<' + m_pfx + QStringLiteral("numFmt numFmtId=\"") + QString::number(id) +
+                       QStringLiteral("\" formatCode=\"") + escapeAttr(code) + QStringLiteral("\"/>");
+        const QString count = QString::number(m_numFmtCount + m_newFormats.size());
+        if (m_numFmts.start < 0) {
+            const QString q = m_pfx + QStringLiteral("numFmts");
+            edits.append({m_rootStartTagEnd, m_rootStartTagEnd,
+                          u'<' + q + QStringLiteral(" count=\"") + count + QStringLiteral("\">") + formats +
+                              QStringLiteral("</") + q + u'>'});
+        } else {
+            const QString open = startTag(m_numFmts.qname, m_numFmts.attrs, m_numFmts.nsDecls,
+                                          {QStringLiteral("count")}, {{QStringLiteral("count"), count}}, false);
+            if (m_numFmts.selfClosing) {
+                edits.append(
+                    {m_numFmts.start, m_numFmts.end, open + formats + QStringLiteral("</") + m_numFmts.qname + u'>'});
+            } else {
+                edits.append({m_numFmts.start, m_numFmts.startTagEnd, open});
+                edits.append({m_numFmts.endTagStart, m_numFmts.endTagStart, formats});
+            }
+        }
+    }
+    if (!m_newXfs.isEmpty()) {
+        // cellXfs holds the cell format every new one copies: it has an end tag.
+        const QString count = QString::number(m_xfs.size() + m_newXfs.size());
+        edits.append({m_cellXfs.start, m_cellXfs.startTagEnd,
+                      startTag(m_cellXfs.qname, m_cellXfs.attrs, m_cellXfs.nsDecls, {QStringLiteral("count")},
+                               {{QStringLiteral("count"), count}}, false)});
+        edits.append({m_cellXfs.endTagStart, m_cellXfs.endTagStart, m_newXfs.join(QString())});
+    }
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    QString out;
+    qint64 at = 0;
+    for (const auto& [from, to, with] : edits) {
+        out += QStringView(m_text).mid(at, from - at);
+        out += with;
+        at = to;
+    }
+    out += QStringView(m_text).mid(at);
+    QByteArray bytes = out.toUtf8();
+    if (m_bom)
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
+// The style sheet part of a package, as its content types name it ("" when
+// there is none).
+QString stylesPartOf(const QList<QPair<QString, QByteArray>>& entries)
+{
+    const int types = findEntry(entries, QStringLiteral("[Content_Types].xml"));
+    if (types < 0)
+        return QString();
+    QXmlStreamReader rd(entries[types].second);
+    while (!rd.atEnd()) {
+        if (rd.readNext() != QXmlStreamReader::StartElement || rd.name() != QLatin1String("Override"))
+            continue;
+        const auto a = rd.attributes();
+        if (a.value(QLatin1String("ContentType")) ==
+            QLatin1String("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml")) {
+            const QString part = a.value(QLatin1String("PartName")).toString();
+            return part.startsWith(u'/') ? part.mid(1) : part;
+        }
+    }
+    return QString();
+}
+
+// A written cell. `style` is the cell format a new cell takes (from its row
+// or column); a number with a format gets the cell format that shows it so
+// (styles, when the package has a style sheet).
+QString cellXml(const QString& qname, const QString& pfx, const QXmlStreamAttributes& attrs,
+                const QXmlStreamNamespaceDeclarations& ns, const QString& ref, const QString& style, const ExcelCell& v,
+                NumberStyles* styles)
+{
+    QString numberStyle;
+    if (v.kind == ExcelCell::Kind::Number && !v.format.isEmpty() && styles) {
+        const QString own = attrs.hasAttribute(QLatin1String("s")) ? attrs.value(QLatin1String("s")).toString() : style;
+        const QString shown = styles->styleFor(own, v.format);
+        if (shown != own)
+            numberStyle = shown;
+    }
     QList<QPair<QString, QString>> extra;
     QXmlStreamAttributes kept;
     bool hasStyle = false;
@@ -539,12 +851,17 @@ QString cellXml(const QString& qname, const QString& pfx, const QXmlStreamAttrib
         if (n == QLatin1String("r") || n == QLatin1String("t") || n == QLatin1String("cm") ||
             n == QLatin1String("vm") || n == QLatin1String("ph"))
             continue;
-        if (n == QLatin1String("s"))
+        if (n == QLatin1String("s")) {
+            if (!numberStyle.isEmpty())
+                continue;
             hasStyle = true;
+        }
         kept.append(a);
     }
     extra.append({QStringLiteral("r"), ref});
-    if (!hasStyle && !style.isEmpty())
+    if (!numberStyle.isEmpty())
+        extra.append({QStringLiteral("s"), numberStyle});
+    else if (!hasStyle && !style.isEmpty())
         extra.append({QStringLiteral("s"), style});
     switch (v.kind) {
     case ExcelCell::Kind::Empty: return startTag(qname, kept, ns, {}, extra, true);
@@ -589,15 +906,13 @@ bool scanSheet(const QString& text, SheetScan& scan, QString* error)
 {
     QXmlStreamReader rd(text);
     QStringList stack;
-    qint64 prev = 0;
     QList<RawRow>& rows = scan.rows;
     qint64 otherStart = -1;
     int otherDepth = 0;
     while (!rd.atEnd()) {
         const auto tok = rd.readNext();
-        const qint64 start = prev;
         const qint64 pos = rd.characterOffset();
-        prev = pos;
+        const qint64 start = tagStart(text, pos);
         if (tok == QXmlStreamReader::StartElement) {
             const QString parent = stack.isEmpty() ? QString() : stack.last();
             const QString name = rd.name().toString();
@@ -746,7 +1061,7 @@ struct UsedRange {
 // raw one in its place (an empty write on a new cell adds nothing); the raw
 // cells between keep their text. raw is null for a row the sheet lacks.
 QString rebuildRow(const QString& text, const SheetScan& scan, const QString& pfx, const RawRow* raw, int rowNo,
-                   const RowEdits& rowEdits, UsedRange& used)
+                   const RowEdits& rowEdits, UsedRange& used, NumberStyles* styles)
 {
     QString out;
     const QString rowQ = raw ? raw->qname : pfx + QStringLiteral("row");
@@ -767,12 +1082,12 @@ QString rebuildRow(const QString& text, const SheetScan& scan, const QString& pf
             const QString ref = excelCellName(rowNo, col);
             if (ci < cells.size() && cells[ci].col == col) {
                 const RawCell& c = cells[ci];
-                out += cellXml(c.qname, prefixOf(c.qname), c.attrs, c.nsDecls, ref, QString(), value);
+                out += cellXml(c.qname, prefixOf(c.qname), c.attrs, c.nsDecls, ref, QString(), value, styles);
                 used.include(rowNo, col);
                 ++ci;
             } else if (!value.isEmpty()) {
                 const QString style = !rStyle.isEmpty() ? rStyle : columnStyle(scan.colStyles, col);
-                out += cellXml(cellQ, pfx, {}, {}, ref, style, value);
+                out += cellXml(cellQ, pfx, {}, {}, ref, style, value, styles);
                 used.include(rowNo, col);
             }
             ++ei;
@@ -793,7 +1108,7 @@ QString rebuildRow(const QString& text, const SheetScan& scan, const QString& pf
 // The new content of sheetData: the sheet's rows in order with the written
 // rows rebuilt and new rows (with something written) put in their places.
 QString mergeRows(const QString& text, const SheetScan& scan, const QString& pfx, const QMap<int, RowEdits>& editRows,
-                  UsedRange& used)
+                  UsedRange& used, NumberStyles* styles)
 {
     const QList<RawRow>& rows = scan.rows;
     QString body;
@@ -807,7 +1122,7 @@ QString mergeRows(const QString& text, const SheetScan& scan, const QString& pfx
                 used.include(r.row, c.col);
             ++ri;
         } else if (ri < rows.size() && rows[ri].row == ei.key()) {
-            body += rebuildRow(text, scan, pfx, &rows[ri], ei.key(), ei.value(), used);
+            body += rebuildRow(text, scan, pfx, &rows[ri], ei.key(), ei.value(), used, styles);
             ++ri;
             ++ei;
         } else {
@@ -815,7 +1130,7 @@ QString mergeRows(const QString& text, const SheetScan& scan, const QString& pfx
             for (const auto& e : ei.value())
                 any = any || !e.second.isEmpty();
             if (any)
-                body += rebuildRow(text, scan, pfx, nullptr, ei.key(), ei.value(), used);
+                body += rebuildRow(text, scan, pfx, nullptr, ei.key(), ei.value(), used, styles);
             ++ei;
         }
     }
@@ -854,7 +1169,12 @@ std::optional<QByteArray> zipPackage(const QList<QPair<QString, QByteArray>>& en
     return zipAll(entries, error);
 }
 
-std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits, QString* error)
+namespace {
+
+// rewriteSheetXml, with the formats of written numbers added to `styles`
+// (none when it is null).
+std::optional<QByteArray> rewriteSheet(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits,
+                                       NumberStyles* styles, QString* error)
 {
     QString text = QString::fromUtf8(xml);
     const bool bom = text.startsWith(QChar(0xFEFF));
@@ -867,11 +1187,18 @@ std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quin
 
     const QString pfx = prefixOf(scan.sdQname);
     UsedRange used;
-    const QString body = mergeRows(text, scan, pfx, editsByRow(edits), used);
+    const QString body = mergeRows(text, scan, pfx, editsByRow(edits), used, styles);
     QByteArray result = spliceSheet(text, scan, pfx, body, used.ref()).toUtf8();
     if (bom)
         result.prepend("\xEF\xBB\xBF");
     return result;
+}
+
+}  // namespace
+
+std::optional<QByteArray> rewriteSheetXml(const QByteArray& xml, const QMap<quint64, ExcelCell>& edits, QString* error)
+{
+    return rewriteSheet(xml, edits, nullptr, error);
 }
 
 // ---------------------------------------------------------------------------
@@ -1220,13 +1547,19 @@ std::optional<QByteArray> ExcelWorkbook::toXlsxBytes(QString* error) const
             *error = QStringLiteral("an .xls workbook cannot be saved");
         return std::nullopt;
     }
-    QList<QPair<QString, QByteArray>> entries = d->entries;
+    QList<QPair<QString, QByteArray>> entries =
+        d->format == Format::New ? newPackage(sheetNames(), d->activeSheet) : d->entries;
+    // The style sheet takes the number formats of written numbers; without
+    // one they show as General.
+    const QString stylesPart = stylesPartOf(entries);
+    const int stylesIndex = stylesPart.isEmpty() ? -1 : findEntry(entries, stylesPart);
+    NumberStyles numberStyles;
+    NumberStyles* styles = stylesIndex >= 0 && numberStyles.read(entries[stylesIndex].second) ? &numberStyles : nullptr;
     bool anyEdit = false;
     if (d->format == Format::New) {
-        entries = newPackage(sheetNames(), d->activeSheet);
         for (int i = 0; i < sheetCount(); ++i) {
             const int idx = findEntry(entries, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
-            auto xml = rewriteSheetXml(entries[idx].second, d->sheets[i].cells, error);
+            auto xml = rewriteSheet(entries[idx].second, d->sheets[i].cells, styles, error);
             if (!xml)
                 return std::nullopt;
             entries[idx].second = *xml;
@@ -1242,7 +1575,7 @@ std::optional<QByteArray> ExcelWorkbook::toXlsxBytes(QString* error) const
                 return std::nullopt;
             }
             QString why;
-            auto xml = rewriteSheetXml(entries[idx].second, s.edits, &why);
+            auto xml = rewriteSheet(entries[idx].second, s.edits, styles, &why);
             if (!xml) {
                 if (error)
                     *error = QStringLiteral("sheet %1: %2").arg(s.name, why);
@@ -1254,6 +1587,8 @@ std::optional<QByteArray> ExcelWorkbook::toXlsxBytes(QString* error) const
         if (anyEdit)
             dropCalcChain(entries);
     }
+    if (styles && styles->changed())
+        entries[stylesIndex].second = styles->xml();
     return zipAll(entries, error);
 }
 

@@ -11,7 +11,10 @@
 //    saving rewrites only the cells that were written, inside the sheet XML,
 //    so the template's styles, column widths, merged cells, pictures and
 //    untouched cells stay exactly as they were. A written cell keeps its
-//    style; a new cell takes its row's or column's style.
+//    style; a new cell takes its row's or column's style. A number written
+//    with a format (ExcelCell::format) into a cell whose style shows numbers
+//    as General gets a copy of that style with the format, added at the end
+//    of the style sheet's lists.
 // A workbook made in memory (ExcelWorkbook(names)) saves as a minimal .xlsx.
 //
 // Rows and columns count from 1.
@@ -30,19 +33,28 @@ struct ExcelCell {
     Kind kind = Kind::Empty;
     double number = 0.0;  // Number; Boolean as 0 or 1
     QString text;         // Text; Formula without its leading '='; Error as "#N/A" etc.
+    // Number: the number format to show it in ("0.00", "0.000000E+00": codes
+    // that FormatFloat and the workbook's number formats read alike); empty:
+    // the format the cell already has. When saved, a cell whose format shows
+    // numbers as General takes this one; a cell the template gives a number
+    // format of its own keeps that. Cells read from a file have none.
+    QString format;
 
     static ExcelCell empty() { return {}; }
-    static ExcelCell ofNumber(double v) { return {Kind::Number, v, {}}; }
-    static ExcelCell ofText(const QString& t) { return {Kind::Text, 0.0, t}; }
-    static ExcelCell ofFormula(const QString& f) { return {Kind::Formula, 0.0, f}; }
-    static ExcelCell ofBoolean(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, {}}; }
-    static ExcelCell ofError(const QString& e) { return {Kind::Error, 0.0, e}; }
+    static ExcelCell ofNumber(double v, const QString& numberFormat = {})
+    {
+        return {Kind::Number, v, {}, numberFormat};
+    }
+    static ExcelCell ofText(const QString& t) { return {Kind::Text, 0.0, t, {}}; }
+    static ExcelCell ofFormula(const QString& f) { return {Kind::Formula, 0.0, f, {}}; }
+    static ExcelCell ofBoolean(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, {}, {}}; }
+    static ExcelCell ofError(const QString& e) { return {Kind::Error, 0.0, e, {}}; }
 
     bool isEmpty() const { return kind == Kind::Empty; }
-    // The cell as a spreadsheet shows it in the General format: numbers in
-    // their shortest form with up to 15 significant digits (FloatToStr, so
-    // StrToFloat reads them back), booleans TRUE/FALSE, formulas without a
-    // computed value as "", empty cells as "".
+    // The cell as a spreadsheet shows it: numbers in their format, or without
+    // one (General) in their shortest form with up to 15 significant digits
+    // (FloatToStr, so StrToFloat reads them back), booleans TRUE/FALSE,
+    // formulas without a computed value as "", empty cells as "".
     QString displayText() const;
     bool operator==(const ExcelCell& o) const;
 };

@@ -15,6 +15,7 @@
 #include "shell/workbook/excelworkbook.h"
 
 #include <QFile>
+#include <QJsonObject>
 
 using perftest::Form;
 
@@ -95,6 +96,55 @@ private slots:
         QCOMPARE(openpyxlCell(r.workbook, "Performance", "D23").value("v").toString(),
                  " " + w.text("Edit_1") + "  " + w.text("lbl_Capa_1"));
         QVERIFY(r.workbook.value("sheets").toArray().first().toObject().value("merged").toArray().contains("B4:F4"));
+    }
+
+    // A figure the form shows without a unit (the COP, Vi in the general
+    // map, the speed value of group 35) is written as a number, in a number
+    // format that shows the digits the form shows, as a spreadsheet program
+    // takes a typed text; figures with a unit, captions and the dashes of a
+    // hidden result stay texts. No cell holds a figure as a text.
+    void figuresAreWrittenAsNumbers()
+    {
+        for (const int serial : {4, 351}) {
+            Form w(serial);
+            appState().EffShow = 1;
+            w.calculate();
+            QTemporaryDir dir;
+            const QString target = dir.filePath("rating.xlsx");
+            QVERIFY(ExportPerformance(*w.f, target));
+            const PerformanceFormState& st = performanceState();
+            QList<QPair<QString, QString>> figures{{"D28", performanceResultText(*w.f, 6)}};
+            if (serial == 4)
+                figures.append({"D31", performanceResultText(*w.f, 20)});
+            else
+                figures.append({"E19", st.InputValueTexts[11] + "  " + st.InputUnitTexts[11]});
+
+            const Book b(target);
+            for (const auto& [name, text] : figures) {
+                QVERIFY2(isPlainNumberText(text), qPrintable(name + ": " + text));
+                const auto rc = parseExcelCellName(name);
+                QVERIFY(rc);
+                const ExcelCell c = b.wb->cell(0, rc->first, rc->second);
+                QCOMPARE(c.kind, ExcelCell::Kind::Number);
+                QCOMPARE(c.number, StrToFloat(text).value_or(-1e300));
+            }
+
+            const OpenpyxlResult r = readWithOpenpyxl(target);
+            if (r.status == OpenpyxlResult::Unavailable)
+                QSKIP(qPrintable(r.message));
+            QVERIFY2(r.status == OpenpyxlResult::Ok, qPrintable(r.message));
+            const QString sheet = QStringLiteral("Performance");
+            QCOMPARE(openpyxlFiguresStoredAsText(r.workbook, sheet), QStringList());
+            for (const auto& [name, text] : figures) {
+                const QJsonObject c = openpyxlCell(r.workbook, sheet, name);
+                QCOMPARE(c.value("t").toString(), QStringLiteral("n"));
+                QCOMPARE(openpyxlShownText(c), text.trimmed());
+            }
+            QCOMPARE(openpyxlNumberCells(r.workbook, sheet).size(), figures.size());
+            QCOMPARE(openpyxlCell(r.workbook, sheet, "D23").value("v").toString(), performanceResultText(*w.f, 1));
+            QCOMPARE(openpyxlCell(r.workbook, sheet, "E12").value("v").toString(),
+                     w.text("EditTE") + "  " + w.text("lbl_Temp_1"));
+        }
     }
 
     // Efficiency values emptied by the setting; the cells a group's map

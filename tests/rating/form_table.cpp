@@ -498,9 +498,14 @@ private slots:
         QVERIFY(book);
         TColorStringGrid* g = tw.grid("grdTable");
         QCOMPARE(book->cellText(0, 4, 2), "CORVANE " + tw.w.text("lbl_reporttitle"));  // the template's title
-        QCOMPARE(book->cellText(0, 20, 12), QStringLiteral("-10"));                    // TE of the first table column
-        QCOMPARE(book->cellText(0, 21, 13), g->Cells(2, 0));                           // its capacity at the first TC
-        QCOMPARE(book->cellText(0, 55, 7), tw.grid("grdCoefficients")->Cells(1, 1));   // capacity c1
+        // Figures are numbers (a reader of the file sees their values).
+        const auto figure = [](const std::optional<ExcelWorkbook>& b, int row, int col, const QString& text) {
+            const ExcelCell c = b->cell(0, row, col);
+            return c.kind == ExcelCell::Kind::Number && StrToFloat(text) == c.number;
+        };
+        QVERIFY(figure(book, 20, 12, QStringLiteral("-10")));                   // TE of the first table column
+        QVERIFY(figure(book, 21, 13, g->Cells(2, 0)));                          // its capacity at the first TC
+        QVERIFY(figure(book, 55, 7, tw.grid("grdCoefficients")->Cells(1, 1)));  // capacity c1
         QCOMPARE(book->cellText(0, 8, 6), tw.grid("grdInput")->Cells(0, 0) + QStringLiteral(" :"));
         QCOMPARE(book->cellText(0, 15, 6), TableSpeedLinesFor(*tw.t, 0).first);
         QVERIFY(book->cellText(0, 2, 15).startsWith(QStringLiteral("Version ")));
@@ -512,10 +517,10 @@ private slots:
         appState().LangSuffix = QStringLiteral("_eng");
         const auto fullBook = ExcelWorkbook::load(full);
         QVERIFY(fullBook);
-        QCOMPARE(fullBook->cellText(0, 20, 5), tw.grid("grdTitle")->Cells(2, 0));
-        QCOMPARE(fullBook->cellText(0, 21, 5), g->Cells(2, 0));
+        QVERIFY(figure(fullBook, 20, 5, tw.grid("grdTitle")->Cells(2, 0)));
+        QVERIFY(figure(fullBook, 21, 5, g->Cells(2, 0)));
         QCOMPARE(fullBook->cellText(0, 124, 4), QStringLiteral("c1"));
-        QCOMPARE(fullBook->cellText(0, 125, 4), tw.grid("grdCoefficients")->Cells(1, 1));
+        QVERIFY(figure(fullBook, 125, 4, tw.grid("grdCoefficients")->Cells(1, 1)));
         QCOMPARE(fullBook->cellText(0, 8, 15), tw.grid("grdInput")->Cells(1, 0));
     }
 

@@ -60,6 +60,34 @@ QString cellValue(const QJsonObject& book, const QString& sheet, int row, int co
     return v.isString() ? v.toString() : QString();
 }
 
+// "" when the cell holds the written text as a spreadsheet program takes it
+// typed: a figure as a number that shows the digits written (without the
+// blanks around them), any other text as it is. Otherwise what is wrong.
+QString cellMismatch(const QJsonObject& book, const QString& sheet, int row, int col, const QString& written)
+{
+    const QJsonObject cell = openpyxlCell(book, sheet, cellName(row, col));
+    const bool figure = isPlainNumberText(written);
+    const QString want = figure ? written.trimmed() : written;
+    const QString shown = openpyxlShownText(cell);
+    const bool isNumber = cell.value(QStringLiteral("v")).isDouble();
+    if (shown == want && isNumber == figure)
+        return QString();
+    return QStringLiteral("%1: written \"%2\", holds %3 \"%4\" (format %5)")
+        .arg(cellName(row, col), written, isNumber ? QStringLiteral("the number") : QStringLiteral("the text"), shown,
+             cell.value(QStringLiteral("fmt")).toString());
+}
+
+// True when a cell of the sheet "Table" holds the written text as a
+// spreadsheet program takes it typed (cellMismatch); otherwise the mismatch
+// is told.
+bool holds(const OpenpyxlResult& book, int row, int col, const QString& written)
+{
+    const QString m = cellMismatch(book.workbook, QStringLiteral("Table"), row, col, written);
+    if (!m.isEmpty())
+        qWarning("%s", qPrintable(m));
+    return m.isEmpty();
+}
+
 // The templates the exports open for the current LangSuffix and AppDir.
 QStringList templatePaths()
 {
@@ -137,8 +165,9 @@ private slots:
         appState().LangSuffix = QStringLiteral("_eng");
     }
 
-    // Both table exports through the shipped templates: every cell of the
-    // grids lands where the export puts it, as the window shows it.
+    // The three-row table export through the shipped template: every cell
+    // of the grids lands where the export puts it, as the window shows it,
+    // its figures as numbers.
     void tableExportsHoldTheWindowsFigures()
     {
         perftest::Form w(4);
@@ -149,9 +178,7 @@ private slots:
 
         QTemporaryDir dir;
         const QString threeRow = dir.filePath(QStringLiteral("table.xlsx"));
-        const QString fullRange = dir.filePath(QStringLiteral("full range.xlsx"));
         QVERIFY(ExportPerformanceTable(t, false, threeRow));
-        QVERIFY(ExportPerformanceTable(t, true, fullRange));
 
         const OpenpyxlResult r = readWithOpenpyxl(threeRow);
         if (r.status == OpenpyxlResult::Unavailable)
@@ -159,38 +186,76 @@ private slots:
         QVERIFY2(r.status == OpenpyxlResult::Ok, qPrintable(r.message));
         const QString sheet = QStringLiteral("Table");
         int filled = 0;
+        int figures = 0;
         for (int c = 0; c <= 8; ++c) {
-            QCOMPARE(cellValue(r.workbook, sheet, 20, 5 * c + 2), grid("grdTitle")->Cells(c, 0));
+            QVERIFY(holds(r, 20, 5 * c + 2, grid("grdTitle")->Cells(c, 0)));
             for (int row = 0; row <= 29; ++row) {
-                QCOMPARE(cellValue(r.workbook, sheet, row + 21, 5 * c + 3), grid("grdTable")->Cells(c, row));
-                filled += grid("grdTable")->Cells(c, row).isEmpty() ? 0 : 1;
+                const QString text = grid("grdTable")->Cells(c, row);
+                QVERIFY(holds(r, row + 21, 5 * c + 3, text));
+                filled += text.isEmpty() ? 0 : 1;
+                figures += isPlainNumberText(text) ? 1 : 0;
             }
         }
         QVERIFY(filled > 100);
+        QVERIFY(figures > 100);
         for (int c = 0; c <= 10; ++c)
             for (int row = 0; row <= 4; ++row)
-                QCOMPARE(cellValue(r.workbook, sheet, row + 54, 4 * c + 3), grid("grdCoefficients")->Cells(c, row));
+                QVERIFY(holds(r, row + 54, 4 * c + 3, grid("grdCoefficients")->Cells(c, row)));
         for (int row = 0; row <= 6; ++row) {
-            QCOMPARE(cellValue(r.workbook, sheet, row + 8, 6), grid("grdInput")->Cells(0, row) + " :");
-            QCOMPARE(cellValue(r.workbook, sheet, row + 8, 25), grid("grdInput")->Cells(1, row));
+            QVERIFY(holds(r, row + 8, 6, grid("grdInput")->Cells(0, row) + " :"));
+            QVERIFY(holds(r, row + 8, 25, grid("grdInput")->Cells(1, row)));
         }
         QCOMPARE(cellValue(r.workbook, sheet, 15, 6), TableSpeedLinesFor(*t, 0).first);
+        // Every figure is a number, so a chart or a formula over the cells takes it.
+        QCOMPARE(openpyxlFiguresStoredAsText(r.workbook, sheet), QStringList());
+        QVERIFY(openpyxlNumberCells(r.workbook, sheet).size() >= figures + 50);  // with the coefficients
         // The template's own layout stays: its title, bold, across the sheet.
         QCOMPARE(cellValue(r.workbook, sheet, 4, 2), "CORVANE " + w.text("lbl_reporttitle"));
         QVERIFY(openpyxlCell(r.workbook, sheet, "B4").value("bold").toBool());
         QVERIFY(r.workbook.value("sheets").toArray().first().toObject().value("merged").toArray().contains("B4:AT4"));
+        delete t.data();
+    }
 
+    // The full-range export (the window built over the whole envelope)
+    // through the shipped template: all 13 grid columns of 100 rows and the
+    // coefficients as the window shows them, its figures as numbers.
+    void fullRangeExportHoldsTheWindowsFigures()
+    {
+        struct Restore {
+            ~Restore() { appState().InformRec.FullRangeTableOption = 0; }
+        } restore;
+        perftest::Form w(4);
+        appState().InformRec.FullRangeTableOption = 1;
+        QPointer<TfrmTable> t = perftest::openTableWindow(w);
+        QVERIFY(t);
+        auto grid = [&t](const char* name) { return t->component<TColorStringGrid>(QString::fromLatin1(name)); };
+        QVERIFY(!t->component<QPushButton>(QStringLiteral("bnExport2"))->isHidden());
+
+        QTemporaryDir dir;
+        const QString fullRange = dir.filePath(QStringLiteral("full range.xlsx"));
+        QVERIFY(ExportPerformanceTable(t, true, fullRange));
         const OpenpyxlResult f = readWithOpenpyxl(fullRange);
+        if (f.status == OpenpyxlResult::Unavailable)
+            QSKIP(qPrintable(f.message));
         QVERIFY2(f.status == OpenpyxlResult::Ok, qPrintable(f.message));
-        for (int c = 0; c <= 8; ++c) {
-            QCOMPARE(cellValue(f.workbook, sheet, 20, c + 3), grid("grdTitle")->Cells(c, 0));
-            for (int row = 0; row <= 29; ++row)
-                QCOMPARE(cellValue(f.workbook, sheet, row + 21, c + 3), grid("grdTable")->Cells(c, row));
+        const QString sheet = QStringLiteral("Table");
+        int figures = 0;
+        for (int c = 0; c <= 12; ++c) {
+            QVERIFY(holds(f, 20, c + 3, grid("grdTitle")->Cells(c, 0)));
+            for (int row = 0; row <= 99; ++row) {
+                const QString text = grid("grdTable")->Cells(c, row);
+                QVERIFY(holds(f, row + 21, c + 3, text));
+                figures += isPlainNumberText(text) ? 1 : 0;
+            }
         }
+        QVERIFY(figures > 200);
         for (int c = 0; c <= 10; ++c)
             for (int row = 0; row <= 4; ++row)
-                QCOMPARE(cellValue(f.workbook, sheet, row + 124, c + 3), grid("grdCoefficients")->Cells(c, row));
-        QCOMPARE(cellValue(f.workbook, sheet, 8, 15), grid("grdInput")->Cells(1, 0));
+                QVERIFY(holds(f, row + 124, c + 3, grid("grdCoefficients")->Cells(c, row)));
+        for (int row = 0; row <= 6; ++row)
+            QVERIFY(holds(f, row + 8, 15, grid("grdInput")->Cells(1, row)));
+        QCOMPARE(openpyxlFiguresStoredAsText(f.workbook, sheet), QStringList());
+        QVERIFY(openpyxlNumberCells(f.workbook, sheet).size() >= figures + 40);  // with the coefficients
         delete t.data();
     }
 
@@ -230,6 +295,8 @@ private slots:
             QSKIP(qPrintable(r.message));
         QVERIFY2(r.status == OpenpyxlResult::Ok, qPrintable(r.message));
         const QString sheet = QStringLiteral("Selection");
+        // Figures are numbers: none is left as a text.
+        QCOMPARE(openpyxlFiguresStoredAsText(r.workbook, sheet), QStringList());
         QCOMPARE(cellValue(r.workbook, sheet, 9, 5), text("ComboRefrigerant") + "  ");
         QCOMPARE(cellValue(r.workbook, sheet, 10, 5), text("EditCoolCapac") + "  " + text("lbl_Capa_1"));
         QCOMPARE(cellValue(r.workbook, sheet, 12, 5), text("EditTE") + "  " + text("lbl_Temp_1"));
@@ -239,13 +306,20 @@ private slots:
         const int rows[] = {0, 1, 3, 4, 5, 6, 8, 9};
         const char* units[] = {nullptr,       "lbl_Capa_2", nullptr, "lbl_Capa_4", "lbl_Power",
                                "lbl_Current", "lbl_EER_1",  nullptr, "lbl_Flow_1", "lbl_Flow_2"};
+        int figures = 0;
         for (int k = 0; k < 8; ++k)
             for (int m = 1; m <= 2; ++m) {
                 const int r0 = rows[k];
                 const QString value = f->resultLabel(m, r0)->text();
                 const QString unit = units[r0] ? text(units[r0]) : QString();
-                QCOMPARE(cellValue(r.workbook, sheet, 23 + k, m == 1 ? 4 : 6), " " + value + "  " + unit);
+                const QString written = " " + value + "  " + unit;
+                const QString wrong = cellMismatch(r.workbook, sheet, 23 + k, m == 1 ? 4 : 6, written);
+                QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+                figures += isPlainNumberText(written) ? 1 : 0;
             }
+        // The first result row has no unit: its figures are numbers.
+        QCOMPARE(figures, 2);
+        QCOMPARE(openpyxlNumberCells(r.workbook, sheet).size(), figures);
         // The template's captions beside them.
         QCOMPARE(cellValue(r.workbook, sheet, 9, 3), text("lbl_ref") + " :");
         QCOMPARE(cellValue(r.workbook, sheet, 24, 2), text("lbl_cooling2") + " :");

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace {
 
 class Link : public ::testing::Test {
@@ -308,9 +310,9 @@ TEST_F(Link, TextsAreWrittenAsTheyAre)
     TAdvExcel xl;
     openMemoryBook(xl);
     const QString texts[] = {
-        QStringLiteral("say \"hi\""), QStringLiteral("\""),        QStringLiteral("12.5"),
+        QStringLiteral("say \"hi\""), QStringLiteral("\""),        QStringLiteral("12.5.1"),
         QStringLiteral("=1+2"),       QStringLiteral(" 12.5  kW"), QString::fromUtf8("冷媒 R22 :"),
-        QStringLiteral("[SAVE]"),     QStringLiteral("a, b)"),
+        QStringLiteral("[SAVE]"),     QStringLiteral("a, b)"),     QStringLiteral("=12.5"),
     };
     for (int i = 0; i < int(std::size(texts)); ++i) {
         xl.PutArrayAt(quint16(i + 1), 1, {texts[i]}, dirDown);
@@ -322,6 +324,119 @@ TEST_F(Link, TextsAreWrittenAsTheyAre)
         EXPECT_EQ(wb->cell(0, i + 1, 2), ExcelCell::ofText(texts[i])) << i;
     }
     EXPECT_EQ(TExcel::QuoteText(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+// A text typed into a cell: a plain number is that number, in the format
+// that shows the digits as written; any other text stays a text.
+TEST(LinkGrammar, TypedTextsThatArePlainNumbersAreNumbers)
+{
+    const struct {
+        const char* text;
+        double number;
+        const char* format;  // nullptr: stays a text
+    } cases[] = {
+        {"54.4", 54.4, "0.0"},
+        {"54.40", 54.4, "0.00"},
+        {" 54.4  ", 54.4, "0.0"},
+        {"-10", -10, "0"},
+        {"0", 0, "0"},
+        {"104181.3194639", 104181.3194639, "0.0000000"},
+        {"-0.0000012", -0.0000012, "0.0000000"},
+        {"-0.0000000", 0, "0.0000000"},  // no negative zero
+        {"-1.234567E-05", -1.234567e-05, "0.000000E+00"},
+        {"1.5E+20", 1.5e20, "0.0E+00"},
+        {"3.861021585424E-7", 3.861021585424e-7, "0.000000000000E+0"},
+        {"1.5E20", 1.5e20, "0.0E-00"},  // no sign written: none shown for a positive exponent
+        {"2e3", 2000, "0E-0"},
+        {"1E+0005", 1e5, "0E+000"},
+        {"+5", 5, "0"},
+        {"007", 7, "0"},
+        {"5.", 5, "0"},
+        {".5", 0.5, "0.0"},
+        {"0.1234567890123456789012345678901234", 0.1234567890123456789012345678901234,
+         "0.000000000000000000000000000000"},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0, "0"},
+        {"15.4~19.2", 0, nullptr},
+        {"< 5", 0, nullptr},
+        {"<5", 0, nullptr},
+        {"54.4 kW", 0, nullptr},
+        {" 54.4  kW", 0, nullptr},
+        {"1,234", 0, nullptr},
+        {"1 234", 0, nullptr},
+        {"12,5", 0, nullptr},
+        {"", 0, nullptr},
+        {"  ", 0, nullptr},
+        {"-", 0, nullptr},
+        {"+", 0, nullptr},
+        {".", 0, nullptr},
+        {"- -", 0, nullptr},
+        {" - - - -", 0, nullptr},
+        {"--5", 0, nullptr},
+        {"5-", 0, nullptr},
+        {"1e", 0, nullptr},
+        {"1e+", 0, nullptr},
+        {"E5", 0, nullptr},
+        {"NaN", 0, nullptr},
+        {"inf", 0, nullptr},
+        {"-Infinity", 0, nullptr},
+        {"1e999", 0, nullptr},
+        {"0x1F", 0, nullptr},
+        {"12%", 0, nullptr},
+        {"$5", 0, nullptr},
+        {"=1+2", 0, nullptr},
+        {"\t5", 0, nullptr},
+        {"5\n", 0, nullptr},
+        {"\xd9\xa5", 0, nullptr},      // an Arabic-Indic five
+        {"\xef\xbc\x95", 0, nullptr},  // a full-width five
+        {"R134a", 0, nullptr},
+        {"c1", 0, nullptr},
+        {"Version 1.0", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto cell = typedNumber(text);
+        if (!c.format) {
+            EXPECT_FALSE(cell) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(cell) << c.text;
+        EXPECT_EQ(cell->kind, ExcelCell::Kind::Number) << c.text;
+        EXPECT_EQ(cell->number, c.number) << c.text;
+        EXPECT_FALSE(c.number == 0 && std::signbit(cell->number)) << c.text;
+        EXPECT_EQ(cell->format, QLatin1String(c.format)) << c.text;
+    }
+    // The format shows the digits as written.
+    for (const char* t : {"54.40", "-10", "104181.3194639", "-1.234567E-05", "1.5E+20", "3.861021585424E-7", "0.0"})
+        EXPECT_EQ(typedNumber(QLatin1String(t))->displayText(), QLatin1String(t));
+}
+
+// Figures written by an export, at once and through the cache, are numbers
+// read back as the digits written; texts beside them stay texts.
+TEST_F(Link, FiguresAreWrittenAsNumbers)
+{
+    TAdvExcel xl;
+    openMemoryBook(xl);
+    xl.PutArrayAt(1, 1, {QStringLiteral("54.40")}, dirDown);
+    xl.PutTextAt(1, 2, QStringLiteral(" -1.234567E-05 "));
+    xl.BeginUpdate();
+    xl.PutTextAt(2, 1, QStringLiteral("104181.3194639"));
+    xl.PutStrAt(2, 2, QStringLiteral("\"-10\""));
+    xl.PutTextAt(2, 3, QStringLiteral("15.4~19.2"));
+    xl.EndUpdate();
+    xl.Exec(QStringLiteral("[FORMULA(\"0.50\", \"R3C1\")]"));
+    xl.Exec(QStringLiteral("[FORMULA(\"< 5\", \"R3C2\")]"));
+    const ExcelWorkbook* wb = excelApplication().activeWorkbook();
+    EXPECT_EQ(wb->cell(0, 1, 1), ExcelCell::ofNumber(54.4, QStringLiteral("0.00")));
+    EXPECT_EQ(wb->cell(0, 1, 2), ExcelCell::ofNumber(-1.234567e-05, QStringLiteral("0.000000E+00")));
+    EXPECT_EQ(wb->cell(0, 2, 1), ExcelCell::ofNumber(104181.3194639, QStringLiteral("0.0000000")));
+    EXPECT_EQ(wb->cell(0, 2, 2), ExcelCell::ofNumber(-10, QStringLiteral("0")));
+    EXPECT_EQ(wb->cell(0, 2, 3), ExcelCell::ofText(QStringLiteral("15.4~19.2")));
+    EXPECT_EQ(wb->cell(0, 3, 1), ExcelCell::ofNumber(0.5, QStringLiteral("0.00")));
+    EXPECT_EQ(wb->cell(0, 3, 2), ExcelCell::ofText(QStringLiteral("< 5")));
+    // A cell read through the link shows what was typed.
+    EXPECT_EQ(xl.GetCell(1, 1), QStringLiteral("54.40\r\n"));
+    EXPECT_EQ(xl.GetCell(1, 2), QStringLiteral("-1.234567E-05\r\n"));
+    EXPECT_EQ(xl.GetCell(3, 1), QStringLiteral("0.50\r\n"));
 }
 
 TEST_F(Link, PutArrayRefusesOtherKindsAndPutArrayAtRestoresTheDirection)

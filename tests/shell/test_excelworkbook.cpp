@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -87,6 +89,64 @@ QList<XlsxFixtureSheet> templateSheets()
     other.name = QStringLiteral("Other");
     other.cells = {{1, 1, QStringLiteral("x"), XlsxPlain}};
     return {report, other};
+}
+
+// How a saved package shows a cell's number: the cell's cell format (its s
+// attribute, "" when it has none) with that format's number format code and
+// attributes, and whether the style sheet's counts match its lists.
+struct CellNumberFormat {
+    QString style;
+    QString code;  // "General" for numFmtId 0
+    QMap<QString, QString> xf;
+    bool countsMatch = false;
+};
+
+CellNumberFormat numberFormatOf(const QByteArray& styles, const QByteArray& sheet, const QString& ref)
+{
+    CellNumberFormat out;
+    QXmlStreamReader sh(sheet);
+    while (!sh.atEnd())
+        if (sh.readNext() == QXmlStreamReader::StartElement && sh.name() == QLatin1String("c") &&
+            sh.attributes().value(QLatin1String("r")) == ref)
+            out.style = sh.attributes().value(QLatin1String("s")).toString();
+    QMap<int, QString> codes{{0, QStringLiteral("General")},
+                             {1, QStringLiteral("0")},
+                             {2, QStringLiteral("0.00")},
+                             {11, QStringLiteral("0.00E+00")}};
+    QList<QMap<QString, QString>> xfs;
+    int numFmtCount = -1, xfCount = -1, numFmts = 0;
+    QStringList stack;
+    QXmlStreamReader st(styles);
+    while (!st.atEnd()) {
+        const auto tok = st.readNext();
+        if (tok == QXmlStreamReader::EndElement)
+            stack.removeLast();
+        if (tok != QXmlStreamReader::StartElement)
+            continue;
+        const QString parent = stack.isEmpty() ? QString() : stack.last();
+        stack << st.name().toString();
+        const auto a = st.attributes();
+        if (st.name() == QLatin1String("numFmts"))
+            numFmtCount = a.value(QLatin1String("count")).toInt();
+        else if (st.name() == QLatin1String("cellXfs"))
+            xfCount = a.value(QLatin1String("count")).toInt();
+        else if (st.name() == QLatin1String("numFmt")) {
+            codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+            ++numFmts;
+        } else if (st.name() == QLatin1String("xf") && parent == QLatin1String("cellXfs")) {
+            QMap<QString, QString> m;
+            for (const auto& at : a)
+                m.insert(at.name().toString(), at.value().toString());
+            xfs << m;
+        }
+    }
+    if (st.hasError())
+        return out;
+    out.countsMatch = (numFmtCount < 0 ? numFmts == 0 : numFmtCount == numFmts) && xfCount == xfs.size();
+    const int index = out.style.isEmpty() ? 0 : out.style.toInt();
+    out.xf = xfs.value(index);
+    out.code = codes.value(out.xf.value(QStringLiteral("numFmtId"), QStringLiteral("0")).toInt(), QStringLiteral("?"));
+    return out;
 }
 
 class Workbooks : public ::testing::Test {
@@ -279,11 +339,230 @@ TEST_F(Workbooks, FilledTemplateKeepsStylesAndUntouchedCells)
     EXPECT_DOUBLE_EQ(report.value("widths").toObject().value("B").toDouble(), 20.0);
 }
 
+// Numbers typed into a template (figures of an export) are saved in number
+// formats that show their digits: a cell whose format is General gets a copy
+// of it with the number format; one the template formats keeps its format.
+// Everything else of the style sheet stays as it was.
+TEST_F(Workbooks, WrittenNumbersGetFormatsThatShowTheirDigits)
+{
+    const QString file = path(QStringLiteral("numbers.xlsx"));
+    ASSERT_TRUE(writeXlsxFixture(file, templateSheets()));
+    const QByteArray stylesBefore = zipEntry(file, QStringLiteral("xl/styles.xml"));
+    auto wb = ExcelWorkbook::load(file);
+    ASSERT_TRUE(wb);
+    const struct {
+        int row, col;
+        const char* ref;
+        double number;
+        const char* format;  // written with the number
+        const char* shown;   // format of the saved cell
+        const char* base;    // the cell format it copies: attribute=value
+    } cases[] = {
+        {2, 2, "B2", 54.4, "0.00", "0.00", "fillId=2"},                           // styled, General
+        {3, 3, "C3", 104181.3194639, "0.0000000", "0.00", "numFmtId=164"},        // the template's own format
+        {5, 5, "E5", -10, "0", "0", "fillId=2"},                                  // new, column style
+        {6, 6, "F6", 12.5, "0.0", "0.0", "borderId=1"},                           // new, row style
+        {7, 7, "G7", -1.234567e-05, "0.000000E+00", "0.000000E+00", "fontId=0"},  // new, no style
+        {9, 1, "A9", 0.25, "0.00", "0.00", "fillId=0"},                           // same format, other style
+        {9, 2, "B9", 1.5, "0.0", "0.0", "borderId=0"},                            // same format, other style
+        {9, 3, "C9", 7, "", "General", "fontId=0"},                               // no format: as it is
+        {9, 4, "D9", 3.5e20, "0.0E-00", "0.0E-00", "fontId=0"},
+    };
+    for (const auto& c : cases)
+        wb->setCell(0, c.row, c.col, ExcelCell::ofNumber(c.number, QLatin1String(c.format)));
+    wb->setCell(0, 4, 4, ExcelCell::ofText(QStringLiteral("54.4")));  // a text stays a text
+    QString error;
+    ASSERT_TRUE(wb->save(&error)) << error.toStdString();
+
+    const QByteArray styles = zipEntry(file, QStringLiteral("xl/styles.xml"));
+    const QByteArray sheet = zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    ASSERT_TRUE(wellFormed(styles));
+    for (const auto& c : cases) {
+        const CellNumberFormat f = numberFormatOf(styles, sheet, QLatin1String(c.ref));
+        EXPECT_TRUE(f.countsMatch) << c.ref;
+        EXPECT_EQ(f.code, QLatin1String(c.shown)) << c.ref;
+        const QStringList base = QString::fromLatin1(c.base).split(u'=');
+        EXPECT_EQ(f.xf.value(base[0]), base[1]) << c.ref;
+    }
+    EXPECT_EQ(numberFormatOf(styles, sheet, QStringLiteral("C3")).style, QStringLiteral("3"));
+    EXPECT_EQ(numberFormatOf(styles, sheet, QStringLiteral("C9")).style, QString());
+    EXPECT_EQ(numberFormatOf(styles, sheet, QStringLiteral("F6")).xf.value("fontId"), QStringLiteral("1"));
+    // The style sheet as it was, with formats added at the ends of the lists.
+    const QString before = QString::fromUtf8(stylesBefore), after = QString::fromUtf8(styles);
+    const auto cut = [](const QString& s, const char* from, const char* to) {
+        const qsizetype a = s.indexOf(QLatin1String(from));
+        return s.mid(a, s.indexOf(QLatin1String(to), a) - a);
+    };
+    EXPECT_EQ(after.left(after.indexOf("<numFmts")), before.left(before.indexOf("<numFmts")));
+    EXPECT_EQ(cut(after, "</numFmts>", "<cellXfs"), cut(before, "</numFmts>", "<cellXfs"));
+    EXPECT_EQ(after.mid(after.indexOf("</cellXfs>")), before.mid(before.indexOf("</cellXfs>")));
+    const auto inner = [](const QString& s, const char* tag) {
+        const qsizetype a = s.indexOf(QLatin1Char('>'), s.indexOf(QLatin1String(tag))) + 1;
+        return s.mid(a, s.indexOf(QStringLiteral("</") + QLatin1String(tag).mid(1) + u'>') - a);
+    };
+    EXPECT_TRUE(inner(after, "<numFmts").startsWith(inner(before, "<numFmts")));
+    EXPECT_TRUE(inner(after, "<cellXfs").startsWith(inner(before, "<cellXfs")));
+    EXPECT_GT(inner(after, "<cellXfs").size(), inner(before, "<cellXfs").size());
+    EXPECT_EQ(after.count(QLatin1String("<numFmt ")), 4);  // 164, and "0.0", "0.000000E+00", "0.0E-00"
+
+    // Our reader: numbers.
+    auto back = ExcelWorkbook::load(file);
+    ASSERT_TRUE(back);
+    for (const auto& c : cases) {
+        EXPECT_EQ(back->cell(0, c.row, c.col).kind, ExcelCell::Kind::Number) << c.ref;
+        EXPECT_EQ(back->cell(0, c.row, c.col).number, c.number) << c.ref;
+    }
+    EXPECT_EQ(back->cell(0, 4, 4), ExcelCell::ofText(QStringLiteral("54.4")));
+
+    // Saved again with more numbers in the same formats: no cell format or
+    // number format is added twice.
+    back->setCell(0, 11, 1, ExcelCell::ofNumber(2.5, QStringLiteral("0.00")));
+    back->setCell(0, 11, 2, ExcelCell::ofNumber(-7.5, QStringLiteral("0.0")));
+    back->setCell(0, 2, 2, ExcelCell::ofNumber(1.125, QStringLiteral("0.000")));  // keeps the format it got
+    ASSERT_TRUE(back->save(&error)) << error.toStdString();
+    const QByteArray again = zipEntry(file, QStringLiteral("xl/styles.xml"));
+    EXPECT_EQ(again, styles);
+    const QByteArray sheetAgain = zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(numberFormatOf(again, sheetAgain, QStringLiteral("A11")).style,
+              numberFormatOf(styles, sheet, QStringLiteral("A9")).style);
+    EXPECT_EQ(numberFormatOf(again, sheetAgain, QStringLiteral("B11")).style,
+              numberFormatOf(styles, sheet, QStringLiteral("B9")).style);
+    EXPECT_EQ(numberFormatOf(again, sheetAgain, QStringLiteral("B2")).code, QStringLiteral("0.00"));
+
+    const OpenpyxlResult r = readWithOpenpyxl(path(QStringLiteral("numbers.xlsx")));
+    if (r.status == OpenpyxlResult::Unavailable)
+        GTEST_SKIP() << r.message.toStdString();
+    ASSERT_EQ(r.status, OpenpyxlResult::Ok) << r.message.toStdString();
+    auto cell = [&](const char* name) {
+        return openpyxlCell(r.workbook, QStringLiteral("Report"), QLatin1String(name));
+    };
+    EXPECT_EQ(cell("G7").value("t").toString(), QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(cell("G7").value("v").toDouble(), -1.234567e-05);
+    EXPECT_EQ(cell("G7").value("fmt").toString(), QStringLiteral("0.000000E+00"));
+    EXPECT_EQ(openpyxlShownText(cell("G7")), QStringLiteral("-1.234567E-05"));
+    EXPECT_EQ(openpyxlShownText(cell("C3")), QStringLiteral("104181.32"));
+    EXPECT_EQ(openpyxlShownText(cell("E5")), QStringLiteral("-10"));
+    EXPECT_EQ(cell("E5").value("fill").toString(), QStringLiteral("FFFFFF00"));
+    EXPECT_EQ(openpyxlShownText(cell("F6")), QStringLiteral("12.5"));
+    EXPECT_TRUE(cell("F6").value("bold").toBool());
+    EXPECT_EQ(openpyxlShownText(cell("A11")), QStringLiteral("2.50"));
+    EXPECT_EQ(openpyxlShownText(cell("D9")), QStringLiteral("3.5E20"));
+    EXPECT_EQ(cell("D4").value("v").toString(), QStringLiteral("54.4"));
+}
+
+// Style sheets as other programs write them: without number formats, with
+// an empty list of them, with a prefix, with a byte order mark and cell
+// formats holding an alignment, with the format already there; and a
+// package without a style sheet, whose numbers stay General.
+TEST_F(Workbooks, NumberFormatsGoIntoStyleSheetsOfEveryShape)
+{
+    const QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+    const QString fonts = QStringLiteral(
+        "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts><fills count=\"2\"><fill>"
+        "<patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
+        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>");
+    const QString ns = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+    // The fixture's sheet uses cell formats 0 to 4: the first given, four plain ones after it.
+    const auto cellXfs = [](const QString& first, const QString& pfx = QString()) {
+        QString x = u'<' + pfx + QStringLiteral("cellXfs count=\"5\">") + first;
+        for (int i = 0; i < 4; ++i)
+            x += u'<' + pfx + QStringLiteral("xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
+        return x + QStringLiteral("</") + pfx + QStringLiteral("cellXfs>");
+    };
+    const QString plainXf = QStringLiteral("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
+    const struct {
+        const char* what;
+        QString styles;  // empty: no style sheet at all
+        const char* code;
+        int numFmts;  // numFmt elements afterwards
+    } cases[] = {
+        {"no number formats", head + "<styleSheet xmlns=\"" + ns + "\">" + fonts + cellXfs(plainXf) + "</styleSheet>",
+         "0.000", 1},
+        {"an empty list of number formats",
+         head + "<styleSheet xmlns=\"" + ns + "\"><numFmts count=\"0\"/>" + fonts + cellXfs(plainXf) + "</styleSheet>",
+         "0.000", 1},
+        {"a prefix",
+         head + "<x:styleSheet xmlns:x=\"" + ns + "\">" + QString(fonts).replace("<", "<x:").replace("<x:/", "</x:") +
+             cellXfs(QString(plainXf).replace("<", "<x:"), QStringLiteral("x:")) + "</x:styleSheet>",
+         "0.000", 1},
+        {"a byte order mark and alignments",
+         QChar(0xFEFF) + head + "<styleSheet xmlns=\"" + ns + "\">" + fonts +
+             cellXfs("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                     "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>") +
+             "</styleSheet>",
+         "0.000", 1},
+        {"line breaks and indentation",
+         QString(head).replace("\n", "\r\n") + "<styleSheet xmlns=\"" + ns + "\">\r\n  <numFmts count=\"1\">\r\n    " +
+             "<numFmt numFmtId=\"164\" formatCode=\"0.0\"/>\r\n  </numFmts>\r\n  " + fonts + "\r\n  " +
+             QString(cellXfs(plainXf)).replace("><", ">\r\n    <").replace("    </cellXfs>", "  </cellXfs>") +
+             "\r\n</styleSheet>\r\n",
+         "0.000", 2},
+        {"the format already there",
+         head + "<styleSheet xmlns=\"" + ns +
+             "\"><numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"0.000\"/></numFmts>" + fonts +
+             cellXfs(plainXf) + "</styleSheet>",
+         "0.000", 1},
+        {"no style sheet", QString(), "General", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString made = path(QStringLiteral("made.xlsx"));
+        ASSERT_TRUE(writeXlsxFixture(made, templateSheets()));
+        QList<QPair<QString, QByteArray>> entries = zipEntries(made);
+        for (int i = int(entries.size()) - 1; i >= 0; --i)
+            if (entries[i].first == QLatin1String("xl/styles.xml")) {
+                if (c.styles.isEmpty())
+                    entries.removeAt(i);
+                else
+                    entries[i].second = c.styles.toUtf8();
+            }
+        const QString file = path(QStringLiteral("shape.xlsx"));
+        QFile::remove(file);
+        ASSERT_TRUE(writeZip(file, entries));
+        auto wb = ExcelWorkbook::load(file);
+        ASSERT_TRUE(wb);
+        wb->setCell(0, 12, 1, ExcelCell::ofNumber(1.125, QStringLiteral("0.000")));
+        QString error;
+        ASSERT_TRUE(wb->save(&error)) << error.toStdString();
+        const QByteArray styles = zipEntry(file, QStringLiteral("xl/styles.xml"));
+        const QByteArray sheet = zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"));
+        if (!c.styles.isEmpty()) {
+            ASSERT_TRUE(wellFormed(styles));
+            EXPECT_EQ(styles.startsWith("\xEF\xBB\xBF"), c.styles.startsWith(QChar(0xFEFF)));
+            const CellNumberFormat f = numberFormatOf(styles, sheet, QStringLiteral("A12"));
+            EXPECT_TRUE(f.countsMatch);
+            EXPECT_EQ(f.code, QLatin1String(c.code));
+            EXPECT_EQ(QString::fromUtf8(styles).count(QRegularExpression(QStringLiteral("<(x:)?numFmt "))), c.numFmts);
+            // The new cell format is a copy of the first, alignment and all.
+            EXPECT_EQ(QString::fromUtf8(styles).count(QLatin1String("<alignment horizontal=\"center\"/></xf>")),
+                      c.styles.contains(QLatin1String("alignment")) ? 2 : 0);
+        } else {
+            EXPECT_TRUE(styles.isEmpty());
+            EXPECT_EQ(numberFormatOf(styles, sheet, QStringLiteral("A12")).style, QString());
+        }
+        const auto back = ExcelWorkbook::load(file);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->cell(0, 12, 1).number, 1.125);
+        if (c.styles.isEmpty())
+            continue;
+        const OpenpyxlResult r = readWithOpenpyxl(file);
+        if (r.status == OpenpyxlResult::Unavailable)
+            continue;
+        ASSERT_EQ(r.status, OpenpyxlResult::Ok) << r.message.toStdString();
+        const QJsonObject cell = openpyxlCell(r.workbook, QStringLiteral("Report"), QStringLiteral("A12"));
+        EXPECT_EQ(cell.value("fmt").toString(), QLatin1String(c.code));
+        EXPECT_EQ(openpyxlShownText(cell), QStringLiteral("1.125"));
+    }
+}
+
+// A new workbook's numbers get their formats too.
 TEST_F(Workbooks, NewWorkbookSavesAsXlsx)
 {
     ExcelWorkbook wb({QStringLiteral("One"), QString::fromUtf8("冷媒")});
     wb.setCell(0, 1, 1, ExcelCell::ofText(QStringLiteral("a")));
     wb.setCell(0, 2, 3, ExcelCell::ofNumber(0.1));
+    wb.setCell(0, 2, 4, ExcelCell::ofNumber(0.1, QStringLiteral("0.000")));
     wb.setCell(1, 5, 2, ExcelCell::ofText(QString::fromUtf8("冷媒 R22")));
     wb.setCell(1, 6, 2, ExcelCell::ofFormula(QStringLiteral("1+2")));
     const QString file = path(QStringLiteral("new.xlsx"));
@@ -302,6 +581,10 @@ TEST_F(Workbooks, NewWorkbookSavesAsXlsx)
         GTEST_SKIP() << r.message.toStdString();
     ASSERT_EQ(r.status, OpenpyxlResult::Ok) << r.message.toStdString();
     EXPECT_DOUBLE_EQ(openpyxlCell(r.workbook, QStringLiteral("One"), QStringLiteral("C2")).value("v").toDouble(), 0.1);
+    EXPECT_EQ(openpyxlCell(r.workbook, QStringLiteral("One"), QStringLiteral("C2")).value("fmt").toString(),
+              QStringLiteral("General"));
+    EXPECT_EQ(openpyxlShownText(openpyxlCell(r.workbook, QStringLiteral("One"), QStringLiteral("D2"))),
+              QStringLiteral("0.100"));
     EXPECT_EQ(openpyxlCell(r.workbook, QString::fromUtf8("冷媒"), QStringLiteral("B6")).value("v").toString(),
               QStringLiteral("=1+2"));
 }
@@ -412,7 +695,7 @@ TEST_F(Workbooks, XlsCannotBeSaved)
 }
 
 // Sheet parts as other programs write them: cells without references, an
-// empty sheetData, a prefixed namespace, a calculation chain.
+// empty sheetData, a prefixed namespace, indentation, a calculation chain.
 TEST(SheetXml, RewritesUnusualSheetParts)
 {
     {
@@ -448,6 +731,19 @@ TEST(SheetXml, RewritesUnusualSheetParts)
                   QByteArray("<x:worksheet xmlns:x=\"m\"><x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\">"
                              "<x:is><x:t xml:space=\"preserve\">n</x:t></x:is></x:c></x:row></x:sheetData>"
                              "</x:worksheet>"));
+    }
+    {
+        // Indented, with line breaks between the elements.
+        const QByteArray xml =
+            "<worksheet xmlns=\"m\">\r\n  <dimension ref=\"A1:A2\"/>\r\n  <sheetData>\r\n"
+            "    <row r=\"1\">\r\n      <c r=\"A1\"><v>1</v></c>\r\n    </row>\r\n"
+            "    <row r=\"2\"><c r=\"A2\"><v>2</v></c></row>\r\n  </sheetData>\r\n</worksheet>";
+        const auto out = rewriteSheetXml(xml, {{excelCellKey(2, 2), ExcelCell::ofNumber(5)}});
+        ASSERT_TRUE(out);
+        EXPECT_EQ(*out, QByteArray("<worksheet xmlns=\"m\">\r\n  <dimension ref=\"A1:B2\"/>\r\n  <sheetData>"
+                                   "<row r=\"1\">\r\n      <c r=\"A1\"><v>1</v></c>\r\n    </row>"
+                                   "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>5</v></c></row>"
+                                   "</sheetData>\r\n</worksheet>"));
     }
     EXPECT_FALSE(rewriteSheetXml("<worksheet><sheetData><row r=\"2\"/><row r=\"1\"/></sheetData></worksheet>", {}));
     EXPECT_FALSE(rewriteSheetXml("<worksheet><sheetData>", {}));
