@@ -312,8 +312,7 @@ std::optional<bool> TDBTableModel::rowAsRead(int row, qint64 rowid, bool* remove
         cols << driver->escapeIdentifier(rec.fieldName(i), QSqlDriver::FieldName);
     QSqlQuery stored(database());
     stored.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                       .arg(cols.join(QLatin1Char(',')),
-                            driver->escapeIdentifier(tableName(), QSqlDriver::TableName)));
+                       .arg(cols.join(QLatin1Char(',')), driver->escapeIdentifier(tableName(), QSqlDriver::TableName)));
     stored.addBindValue(rowid);
     if (!stored.exec()) {
         setLastError(stored.lastError());

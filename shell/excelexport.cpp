@@ -96,7 +96,7 @@ QString createWorkingFile(const QString& destination, QString* error)
 
 // Working files older than this are left over from an export that was
 // stopped part way (see removeStaleWorkingFiles).
-constexpr qint64 kStaleWorkingFileSeconds = 10 * 60;
+constexpr qint64 kStaleWorkingFileSeconds = qint64(10) * 60;
 
 // Removes what an export to `destination` stopped part way (the program
 // killed, the machine off) left beside it: its working file

@@ -28,8 +28,8 @@ bool WholeFileWriter::fail(const char* step, QString* error)
     if (m_file && !m_writeFailed)
         m_why = m_file->errorString();
     if (error)
-        *error = QStringLiteral("%1 could not be %2: %3")
-                     .arg(QDir::toNativeSeparators(m_path), QLatin1String(step), m_why);
+        *error =
+            QStringLiteral("%1 could not be %2: %3").arg(QDir::toNativeSeparators(m_path), QLatin1String(step), m_why);
     // Not committed: the temporary file goes with the save file, the old
     // file stays.
     m_file.reset();

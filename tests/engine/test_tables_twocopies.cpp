@@ -303,14 +303,10 @@ TEST_F(TwoCopies, ARowWithAnOddValueCanBeEditedAndDeleted)
         const char* name;
         const char* stored;  // Q_Times as an SQL literal
     } cases[] = {
-        {"empty", "NULL"},
-        {"NaN", "'NaN'"},
-        {"nan", "'nan'"},
-        {"inf", "'inf'"},
-        {"-inf", "'-inf'"},
-        {"an infinite number", "9e999"},
-        {"a text", "'abc'"},
-        {"a text with blanks", "' 1.0 '"},
+        {"empty", "NULL"},   {"NaN", "'NaN'"},
+        {"nan", "'nan'"},    {"inf", "'inf'"},
+        {"-inf", "'-inf'"},  {"an infinite number", "9e999"},
+        {"a text", "'abc'"}, {"a text with blanks", "' 1.0 '"},
     };
     auto reset = [&](const char* stored) {
         ASSERT_TRUE(sql("delete from Model"));
@@ -355,4 +351,3 @@ TEST_F(TwoCopies, ARowWithAnOddValueCanBeEditedAndDeleted)
         EXPECT_EQ(models(), QStringLiteral("A200:1.0:1.0"));
     }
 }
-

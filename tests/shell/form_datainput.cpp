@@ -1097,7 +1097,7 @@ private slots:
     // by a new model that took its rowid stays as the other copy left it.
     void aGridDeleteOfARowAnotherCopyChangedIsRefused_data()
     {
-        QTest::addColumn<int>("series");        // the series whose first model is deleted
+        QTest::addColumn<int>("series");         // the series whose first model is deleted
         QTest::addColumn<QString>("otherCopy");  // what the other copy does meanwhile
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QStringList>("stored");  // the models on disk afterwards
@@ -1128,7 +1128,8 @@ private slots:
         chooseRow(w->DBGrid1, series);
         const QString deleted = w->grdModel->cellText(0, "ModelName");
         QCOMPARE(deleted, series == 0 ? QStringLiteral("M1") : QStringLiteral("M4"));
-        const QString rowid = onDisk(db->dbPath(), "select rowid from Model where ModelName = '" + deleted + "'").value(0);
+        const QString rowid =
+            onDisk(db->dbPath(), "select rowid from Model where ModelName = '" + deleted + "'").value(0);
         for (const QString& statement : otherCopy.split(';'))
             onDisk(db->dbPath(), statement);
         if (series == 1)

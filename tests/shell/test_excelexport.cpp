@@ -437,10 +437,10 @@ TEST_F(TemplateExport, WorkingFilesLeftByAStoppedExportAreRemovedByTheNext)
         bool old;
         bool removed;
     } cases[] = {
-        {"out.xlsx.export-1a2b3c", true, true},         // a working file
-        {"out.xlsx.export-zz.AbCdEf", true, true},      // a save's file before its rename
+        {"out.xlsx.export-1a2b3c", true, true},          // a working file
+        {"out.xlsx.export-zz.AbCdEf", true, true},       // a save's file before its rename
         {"out.xlsx.export-1z141z3.qwerty", true, true},  // the longest working name
-        {"out.xlsx.export-9", false, false},            // another export's, in use
+        {"out.xlsx.export-9", false, false},             // another export's, in use
         {"out.xlsx.export-9.QwErTy", false, false},
         {"out.xlsx.backup", true, false},  // the user's files
         {"out.xlsx.AbCdEf", true, false},
