@@ -5,6 +5,7 @@
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
+#include "engine/base/wholefile.h"
 #include "engine/calculation/calcperformance.h"
 #include "engine/data/tableerrors.h"
 #include "engine/fitting/polyfit.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -197,16 +197,10 @@ void TfrmAllpolyoutput::closeEvent(QCloseEvent* e)
         m_performance->show();
 }
 
-bool TfrmAllpolyoutput::openOutput(const QString& path, QFile& file)
+bool TfrmAllpolyoutput::openOutput(const QString& path, WholeFileWriter& file)
 {
-    file.setFileName(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return true;
-    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
-                    QStringLiteral("\" cannot be written (") + file.errorString() +
-                    QStringLiteral("). The directory \"output\" must exist in the program directory."),
-                MsgKind::Error);
-    return false;
+    return StartBatchOutput(file, path,
+                            QStringLiteral(" The directory \"output\" must exist in the program directory."));
 }
 
 void TfrmAllpolyoutput::chooseRefrigerant(int r, QObject* sender, bool runHandler)
@@ -247,7 +241,7 @@ void TfrmAllpolyoutput::coefficientRun(int index, bool economizer)
     pressed->setEnabled(false);
     SilentScope silent;
     const AppState& app = appState();
-    QFile file;
+    WholeFileWriter file;
     const QString path =
         QStringLiteral("output/") + BatchFileNamePart(app.SerialShortName) + (economizer ? "-ECO.csv" : "-STD.csv");
     if (!openOutput(path, file)) {
@@ -392,7 +386,7 @@ void TfrmAllpolyoutput::tableRun(int index, bool economizer, Outer outer)
         // Each refrigerant's own models and data are loaded (the refrigerant
         // change runs for every run).
         chooseRefrigerant(r, pressed, true);
-        QFile file;
+        WholeFileWriter file;
         const QString path = QStringLiteral("output/") + BatchFileNamePart(app.SerialShortName) + QLatin1Char('-') +
                              BatchFileNamePart(form.listText(RatingList::Refrigerant)) +
                              (economizer ? "-ECO.txt" : "-STD.txt");

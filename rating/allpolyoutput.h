@@ -85,7 +85,7 @@ private:
     void chooseRefrigerant(int r, QObject* sender, bool runHandler);
     bool chooseModel(int m, QObject* sender, bool economizer);
     void setTemperatureEntries(double te, double tc);
-    bool openOutput(const QString& path, class QFile& file);
+    bool openOutput(const QString& path, class WholeFileWriter& file);
 
     QPointer<TfrmPerformance> m_performance;
     QProgressBar* ProgressBar1 = nullptr;

@@ -2,9 +2,9 @@
 
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/wholefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -155,10 +155,9 @@ void BatchMessageLog::showSummary(const QString& head, const QStringList& notes)
     showMessage(text, notes.isEmpty() && m_messages.isEmpty() ? MsgKind::Information : MsgKind::Warning);
 }
 
-void BatchMessageLog::abandon(QFileDevice& file, const QString& message)
+void BatchMessageLog::abandon(WholeFileWriter& file, const QString& message)
 {
-    file.close();
-    QFile::remove(file.fileName());
+    file.discard();
     stop();
     QString text = message;
     if (!m_messages.isEmpty())
@@ -167,21 +166,29 @@ void BatchMessageLog::abandon(QFileDevice& file, const QString& message)
     showMessage(text, MsgKind::Error);
 }
 
-bool FinishBatchOutput(QFile& file)
+bool StartBatchOutput(WholeFileWriter& file, const QString& path, const QString& note)
 {
-    const bool written = file.flush() && file.error() == QFileDevice::NoError;
-    const QString why = file.errorString();
-    file.close();
-    if (written && file.error() == QFileDevice::NoError)
+    file.setFileName(path);
+    if (file.open())
         return true;
-    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(file.fileName()) +
-                    QStringLiteral("\" could not be written completely (") + why +
-                    QStringLiteral("); what it holds is incomplete."),
+    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
+                    QStringLiteral("\" cannot be written (") + file.errorString() + QStringLiteral(").") + note,
                 MsgKind::Error);
     return false;
 }
 
-bool BatchMessageLog::finishOutput(QFile& file)
+bool FinishBatchOutput(WholeFileWriter& file)
+{
+    if (file.commit())
+        return true;
+    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(file.fileName()) +
+                    QStringLiteral("\" could not be written completely (") + file.errorString() +
+                    QStringLiteral("); a file of that name from an earlier run is left as it was."),
+                MsgKind::Error);
+    return false;
+}
+
+bool BatchMessageLog::finishOutput(WholeFileWriter& file)
 {
     if (!m_active)
         return FinishBatchOutput(file);

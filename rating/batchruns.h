@@ -13,8 +13,7 @@
 #include <optional>
 #include <vector>
 
-class QFile;
-class QFileDevice;
+class WholeFileWriter;
 
 // A piece of a batch output's file name made from an entry or table text
 // (supply, model, refrigerant, series): letters, digits and "-_.+()" and the
@@ -78,14 +77,15 @@ public:
     // kept messages. The log stops keeping messages here.
     void showSummary(const QString& head, const QStringList& notes = {});
 
-    // A run that meets a table error stops: the unfinished output file is
-    // closed and removed (no half of a table is left to pass for the whole),
-    // and the error's message is shown with the messages kept so far.
-    void abandon(QFileDevice& file, const QString& message);
+    // A run that meets a table error stops: the unfinished output is
+    // dropped (no half of a table is left to pass for the whole; a file of
+    // that name from an earlier run stays as it was), and the error's
+    // message is shown with the messages kept so far.
+    void abandon(WholeFileWriter& file, const QString& message);
 
     // FinishBatchOutput. An incomplete file is told at once and ends the
     // run's messages: the caller returns without a summary.
-    bool finishOutput(QFile& file);
+    bool finishOutput(WholeFileWriter& file);
 
 private:
     void stop();
@@ -96,7 +96,13 @@ private:
     bool m_active = true;
 };
 
-// Ends a batch output file under "output/": flushes and closes it. A write
-// that failed on the way (a full disk, a file that cannot take more) is told
-// with the file's full path; false when the file is incomplete.
-bool FinishBatchOutput(QFile& file);
+// A batch output under "output/" is written to a working file beside it
+// (WholeFileWriter) and replaces the file of that name only when complete.
+// Starts it; a file that cannot be written (no "output" folder) is told
+// with its full path and the reason, and `note` after it; false then.
+bool StartBatchOutput(WholeFileWriter& file, const QString& path, const QString& note = QString());
+// Ends a batch output: puts the complete file in place of the file of its
+// name. A write that failed on the way (a full disk, a file that cannot
+// take more) is told with the file's full path; false then, and the file of
+// that name stays as it was.
+bool FinishBatchOutput(WholeFileWriter& file);

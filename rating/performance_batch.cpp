@@ -2,6 +2,8 @@
 // form's design; offered only where a developer enables them). They drive
 // the rating through the form's own entries and handlers and write text
 // files under "output/" below the current directory; lines end with CR LF.
+// Each output replaces the file of its name only when it is complete
+// (StartBatchOutput, FinishBatchOutput).
 //   Button1: the coefficient batch window (rating/allpolyoutput.h);
 //   Button2: the current model over the envelope grid, one line per point;
 //   Button3: the test points of "output/multiinput.txt", with the Vi change,
@@ -14,6 +16,7 @@
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
+#include "engine/base/wholefile.h"
 #include "engine/checks/formatresults.h"
 #include "engine/data/tableerrors.h"
 #include "engine/point/rangetest.h"
@@ -46,20 +49,18 @@ QString differenceEntry(double kelvin)
     return FloatToStr(isImperial() ? KelvinToFahrenheitDifference(kelvin) : kelvin);
 }
 
-bool openFile(QFile& file, const QString& path, QIODevice::OpenMode mode)
+bool openInput(QFile& file, const QString& path)
 {
     file.setFileName(path);
-    if (file.open(mode))
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         return true;
     showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
-                    QStringLiteral("\" cannot be ") +
-                    ((mode & QIODevice::WriteOnly) ? QStringLiteral("written") : QStringLiteral("read")) +
-                    QStringLiteral(" (") + file.errorString() + QStringLiteral(")."),
+                    QStringLiteral("\" cannot be read (") + file.errorString() + QStringLiteral(")."),
                 MsgKind::Error);
     return false;
 }
 
-void writeLine(QFile& file, const QString& line)
+void writeLine(WholeFileWriter& file, const QString& line)
 {
     file.write((line + QString::fromLatin1(kCrLf)).toUtf8());
 }
@@ -91,8 +92,8 @@ void TfrmPerformance::Button2Click()
         BatchFileNamePart(ComboRefrigerant->currentText()) + QLatin1Char('-') +
         BatchFileNamePart(EditPartLoad->text()) +
         (chkIsEconomiser->isChecked() ? QStringLiteral("pLoading-ECO.txt") : QStringLiteral("pLoading-STD.txt"));
-    QFile file;
-    if (!openFile(file, path, QIODevice::WriteOnly | QIODevice::Truncate))
+    WholeFileWriter file;
+    if (!StartBatchOutput(file, path))
         return;
     BatchMessageLog log;
     int written = 0, refused = 0;
@@ -142,10 +143,11 @@ namespace {
 void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
 {
     BatchScope scope(button);
-    QFile in, out;
-    if (!openFile(in, QStringLiteral("output/multiinput.txt"), QIODevice::ReadOnly | QIODevice::Text))
+    QFile in;
+    WholeFileWriter out;
+    if (!openInput(in, QStringLiteral("output/multiinput.txt")))
         return;
-    if (!openFile(out, QStringLiteral("output/multioutput.txt"), QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!StartBatchOutput(out, QStringLiteral("output/multioutput.txt")))
         return;
     writeLine(out, MultiOutputHeader(withSpeed));
     BatchMessageLog log;

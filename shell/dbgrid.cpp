@@ -253,6 +253,91 @@ bool TDBTableModel::execWrite(const QString& sql, const QVariantList& binds, qin
     return true;
 }
 
+namespace {
+
+// A savepoint around the check of a row and the write that depends on it,
+// so that no other connection writes in between. Rolled back unless
+// released.
+class GridSavepoint {
+public:
+    explicit GridSavepoint(const QSqlDatabase& db) : m_db(db)
+    {
+        QSqlQuery q(m_db);
+        m_open = q.exec(QStringLiteral("SAVEPOINT tdbgrid_write"));
+        m_error = q.lastError();
+    }
+    ~GridSavepoint() { rollBack(); }
+    GridSavepoint(const GridSavepoint&) = delete;
+    GridSavepoint& operator=(const GridSavepoint&) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlError error() const { return m_error; }
+    // Keeps what was written in it; when that fails, rolls back and returns
+    // false (error() says why).
+    bool release()
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("RELEASE tdbgrid_write"))) {
+            m_error = q.lastError();
+            rollBack();
+            return false;
+        }
+        m_open = false;
+        return true;
+    }
+    void rollBack()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK TO tdbgrid_write"));
+        q.exec(QStringLiteral("RELEASE tdbgrid_write"));
+    }
+
+private:
+    QSqlDatabase m_db;
+    QSqlError m_error;
+    bool m_open = false;
+};
+
+}  // namespace
+
+std::optional<bool> TDBTableModel::rowAsRead(int row, qint64 rowid, bool* removed)
+{
+    QSqlDriver* driver = database().driver();
+    const QSqlRecord rec = record();
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i)
+        cols << driver->escapeIdentifier(rec.fieldName(i), QSqlDriver::FieldName);
+    QSqlQuery stored(database());
+    stored.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                       .arg(cols.join(QLatin1Char(',')), driver->escapeIdentifier(tableName(), QSqlDriver::TableName)));
+    stored.addBindValue(rowid);
+    if (!stored.exec()) {
+        setLastError(stored.lastError());
+        return std::nullopt;
+    }
+    bool same = stored.next();
+    *removed = !same;
+    for (int i = 0; same && i < rec.count(); ++i) {
+        // What the grid read: the selected row, not its edits (the base
+        // class's value, deliberately).
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+        const QVariant read = QSqlQueryModel::data(index(row, i), Qt::EditRole);
+        const QVariant now = stored.value(i);
+        same = (read.isNull() && now.isNull()) || (!read.isNull() && !now.isNull() && read == now);
+    }
+    stored.finish();
+    return same;
+}
+
+void TDBTableModel::refuseChangedRow(bool removed, RowWrite write)
+{
+    m_rowChangedElsewhere = true;
+    setLastError(QSqlError(RowChangedElsewhereText(tableName(), removed, write), QString(), QSqlError::StatementError));
+}
+
 bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
 {
     m_rowChangedElsewhere = false;
@@ -263,13 +348,12 @@ bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
         return false;
     }
     QSqlDriver* driver = database().driver();
-    QStringList sets, cols;
+    QStringList sets;
     QVariantList binds;
     for (int i = 0; i < values.count(); ++i) {
-        cols << driver->escapeIdentifier(values.fieldName(i), QSqlDriver::FieldName);
         if (!values.isGenerated(i))
             continue;
-        sets << cols.last() + QStringLiteral("=?");
+        sets << driver->escapeIdentifier(values.fieldName(i), QSqlDriver::FieldName) + QStringLiteral("=?");
         binds << values.value(i);
     }
     if (sets.isEmpty())
@@ -279,51 +363,24 @@ bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
     // Another copy of the program may have changed or removed the row since
     // the grid read it: the change is stored only while the row holds what
     // was read, checked and written in one savepoint.
-    QSqlQuery sp(database());
-    if (!sp.exec(QStringLiteral("SAVEPOINT tdbgrid_post"))) {
-        setLastError(sp.lastError());
+    GridSavepoint savepoint(database());
+    if (!savepoint.isOpen()) {
+        setLastError(savepoint.error());
         return false;
     }
-    auto end = [&](bool keep) {
-        QSqlQuery e(database());
-        if (!keep)
-            e.exec(QStringLiteral("ROLLBACK TO tdbgrid_post"));
-        return e.exec(QStringLiteral("RELEASE tdbgrid_post")) ? QSqlError() : e.lastError();
-    };
-    QSqlQuery stored(database());
-    stored.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cols.join(QLatin1Char(',')), table));
-    stored.addBindValue(rowid);
-    if (!stored.exec()) {
-        setLastError(stored.lastError());
-        end(false);
+    bool removed = false;
+    const std::optional<bool> same = rowAsRead(row, rowid, &removed);
+    if (!same)
         return false;
-    }
-    bool same = stored.next();
-    const bool removed = !same;
-    for (int i = 0; same && i < values.count(); ++i) {
-        // What the grid read: the selected row, not its edits (the base
-        // class's value, deliberately).
-        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
-        const QVariant read = QSqlQueryModel::data(index(row, i), Qt::EditRole);
-        const QVariant now = stored.value(i);
-        same = (read.isNull() && now.isNull()) || (!read.isNull() && !now.isNull() && read == now);
-    }
-    stored.finish();
-    if (!same) {
-        end(false);
-        m_rowChangedElsewhere = true;
-        setLastError(QSqlError(RowChangedElsewhereText(tableName(), removed), QString(), QSqlError::StatementError));
+    if (!*same) {
+        refuseChangedRow(removed, RowWrite::Edit);
         return false;
     }
     if (!execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(','))), binds,
-                   nullptr)) {
-        end(false);
+                   nullptr))
         return false;
-    }
-    const QSqlError released = end(true);
-    if (released.isValid()) {
-        end(false);
-        setLastError(released);
+    if (!savepoint.release()) {
+        setLastError(savepoint.error());
         return false;
     }
     return true;
@@ -350,13 +407,36 @@ bool TDBTableModel::insertRowIntoTable(const QSqlRecord& values)
 
 bool TDBTableModel::deleteRowFromTable(int row)
 {
+    m_rowChangedElsewhere = false;
     const qint64 rowid = rowIdAt(row);
     if (rowid < 0)
         return true;  // never written
     emit beforeDelete(row);
-    return execWrite(QStringLiteral("DELETE FROM %1 WHERE rowid=?")
-                         .arg(database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName)),
-                     {rowid}, nullptr);
+    // The row is removed only while it holds what the grid read: another
+    // copy of the program may have changed it, or removed it and added a
+    // row that took its rowid.
+    GridSavepoint savepoint(database());
+    if (!savepoint.isOpen()) {
+        setLastError(savepoint.error());
+        return false;
+    }
+    bool removed = false;
+    const std::optional<bool> same = rowAsRead(row, rowid, &removed);
+    if (!same)
+        return false;
+    if (!*same) {
+        refuseChangedRow(removed, RowWrite::Delete);
+        return false;
+    }
+    if (!execWrite(QStringLiteral("DELETE FROM %1 WHERE rowid=?")
+                       .arg(database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName)),
+                   {rowid}, nullptr))
+        return false;
+    if (!savepoint.release()) {
+        setLastError(savepoint.error());
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -809,6 +889,12 @@ bool TDBGrid::deleteRecord()
         m_model->revertAll();
         m_syncing = false;
         showMessage(why, MsgKind::Error);
+        // A row another copy of the program changed or removed: nothing was
+        // deleted, and the grid shows what is stored now.
+        if (m_model->rowChangedElsewhere()) {
+            announceWrite();
+            reread();
+        }
         return false;
     }
     m_syncing = false;

@@ -29,9 +29,11 @@
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class TSafeTable;
+enum class RowWrite;
 class QToolButton;
 
 struct DBGridColumn {
@@ -70,7 +72,8 @@ public:
     // rowid of the last row this model inserted.
     qint64 lastInsertRowId() const { return m_lastInsertRowId; }
     // The last submit was refused because another copy of the program had
-    // changed or removed a row since it was read.
+    // changed or removed a row since it was read (an edit or a delete is
+    // written only while the row holds what the grid read).
     bool rowChangedElsewhere() const { return m_rowChangedElsewhere; }
 
     QString selectStatement() const override;
@@ -86,6 +89,12 @@ protected:
 
 private:
     QString scopeCondition() const;
+    // Whether model row `row` (rowid `rowid`) is stored as the grid read it;
+    // false, with *removed telling whether it is gone, when another copy of
+    // the program changed or removed it; nothing (lastError set) when it
+    // cannot be read.
+    std::optional<bool> rowAsRead(int row, qint64 rowid, bool* removed);
+    void refuseChangedRow(bool removed, RowWrite write);
     QString orderBy() const;
     bool execWrite(const QString& sql, const QVariantList& binds, qint64* insertId);
 

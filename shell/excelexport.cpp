@@ -7,6 +7,7 @@
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelworkbook.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -91,6 +92,40 @@ QString createWorkingFile(const QString& destination, QString* error)
             return fail(f.errorString());
     }
     return fail(QStringLiteral("no unused name for a temporary file"));
+}
+
+// Working files older than this are left over from an export that was
+// stopped part way (see removeStaleWorkingFiles).
+constexpr qint64 kStaleWorkingFileSeconds = qint64(10) * 60;
+
+// Removes what an export to `destination` stopped part way (the program
+// killed, the machine off) left beside it: its working file
+// "<name>.export-<number>" (createWorkingFile), and the file a save of that
+// working file puts in place by a rename, "<name>.export-<number>.<6
+// letters>", which stays when the program dies between the save's link and
+// its rename. Only plain files of exactly these names in the
+// destination's folder are removed, never a link, a folder or a file of
+// another name. And only files unchanged for ten minutes: another copy of
+// the program exporting to the same target right now fills its working file
+// within seconds and every save gives the file a new time, so no file still
+// in use is taken. Were a clock set wrong to make one look old, removing it
+// would at worst make that export fail with its message; its target stays
+// as it was.
+void removeStaleWorkingFiles(const QString& destination)
+{
+    const QFileInfo dest(destination);
+    const QRegularExpression ours(QLatin1Char('^') + QRegularExpression::escape(dest.fileName()) +
+                                  QStringLiteral("\\.export-[0-9a-z]{1,7}(\\.[A-Za-z]{6})?$"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList entries =
+        QDir(dest.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& f : entries) {
+        if (!f.fileName().startsWith(dest.fileName()) || !ours.match(f.fileName()).hasMatch())
+            continue;
+        if (f.isSymLink() || !f.isFile() || f.lastModified().toUTC().secsTo(now) < kStaleWorkingFileSeconds)
+            continue;
+        QFile::remove(f.absoluteFilePath());
+    }
 }
 
 // Moves the complete working file over `destination` in one step (a rename
@@ -228,6 +263,7 @@ bool WorkbookExport::begin(const QString& copyFailedTail)
     // saving.
     closeOpenWorkbook(m_excel, m_target);
     m_destination = writtenFile(m_target);
+    removeStaleWorkingFiles(m_destination);
     QString copyError;
     m_working = createWorkingFile(m_destination, &copyError);
     if (m_working.isEmpty() || !copyTemplate(m_template, m_working, &copyError)) {

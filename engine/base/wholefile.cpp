@@ -4,28 +4,90 @@
 #include <QFile>
 #include <QSaveFile>
 
-bool replaceWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+WholeFileWriter::WholeFileWriter(const QString& path) : m_path(path) {}
+
+WholeFileWriter::~WholeFileWriter()
 {
-    QSaveFile out(path);
-    const auto fail = [&](const char* step) {
-        if (error)
-            *error = QStringLiteral("%1 could not be %2: %3")
-                         .arg(QDir::toNativeSeparators(path), QLatin1String(step), out.errorString());
-        // Not committed: the temporary file goes with `out`, the old file stays.
-        return false;
-    };
-    if (!out.open(QIODevice::WriteOnly))
-        return fail("opened for writing");
-    if (out.write(bytes) != bytes.size())
-        return fail("written completely");
+    discard();
+}
+
+void WholeFileWriter::setFileName(const QString& path)
+{
+    if (!isOpen())
+        m_path = path;
+}
+
+bool WholeFileWriter::isOpen() const
+{
+    return m_file && m_file->isOpen();
+}
+
+bool WholeFileWriter::fail(const char* step, QString* error)
+{
+    // A write that failed on the way keeps its own reason.
+    if (m_file && !m_writeFailed)
+        m_why = m_file->errorString();
+    if (error)
+        *error =
+            QStringLiteral("%1 could not be %2: %3").arg(QDir::toNativeSeparators(m_path), QLatin1String(step), m_why);
+    // Not committed: the temporary file goes with the save file, the old
+    // file stays.
+    m_file.reset();
+    return false;
+}
+
+bool WholeFileWriter::open(QString* error)
+{
+    discard();
+    m_writeFailed = false;
+    m_why.clear();
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly))
+        return fail("opened for writing", error);
+    return true;
+}
+
+void WholeFileWriter::write(const QByteArray& bytes)
+{
+    if (!isOpen() || m_writeFailed)
+        return;
+    if (m_file->write(bytes) != bytes.size()) {
+        m_writeFailed = true;
+        m_why = m_file->errorString();
+    }
+}
+
+bool WholeFileWriter::commit(QString* error)
+{
+    if (!isOpen()) {
+        if (m_why.isEmpty())
+            m_why = QStringLiteral("the file is not open");
+        return fail("written completely", error);
+    }
     // write() may only have filled the buffer; flush() is the write that
     // reaches the disk, and commit() would rename over a short file after a
     // failed flush.
-    if (!out.flush() || out.error() != QFileDevice::NoError)
-        return fail("written completely");
-    if (!out.commit())
-        return fail("put in place of the old file");
+    if (m_writeFailed || !m_file->flush() || m_file->error() != QFileDevice::NoError)
+        return fail("written completely", error);
+    if (!m_file->commit())
+        return fail("put in place of the old file", error);
+    m_file.reset();
     return true;
+}
+
+void WholeFileWriter::discard()
+{
+    // The save file removes its temporary file when it goes uncommitted.
+    m_file.reset();
+}
+
+bool replaceWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    WholeFileWriter out(path);
+    if (!out.open(error))
+        return false;
+    out.write(bytes);
+    return out.commit(error);
 }
 
 bool copyWholeFile(const QString& source, const QString& dest, QString* error)

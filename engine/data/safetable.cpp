@@ -30,17 +30,69 @@ QString SqlErrorText(const QSqlError& error)
     return text;
 }
 
-QString RowChangedElsewhereText(const QString& table, bool removed)
+QString RowChangedElsewhereText(const QString& table, bool removed, RowWrite write)
 {
-    return (removed ? QStringLiteral("Another copy of the program removed this row of the table %1 after it was read "
-                                     "here")
-                    : QStringLiteral("Another copy of the program changed this row of the table %1 after it was read "
-                                     "here"))
-               .arg(table) +
-           QStringLiteral(
-               "; the change made here was not stored. The table was read again: make the change again if "
-               "it is still wanted.");
+    const QString what =
+        (removed ? QStringLiteral("Another copy of the program removed this row of the table %1 after it was read here")
+                 : QStringLiteral("Another copy of the program changed this row of the table %1 after it was read "
+                                  "here"))
+            .arg(table);
+    if (write == RowWrite::Delete)
+        return what + (removed ? QStringLiteral("; nothing was deleted here. The table was read again.")
+                               : QStringLiteral("; the row was not deleted. The table was read again: delete the row "
+                                                "again if it is still wanted."));
+    return what + QStringLiteral(
+                      "; the change made here was not stored. The table was read again: make the change again if "
+                      "it is still wanted.");
 }
+
+namespace {
+
+// A savepoint around the check of a row and the write that depends on it,
+// so that no other connection writes in between (it nests in a transaction
+// of the caller too). Rolled back unless released.
+class RowSavepoint {
+public:
+    RowSavepoint(const QSqlDatabase& db, const QString& table) : m_db(db), m_table(table)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SAVEPOINT tsafetable_write")))
+            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_table, SqlErrorText(q.lastError())));
+        m_open = true;
+    }
+    ~RowSavepoint() { rollBack(); }
+    RowSavepoint(const RowSavepoint&) = delete;
+    RowSavepoint& operator=(const RowSavepoint&) = delete;
+
+    // Keeps what was written in it; when that fails, rolls back and throws
+    // DatabaseError.
+    void release()
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("RELEASE tsafetable_write"))) {
+            const QString why = SqlErrorText(q.lastError());
+            rollBack();
+            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_table, why));
+        }
+        m_open = false;
+    }
+    void rollBack()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK TO tsafetable_write"));
+        q.exec(QStringLiteral("RELEASE tsafetable_write"));
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_table;
+    bool m_open = false;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TSafeTable
@@ -824,6 +876,34 @@ std::optional<QVariantList> TSafeTable::storedRow(qint64 rowid) const
     return values;
 }
 
+bool TSafeTable::storedAsRead(qint64 rowid, const QVariantList& read, bool* removed) const
+{
+    const std::optional<QVariantList> stored = storedRow(rowid);
+    *removed = !stored;
+    if (!stored)
+        return false;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (!sameValue(stored->at(i), read.at(i)))
+            return false;
+    return true;
+}
+
+void TSafeTable::refuseChangedRow(qint64 rowid, int keepIndex, bool removed, RowWrite write)
+{
+    // What was asked is dropped and the rows read again, so that what is
+    // shown is what is stored.
+    m_state = DataSetState::Browse;
+    m_buffer.clear();
+    touched();
+    // Rows kept from before are no longer what is stored.
+    AdvanceTablesGeneration();
+    m_kept.clear();
+    rereadAfterWrite(rowid, keepIndex);
+    currentRowChanged();
+    changed();
+    throw DatabaseError(RowChangedElsewhereText(m_tableName, removed, write));
+}
+
 void TSafeTable::Post()
 {
     checkActive();
@@ -838,17 +918,8 @@ void TSafeTable::Post()
     // An edit writes only the fields that changed, and only while the row
     // still holds what was read when editing began: another copy of the
     // program may have changed or removed it since. The check and the write
-    // are one transaction (a savepoint, which also nests in one).
-    bool inSavepoint = false;
-    auto endSavepoint = [&](bool keep) {
-        if (!inSavepoint)
-            return;
-        inSavepoint = false;
-        QSqlQuery end(db);
-        if (!keep)
-            end.exec(QStringLiteral("ROLLBACK TO tsafetable_post"));
-        end.exec(QStringLiteral("RELEASE tsafetable_post"));
-    };
+    // are one transaction.
+    std::optional<RowSavepoint> savepoint;
     if (m_state == DataSetState::Insert) {
         QStringList marks;
         for (int i = 0; i < m_fields.size(); ++i) {
@@ -879,61 +950,26 @@ void TSafeTable::Post()
             emit afterPost();
             return;
         }
-        if (!q.exec(QStringLiteral("SAVEPOINT tsafetable_post")))
-            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, SqlErrorText(q.lastError())));
-        inSavepoint = true;
-        std::optional<QVariantList> stored;
-        try {
-            stored = storedRow(rowid);
-        } catch (const DatabaseError&) {
-            endSavepoint(false);
-            throw;
-        }
-        bool same = stored.has_value();
-        for (int i = 0; same && i < m_fields.size(); ++i)
-            same = sameValue(stored->at(i), read.at(i));
-        if (!same) {
-            endSavepoint(false);
-            // The edit is dropped and the rows read again, so that what is
-            // shown is what is stored.
-            m_state = DataSetState::Browse;
-            m_buffer.clear();
-            touched();
-            // Rows kept from before are no longer what is stored.
-            AdvanceTablesGeneration();
-            m_kept.clear();
-            rereadAfterWrite(rowid, m_cur);
-            currentRowChanged();
-            changed();
-            throw DatabaseError(RowChangedElsewhereText(m_tableName, !stored));
+        savepoint.emplace(db, m_tableName);
+        bool removed = false;
+        if (!storedAsRead(rowid, read, &removed)) {
+            savepoint.reset();
+            refuseChangedRow(rowid, m_cur, removed, RowWrite::Edit);
         }
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_tableName), cols.join(QLatin1Char(',')));
         binds << rowid;
     }
-    if (!q.prepare(sql)) {
-        const QString why = SqlErrorText(q.lastError());
-        endSavepoint(false);
-        throw DatabaseError(sql + QStringLiteral(": ") + why);
-    }
+    if (!q.prepare(sql))
+        throw DatabaseError(sql + QStringLiteral(": ") + SqlErrorText(q.lastError()));
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
-    if (!q.exec()) {
-        const QString why = SqlErrorText(q.lastError());
-        endSavepoint(false);
-        throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, why));
-    }
+    if (!q.exec())
+        throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, SqlErrorText(q.lastError())));
     if (rowid < 0)
         rowid = q.lastInsertId().toLongLong();
     q.finish();
-    if (inSavepoint) {
-        QSqlQuery release(db);
-        if (!release.exec(QStringLiteral("RELEASE tsafetable_post"))) {
-            const QString why = SqlErrorText(release.lastError());
-            endSavepoint(false);
-            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, why));
-        }
-        inSavepoint = false;
-    }
+    if (savepoint)
+        savepoint->release();
     AdvanceTablesGeneration();
     m_state = DataSetState::Browse;
     m_buffer.clear();
@@ -966,13 +1002,26 @@ void TSafeTable::Delete()
     if (m_cur < 0)
         throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset (%1)").arg(m_tableName));
     const qint64 rowid = m_rows[m_cur].rowid;
+    const QVariantList read = m_rows[m_cur].values;
     const int index = m_cur;
     QSqlDatabase db = openDatabase(m_connection);
+    // The row is removed only while it still holds what was read: another
+    // copy of the program may have changed it, or removed it and added
+    // another row that took its rowid (most tables declare no key). The
+    // check and the delete are one transaction.
+    RowSavepoint savepoint(db, m_tableName);
+    bool removed = false;
+    if (!storedAsRead(rowid, read, &removed)) {
+        savepoint.rollBack();
+        refuseChangedRow(rowid, index, removed, RowWrite::Delete);
+    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_tableName)));
     q.addBindValue(rowid);
     if (!q.exec())
         throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_tableName, SqlErrorText(q.lastError())));
+    q.finish();
+    savepoint.release();
     AdvanceTablesGeneration();
     // Stay at the same position: the row after the deleted one.
     rereadAfterWrite(-1, index);

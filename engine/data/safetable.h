@@ -62,9 +62,11 @@ QString QuotedStr(const QString& text);
 // another copy of the program may be using the tables.
 QString SqlErrorText(const QSqlError& error);
 
-// Why an edit of a row was refused: another copy of the program changed
+// What a refused write of a row was: an edit (a post) or a delete.
+enum class RowWrite { Edit, Delete };
+// Why a write of a row was refused: another copy of the program changed
 // (or removed) the row after it was read here.
-QString RowChangedElsewhereText(const QString& table, bool removed);
+QString RowChangedElsewhereText(const QString& table, bool removed, RowWrite write = RowWrite::Edit);
 
 // The count of writes to the tables: advanced by every write the data sets
 // make (Post, Delete, a statement that is not a select), by
@@ -400,7 +402,9 @@ public:
     // what was read: when another copy of the program changed or removed it
     // meanwhile, Post stores nothing, reads the rows again and throws
     // DatabaseError saying so. Delete removes the current row at once and
-    // goes to the row after it (or the new last row). Moving while editing
+    // goes to the row after it (or the new last row), likewise only while
+    // the row still holds what was read: otherwise nothing is deleted, the
+    // rows are read again and DatabaseError says so. Moving while editing
     // posts first. Autoincrement fields left empty get the next number of
     // the table.
     void Edit();
@@ -434,6 +438,14 @@ private:
     // keepRowid or else at keepIndex, and the other cursors of the table told.
     void rereadAfterWrite(qint64 keepRowid, int keepIndex);
     std::optional<QVariantList> storedRow(qint64 rowid) const;
+    // Whether the row `rowid` still holds `read` in the database; false, with
+    // *removed telling whether it is gone, when another copy of the program
+    // changed or removed it.
+    bool storedAsRead(qint64 rowid, const QVariantList& read, bool* removed) const;
+    // A write refused because the row changed elsewhere: the edit dropped,
+    // the rows read again (staying on rowid, else at keepIndex), and
+    // DatabaseError thrown with the reason.
+    [[noreturn]] void refuseChangedRow(qint64 rowid, int keepIndex, bool removed, RowWrite write);
     // The rows of the scope of that master key under the active filter,
     // read before when no write came since; nullptr otherwise.
     const std::vector<Row>* keptScope(const QVariantList& masterKey) const;

@@ -152,7 +152,12 @@ bool sameValue(const QVariant& rowValue, const QVariant& key)
         case QMetaType::QString:
             return *static_cast<const QString*>(rowValue.constData()) == *static_cast<const QString*>(key.constData());
         case QMetaType::LongLong: return rowValue.toLongLong() == key.toLongLong();
-        case QMetaType::Double: return rowValue.toDouble() == key.toDouble();
+        case QMetaType::Double: {
+            // A value equals itself, NaN too (a field read as NaN and not
+            // changed is the same field).
+            const double x = rowValue.toDouble(), y = key.toDouble();
+            return x == y || (std::isnan(x) && std::isnan(y));
+        }
         default: break;
         }
     }

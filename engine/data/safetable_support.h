@@ -21,6 +21,9 @@ QSqlDatabase openDatabase(const QString& connection);
 QVariant normalise(const QVariant& v, FieldType t);
 int compareValues(const QVariant& a, const QVariant& b);
 bool keyForField(const FieldDef& f, const QVariant& key, QVariant* out);
+// Whether two values read alike (normalise, keyForField) are equal: empty
+// equals only empty, texts compare exactly, numbers by value, and a number
+// equals itself, NaN included.
 bool sameValue(const QVariant& rowValue, const QVariant& key);
 QStringList splitFieldList(const QString& fields);
 // A list of one name with nothing to trim (splitFieldList gives it as it is).

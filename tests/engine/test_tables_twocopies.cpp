@@ -215,3 +215,139 @@ TEST_F(TwoCopies, ALockedDatabaseNamesTheOtherCopy)
     ASSERT_TRUE(sql("ROLLBACK"));
     EXPECT_EQ(value("select Set_Unit from Param").toInt(), 0);
 }
+
+// A delete removes the row only while it still holds what was read here:
+// a row the other copy changed, removed, or removed and replaced by a new
+// row that took its rowid (the model table has no declared key) stays as
+// the other copy left it.
+TEST_F(TwoCopies, ADeleteOfARowTheOtherCopyChangedOrRemovedIsRefused)
+{
+    const struct {
+        const char* name;
+        // Which model this copy deletes, and what the other copy does
+        // between this copy's reading and its delete.
+        const char* deleted;
+        std::function<void(TwoCopies&)> other;
+        const char* reason;
+        const char* stored;  // the models on disk after the refusal
+        const char* shown;   // this copy's models then, with their Q_Times
+    } cases[] = {
+        {"the other copy changed Q_Times", "A100",
+         [](TwoCopies& c) { ASSERT_TRUE(c.sql("update Model set Q_Times = 1.5 where ModelNo = 12")); },
+         "Another copy of the program changed this row of the table Model after it was read here; the row was not "
+         "deleted",
+         "A100:1.0:1.5,A200:1.0:1.0", "A100:1.5,A200:1"},
+        {"the other copy removed the row", "A100",
+         [](TwoCopies& c) { ASSERT_TRUE(c.sql("delete from Model where ModelNo = 12")); },
+         "Another copy of the program removed this row of the table Model after it was read here; nothing was "
+         "deleted here",
+         "A200:1.0:1.0", "A200:1"},
+        {"the other copy removed the last model and added a new one in its place", "A200",
+         [](TwoCopies& c) {
+             ASSERT_TRUE(c.sql("delete from Model where ModelNo = 13"));
+             ASSERT_TRUE(
+                 c.sql("insert into Model (RefNo, ModelName, ModelSerial, ModelNo, P_Times, Q_Times) values "
+                       "(99, 'A300', 2, 14, 1.0, 1.0)"));
+             // The new model took the rowid of the removed one.
+             ASSERT_EQ(c.value("select rowid from Model where ModelNo = 14").toInt(), 2);
+         },
+         "Another copy of the program changed this row of the table Model after it was read here; the row was not "
+         "deleted",
+         "A100:1.0:1.0,A300:1.0:1.0", "A100:1,A300:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sql("delete from Model"));
+        // The rowids start from 1 again.
+        ASSERT_TRUE(
+            sql("insert into Model (RefNo, ModelName, ModelSerial, ModelNo, P_Times, Q_Times) values "
+                "(99, 'A100', 1, 12, 1.0, 1.0), (99, 'A200', 2, 13, 1.0, 1.0)"));
+        TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+        TSafeTable& t = model();
+        ASSERT_TRUE(t.Locate("ModelName", c.deleted));
+        c.other(*this);
+        const QString afterOther = models();
+        QString refusal;
+        try {
+            t.Delete();
+        } catch (const DatabaseError& e) {
+            refusal = e.message();
+        }
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.reason))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String("The table was read again"))) << refusal.toStdString();
+        // Nothing was removed; the table shows what is stored now.
+        EXPECT_EQ(models(), afterOther);
+        EXPECT_EQ(models(), QLatin1String(c.stored));
+        EXPECT_EQ(t.State(), DataSetState::Browse);
+        QStringList shown;
+        for (t.First(); !t.Eof(); t.Next())
+            shown << t.FieldByName("ModelName").AsString() + ':' + t.FieldByName("Q_Times").AsString();
+        EXPECT_EQ(shown.join(','), QLatin1String(c.shown));
+        // Made again on what is stored now, the delete is taken.
+        t.Last();
+        const QString last = t.FieldByName("ModelName").AsString();
+        t.Delete();
+        EXPECT_FALSE(models().contains(last));
+        EXPECT_EQ(t.RecordCount(), QString(c.stored).count(','));
+    }
+}
+
+// A field may hold what no edit here writes: empty, a text in a number
+// field, or a text that reads as a number that is not finite ("NaN", "nan",
+// "inf"). Such a row still takes edits of its other fields (the odd field
+// is left as it is) and of the odd field itself; a change the other copy
+// made to the odd field is still seen.
+TEST_F(TwoCopies, ARowWithAnOddValueCanBeEditedAndDeleted)
+{
+    const struct {
+        const char* name;
+        const char* stored;  // Q_Times as an SQL literal
+    } cases[] = {
+        {"empty", "NULL"},   {"NaN", "'NaN'"},
+        {"nan", "'nan'"},    {"inf", "'inf'"},
+        {"-inf", "'-inf'"},  {"an infinite number", "9e999"},
+        {"a text", "'abc'"}, {"a text with blanks", "' 1.0 '"},
+    };
+    auto reset = [&](const char* stored) {
+        ASSERT_TRUE(sql("delete from Model"));
+        ASSERT_TRUE(
+            sql("insert into Model (RefNo, ModelName, ModelSerial, ModelNo, P_Times, Q_Times) values "
+                "(99, 'A100', 1, 12, 1.0, 1.0), (99, 'A200', 2, 13, 1.0, 1.0)"));
+        ASSERT_TRUE(sql(QStringLiteral("update Model set Q_Times = %1 where ModelNo = 12").arg(QLatin1String(stored))));
+        TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), "Model");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset(c.stored);
+        const QVariant odd = value("select quote(Q_Times) from Model where ModelNo = 12");
+        // Another field: stored, and the odd field left as it is.
+        TSafeTable& t = model();
+        t.Edit();
+        t.FieldByName("P_Times").SetAsFloat(1.5);
+        EXPECT_NO_THROW(t.Post());
+        EXPECT_DOUBLE_EQ(value("select P_Times from Model where ModelNo = 12").toDouble(), 1.5);
+        EXPECT_EQ(value("select quote(Q_Times) from Model where ModelNo = 12"), odd);
+        // The odd field itself, mended.
+        t.Edit();
+        t.FieldByName("Q_Times").SetAsFloat(1.25);
+        EXPECT_NO_THROW(t.Post());
+        EXPECT_DOUBLE_EQ(value("select Q_Times from Model where ModelNo = 12").toDouble(), 1.25);
+
+        // The other copy mends the odd field meanwhile: this copy's edit is
+        // refused and its change kept.
+        reset(c.stored);
+        model();
+        ASSERT_TRUE(sql("update Model set Q_Times = 2 where ModelNo = 12"));
+        t.Edit();
+        t.FieldByName("P_Times").SetAsFloat(1.5);
+        EXPECT_TRUE(refusedPost(t).contains(QLatin1String("changed this row")));
+        EXPECT_DOUBLE_EQ(value("select Q_Times from Model where ModelNo = 12").toDouble(), 2.0);
+        EXPECT_DOUBLE_EQ(value("select P_Times from Model where ModelNo = 12").toDouble(), 1.0);
+
+        // A row with the odd field can be deleted.
+        reset(c.stored);
+        model();
+        EXPECT_NO_THROW(t.Delete());
+        EXPECT_EQ(models(), QStringLiteral("A200:1.0:1.0"));
+    }
+}

@@ -75,3 +75,68 @@ TEST(WholeFile, ACopyReplacesItsTargetOnlyWhenComplete)
     EXPECT_TRUE(copyWholeFile(source, target));
     EXPECT_EQ(bytesOf(target), QByteArray(5000, 's'));
 }
+
+// A file written in pieces: until the commit the old file stays as it was;
+// a writer dropped or discarded leaves it so, and so does a disk that
+// fills up on the way; no temporary file is left beside it.
+TEST(WholeFile, AFileWrittenInPiecesReplacesItsTargetOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("target"));
+    const QByteArray old("the old contents");
+    auto onlyTheTarget = [&] {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("target")});
+    };
+    put(path, old);
+    {
+        WholeFileWriter out(path);
+        ASSERT_TRUE(out.open());
+        for (int i = 0; i < 1000; ++i)
+            out.write(QByteArray("line ") + QByteArray::number(i) + "\r\n");
+        EXPECT_EQ(bytesOf(path), old);
+        out.discard();
+        EXPECT_FALSE(out.isOpen());
+    }
+    EXPECT_EQ(bytesOf(path), old);
+    onlyTheTarget();
+    {
+        WholeFileWriter out(path);
+        ASSERT_TRUE(out.open());
+        out.write("never committed");
+    }
+    EXPECT_EQ(bytesOf(path), old);
+    onlyTheTarget();
+    {
+        QString error;
+        WholeFileWriter out(path);
+        ASSERT_TRUE(out.open());
+        {
+            FileSizeLimit full(100);
+            ASSERT_TRUE(full.active());
+            for (int i = 0; i < 1000; ++i)
+                out.write(QByteArray("line ") + QByteArray::number(i) + "\r\n");
+            EXPECT_FALSE(out.commit(&error));
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("could not be written completely"))) << error.toStdString();
+        EXPECT_FALSE(out.errorString().isEmpty());
+    }
+    EXPECT_EQ(bytesOf(path), old);
+    onlyTheTarget();
+    {
+        WholeFileWriter out(path);
+        ASSERT_TRUE(out.open());
+        out.write("new ");
+        out.write("contents");
+        EXPECT_TRUE(out.commit());
+        EXPECT_FALSE(out.commit());  // committed once
+    }
+    EXPECT_EQ(bytesOf(path), QByteArray("new contents"));
+    onlyTheTarget();
+    // A folder that does not exist takes no file.
+    WholeFileWriter nowhere(dir.filePath(QStringLiteral("missing/target")));
+    QString error;
+    EXPECT_FALSE(nowhere.open(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("could not be opened for writing"))) << error.toStdString();
+    EXPECT_FALSE(nowhere.commit());
+}

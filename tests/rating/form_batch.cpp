@@ -7,8 +7,10 @@
 #include "engine/fitting/polyfit.h"
 #include "engine/fitting/ratingfits.h"
 #include "engine/point/ratinginputs.h"
+#include "fixtures/filesizelimit.h"
 #include "rating/allpolyoutput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -251,6 +253,51 @@ private slots:
         w.calculate();
         QCOMPARE(w.messages.texts(), said);
         QCOMPARE(w.results(), results);
+    }
+
+    // An output that cannot be written whole (a full disk) is told, naming
+    // the file, and the file of an earlier run stays as it was; the point
+    // tables likewise.
+    void anEarlierOutputStaysWholeWhenTheDiskIsFull_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("shortName");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("coefficients") << 4 << "VD5" << 1 << "VD5-STD.csv";
+        QTest::newRow("per frequency") << 41 << "VD5-AV" << 3 << "VD5-AV-%1-STD.txt";
+    }
+    void anEarlierOutputStaysWholeWhenTheDiskIsFull()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, shortName);
+        QFETCH(int, button);
+        QFETCH(QString, file);
+        Form w(serialNo);
+        appState().SerialShortName = shortName;
+        const QString path = "output/" + file.arg(w.items("ComboRefrigerant").value(0));
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("an earlier run\r\n");
+        }
+        TfrmAllpolyoutput batch(w.f);
+        batch.enableForSeries(serialNo);
+        batch.maxRefrigerants = 1;
+        batch.maxModels = 1;
+        w.messages.clear();
+        {
+            FileSizeLimit full(64);
+            QVERIFY(full.active());
+            batch.button(button)->click();
+        }
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains(QFileInfo(path).fileName() + "\" could not be written completely"),
+                 qPrintable(w.messages.last()));
+        QCOMPARE(fileLines(path), QStringList{"an earlier run"});
+        QCOMPARE(QDir("output").entryList({QFileInfo(path).fileName() + "*"}, QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
+        QVERIFY(batch.button(button)->isEnabled());
     }
 
     // Without the "output" directory: a message naming the file, nothing

@@ -3,6 +3,7 @@
 // output/multiinput.txt (with the Vi change), and the exact line formats.
 #include "performanceform_fixture.h"
 
+#include "fixtures/filesizelimit.h"
 #include "rating/batchruns.h"
 
 #include <QComboBox>
@@ -235,24 +236,33 @@ private slots:
         QCOMPARE(ratingState().SilentMode, 0);
     }
 
-    // An output/ that is no folder, and an output file that cannot take
-    // what is written (a full disk): each is told, naming the file.
+    // An output/ that is no folder, and an output that cannot be written
+    // whole (a full disk): each is told, naming the file, and the output of
+    // an earlier run stays as it was.
     void unwritableOutput()
     {
         Form w(91);
         const QString model = w.items("ComboCompType").value(1);
         writeFile("output/multiinput.txt", "40 5 10 5 3.5 500 100 0 " + model + "\r\n");
-        QFile::remove("output/multioutput.txt");
-        if (QFile::exists("/dev/full")) {
-            QVERIFY(QFile::link("/dev/full", "output/multioutput.txt"));
+        writeFile("output/multioutput.txt", "an earlier run\r\n");
+        {
+            FileSizeLimit full(64);
+            QVERIFY(full.active());
             w.messages.clear();
             w.f->Button3Click();
-            QFile::remove("output/multioutput.txt");
-            QCOMPARE(w.messages.count(), 1);
-            QVERIFY2(w.messages.last().contains("multioutput.txt\" could not be written completely"),
-                     qPrintable(w.messages.last()));
-            QCOMPARE(w.messages.entries().last().kind, MsgKind::Error);
         }
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains("multioutput.txt\" could not be written completely"),
+                 qPrintable(w.messages.last()));
+        QCOMPARE(w.messages.entries().last().kind, MsgKind::Error);
+        QCOMPARE(fileLines("output/multioutput.txt"), QStringList{"an earlier run"});
+        QCOMPARE(QDir("output").entryList({"multioutput.txt*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"multioutput.txt"});
+        // With room on the disk the run's output replaces it.
+        w.messages.clear();
+        w.f->Button3Click();
+        QCOMPARE(fileLines("output/multioutput.txt").size(), 2);
+        QCOMPARE(fileLines("output/multioutput.txt").first(), MultiOutputHeader(false));
         QVERIFY(QDir("output").removeRecursively());
         writeFile("output", "not a folder");
         w.messages.clear();

@@ -1092,6 +1092,79 @@ private slots:
                  QStringList{"1.25"});
     }
 
+    // A delete in a grid removes the row only while it holds what the grid
+    // read: a row the other copy changed, removed, or removed and replaced
+    // by a new model that took its rowid stays as the other copy left it.
+    void aGridDeleteOfARowAnotherCopyChangedIsRefused_data()
+    {
+        QTest::addColumn<int>("series");         // the series whose first model is deleted
+        QTest::addColumn<QString>("otherCopy");  // what the other copy does meanwhile
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("stored");  // the models on disk afterwards
+        QTest::addColumn<QStringList>("shown");   // the grid's models then
+        QTest::newRow("changed") << 0 << "update Model set V_Ratio = 9 where ModelNo = 10"
+                                 << "Another copy of the program changed this row of the table Model after it was "
+                                    "read here; the row was not deleted"
+                                 << QStringList{"M1|9", "M2|1.6", "M3|1.7", "M4|1.8"} << QStringList{"M1", "M2"};
+        QTest::newRow("removed") << 0 << "delete from Model where ModelNo = 10"
+                                 << "Another copy of the program removed this row of the table Model after it was "
+                                    "read here; nothing was deleted here"
+                                 << QStringList{"M2|1.6", "M3|1.7", "M4|1.8"} << QStringList{"M2"};
+        QTest::newRow("replaced by a new model with its rowid")
+            << 1
+            << "delete from Model where ModelNo = 13;"
+               "insert into Model (RefNo, ModelName, ModelSerial, ModelNo) values (3, 'M9', 1, 20)"
+            << "Another copy of the program changed this row of the table Model after it was read here; the row "
+               "was not deleted"
+            << QStringList{"M1|1.5", "M2|1.6", "M3|1.7", "M9|"} << QStringList{"M9"};
+    }
+    void aGridDeleteOfARowAnotherCopyChangedIsRefused()
+    {
+        QFETCH(int, series);
+        QFETCH(QString, otherCopy);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, shown);
+        chooseRow(w->DBGrid1, series);
+        const QString deleted = w->grdModel->cellText(0, "ModelName");
+        QCOMPARE(deleted, series == 0 ? QStringLiteral("M1") : QStringLiteral("M4"));
+        const QString rowid =
+            onDisk(db->dbPath(), "select rowid from Model where ModelName = '" + deleted + "'").value(0);
+        for (const QString& statement : otherCopy.split(';'))
+            onDisk(db->dbPath(), statement);
+        if (series == 1)
+            QCOMPARE(onDisk(db->dbPath(), "select rowid from Model where ModelName = 'M9'"), QStringList{rowid});
+        chooseRow(w->grdModel, 0);
+        messages->clear();
+        clickNavigator(w, "DBNavigator4", "Delete");
+        QCOMPARE(messages->count(), 2);  // the question, then the refusal
+        QVERIFY2(messages->last().contains(reason), qPrintable(messages->last()));
+        QCOMPARE(messages->entries().last().kind, MsgKind::Error);
+        QCOMPARE(onDisk(db->dbPath(), "select ModelName, V_Ratio from Model order by rowid"), stored);
+        // The grid shows what is stored now, and takes the delete made again.
+        QVERIFY(!w->grdModel->isModified());
+        QCOMPARE(column(w->grdModel, "ModelName"), shown);
+        chooseRow(w->grdModel, 0);
+        clickNavigator(w, "DBNavigator4", "Delete");
+        QCOMPARE(column(w->grdModel, "ModelName"), shown.mid(1));
+        QCOMPARE(onDisk(db->dbPath(), "select count(*) from Model where ModelName = '" + shown.first() + "'"),
+                 QStringList{"0"});
+    }
+
+    // A number field holding a text that reads as no number ("NaN") leaves
+    // its row open to edits in the grid.
+    void aGridRowWithANaNTakesEdits()
+    {
+        onDisk(db->dbPath(), "update Model set Q_Times = 'NaN' where ModelNo = 10");
+        DMAllData().tbModel.Refresh();
+        w->grdModel->refresh();
+        typeInto(w->grdModel, 0, "V_Ratio", "1.25");
+        QVERIFY(w->grdModel->post());
+        QCOMPARE(onDisk(db->dbPath(), "select V_Ratio, Q_Times from Model where ModelNo = 10"),
+                 QStringList{"1.25|NaN"});
+        QCOMPARE(messages->count(), 0);
+    }
+
     void passwordChangeOpens()
     {
         bool seen = false;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -408,4 +409,75 @@ TEST_F(TemplateExport, AWorkbookThatCannotTakeTheTargetsPlaceIsAFailedSave)
     }
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(files().join(u'|'), QStringLiteral("out.xlsx|source.xls"));
+}
+
+// An export stopped part way (the program killed) leaves its working file,
+// or the file its save was about to rename, beside the target. The next
+// export to that target removes them once they are old, and nothing else:
+// not a file another export may still be writing, not a file of another
+// name, a link or a folder.
+TEST_F(TemplateExport, WorkingFilesLeftByAStoppedExportAreRemovedByTheNext)
+{
+    const QString templ = path(QStringLiteral("source.xls"));
+    const QString target = path(QStringLiteral("out.xlsx"));
+    ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+    ASSERT_TRUE(writeBook(target, QStringLiteral("earlier")));
+    const QDateTime hoursAgo = QDateTime::currentDateTime().addSecs(-2 * 3600);
+    auto put = [&](const QString& name, bool old) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write("left over");
+        ASSERT_TRUE(f.flush());
+        if (old) {
+            ASSERT_TRUE(f.setFileTime(hoursAgo, QFileDevice::FileModificationTime));
+        }
+    };
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"out.xlsx.export-1a2b3c", true, true},          // a working file
+        {"out.xlsx.export-zz.AbCdEf", true, true},       // a save's file before its rename
+        {"out.xlsx.export-1z141z3.qwerty", true, true},  // the longest working name
+        {"out.xlsx.export-9", false, false},             // another export's, in use
+        {"out.xlsx.export-9.QwErTy", false, false},
+        {"out.xlsx.backup", true, false},  // the user's files
+        {"out.xlsx.AbCdEf", true, false},
+        {"other.xlsx.export-1a2b3c", true, false},
+        {"xout.xlsx.export-1a2b3c", true, false},
+        {"Out.xlsx.export-1a2b3c", true, false},
+        {"out.xlsx.export-1a2b3c.txt", true, false},
+        {"out.xlsx.export-1a2b3c.AbCdE1", true, false},
+        {"out.xlsx.export-ABC", true, false},
+        {"out.xlsx.export-12345678", true, false},
+        {"out.xlsx.export-", true, false},
+        {"out.xlsx.exportx1", true, false},
+    };
+    QStringList kept{QStringLiteral("out.xlsx"), QStringLiteral("source.xls")};
+    for (const auto& c : cases) {
+        put(QString::fromLatin1(c.name), c.old);
+        if (!c.removed)
+            kept << QString::fromLatin1(c.name);
+    }
+    // A link and a folder of a working file's name, the link's file old.
+    put(QStringLiteral("linked"), true);
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("linked")), path(QStringLiteral("out.xlsx.export-2"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out.xlsx.export-3")));
+    kept << QStringLiteral("linked") << QStringLiteral("out.xlsx.export-2") << QStringLiteral("out.xlsx.export-3");
+    kept.sort();
+
+    {
+        TAdvExcel excel;
+        WorkbookExport file(excel, templ, target);
+        ASSERT_TRUE(file.begin());
+        file.finish();
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
+    QStringList now = files();
+    now.sort();
+    EXPECT_EQ(now.join(u'|').toStdString(), kept.join(u'|').toStdString());
+    const auto written = ExcelWorkbook::load(target);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->cellText(written->activeSheet(), 1, 1), QStringLiteral("template"));
 }
