@@ -629,6 +629,12 @@ TEST_F(CalculateSequence, TextInANumberFieldOfTheTablesStopsTheRunWithItsMessage
         EXPECT_EQ(messages.entries().first().kind, MsgKind::Error);
         EXPECT_TRUE(messages.last().startsWith("The tables cannot be read: 'x")) << messages.last().toStdString();
         EXPECT_TRUE(messages.last().contains(field)) << messages.last().toStdString();
+        // A model's row is named by the model, as the list shows it.
+        if (table == "Model") {
+            EXPECT_TRUE(messages.last().contains(
+                QStringLiteral("(field '%1' of the model '%2', ModelNo ").arg(field, form.ComboCompType)))
+                << messages.last().toStdString();
+        }
         // The labels keep what they showed (the economizer road empties them).
         EXPECT_TRUE(form.ResultLabels[1] == "previous" || form.ResultLabels[1].isEmpty());
         // The tables are whole again: the same rating runs through.
