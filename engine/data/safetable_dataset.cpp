@@ -163,24 +163,23 @@ QString shownValue(const QVariant& v)
 
 QString TField::fieldOfRow() const
 {
-    const QString field = FieldName();
-    QString out = QStringLiteral("field '%1'").arg(field);
+    QString out = QStringLiteral("field '%1'").arg(FieldName());
     for (const RowNaming& naming : kRowNamings) {
         const int nameIndex = m_ds->FieldIndex(naming.nameField);
         if (nameIndex < 0)
             continue;
-        const QVariant* name = nameIndex == m_index ? nullptr : m_ds->currentField(nameIndex);
+        // (Copies: a value read in place may move when the rows are read again.)
+        const QString name = nameIndex == m_index ? QString() : m_ds->fieldValue(nameIndex).toString().trimmed();
         const int numberIndex = m_ds->FieldIndex(naming.numberField);
-        const QVariant* number = numberIndex < 0 || numberIndex == m_index ? nullptr : m_ds->currentField(numberIndex);
-        const bool named = name && !name->isNull() && !name->toString().trimmed().isEmpty();
-        const bool numbered = number && !number->isNull() && number->isValid();
-        if (named)
-            out += QStringLiteral(" of the %1 %2").arg(naming.what, quotedText(name->toString().trimmed()));
+        const QVariant number = numberIndex < 0 || numberIndex == m_index ? QVariant() : m_ds->fieldValue(numberIndex);
+        const bool numbered = number.isValid() && !number.isNull();
+        if (!name.isEmpty())
+            out += QStringLiteral(" of the %1 %2").arg(naming.what, quotedText(name));
         else if (numbered)
             out += QStringLiteral(" of the %1 with").arg(naming.what);
         if (numbered)
-            out += (named ? QStringLiteral(", ") : QStringLiteral(" ")) + naming.numberField + QLatin1Char(' ') +
-                   shownValue(*number);
+            out += (name.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) + naming.numberField +
+                   QLatin1Char(' ') + shownValue(number);
         break;
     }
     return out;
