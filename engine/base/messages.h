@@ -96,8 +96,9 @@ QString quotedTextZh(const QString& text);
 // ---- Language rules of the messages -------------------------------------
 // Each returns the text to show, or nothing when the rule shows no message.
 
-// Most notices: English for "_eng" and "_GB", the traditional-Chinese text
-// for "_TR", nothing for any other suffix (the run goes on without them).
+// The notices (and the entry checks of the rating and selection forms):
+// English for "_eng" and "_GB", the traditional-Chinese text for "_TR",
+// nothing for any other suffix.
 std::optional<QString> textBySuffix(const QString& english, const QString& traditional);
 // A refused entry or point says why in every language: the
 // traditional-Chinese text for "_TR", else English (there are no Russian
