@@ -134,6 +134,11 @@ std::optional<QString> textBySuffix(const QString& english, const QString& tradi
     return std::nullopt;
 }
 
+QString refusalTextBySuffix(const QString& english, const QString& traditional)
+{
+    return appState().LangSuffix == QLatin1String("_TR") ? traditional : english;
+}
+
 std::optional<QString> textBySuffixElseChinese(const QString& english, const QString& traditional)
 {
     const QString& s = appState().LangSuffix;
@@ -142,23 +147,44 @@ std::optional<QString> textBySuffixElseChinese(const QString& english, const QSt
     return traditional;
 }
 
-std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
+std::optional<QString> textOfMessageLangID(const QString& traditional, const QString& english,
                                            const QString& simplified)
 {
-    const AppState& app = appState();
-    switch (app.MessageLangID) {
+    switch (appState().MessageLangID) {
     case 1028: return traditional;
     case 1033: return english;
     case 2052: return simplified;
-    default: break;
+    default: return std::nullopt;
     }
+}
+
+std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
+                                           const QString& simplified)
+{
+    if (auto text = textOfMessageLangID(traditional, english, simplified))
+        return text;
     // No message language set (a new settings file holds 0): the language
     // the user chose, so that no refused entry goes without its reason.
-    if (app.LangSuffix == QLatin1String("_TR"))
+    const QString& suffix = appState().LangSuffix;
+    if (suffix == QLatin1String("_TR"))
         return traditional;
-    if (app.LangSuffix == QLatin1String("_GB"))
+    if (suffix == QLatin1String("_GB"))
         return simplified;
     return english;
+}
+
+QStringList refusalTextsByMessageLangIDThenSuffix(const QString& traditional, const QString& english,
+                                                  const QString& simplified)
+{
+    QStringList texts;
+    if (auto text = textOfMessageLangID(traditional, english, simplified))
+        texts << *text;
+    // The suffix rule of refusals always has a text, so the refusal never
+    // goes without its reason; a second box only when it says something in
+    // another language than the first.
+    if (QString text = refusalTextBySuffix(english, traditional); texts.isEmpty() || texts.first() != text)
+        texts << text;
+    return texts;
 }
 
 QString textOfLanguage(const QString& english, const QString& traditional, const QString& simplified,

@@ -96,18 +96,32 @@ QString quotedTextZh(const QString& text);
 // ---- Language rules of the messages -------------------------------------
 // Each returns the text to show, or nothing when the rule shows no message.
 
-// Most checks: English for "_eng" and "_GB", the traditional-Chinese text for
-// "_TR", nothing for any other suffix.
+// The notices (and the entry checks of the rating and selection forms):
+// English for "_eng" and "_GB", the traditional-Chinese text for "_TR",
+// nothing for any other suffix.
 std::optional<QString> textBySuffix(const QString& english, const QString& traditional);
+// A refused entry or point says why in every language: the
+// traditional-Chinese text for "_TR", else English (there are no Russian
+// texts: the Russian files, like "_eng" and "_GB", get the English one).
+QString refusalTextBySuffix(const QString& english, const QString& traditional);
 // English for "_eng" and "_GB", the traditional-Chinese text for every other
 // suffix.
 std::optional<QString> textBySuffixElseChinese(const QString& english, const QString& traditional);
-// By the settings field MessageLangID: 1028 traditional Chinese, 1033
-// English, 2052 simplified Chinese; any other value follows the language
-// the user chose (LangSuffix "_TR" traditional, "_GB" simplified Chinese,
-// else English). Always gives a text.
+// By the settings field MessageLangID alone: 1028 traditional Chinese, 1033
+// English, 2052 simplified Chinese; nothing for any other value.
+std::optional<QString> textOfMessageLangID(const QString& traditional, const QString& english,
+                                           const QString& simplified);
+// By the settings field MessageLangID (textOfMessageLangID); any other value
+// follows the language the user chose (LangSuffix "_TR" traditional, "_GB"
+// simplified Chinese, else English). Always gives a text.
 std::optional<QString> textByMessageLangID(const QString& traditional, const QString& english,
                                            const QString& simplified);
+// A refusal said by two rules in turn: first its text by MessageLangID
+// (textOfMessageLangID, when the setting names a language), then its text
+// by the language suffix (refusalTextBySuffix) unless that is the text just
+// given. One or two texts, never none.
+QStringList refusalTextsByMessageLangIDThenSuffix(const QString& traditional, const QString& english,
+                                                  const QString& simplified);
 
 // Texts of the program's own (not a form's) in the user's language: the
 // traditional-Chinese text for the suffix "_TR", the simplified one for

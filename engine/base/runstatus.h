@@ -6,10 +6,10 @@
 
 // A failed step carries the text that its caller shows, once, before it
 // stops the run (unless the run is silent); the engine's steps and checks
-// never show a failure themselves, and a failure always has its text (only
-// a refusal whose language rule gives no text has none: nothing is shown
-// then). The compiler flags a caller that drops an outcome unread. (The
-// error rule: engine/README.md.)
+// never show a failure themselves, and a failure always has its text, a
+// refused point included (its language rule gives one in every language).
+// The compiler flags a caller that drops an outcome unread. (The error
+// rule: engine/README.md.)
 struct [[nodiscard]] RunStatus {
     bool ok = true;
     QString message;
@@ -20,9 +20,17 @@ struct [[nodiscard]] RunStatus {
     // the rating refuses (a liquid temperature outside the economizer's
     // window, a point outside the limit checks).
     MsgKind kind = MsgKind::Error;
+    // A refusal said in two languages (the liquid subcooling without
+    // economizer, by the message setting and then by the user's language):
+    // the second text, shown after `message` in a box of its own; empty for
+    // every other status.
+    QString secondMessage = QString();
 
     static RunStatus success() { return {}; }
     static RunStatus failure(const QString& text) { return {false, text}; }
-    static RunStatus refusal(const QString& text) { return {false, text, false, MsgKind::Warning}; }
+    static RunStatus refusal(const QString& text, const QString& second = QString())
+    {
+        return {false, text, false, MsgKind::Warning, second};
+    }
     explicit operator bool() const { return ok; }
 };

@@ -15,16 +15,17 @@
 
 namespace {
 
-// A refused rating, with its message (empty when the language rule gives
-// none: nothing is shown then).
+// A refused rating, with its message.
 RunStatus refuse(const std::optional<QString>& text)
 {
     return RunStatus::refusal(text.value_or(QString()));
 }
 
+// A refused rating, with its message in the user's language (English where
+// there is no text of that language).
 RunStatus refuseBySuffix(const QString& english, const QString& traditional)
 {
-    return refuse(textBySuffix(english, traditional));
+    return RunStatus::refusal(refusalTextBySuffix(english, traditional));
 }
 
 void notice(const std::optional<QString>& text)
@@ -129,12 +130,14 @@ static RunStatus checkApplicationLimits()
                 QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 5 deg.C / 9 deg.F"),
                 QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 5 deg.C / 9 deg.F"));
         if (!eco && s.Subcooling < 0.1) {
-            // One message, in the language of the message setting (which
-            // always gives one).
+            // Said in the language of the message setting, then in the
+            // user's language when that is another text (the simplified
+            // text has the same characters as the traditional one).
             const QString english =
                 QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
             const QString chinese = QStringLiteral("液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F");
-            return refuse(textByMessageLangID(chinese, english, chinese));
+            const QStringList texts = refusalTextsByMessageLangIDThenSuffix(chinese, english, chinese);
+            return RunStatus::refusal(texts.first(), texts.value(1));
         }
     }
 
@@ -310,10 +313,14 @@ void ShowCheckFailure(const RunStatus& st)
 {
     if (st.ok || st.message.isEmpty())
         return;
-    if (ratingState().SilentMode != 1)
-        showMessage(st.message, st.kind);
-    else if (!st.tableError)
-        keepMessage(st.message, st.kind);
+    for (const QString& text : {st.message, st.secondMessage}) {
+        if (text.isEmpty())
+            continue;
+        if (ratingState().SilentMode != 1)
+            showMessage(text, st.kind);
+        else if (!st.tableError)
+            keepMessage(text, st.kind);
+    }
 }
 
 std::optional<SpeedRefusal> SpeedRefusalOf(double speed, const SpeedEntryRange& range)

@@ -11,9 +11,10 @@
 // refusal, shown as a warning, or an error), and its caller shows it once
 // (ShowCheckFailure); the rating run then formats nothing. A notice shows a
 // message at once and lets the run go on. Messages follow the house language
-// rules (messages.h): unless said otherwise English for "_eng" and "_GB", the
-// traditional-Chinese text for "_TR", and nothing for any other suffix (the
-// check still fails, with an empty message, or passes).
+// rules (messages.h): unless said otherwise the traditional-Chinese text for
+// "_TR" and English for every other suffix (refusalTextBySuffix: a refused
+// point always says why); a notice is English for "_eng" and "_GB" and
+// nothing for a suffix other than these and "_TR" (the point passes).
 
 // Every series, in this order (the first failure ends the check):
 //  1. economizer on series 14, 15 or refrigerant record "212" above
@@ -23,8 +24,9 @@
 //     set from the EditRPM entry; else 4 for the economizer / part-load /
 //     model cases, else 1);
 //  3./4. liquid subcooling upper and lower bounds (not with an "Auto" liquid
-//     entry; the lower bound without economizer first shows its text by
-//     MessageLangID, then by the language suffix);
+//     entry; the lower bound without economizer is said by MessageLangID,
+//     then by the language suffix when that gives another text: the status
+//     carries the second text, refusalTextsByMessageLangIDThenSuffix);
 //  5. UsefulSuperheat and SuctionSuperheat rounded again to 0.001;
 //  6.-9. suction superheat within 0.1 K .. SH_Hi, useful superheat within
 //     0.1 K .. suction superheat;
@@ -47,7 +49,8 @@ RunStatus CheckApplicationLimits();
 // How the caller of a check shows its failure: once, with its kind, unless
 // the run is silent; a silent run hands it to keepMessage instead (a batch
 // run lists it in its summary), a table error excepted (the batch stops on
-// it). A failure without a text shows nothing.
+// it). A refusal with a second text shows (or keeps) that one after the
+// first. A failure without a text shows nothing.
 void ShowCheckFailure(const RunStatus& st);
 
 class RatingFormPort;

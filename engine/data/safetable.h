@@ -115,6 +115,11 @@ public:
     void Clear() const;
 
 private:
+    // The field and, where the table names its rows, whose row it is, as a
+    // message about a value of the field says it:
+    //     field 'Q_Times' of the model 'VD5-140', ModelNo 7
+    QString fieldOfRow() const;
+
     TDataSet* m_ds = nullptr;
     int m_index = -1;
 };

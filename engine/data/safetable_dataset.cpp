@@ -82,7 +82,7 @@ double TField::AsFloat() const
         const auto d = StrToFloat(t);
         if (!d)
             throw DatabaseError(
-                QStringLiteral("%1 is not a valid floating point value (field '%2')").arg(quotedText(t), FieldName()));
+                QStringLiteral("%1 is not a valid floating point value (%2)").arg(quotedText(t), fieldOfRow()));
         return *d;
     }
     return v.toDouble();
@@ -102,7 +102,7 @@ int TField::AsInteger() const
     // beyond it, not finite, or a text that is not a number) is refused.
     auto refuse = [this](const QString& shown) {
         return DatabaseError(
-            QStringLiteral("%1 is not a valid integer value (field '%2')").arg(quotedText(shown), FieldName()));
+            QStringLiteral("%1 is not a valid integer value (%2)").arg(quotedText(shown), fieldOfRow()));
     };
     auto inRange = [](long long x) {
         return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();
@@ -130,6 +130,59 @@ int TField::AsInteger() const
         return static_cast<int>(x);
     }
     }
+}
+
+namespace {
+
+// Tables whose rows have a name: the field of the name, what a row is, and
+// the field of its record number (absent from some of these tables).
+struct RowNaming {
+    QLatin1StringView nameField;
+    QLatin1StringView what;
+    QLatin1StringView numberField;
+};
+constexpr RowNaming kRowNamings[] = {
+    {QLatin1StringView("ModelName"), QLatin1StringView("model"), QLatin1StringView("ModelNo")},
+    {QLatin1StringView("SerialName"), QLatin1StringView("series"), QLatin1StringView("SerialNo")},
+    {QLatin1StringView("Ref_Kind"), QLatin1StringView("refrigerant"), QLatin1StringView("Ref_No")},
+};
+
+// A value of a row as a message shows it: numbers as they read, a text
+// quoted (and shortened when long).
+QString shownValue(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double: return FloatToStr(v.toDouble());
+    case QMetaType::LongLong:
+    case QMetaType::Int: return IntToStr(v.toLongLong());
+    default: return quotedText(v.toString().trimmed());
+    }
+}
+
+}  // namespace
+
+QString TField::fieldOfRow() const
+{
+    QString out = QStringLiteral("field '%1'").arg(FieldName());
+    for (const RowNaming& naming : kRowNamings) {
+        const int nameIndex = m_ds->FieldIndex(naming.nameField);
+        if (nameIndex < 0)
+            continue;
+        // (Copies: a value read in place may move when the rows are read again.)
+        const QString name = nameIndex == m_index ? QString() : m_ds->fieldValue(nameIndex).toString().trimmed();
+        const int numberIndex = m_ds->FieldIndex(naming.numberField);
+        const QVariant number = numberIndex < 0 || numberIndex == m_index ? QVariant() : m_ds->fieldValue(numberIndex);
+        const bool numbered = number.isValid() && !number.isNull();
+        if (!name.isEmpty())
+            out += QStringLiteral(" of the %1 %2").arg(naming.what, quotedText(name));
+        else if (numbered)
+            out += QStringLiteral(" of the %1 with").arg(naming.what);
+        if (numbered)
+            out += (name.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ")) + naming.numberField +
+                   QLatin1Char(' ') + shownValue(number);
+        break;
+    }
+    return out;
 }
 
 bool TField::AsBoolean() const

@@ -545,6 +545,38 @@ TEST_F(CalculateSequence, RefusedPointClearsTheResultsOnTheEconomizerRoad)
     EXPECT_EQ(form.ResultLabels[1], shown);
 }
 
+// A point outside the application range under every language: the rating
+// is refused with its reason (English for the Russian files, which have
+// no text of their own), never silently with empty figures.
+TEST_F(CalculateSequence, RefusedPointSaysWhyInEveryLanguage)
+{
+    const QString english = "Refer to suggestion in Application Limits !";
+    const QString chinese = "超出應用範圍 (參見各冷媒應用範圍)!";
+    struct Case {
+        int serialNo;
+        const char* suffix;
+        QString expected;
+    } cases[] = {
+        {4, "_RUS", english}, {131, "_RUS", english}, {4, "_eng", english},
+        {4, "_GB", english},  {4, "_TR", chinese},    {131, "_TR", chinese},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "series " << c.serialNo << " " << c.suffix);
+        SetUp();
+        select(c.serialNo);
+        appState().LangSuffix = c.suffix;
+        form.EditTE = "20";
+        MessageCapture messages;
+        const CalculateResult r = calculate();
+        EXPECT_TRUE(r.completed);
+        EXPECT_FALSE(r.formatted);
+        EXPECT_EQ(steps().last(), c.serialNo == 131 ? "ClearPerformanceResults" : "CheckApplicationLimits");
+        ASSERT_EQ(messages.texts(), QStringList{c.expected});
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
+        EXPECT_EQ(r.message, c.expected);
+    }
+}
+
 TEST_F(CalculateSequence, EconomizerConstantAndSpecialModelBeforeTheDispatch)
 {
     AppState& app = appState();
@@ -695,6 +727,12 @@ TEST_F(CalculateSequence, TextInANumberFieldOfTheTablesStopsTheRunWithItsMessage
         EXPECT_EQ(messages.entries().first().kind, MsgKind::Error);
         EXPECT_TRUE(messages.last().startsWith("The tables cannot be read: 'x")) << messages.last().toStdString();
         EXPECT_TRUE(messages.last().contains(field)) << messages.last().toStdString();
+        // A model's row is named by the model, as the list shows it.
+        if (table == "Model") {
+            EXPECT_TRUE(messages.last().contains(
+                QStringLiteral("(field '%1' of the model '%2', ModelNo ").arg(field, form.ComboCompType)))
+                << messages.last().toStdString();
+        }
         // The labels keep what they showed (the economizer road empties them).
         EXPECT_TRUE(form.ResultLabels[1] == "previous" || form.ResultLabels[1].isEmpty());
         // The tables are whole again: the same rating runs through.
@@ -809,6 +847,43 @@ TEST_F(CalculateSequence, CheckRefusalsAreShownOnceAndKeptInASilentRun)
             EXPECT_EQ(messages.entries().last().kind, MsgKind::Warning);
             EXPECT_TRUE(keeper.kept().isEmpty());
         }
+    }
+}
+
+// A subcooling below 0.1 without economizer, the message setting naming
+// another language than the user's: Calculate shows the refusal in both,
+// the message setting's first; a silent run keeps both for its summary.
+TEST_F(CalculateSequence, LowSubcoolingIsSaidByTheMessageSettingThenInTheUsersLanguage)
+{
+    const QString english = "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F";
+    const QString chinese = "液態過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F";
+    const QStringList both{chinese, english};
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "shown");
+        SetUp();
+        select(131);
+        appState().MessageLangID = 1028;
+        appState().LangSuffix = "_eng";
+        form.ComboTLiquid = 0;  // subcooling
+        form.EditLiquidTemp = "0";
+        std::optional<SilentScope> quiet;
+        if (silent)
+            quiet.emplace();
+        MessageCapture messages;
+        KeptMessages keeper;
+        const CalculateResult r = calculate();
+        EXPECT_TRUE(r.completed);
+        EXPECT_FALSE(r.formatted);
+        EXPECT_EQ(r.message, chinese);
+        QStringList kept;
+        for (const auto& k : keeper.kept()) {
+            kept << k.first;
+            EXPECT_EQ(k.second, MsgKind::Warning);
+        }
+        EXPECT_EQ(messages.texts(), silent ? QStringList{} : both) << messages.texts().join(" | ").toStdString();
+        EXPECT_EQ(kept, silent ? both : QStringList{}) << kept.join(" | ").toStdString();
+        for (const MessageCapture::Entry& e : messages.entries())
+            EXPECT_EQ(e.kind, MsgKind::Warning);
     }
 }
 

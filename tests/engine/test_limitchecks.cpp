@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -89,8 +90,9 @@ TEST_F(LimitChecks, PassesAtOrdinaryConditions)
 }
 
 // Every refusal of CheckApplicationLimits with its English and
-// traditional-Chinese text under each language suffix: returned as a
-// warning, shown by no one here.
+// traditional-Chinese text under each language suffix (English for the
+// Russian files, which have no texts of their own: a refused point always
+// says why): returned as a warning, shown by no one here.
 TEST_F(LimitChecks, RefusalsInEveryLanguage)
 {
     struct Case {
@@ -200,12 +202,10 @@ TEST_F(LimitChecks, RefusalsInEveryLanguage)
             const RunStatus st = CheckApplicationLimits();
             EXPECT_FALSE(st);
             const QString sfx = suffix;
-            QString expected = sfx == "_RUS" ? QString() : sfx == "_TR" ? c.chinese : c.english;
-            // E has its one text by MessageLangID, which (not set here)
-            // follows the language chosen: Chinese for "_TR" and "_GB".
-            if (QString::fromLatin1(c.name).startsWith("E "))
-                expected = sfx == "_TR" || sfx == "_GB" ? c.chinese : c.english;
-            EXPECT_EQ(st.message, expected);
+            // (E's MessageLangID, not set here, names no language: E too
+            // has only its text by the suffix.)
+            EXPECT_EQ(st.message, sfx == "_TR" ? c.chinese : c.english);
+            EXPECT_TRUE(st.secondMessage.isEmpty()) << st.secondMessage.toStdString();
             EXPECT_EQ(st.kind, MsgKind::Warning);
             EXPECT_FALSE(st.tableError);
             EXPECT_EQ(messages.count(), 0);
@@ -267,9 +267,12 @@ TEST_F(LimitChecks, SuperheatsAreRoundedAgain)
     EXPECT_EQ(s.UsefulSuperheat, 0.1);
 }
 
-// A subcooling below 0.1 without economizer has one message (not one per
-// language rule), in the language of the message setting.
-TEST_F(LimitChecks, LowSubcoolingOnceByMessageLangID)
+// A subcooling below 0.1 without economizer is said by the message setting
+// (MessageLangID 1028 traditional, 1033 English, 2052 simplified Chinese,
+// which has the traditional text's characters; any other value nothing),
+// then by the language suffix unless that gives the text just said; never
+// by neither.
+TEST_F(LimitChecks, LowSubcoolingByMessageLangIDThenBySuffix)
 {
     ratingState().Subcooling = 0.05;
     const QString english = "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F";
@@ -279,16 +282,26 @@ TEST_F(LimitChecks, LowSubcoolingOnceByMessageLangID)
         const char* suffix;
         QStringList expected;
     } cases[] = {
+        // The same text by both rules: said once.
         {1033, "_eng", {english}},
-        {1028, "_eng", {chinese}},
+        {1033, "_GB", {english}},
+        {1028, "_TR", {chinese}},
         {2052, "_TR", {chinese}},
+        // Two languages: the message setting's first, then the user's.
+        {1028, "_eng", {chinese, english}},
+        {1028, "_GB", {chinese, english}},
+        {2052, "_GB", {chinese, english}},
+        {1033, "_TR", {english, chinese}},
+        // The Russian files have no text: English by the suffix.
         {1033, "_RUS", {english}},
-        // No message language set: the language the user chose, English
-        // for the Russian files.
+        {1028, "_RUS", {chinese, english}},
+        // No message language set (0, or a value naming none): the suffix
+        // alone, English for "_GB" as for "_eng".
         {0, "_eng", {english}},
+        {0, "_GB", {english}},
         {0, "_TR", {chinese}},
-        {0, "_GB", {chinese}},
         {0, "_RUS", {english}},
+        {1041, "_GB", {english}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.suffix);
@@ -297,8 +310,55 @@ TEST_F(LimitChecks, LowSubcoolingOnceByMessageLangID)
         MessageCapture messages;
         const RunStatus st = CheckApplicationLimits();
         EXPECT_FALSE(st);
-        EXPECT_EQ(QStringList{st.message}, c.expected);
+        EXPECT_EQ(st.kind, MsgKind::Warning);
+        QStringList said{st.message};
+        if (!st.secondMessage.isEmpty())
+            said << st.secondMessage;
+        EXPECT_EQ(said, c.expected) << said.join(" | ").toStdString();
         EXPECT_EQ(messages.count(), 0);
+    }
+}
+
+// How a caller shows a refusal: its text, then its second text when it has
+// one, each as a box of its kind; a silent run keeps both instead, a table
+// error neither; nothing for a success or a refusal without text.
+TEST_F(LimitChecks, ShowCheckFailureShowsBothTextsOfARefusal)
+{
+    struct Case {
+        const char* name;
+        RunStatus status;
+        bool silent;
+        QStringList shown;
+        QStringList kept;
+    };
+    RunStatus tableError = RunStatus::failure("The tables cannot be read: x");
+    tableError.tableError = true;
+    const QList<Case> cases = {
+        {"one text", RunStatus::refusal("first"), false, {"first"}, {}},
+        {"two texts", RunStatus::refusal("first", "second"), false, {"first", "second"}, {}},
+        {"two texts, silent", RunStatus::refusal("first", "second"), true, {}, {"first", "second"}},
+        {"an error", RunStatus::failure("wrong"), false, {"wrong"}, {}},
+        {"a table error, silent", tableError, true, {}, {}},
+        {"success", RunStatus::success(), false, {}, {}},
+        {"no text", RunStatus::refusal(QString()), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SilentScope> quiet;
+        if (c.silent)
+            quiet.emplace();
+        QStringList kept;
+        const KeptMessageSink previous = setKeptMessageSink([&](const QString& text, MsgKind kind) {
+            EXPECT_EQ(kind, c.status.kind);
+            kept << text;
+        });
+        MessageCapture messages;
+        ShowCheckFailure(c.status);
+        setKeptMessageSink(previous);
+        EXPECT_EQ(messages.texts(), c.shown) << messages.texts().join(" | ").toStdString();
+        for (const MessageCapture::Entry& e : messages.entries())
+            EXPECT_EQ(e.kind, c.status.kind);
+        EXPECT_EQ(kept, c.kept);
     }
 }
 

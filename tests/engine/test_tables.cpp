@@ -393,6 +393,79 @@ TEST_F(Tables, IntegerFieldBeyondTheRangeIsRefused)
     EXPECT_EQ(dm.tbModel.FieldByName("RPM_Limit_Lo").AsInteger(), -2147483647 - 1);
 }
 
+// A value that does not convert names its field and, in a table whose rows
+// have a name (models, series, refrigerants), the row by that name and its
+// record number, as the maintenance window lists them; the names are quoted
+// and shortened as any text from the tables.
+TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
+{
+    struct Case {
+        const char* name;
+        QString damage;
+        QString repair;
+        std::function<void()> read;
+        QString message;
+    };
+    auto readOf = [this](TDataSet& t, const char* keyField, const QVariant& key, const char* field, bool integer) {
+        return [&t, keyField, key, field, integer] {
+            ASSERT_TRUE(t.Locate(keyField, key));
+            const TField f = t.FieldByName(field);
+            if (integer)
+                f.AsInteger();
+            else
+                f.AsFloat();
+        };
+    };
+    const QString longName(60, QLatin1Char('A'));
+    const QList<Case> cases = {
+        {"model", "update Model set P_Times = 'abc' where ModelNo = 7",
+         "update Model set P_Times = 1.0 where ModelNo = 7", readOf(dm.tbModel, "ModelNo", 7, "P_Times", false),
+         "'abc' is not a valid floating point value (field 'P_Times' of the model 'A200', ModelNo 7)"},
+        {"model, an integer", "update Model set ModelSerial = 'x' where ModelNo = 7",
+         "update Model set ModelSerial = 2 where ModelNo = 7", readOf(dm.tbModel, "ModelNo", 7, "ModelSerial", true),
+         "'x' is not a valid integer value (field 'ModelSerial' of the model 'A200', ModelNo 7)"},
+        {"model without a name", "update Model set P_Times = 'abc', ModelName = '' where ModelNo = 7",
+         "update Model set P_Times = 1.0, ModelName = 'A200' where ModelNo = 7",
+         readOf(dm.tbModel, "ModelNo", 7, "P_Times", false),
+         "'abc' is not a valid floating point value (field 'P_Times' of the model with ModelNo 7)"},
+        {"model with a long name",
+         QStringLiteral("update Model set P_Times = 'abc', ModelName = '%1' where ModelNo = 7").arg(longName),
+         "update Model set P_Times = 1.0, ModelName = 'A200' where ModelNo = 7",
+         readOf(dm.tbModel, "ModelNo", 7, "P_Times", false),
+         QStringLiteral("'abc' is not a valid floating point value (field 'P_Times' of the model '%1...' "
+                        "(60 characters), ModelNo 7)")
+             .arg(longName.left(40))},
+        {"refrigerant", "update Ref_Kind set K_Value = 'k' where Ref_No = 7",
+         "update Ref_Kind set K_Value = 1.184 where Ref_No = 7", readOf(dm.tbRef_Kind, "Ref_No", 7, "K_Value", false),
+         "'k' is not a valid floating point value (field 'K_Value' of the refrigerant 'R22', Ref_No 7)"},
+        {"series", "update Serial set TE = 'warm' where SerialNo = 4", "update Serial set TE = '5' where SerialNo = 4",
+         readOf(dm.tbSerials, "SerialNo", 4, "TE", false),
+         "'warm' is not a valid floating point value (field 'TE' of the series 'VD5-A', SerialNo 4)"},
+        {"model envelope, by a query", "update KJ_Range_100 set TE = 'cold' where ModelName = 'A100'",
+         "update KJ_Range_100 set TE = 0 where ModelName = 'A100'",
+         [this] {
+             dm.Query1.Open("select Ref_No, ModelName, TE from KJ_Range_100 where ModelName = ?", {"A100"});
+             dm.Query1.FieldByName("TE").AsFloat();
+         },
+         "'cold' is not a valid floating point value (field 'TE' of the model 'A100')"},
+        // Rating points have no name: the field alone.
+        {"rating point", "update Data set TE = 'x5' where REFRI = 'R22'", "update Data set TE = 5 where REFRI = 'R22'",
+         readOf(dm.tbData, "REFRI", "R22", "TE", false), "'x5' is not a valid floating point value (field 'TE')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm.Query2.ExecSQL(c.damage);
+        const RunStatus st = GuardTableErrors([&] {
+            c.read();
+            return RunStatus::success();
+        });
+        dm.Query2.ExecSQL(c.repair);
+        EXPECT_FALSE(st.ok);
+        EXPECT_TRUE(st.tableError);
+        EXPECT_EQ(st.message, "The tables cannot be read: " + c.message);
+    }
+}
+
 TEST_F(Tables, MasterDetailChainFollowsEveryMove)
 {
     ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", "4"));

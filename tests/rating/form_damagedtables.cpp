@@ -301,9 +301,12 @@ private slots:
         {
             Damage damage("update Model set RPM_Limit_Lo = -1e300", "update Model set RPM_Limit_Lo = 30");
             Form w(41);
-            QVERIFY2(w.messages.texts().join(" | ").contains("'-1E300' is not a valid integer value (field "
-                                                             "'RPM_Limit_Lo')"),
-                     qPrintable(w.messages.texts().join(" | ")));
+            // The model whose row it is is named.
+            const QString said = w.messages.texts().join(" | ");
+            QVERIFY2(said.contains(QStringLiteral("'-1E300' is not a valid integer value (field 'RPM_Limit_Lo' of the "
+                                                  "model '%1', ModelNo ")
+                                       .arg(w.combo("ComboCompType")->currentText())),
+                     qPrintable(said));
         }
         Form w(41);
         w.messages.clear();

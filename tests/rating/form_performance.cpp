@@ -675,6 +675,22 @@ private slots:
         QCOMPARE(w.messages.texts(), QStringList{"Refer to suggestion in Application Limits !"});
     }
 
+    // Under the Russian windows a point outside the application range is
+    // refused with its reason (English: the checks have no Russian texts),
+    // never with empty figures and nothing said.
+    void refusedPointSaysWhyUnderRussianWindows()
+    {
+        Form w(4, true, 0, 2);
+        QCOMPARE(appState().LangSuffix, QStringLiteral("_RUS"));
+        w.pick("ComboCompType", QStringLiteral("VD5-140"));
+        w.type("EditTE", QStringLiteral("20"));
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(), QStringList{"Refer to suggestion in Application Limits !"});
+        QCOMPARE(w.messages.entries().first().kind, MsgKind::Warning);
+        QVERIFY(w.results().join("").isEmpty());
+    }
+
     // The envelope table chosen for the entered speed or load.
     void speedAndLoadBands_data()
     {
