@@ -4,12 +4,12 @@
 #include "engine/base/messages.h"
 #include "engine/base/wholefile.h"
 #include "shell/mainwindow.h"
+#include "shell/savedialog.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelworkbook.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -143,7 +143,7 @@ QString askExportTarget(QWidget* parent)
 {
     const QString filter = exportSaveDialogFilter();
     const QString chosen = asker() ? asker()(parent, filter)
-                                   : QFileDialog::getSaveFileName(parent, exportSaveDialogTitle(), QString(), filter);
+                                   : askSaveFileName(parent, exportSaveDialogTitle(), filter);
     if (chosen.isEmpty())
         return QString();
     return QFileInfo(exportTargetWithSuffix(chosen)).absoluteFilePath();
