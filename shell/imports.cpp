@@ -495,7 +495,8 @@ ImportOutcome runTableImport(const QString& appDir, TAdvExcel& xl, DataInputImpo
     RunningGuard running;
     if (!running.owner())
         return ImportOutcome::NotConfirmed;
-    if (!askYesNo(ImportText::confirmPerformance()))
+    // A warning with Yes, No and Cancel: anything but Yes ends the import.
+    if (askYesNoCancel(ImportText::confirmPerformance()) != MsgAnswer::Yes)
         return ImportOutcome::NotConfirmed;
     const QString path = imp.fileName.isEmpty() ? QString() : programFile(appDir + imp.fileName);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -1174,7 +1175,7 @@ ImportOutcome LoadPowerFactors(const QString& appDir, TAdvExcel& excel, DataInpu
                     MsgKind::Warning);
         return ImportOutcome::NotAvailable;
     }
-    if (!askYesNo(ImportText::confirmPowerFactor()))
+    if (askYesNoCancel(ImportText::confirmPowerFactor()) != MsgAnswer::Yes)
         return ImportOutcome::NotConfirmed;
     return runPowerFactors(appDir, excel, window);
 }

@@ -7,7 +7,8 @@
 //  - LoadPowerFactors: the power-factor curves of the models (Model fields
 //    PF_X0 .. PF_X9), fitted from the points of "PF-" + series name + ".xls".
 //
-// Each import asks first, checks its workbook in the program directory, shows
+// Each import asks first (a warning with Yes, No and Cancel: anything but
+// Yes ends it), checks its workbook in the program directory, shows
 // the window's message panel while it runs and reads the workbook through the
 // spreadsheet link, cell by cell as text.
 //

@@ -220,10 +220,14 @@ TEST_F(RatingPoints, AWorkbookWithoutRowsIsRefusedAndKeepsTheGroupsPoints)
 TEST_F(RatingPoints, NotConfirmedOrMissingWorkbookChangesNothing)
 {
     writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5}})});
-    {
-        MessageCapture messages(MsgAnswer::No);
+    // The question is a warning with Yes, No and Cancel; No and Cancel end
+    // the import alike.
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        MessageCapture messages(answer);
         EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::NotConfirmed);
-        EXPECT_EQ(messages.count(), 1);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.entries().first().kind, MsgKind::WarningYesNoCancel);
+        EXPECT_EQ(messages.last(), ImportText::confirmPerformance());
     }
     MessageCapture messages;
     EXPECT_EQ(LoadPerformanceData(db.dir(), 8, window.excel, &window), ImportOutcome::FileMissing);
@@ -600,6 +604,20 @@ TEST_F(PowerFactors, WithoutWorkbooksEverySeriesIsListedAndNothingChanges)
         << messages.last().toStdString();
     for (int no : {100, 101, 110, 120, 200, 300})
         expectCoeffs(coeffs(no), untouched);
+}
+
+TEST_F(PowerFactors, NotConfirmedChangesNothing)
+{
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        MessageCapture messages(answer);
+        EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::NotConfirmed);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.entries().first().kind, MsgKind::WarningYesNoCancel);
+        EXPECT_EQ(messages.last(), ImportText::confirmPowerFactor());
+        EXPECT_EQ(window.panelShown, 0);
+        for (int no : {100, 101, 110, 120, 200, 300})
+            expectCoeffs(coeffs(no), untouched);
+    }
 }
 
 TEST_F(PowerFactors, OnlyFromSeriesGroupZero)
