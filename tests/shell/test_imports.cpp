@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -360,6 +361,65 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
     setXlsReaderMemoryLimitMb(oldLimit);
 }
 
+// A failed import is one message in the user's language: the reason once,
+// then that nothing was imported. The .xls parser's own error code is quoted
+// as it comes.
+TEST_F(RatingPoints, AFailureIsToldOnceInTheUsersLanguage)
+{
+    const struct {
+        const char* suffix;
+        const char* damaged;  // the refused workbook's message, up to the parser's code
+        const char* badCell;  // a cell that is not a number
+        const char* unchanged;
+    } cases[] = {
+        {"_eng",
+         "The workbook Data_CST.xls cannot be opened: %1 cannot be read: the workbook is damaged or is no "
+         "Excel 97-2003 workbook (the .xls parser refused it: freexl error -20)",
+         "Data_CST.xls, sheet \"Points\", cell C3 (row 3, column 3, TC): \"abc\" is not a number.",
+         "Nothing was imported; the stored data are unchanged."},
+        {"_TR",
+         "無法開啟活頁簿 Data_CST.xls：%1 無法讀取：活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls "
+         "解析程式拒絕讀取：freexl error -20）",
+         "Data_CST.xls，工作表「Points」，儲存格 C3（第 3 列第 3 欄，TC）的內容「abc」不是數值。",
+         "載入已取消，原有資料未作任何變更。"},
+        {"_GB",
+         "无法打开工作簿 Data_CST.xls：%1 无法读取：工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls "
+         "解析程序拒绝读取：freexl error -20）",
+         "Data_CST.xls，工作表「Points」，单元格 C3（第 3 行第 3 列，TC）的内容「abc」不是数值。",
+         "载入已取消，原有数据未作任何变更。"},
+        {"_RUS",
+         "Книгу Data_CST.xls не удаётся открыть: %1 не читается: книга повреждена или не является книгой "
+         "Excel 97-2003 (анализатор .xls отказался её читать: freexl error -20)",
+         "Data_CST.xls, лист \"Points\", ячейка C3 (строка 3, столбец 3, TC): \"abc\" — не число.",
+         "Ничего не загружено; сохранённые данные не изменены."},
+    };
+    const QString workbook = file("Data_CST.xls");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        appState().LangSuffix = QString::fromLatin1(c.suffix);
+        QFile::remove(workbook);
+        ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/refused.xls")), workbook));
+        {
+            MessageCapture messages;
+            EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+            ASSERT_EQ(messages.count(), 2);
+            EXPECT_EQ(messages.last(), QString::fromUtf8(c.damaged).arg(QDir::toNativeSeparators(workbook)) +
+                                           QStringLiteral("\n\n") + QString::fromUtf8(c.unchanged));
+            EXPECT_EQ(messages.last(), QString::fromUtf8(c.damaged).arg(QDir::toNativeSeparators(workbook)) +
+                                           QStringLiteral("\n\n") + ImportText::unchanged());
+        }
+        QFile::remove(workbook);
+        writeBook("Data_CST.xls", {sheet("Points", header + QList<QVariantList>{{"R22", -5, 40, 2950, 1, 1},
+                                                                                {"R22", -10, "abc", 2950, 1, 1}})});
+        MessageCapture messages;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        EXPECT_EQ(messages.last(),
+                  QString::fromUtf8(c.badCell) + QStringLiteral("\n\n") + QString::fromUtf8(c.unchanged));
+        EXPECT_EQ(groupRows(0).size(), 2);
+    }
+    appState().LangSuffix = QStringLiteral("_eng");
+}
+
 TEST_F(RatingPoints, TheSheetTheWorkbookWasSavedOnIsRead)
 {
     // Its first sheet holds older points ("OLD") in the same layout.
@@ -592,7 +652,7 @@ TEST_F(PowerFactors, RowsNoModelTookAreReported)
     EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
     expectCoeffs(coeffs(100), {1, 1});
     ASSERT_EQ(messages.count(), 3);
-    EXPECT_TRUE(messages.last().contains(QString::fromUtf8("PF-RC2.xls「R22」A4（A-999）")))
+    EXPECT_TRUE(messages.last().contains(QString::fromUtf8("PF-RC2.xls \"R22\" A4 (A-999)")))
         << messages.last().toStdString();
 }
 
