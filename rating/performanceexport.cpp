@@ -42,7 +42,8 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     // Without the template there is nothing to fill: stop before the target
     // is touched, so no other workbook is opened or saved in its place.
     const QString templatePath = performanceTemplatePath();
-    const QString target = chooseExportTarget(&form, templatePath,
+    const QString target =
+        chooseExportTarget(&form, templatePath,
                            textOfLanguage(QStringLiteral("the rating"), QStringLiteral("性能計算結果"),
                                           QStringLiteral("性能计算结果"), QStringLiteral("результаты расчёта")),
                            givenTarget);

@@ -142,8 +142,7 @@ QString exportSaveDialogFilter()
 QString askExportTarget(QWidget* parent)
 {
     const QString filter = exportSaveDialogFilter();
-    const QString chosen = asker() ? asker()(parent, filter)
-                                   : askSaveFileName(parent, exportSaveDialogTitle(), filter);
+    const QString chosen = asker() ? asker()(parent, filter) : askSaveFileName(parent, exportSaveDialogTitle(), filter);
     if (chosen.isEmpty())
         return QString();
     return QFileInfo(exportTargetWithSuffix(chosen)).absoluteFilePath();
@@ -169,13 +168,12 @@ bool templateExportAvailable(const QString& templatePath, const QString& what)
         return true;
     const QString file = QFileInfo(templatePath).fileName();
     showMessage(
-        textOfLanguage(
-            QStringLiteral("The export template %1 is missing from the program directory, so %2 cannot be "
-                           "exported. Please contact Corvane."),
-            QStringLiteral("程式目錄中沒有匯出範本 %1，因此無法匯出%2。請與 Corvane 聯絡。"),
-            QStringLiteral("程序目录中没有导出模板 %1，因此无法导出%2。请与 Corvane 联系。"),
-            QStringLiteral("В каталоге программы нет шаблона экспорта %1, поэтому %2 нельзя экспортировать. "
-                           "Обратитесь в Corvane."))
+        textOfLanguage(QStringLiteral("The export template %1 is missing from the program directory, so %2 cannot be "
+                                      "exported. Please contact Corvane."),
+                       QStringLiteral("程式目錄中沒有匯出範本 %1，因此無法匯出%2。請與 Corvane 聯絡。"),
+                       QStringLiteral("程序目录中没有导出模板 %1，因此无法导出%2。请与 Corvane 联系。"),
+                       QStringLiteral("В каталоге программы нет шаблона экспорта %1, поэтому %2 нельзя экспортировать. "
+                                      "Обратитесь в Corvane."))
             .arg(file, what),
         MsgKind::Error);
     return false;

@@ -58,7 +58,7 @@ QString failureMessage(const ImportFailure& f)
 // quotation marks in English and Russian.
 QString quoted(const QString& text, bool marks = true)
 {
-    const auto withTail = [](QString q, const QString& from, const QString& to) {
+    const auto withTail = [](const QString& q, const QString& from, const QString& to) {
         return q.endsWith(from) ? q.chopped(from.size()) + to : q;
     };
     const QString latin = quotedText(text, marks ? QLatin1Char('"') : QChar());

@@ -142,12 +142,11 @@ private slots:
             }
         }
         for (auto it = notes.cbegin(); it != notes.cend(); ++it)
-            QVERIFY2(it.value() == notes.first(),
-                     qPrintable(QStringLiteral("series %1: %2; series %3: %4")
-                                    .arg(it.key())
-                                    .arg(it.value().join(" / "))
-                                    .arg(notes.firstKey())
-                                    .arg(notes.first().join(" / "))));
+            QVERIFY2(it.value() == notes.first(), qPrintable(QStringLiteral("series %1: %2; series %3: %4")
+                                                                 .arg(it.key())
+                                                                 .arg(it.value().join(" / "))
+                                                                 .arg(notes.firstKey())
+                                                                 .arg(notes.first().join(" / "))));
     }
 
     // The windows the rating form opens: the table window, the Vi change

@@ -270,8 +270,8 @@ private slots:
         QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
 
         const QLocale locale = qtTextsLocale();
-        const QString date = locale.toString(folder.modified, formattableDateTimeFormat(locale.dateTimeFormat(
-                                                                  QLocale::ShortFormat)));
+        const QString date =
+            locale.toString(folder.modified, formattableDateTimeFormat(locale.dateTimeFormat(QLocale::ShortFormat)));
         QVERIFY2(!date.contains(QLatin1Char('B')), qPrintable(date));
         // The folder first, then the file: name, size, type, date.
         QCOMPARE(rows.size(), 2);

@@ -174,10 +174,10 @@ TEST_F(TemplateExport, MessagesAreInTheUsersLanguage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.suffix);
         appState().LangSuffix = QString::fromLatin1(c.suffix);
-        const QString hint = appState().LangSuffix == QLatin1String("_TR") ||
-                                     appState().LangSuffix == QLatin1String("_GB")
-                                 ? QStringLiteral("Hint")
-                                 : QStringLiteral(" Hint");
+        const QString hint =
+            appState().LangSuffix == QLatin1String("_TR") || appState().LangSuffix == QLatin1String("_GB")
+                ? QStringLiteral("Hint")
+                : QStringLiteral(" Hint");
         messages.clear();
         EXPECT_FALSE(templateExportAvailable(missing, QStringLiteral("what")));
         EXPECT_EQ(messages.last(), c.missingTemplate);
