@@ -368,28 +368,27 @@ TEST_F(RatingPoints, AFailureIsToldOnceInTheUsersLanguage)
 {
     const struct {
         const char* suffix;
-        const char* damaged;  // the refused workbook's message, up to the parser's code
-        const char* badCell;  // a cell that is not a number
+        const char* cannotOpen;  // the refused workbook's message, with the reader's reason
+        const char* cannotRead;  // the reader's reason: file, why
+        const char* refused;     // why: the parser refused it
+        const char* badCell;     // a cell that is not a number
         const char* unchanged;
     } cases[] = {
-        {"_eng",
-         "The workbook Data_CST.xls cannot be opened: %1 cannot be read: the workbook is damaged or is no "
-         "Excel 97-2003 workbook (the .xls parser refused it: freexl error -20)",
+        {"_eng", "The workbook Data_CST.xls cannot be opened: %1", "%1 cannot be read: %2",
+         "the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser refused it: freexl error -20)",
          "Data_CST.xls, sheet \"Points\", cell C3 (row 3, column 3, TC): \"abc\" is not a number.",
          "Nothing was imported; the stored data are unchanged."},
-        {"_TR",
-         "無法開啟活頁簿 Data_CST.xls：%1 無法讀取：活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls "
-         "解析程式拒絕讀取：freexl error -20）",
+        {"_TR", "無法開啟活頁簿 Data_CST.xls：%1", "%1 無法讀取：%2",
+         "活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls 解析程式拒絕讀取：freexl error -20）",
          "Data_CST.xls，工作表「Points」，儲存格 C3（第 3 列第 3 欄，TC）的內容「abc」不是數值。",
          "載入已取消，原有資料未作任何變更。"},
-        {"_GB",
-         "无法打开工作簿 Data_CST.xls：%1 无法读取：工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls "
-         "解析程序拒绝读取：freexl error -20）",
+        {"_GB", "无法打开工作簿 Data_CST.xls：%1", "%1 无法读取：%2",
+         "工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls 解析程序拒绝读取：freexl error -20）",
          "Data_CST.xls，工作表「Points」，单元格 C3（第 3 行第 3 列，TC）的内容「abc」不是数值。",
          "载入已取消，原有数据未作任何变更。"},
-        {"_RUS",
-         "Книгу Data_CST.xls не удаётся открыть: %1 не читается: книга повреждена или не является книгой "
-         "Excel 97-2003 (анализатор .xls отказался её читать: freexl error -20)",
+        {"_RUS", "Книгу Data_CST.xls не удаётся открыть: %1", "%1 не читается: %2",
+         "книга повреждена или не является книгой Excel 97-2003 (анализатор .xls отказался её читать: freexl "
+         "error -20)",
          "Data_CST.xls, лист \"Points\", ячейка C3 (строка 3, столбец 3, TC): \"abc\" — не число.",
          "Ничего не загружено; сохранённые данные не изменены."},
     };
@@ -399,14 +398,22 @@ TEST_F(RatingPoints, AFailureIsToldOnceInTheUsersLanguage)
         appState().LangSuffix = QString::fromLatin1(c.suffix);
         QFile::remove(workbook);
         ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/refused.xls")), workbook));
+        // The reader's reason; under AddressSanitizer the reader aborts on
+        // this workbook before the parser refuses it.
+        QString why;
+        EXPECT_FALSE(readXlsInChildProcess(workbook, &why));
+        const QString frame = QString::fromUtf8(c.cannotRead).arg(QDir::toNativeSeparators(workbook), QString());
+        EXPECT_TRUE(why.startsWith(frame)) << why.toStdString();
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(why, frame + QString::fromUtf8(c.refused));
+#endif
         {
             MessageCapture messages;
             EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
             ASSERT_EQ(messages.count(), 2);
-            EXPECT_EQ(messages.last(), QString::fromUtf8(c.damaged).arg(QDir::toNativeSeparators(workbook)) +
-                                           QStringLiteral("\n\n") + QString::fromUtf8(c.unchanged));
-            EXPECT_EQ(messages.last(), QString::fromUtf8(c.damaged).arg(QDir::toNativeSeparators(workbook)) +
-                                           QStringLiteral("\n\n") + ImportText::unchanged());
+            const QString expected = QString::fromUtf8(c.cannotOpen).arg(why) + QStringLiteral("\n\n");
+            EXPECT_EQ(messages.last(), expected + QString::fromUtf8(c.unchanged)) << messages.last().toStdString();
+            EXPECT_EQ(messages.last(), expected + ImportText::unchanged());
         }
         QFile::remove(workbook);
         writeBook("Data_CST.xls", {sheet("Points", header + QList<QVariantList>{{"R22", -5, 40, 2950, 1, 1},
