@@ -98,7 +98,7 @@ BatchMessageLog::BatchMessageLog()
 {
     m_previous = setMessageSink([this](const QString& text, MsgKind kind, const QString&) {
         keep(text);
-        return kind == MsgKind::Confirmation ? MsgAnswer::No : MsgAnswer::Ok;
+        return isQuestion(kind) ? MsgAnswer::No : MsgAnswer::Ok;
     });
     m_previousKeeper = setKeptMessageSink([this](const QString& text, MsgKind) { keep(text); });
 }

@@ -248,7 +248,7 @@ void TfrmPerformance::showEvent(QShowEvent* e)
     auto previous = std::make_shared<MessageSink>();
     {
         const MessageSinkScope deferring([this, previous](const QString& text, MsgKind kind, const QString& caption) {
-            if (kind == MsgKind::Confirmation || !m_deferOpening) {
+            if (isQuestion(kind) || !m_deferOpening) {
                 const MessageSinkScope showing(*previous);
                 return showMessage(text, kind, caption);
             }

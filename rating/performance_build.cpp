@@ -446,10 +446,10 @@ void TfrmPerformance::buildResults()
         const char* caption;
         int top;
     } notes[] = {
-        {"lbl_AVI_note", "Without the inverter:", 300},
-        {"lbl_AVI_note2", "(*): power input and current", 320},
-        {"lbl_AVI_note3", "at the motor", 340},
-        {"lbl_AVI_note2_2", "(*):w/o inverter input power", 320},
+        {"lbl_AVI_note", "(*): power input and current", 300},
+        {"lbl_AVI_note2", "at the motor, without", 320},
+        {"lbl_AVI_note3", "the inverter", 340},
+        {"lbl_AVI_note2_2", "at the motor, without", 320},
     };
     for (const auto& n : notes) {
         auto* l = addLabel(Panel1, n.name, n.caption, QRect(696, n.top, 146, 16));

@@ -42,7 +42,11 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     // Without the template there is nothing to fill: stop before the target
     // is touched, so no other workbook is opened or saved in its place.
     const QString templatePath = performanceTemplatePath();
-    const QString target = chooseExportTarget(&form, templatePath, QStringLiteral("the rating"), givenTarget);
+    const QString target =
+        chooseExportTarget(&form, templatePath,
+                           textOfLanguage(QStringLiteral("the rating"), QStringLiteral("性能計算結果"),
+                                          QStringLiteral("性能计算结果"), QStringLiteral("результаты расчёта")),
+                           givenTarget);
     if (target.isEmpty())
         return false;
 
@@ -51,7 +55,11 @@ bool ExportPerformance(TfrmPerformance& form, const QString& givenTarget)
     TAdvExcel excel;
     WorkbookExport file(excel, templatePath, target);
     try {
-        if (!file.begin(QStringLiteral(". Is the file open in another program, or the folder read-only?")))
+        if (!file.begin(textOfLanguage(QStringLiteral(" Is the file open in another program, or the folder read-only?"),
+                                       QStringLiteral("檔案是否已在其他程式中開啟，或資料夾為唯讀？"),
+                                       QStringLiteral("文件是否已在其他程序中打开，或文件夹为只读？"),
+                                       QStringLiteral(" Не открыт ли файл в другой программе, не защищена ли папка от "
+                                                      "записи?"))))
             return false;
         auto put = [&excel](int row, int col, const QString& text) {
             excel.PutArrayAt(static_cast<quint16>(row), static_cast<quint16>(col), {text}, dirDown);

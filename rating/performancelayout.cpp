@@ -667,7 +667,9 @@ QList<Rule> buildFormActivateRules()
               {text("EditRPM2", "100"), show({"EditSuctionSH2_KJM", "ComboEcoMode", "lbl_Temp_11"}),
                itemIndex("ComboEcoMode", 0), text("EditSuctionSH2_KJM", "Auto"),
                captionOf("lbl_Rotation", "lbl_Frequency")}});
-    r.append({"KJ: group 34 note", types({34}), {show({"lbl_AVI_note"})}});
+    // The inverter note of the variable-speed series explains the "(*)" of
+    // its power input and current captions.
+    r.append({"KJ: group 34 note", types({34}), {show({"lbl_AVI_note", "lbl_Powerinput_AV", "lbl_Current_AV"})}});
     r.append({"KJ: groups 3, 33", KJ3, {caption("lblRpm_Range", "10~100 %"), captionOf("lbl_Rotation", "lbl_KJ1")}});
     r.append({"KJ: series 33", KJ && serials({33}), kjIgv2Layout()});
     r.append({"KJ: economiser", KJ, {check("chkIsEconomiser", true), hide({"chkIsEconomiser", "chkIsHeatPump"})}});

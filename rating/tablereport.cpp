@@ -88,7 +88,11 @@ bool ExportPerformanceTable(TfrmTable* form, bool fullRange, const QString& give
     // The template first: without it there is nothing to fill, and the user
     // is not asked for a file name in vain.
     const QString templatePath = TableExportTemplate(fullRange);
-    const QString target = chooseExportTarget(form, templatePath, QStringLiteral("the performance table"), givenTarget);
+    const QString target =
+        chooseExportTarget(form, templatePath,
+                           textOfLanguage(QStringLiteral("the performance table"), QStringLiteral("性能表"),
+                                          QStringLiteral("性能表"), QStringLiteral("таблицу производительности")),
+                           givenTarget);
     if (target.isEmpty())
         return false;
 

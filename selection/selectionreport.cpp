@@ -212,7 +212,11 @@ bool ExportSelection(TfrmSelection* form, const QString& givenTarget)
     const UnitCaptions units = CollectUnitCaptions(*form);
     // The template of the language; without it there is nothing to fill.
     const QString templatePath = SelectionExportTemplate();
-    const QString target = chooseExportTarget(form, templatePath, QStringLiteral("the selection"), givenTarget);
+    const QString target =
+        chooseExportTarget(form, templatePath,
+                           textOfLanguage(QStringLiteral("the selection"), QStringLiteral("選型結果"),
+                                          QStringLiteral("选型结果"), QStringLiteral("результаты подбора")),
+                           givenTarget);
     if (target.isEmpty())
         return false;
 

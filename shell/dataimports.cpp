@@ -1,5 +1,7 @@
 #include "shell/dataimports.h"
 
+#include "engine/base/messages.h"
+
 #include <utility>
 
 namespace {
@@ -26,5 +28,8 @@ const DataInputImports& dataInputImports()
 
 QString dataImportUnavailableMessage()
 {
-    return QStringLiteral("This import is not available in this version of the program.");
+    return textOfLanguage(QStringLiteral("This import is not available in this version of the program."),
+                          QStringLiteral("此版本的程式不提供這項載入。"),
+                          QStringLiteral("此版本的程序不提供这项载入。"),
+                          QStringLiteral("В этой версии программы эта загрузка недоступна."));
 }

@@ -4,13 +4,13 @@
 #include "engine/base/messages.h"
 #include "engine/base/wholefile.h"
 #include "shell/mainwindow.h"
+#include "shell/savedialog.h"
 #include "shell/workbook/excel.h"
 #include "shell/workbook/excelworkbook.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -177,8 +177,7 @@ QString exportSaveDialogFilter()
 QString askExportTarget(QWidget* parent)
 {
     const QString filter = exportSaveDialogFilter();
-    const QString chosen = asker() ? asker()(parent, filter)
-                                   : QFileDialog::getSaveFileName(parent, exportSaveDialogTitle(), QString(), filter);
+    const QString chosen = asker() ? asker()(parent, filter) : askSaveFileName(parent, exportSaveDialogTitle(), filter);
     if (chosen.isEmpty())
         return QString();
     return QFileInfo(exportTargetWithSuffix(chosen)).absoluteFilePath();
@@ -202,10 +201,16 @@ bool templateExportAvailable(const QString& templatePath, const QString& what)
 {
     if (QFileInfo(templatePath).isFile())
         return true;
-    showMessage(QStringLiteral("The export template ") + QFileInfo(templatePath).fileName() +
-                    QStringLiteral(" is missing from the program directory, so ") + what +
-                    QStringLiteral(" cannot be exported. Please contact Corvane."),
-                MsgKind::Error);
+    const QString file = QFileInfo(templatePath).fileName();
+    showMessage(
+        textOfLanguage(QStringLiteral("The export template %1 is missing from the program directory, so %2 cannot be "
+                                      "exported. Please contact Corvane."),
+                       QStringLiteral("程式目錄中沒有匯出範本 %1，因此無法匯出%2。請與 Corvane 聯絡。"),
+                       QStringLiteral("程序目录中没有导出模板 %1，因此无法导出%2。请与 Corvane 联系。"),
+                       QStringLiteral("В каталоге программы нет шаблона экспорта %1, поэтому %2 нельзя экспортировать. "
+                                      "Обратитесь в Corvane."))
+            .arg(file, what),
+        MsgKind::Error);
     return false;
 }
 
@@ -240,21 +245,32 @@ void WorkbookExport::abandon()
     m_working.clear();
 }
 
-bool WorkbookExport::begin(const QString& copyFailedTail)
+bool WorkbookExport::begin(const QString& copyFailedHint)
 {
     if (isExportTemplate(m_target, m_template)) {
-        showMessage(QStringLiteral("The file ") + QDir::toNativeSeparators(m_target) +
-                        QStringLiteral(" is an export template of the program and is not overwritten. "
-                                       "Please choose another file name."),
+        showMessage(textOfLanguage(QStringLiteral("The file %1 is an export template of the program and is not "
+                                                  "overwritten. Please choose another file name."),
+                                   QStringLiteral("檔案 %1 是程式的匯出範本，不會被覆寫。請選擇其他檔名。"),
+                                   QStringLiteral("文件 %1 是程序的导出模板，不会被覆盖。请选择其他文件名。"),
+                                   QStringLiteral("Файл %1 — шаблон экспорта программы, он не перезаписывается. "
+                                                  "Выберите другое имя файла."))
+                        .arg(QDir::toNativeSeparators(m_target)),
                     MsgKind::Error);
         return false;
     }
     // A damaged template is found before anything is written.
     QString why;
     if (!ExcelWorkbook::load(m_template, &why)) {
-        showMessage(QStringLiteral("The export template ") + QFileInfo(m_template).fileName() +
-                        QStringLiteral(" in the program directory is damaged and cannot be read (") + why +
-                        QStringLiteral("), so nothing was exported. Please contact Corvane."),
+        showMessage(textOfLanguage(QStringLiteral("The export template %1 in the program directory is damaged and "
+                                                  "cannot be read (%2), so nothing was exported. Please contact "
+                                                  "Corvane."),
+                                   QStringLiteral("程式目錄中的匯出範本 %1 已損壞，無法讀取（%2），因此未匯出任何資料。"
+                                                  "請與 Corvane 聯絡。"),
+                                   QStringLiteral("程序目录中的导出模板 %1 已损坏，无法读取（%2），因此未导出任何数据。"
+                                                  "请与 Corvane 联系。"),
+                                   QStringLiteral("Шаблон экспорта %1 в каталоге программы повреждён и не читается "
+                                                  "(%2), поэтому ничего не экспортировано. Обратитесь в Corvane."))
+                        .arg(QFileInfo(m_template).fileName(), why),
                     MsgKind::Error);
         return false;
     }
@@ -270,8 +286,11 @@ bool WorkbookExport::begin(const QString& copyFailedTail)
         // The user knows the target, not the working file.
         if (!m_working.isEmpty())
             copyError.replace(QDir::toNativeSeparators(m_working), QDir::toNativeSeparators(m_target));
-        showMessage(QStringLiteral("The export template cannot be copied to ") + m_target + copyFailedTail +
-                        (copyError.isEmpty() ? QString() : QStringLiteral("\n\n") + copyError),
+        showMessage(textOfLanguage(QStringLiteral("The export template cannot be copied to %1."),
+                                   QStringLiteral("匯出範本無法複製到 %1。"), QStringLiteral("导出模板无法复制到 %1。"),
+                                   QStringLiteral("Шаблон экспорта не удаётся скопировать в %1."))
+                            .arg(m_target) +
+                        copyFailedHint + (copyError.isEmpty() ? QString() : QStringLiteral("\n\n") + copyError),
                     MsgKind::Error);
         abandon();
         m_excel.Disconnect();
@@ -307,7 +326,12 @@ void WorkbookExport::finish()
 
 void showExcelExportError(const ExcelError& e)
 {
-    showMessage(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()), MsgKind::Error);
+    // The link's own message, in the words of the link, follows what failed
+    // in the user's language.
+    showMessage(textOfLanguage(QString(), QStringLiteral("匯出失敗："), QStringLiteral("导出失败："),
+                               QStringLiteral("Экспорт не выполнен: ")) +
+                    e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral("\n\n") + e.detail()),
+                MsgKind::Error);
 }
 
 QString exportWrittenText(const QString& target)

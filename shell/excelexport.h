@@ -45,7 +45,9 @@ QString exportTargetWithSuffix(const QString& name);
 
 // True when the template exists; otherwise tells the user "The export template
 // <file> is missing from the program directory, so <what> cannot be exported.
-// Please contact Corvane." and returns false. `what` is e.g. "the rating".
+// Please contact Corvane." (in the user's language, textOfLanguage) and
+// returns false. `what` names the export in the same language, e.g. "the
+// rating".
 bool templateExportAvailable(const QString& templatePath, const QString& what);
 
 // The target of an export, the same way for every export: the template is
@@ -83,9 +85,12 @@ public:
     // workbook of the target's full path already open in it (without
     // saving), copies the template to the working file and opens it with
     // updates held (BeginUpdate). When the copy fails, shows "The export
-    // template cannot be copied to <target>" + copyFailedTail + the reason,
-    // disconnects and returns false. Link failures propagate as ExcelError.
-    bool begin(const QString& copyFailedTail = QStringLiteral("."));
+    // template cannot be copied to <target>." + copyFailedHint (a further
+    // sentence in the same language, with the blank before it where the
+    // language puts one) + the reason, disconnects and returns false. The
+    // messages are in the user's language (textOfLanguage). Link failures
+    // propagate as ExcelError.
+    bool begin(const QString& copyFailedHint = QString());
     // Ends the updates, selects A1, saves the working file, restores the
     // link's window, closes the working file in the link and disconnects,
     // then moves the file over the target. A failed save or move raises
@@ -107,7 +112,9 @@ private:
     QString m_working;
 };
 
-// The error box of a failed export: the link's message, then its detail.
+// The error box of a failed export: the link's message, then its detail;
+// in a language other than English they follow "The export failed:" in that
+// language.
 void showExcelExportError(const ExcelError& e);
 
 // Tells the user where the exported workbook went: exportWrittenText.

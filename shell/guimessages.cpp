@@ -72,6 +72,13 @@ void installGuiMessageSink()
                            QMessageBox::Yes
                        ? MsgAnswer::Yes
                        : MsgAnswer::No;
+        case MsgKind::WarningYesNoCancel:
+            switch (execMessageBox(QMessageBox::Warning, title, text,
+                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+            case QMessageBox::Yes: return MsgAnswer::Yes;
+            case QMessageBox::No: return MsgAnswer::No;
+            default: return MsgAnswer::Cancel;
+            }
         case MsgKind::Warning: execMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok); break;
         case MsgKind::Error: execMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok); break;
         case MsgKind::Information: execMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok); break;

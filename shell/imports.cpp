@@ -42,16 +42,29 @@ constexpr int kMaxFitPoints = 100;
 constexpr int kMaxDegree = 9;
 constexpr int kDefaultDegree = 6;
 
-// Why an import stops: the same fact in traditional Chinese (the language of
-// the maintenance window) and in English.
+// Why an import stops, in the user's language (textOfLanguage: English,
+// traditional or simplified Chinese, Russian), told once.
 struct ImportFailure {
-    QString zh;
-    QString en;
+    QString text;
 };
 
 QString failureMessage(const ImportFailure& f)
 {
-    return f.zh + QLatin1Char('\n') + f.en + QStringLiteral("\n\n") + ImportText::unchanged();
+    return f.text + QStringLiteral("\n\n") + ImportText::unchanged();
+}
+
+// A text that came from a cell or a table as the messages of the user's
+// language quote it (quotedText, quotedTextZh); `marks` false: without
+// quotation marks in English and Russian.
+QString quoted(const QString& text, bool marks = true)
+{
+    const auto withTail = [](const QString& q, const QString& from, const QString& to) {
+        return q.endsWith(from) ? q.chopped(from.size()) + to : q;
+    };
+    const QString latin = quotedText(text, marks ? QLatin1Char('"') : QChar());
+    return textOfLanguage(latin, quotedTextZh(text),
+                          withTail(quotedTextZh(text), QStringLiteral("個字元）"), QStringLiteral("个字符）")),
+                          withTail(latin, QStringLiteral(" characters)"), QStringLiteral(" симв.)")));
 }
 
 void showFailure(const ImportFailure& f)
@@ -204,20 +217,26 @@ ImportFailure cannotOpen(const QString& fileName, const ExcelError& e)
 {
     // The refused command says nothing to the user; the reason does.
     const QString why = e.detail().isEmpty() ? excelErrorText(e) : e.detail();
-    return {QStringLiteral("無法開啟活頁簿 %1：%2").arg(fileName, why),
-            QStringLiteral("The workbook %1 cannot be opened: %2").arg(fileName, why)};
+    return {textOfLanguage(QStringLiteral("The workbook %1 cannot be opened: %2"),
+                           QStringLiteral("無法開啟活頁簿 %1：%2"), QStringLiteral("无法打开工作簿 %1：%2"),
+                           QStringLiteral("Книгу %1 не удаётся открыть: %2"))
+                .arg(fileName, why)};
 }
 
 ImportFailure linkFailed(const QString& fileName, const ExcelError& e)
 {
-    return {QStringLiteral("讀取活頁簿 %1 時發生錯誤：%2").arg(fileName, excelErrorText(e)),
-            QStringLiteral("Reading the workbook %1 failed: %2").arg(fileName, excelErrorText(e))};
+    return {textOfLanguage(
+                QStringLiteral("Reading the workbook %1 failed: %2"), QStringLiteral("讀取活頁簿 %1 時發生錯誤：%2"),
+                QStringLiteral("读取工作簿 %1 时发生错误：%2"), QStringLiteral("Ошибка при чтении книги %1: %2"))
+                .arg(fileName, excelErrorText(e))};
 }
 
 ImportFailure noConnection(const ExcelError& e)
 {
-    return {QStringLiteral("無法連接試算表程式：%1").arg(excelErrorText(e)),
-            QStringLiteral("The spreadsheet link cannot be opened: %1").arg(excelErrorText(e))};
+    return {textOfLanguage(QStringLiteral("The spreadsheet link cannot be opened: %1"),
+                           QStringLiteral("無法連接試算表程式：%1"), QStringLiteral("无法连接电子表格程序：%1"),
+                           QStringLiteral("Связь с табличным процессором не открывается: %1"))
+                .arg(excelErrorText(e))};
 }
 
 // ---- Cells --------------------------------------------------------------------
@@ -230,15 +249,18 @@ struct CellPlace {
     int col = 0;
     QString what;  // field name or role of the cell
 
-    QString zh() const
+    // The place in the user's language.
+    QString text() const
     {
-        return text(QStringLiteral("，工作表「%1」"), QStringLiteral("，儲存格 %1（第 %2 列第 %3 欄"),
-                    QStringLiteral("，"), QStringLiteral("）"));
-    }
-    QString en() const
-    {
-        return text(QStringLiteral(", sheet \"%1\""), QStringLiteral(", cell %1 (row %2, column %3"),
-                    QStringLiteral(", "), QStringLiteral(")"));
+        return textOfLanguage(
+            text(QStringLiteral(", sheet \"%1\""), QStringLiteral(", cell %1 (row %2, column %3"), QStringLiteral(", "),
+                 QStringLiteral(")")),
+            text(QStringLiteral("，工作表「%1」"), QStringLiteral("，儲存格 %1（第 %2 列第 %3 欄"),
+                 QStringLiteral("，"), QStringLiteral("）")),
+            text(QStringLiteral("，工作表「%1」"), QStringLiteral("，单元格 %1（第 %2 行第 %3 列"),
+                 QStringLiteral("，"), QStringLiteral("）")),
+            text(QStringLiteral(", лист \"%1\""), QStringLiteral(", ячейка %1 (строка %2, столбец %3"),
+                 QStringLiteral(", "), QStringLiteral(")")));
     }
 
 private:
@@ -259,13 +281,15 @@ private:
 
 ImportFailure emptyCell(const CellPlace& at)
 {
-    return {at.zh() + QStringLiteral("是空的。"), at.en() + QStringLiteral(" is empty.")};
+    return {at.text() + textOfLanguage(QStringLiteral(" is empty."), QStringLiteral("是空的。"),
+                                       QStringLiteral("是空的。"), QStringLiteral(" пуста."))};
 }
 
 ImportFailure notANumber(const CellPlace& at, const QString& text)
 {
-    return {at.zh() + QStringLiteral("的內容%1不是數值。").arg(quotedTextZh(text)),
-            at.en() + QStringLiteral(": %1 is not a number.").arg(quotedText(text, QLatin1Char('"')))};
+    return {at.text() + textOfLanguage(QStringLiteral(": %1 is not a number."), QStringLiteral("的內容%1不是數值。"),
+                                       QStringLiteral("的内容%1不是数值。"), QStringLiteral(": %1 — не число."))
+                            .arg(quoted(text))};
 }
 
 // The cell's text (trimmed) as a value of the field, checked as the database
@@ -281,12 +305,13 @@ QVariant cellValue(const FieldDef& field, const QString& text, bool required, co
     switch (field.type) {
     case FieldType::String:
         if (field.size > 0 && t.size() > field.size)
-            throw ImportFailure{
-                at.zh() +
-                    QStringLiteral("的內容%1超過欄位長度（最多 %2 個字元）。").arg(quotedTextZh(t)).arg(field.size),
-                at.en() + QStringLiteral(": %1 is longer than the %2 characters the field holds.")
-                              .arg(quotedText(t, QLatin1Char('"')))
-                              .arg(field.size)};
+            throw ImportFailure{at.text() +
+                                textOfLanguage(QStringLiteral(": %1 is longer than the %2 characters the field holds."),
+                                               QStringLiteral("的內容%1超過欄位長度（最多 %2 個字元）。"),
+                                               QStringLiteral("的内容%1超过字段长度（最多 %2 个字符）。"),
+                                               QStringLiteral(": %1 длиннее %2 символов, которые вмещает поле."))
+                                    .arg(quoted(t))
+                                    .arg(field.size)};
         break;
     case FieldType::Float: {
         const auto v = StrToFloat(t);
@@ -299,18 +324,22 @@ QVariant cellValue(const FieldDef& field, const QString& text, bool required, co
     case FieldType::AutoInc: {
         const auto v = StrToInt(t);
         if (!v)
-            throw ImportFailure{
-                at.zh() + QStringLiteral("的內容%1不是整數。").arg(quotedTextZh(t)),
-                at.en() + QStringLiteral(": %1 is not a whole number.").arg(quotedText(t, QLatin1Char('"')))};
+            throw ImportFailure{at.text() + textOfLanguage(QStringLiteral(": %1 is not a whole number."),
+                                                           QStringLiteral("的內容%1不是整數。"),
+                                                           QStringLiteral("的内容%1不是整数。"),
+                                                           QStringLiteral(": %1 — не целое число."))
+                                                .arg(quoted(t))};
         break;
     }
     }
     QVariant out;
     QString error;
     if (!convertFieldValue(field, t, &out, &error))
-        throw ImportFailure{
-            at.zh() + QStringLiteral("的內容%1超出欄位範圍。").arg(quotedTextZh(t)),
-            at.en() + QStringLiteral(": %1 is out of the range of the field.").arg(quotedText(t, QLatin1Char('"')))};
+        throw ImportFailure{at.text() + textOfLanguage(QStringLiteral(": %1 is out of the range of the field."),
+                                                       QStringLiteral("的內容%1超出欄位範圍。"),
+                                                       QStringLiteral("的内容%1超出字段范围。"),
+                                                       QStringLiteral(": %1 — вне диапазона поля."))
+                                            .arg(quoted(t))};
     return out;
 }
 
@@ -320,13 +349,16 @@ QSqlDatabase tablesDatabase()
 {
     QSqlDatabase db = QSqlDatabase::database(TDMAllData::ConnectionName(), false);
     if (!db.isValid() || !db.isOpen() || !DMAllData().IsOpen())
-        throw ImportFailure{QStringLiteral("資料表未開啟。"), QStringLiteral("The tables are not open.")};
+        throw ImportFailure{textOfLanguage(QStringLiteral("The tables are not open."), QStringLiteral("資料表未開啟。"),
+                                           QStringLiteral("数据表未打开。"), QStringLiteral("Таблицы не открыты."))};
     return db;
 }
 
 ImportFailure writeFailed(const QString& why)
 {
-    return {QStringLiteral("寫入資料表失敗：%1").arg(why), QStringLiteral("Writing the tables failed: %1").arg(why)};
+    return {textOfLanguage(QStringLiteral("Writing the tables failed: %1"), QStringLiteral("寫入資料表失敗：%1"),
+                           QStringLiteral("写入数据表失败：%1"), QStringLiteral("Запись в таблицы не удалась: %1"))
+                .arg(why)};
 }
 
 QString quoteId(const QString& id)
@@ -379,10 +411,11 @@ void checkRange(const ColumnRule& rule, const QVariant& value, const QString& te
     if (v >= rule.range->low && v <= rule.range->high)
         return;
     const QString low = FloatToStr(rule.range->low), high = FloatToStr(rule.range->high);
-    throw ImportFailure{
-        at.zh() + QStringLiteral("的內容%1超出可接受的範圍（%2 到 %3）。").arg(quotedTextZh(text.trimmed()), low, high),
-        at.en() + QStringLiteral(": %1 is outside the accepted range %2 to %3.")
-                      .arg(quotedText(text.trimmed(), QChar()), low, high)};
+    throw ImportFailure{at.text() + textOfLanguage(QStringLiteral(": %1 is outside the accepted range %2 to %3."),
+                                                   QStringLiteral("的內容%1超出可接受的範圍（%2 到 %3）。"),
+                                                   QStringLiteral("的内容%1超出可接受的范围（%2 到 %3）。"),
+                                                   QStringLiteral(": %1 — вне допустимого диапазона от %2 до %3."))
+                                        .arg(quoted(text.trimmed(), false), low, high)};
 }
 
 struct TableImport {
@@ -413,10 +446,12 @@ QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
     for (int row = 2;; ++row) {
         if (row > kLastAddressableRow)
             throw ImportFailure{
-                QStringLiteral("%1 的資料超過第 %2 列，沒有以第 1 欄空白的列結束。")
-                    .arg(imp.fileName)
-                    .arg(kLastAddressableRow),
-                QStringLiteral("%1 holds data beyond row %2 without an empty cell in column 1 to end it.")
+                textOfLanguage(
+                    QStringLiteral("%1 holds data beyond row %2 without an empty cell in column 1 to end it."),
+                    QStringLiteral("%1 的資料超過第 %2 列，沒有以第 1 欄空白的列結束。"),
+                    QStringLiteral("%1 的数据超过第 %2 行，没有以第 1 列为空的行结束。"),
+                    QStringLiteral("В %1 есть данные после строки %2, и пустая ячейка в столбце 1 их не "
+                                   "завершает."))
                     .arg(imp.fileName)
                     .arg(kLastAddressableRow)};
         // The data end at the first empty cell of column 1; a cell of
@@ -443,8 +478,11 @@ QList<QVariantList> readTableRows(TAdvExcel& xl, const TableImport& imp)
     // damaged file) is refused.
     if (rows.isEmpty()) {
         const CellPlace at{imp.fileName, sheet, 2, 1, imp.columns.value(0).field.name};
-        throw ImportFailure{at.zh() + QStringLiteral("是空的：活頁簿中沒有可載入的資料列。"),
-                            at.en() + QStringLiteral(" is empty: the workbook holds no rows to import.")};
+        throw ImportFailure{at.text() +
+                            textOfLanguage(QStringLiteral(" is empty: the workbook holds no rows to import."),
+                                           QStringLiteral("是空的：活頁簿中沒有可載入的資料列。"),
+                                           QStringLiteral("是空的：工作簿中没有可载入的数据行。"),
+                                           QStringLiteral(" пуста: в книге нет строк для загрузки."))};
     }
     if (imp.checkRows)
         imp.checkRows(rows, sheet);
@@ -495,7 +533,8 @@ ImportOutcome runTableImport(const QString& appDir, TAdvExcel& xl, DataInputImpo
     RunningGuard running;
     if (!running.owner())
         return ImportOutcome::NotConfirmed;
-    if (!askYesNo(ImportText::confirmPerformance()))
+    // A warning with Yes, No and Cancel: anything but Yes ends the import.
+    if (askYesNoCancel(ImportText::confirmPerformance()) != MsgAnswer::Yes)
         return ImportOutcome::NotConfirmed;
     const QString path = imp.fileName.isEmpty() ? QString() : programFile(appDir + imp.fileName);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
@@ -609,33 +648,44 @@ void checkRatingPoint(const QVariantList& values, CellPlace at, const QHash<QStr
     if (!known.contains(refrigerant)) {
         at.col = 1;
         at.what = QStringLiteral("REFRI");
-        throw ImportFailure{at.zh() + QStringLiteral("的冷媒%1不是系列群組 %2 的冷媒（冷媒種類資料表中沒有）。")
-                                          .arg(quotedTextZh(refrigerant))
-                                          .arg(seriesGroup),
-                            at.en() + QStringLiteral(": the refrigerant %1 is not one of series group %2 (it is "
-                                                     "not in the refrigerant table for the group's series).")
-                                          .arg(quotedText(refrigerant, QLatin1Char('"')))
-                                          .arg(seriesGroup)};
+        throw ImportFailure{
+            at.text() + textOfLanguage(QStringLiteral(": the refrigerant %1 is not one of series group %2 (it is not "
+                                                      "in the refrigerant table for the group's series)."),
+                                       QStringLiteral("的冷媒%1不是系列群組 %2 的冷媒（冷媒種類資料表中沒有）。"),
+                                       QStringLiteral("的冷媒%1不是系列组 %2 的冷媒（冷媒种类数据表中没有）。"),
+                                       QStringLiteral(": хладагент %1 не относится к группе серий %2 (его нет в "
+                                                      "таблице хладагентов для серий группы)."))
+                            .arg(quoted(refrigerant))
+                            .arg(seriesGroup)};
     }
     const double te = values.at(1).toDouble(), tc = values.at(2).toDouble();
     if (!(tc > te)) {
         at.col = 3;
         at.what = QStringLiteral("TC");
         throw ImportFailure{
-            at.zh() + QStringLiteral("的冷凝溫度 %1 不高於蒸發溫度 %2。").arg(FloatToStr(tc), FloatToStr(te)),
-            at.en() + QStringLiteral(": the condensing temperature %1 is not above the evaporating "
-                                     "temperature %2.")
-                          .arg(FloatToStr(tc), FloatToStr(te))};
+            at.text() +
+            textOfLanguage(
+                QStringLiteral(": the condensing temperature %1 is not above the evaporating temperature %2."),
+                QStringLiteral("的冷凝溫度 %1 不高於蒸發溫度 %2。"),
+                QStringLiteral("的冷凝温度 %1 不高于蒸发温度 %2。"),
+                QStringLiteral(": температура конденсации %1 не выше температуры кипения %2."))
+                .arg(FloatToStr(tc), FloatToStr(te))};
     }
     for (const int col : {5, 6}) {
         if (values.at(col - 1).toDouble() != 0.0)
             continue;
         at.col = col;
         at.what = col == 5 ? QStringLiteral("CAPACITY") : QStringLiteral("POWER");
-        throw ImportFailure{at.zh() + QStringLiteral("是 0：資料點的%1不能為 0。")
-                                          .arg(col == 5 ? QStringLiteral("能力") : QStringLiteral("入力")),
-                            at.en() + QStringLiteral(" is 0: a rating point's %1 cannot be 0.")
-                                          .arg(col == 5 ? QStringLiteral("capacity") : QStringLiteral("power"))};
+        throw ImportFailure{
+            at.text() +
+            (col == 5 ? textOfLanguage(QStringLiteral(" is 0: a rating point's capacity cannot be 0."),
+                                       QStringLiteral("是 0：資料點的能力不能為 0。"),
+                                       QStringLiteral("是 0：数据点的能力不能为 0。"),
+                                       QStringLiteral(" равна 0: производительность точки не может быть равна 0."))
+                      : textOfLanguage(QStringLiteral(" is 0: a rating point's power cannot be 0."),
+                                       QStringLiteral("是 0：資料點的入力不能為 0。"),
+                                       QStringLiteral("是 0：数据点的输入功率不能为 0。"),
+                                       QStringLiteral(" равна 0: мощность точки не может быть равна 0.")))};
     }
 }
 
@@ -700,14 +750,20 @@ QString unmatchedPointsMessage(const QString& fileName, const QString& sheet, co
         cells << QStringLiteral("... (%1)").arg(rows.size());
     const QString where = sheet.isEmpty() ? fileName : QStringLiteral("%1 \"%2\"").arg(fileName, sheet);
     const QString list = where + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
-    return QStringLiteral(
-               "下列資料點的冷媒同時有「G」與「0」兩組資料點，但沒有被取代的同一點（冷媒、TE、TC、RPM 相同）"
-               "可以對應，已歸入「0」組：\n") +
-           list +
-           QStringLiteral(
-               "\n\nThe refrigerants of these points have records that read both point sets (\"G\" and "
-               "\"0\"), and no replaced point (same refrigerant, TE, TC and RPM) tells their set: they were "
-               "given the set \"0\". The points were imported.");
+    return textOfLanguage(QStringLiteral("The refrigerants of these points have records that read both point sets "
+                                         "(\"G\" and \"0\"), and no replaced point (same refrigerant, TE, TC and "
+                                         "RPM) tells their set: they were given the set \"0\":\n%1\n\nThe points "
+                                         "were imported."),
+                          QStringLiteral("下列資料點的冷媒同時有「G」與「0」兩組資料點，但沒有被取代的同一點"
+                                         "（冷媒、TE、TC、RPM 相同）可以對應，已歸入「0」組：\n%1\n\n"
+                                         "這些資料點已載入。"),
+                          QStringLiteral("下列数据点的冷媒同时有「G」与「0」两组数据点，但没有被取代的同一点"
+                                         "（冷媒、TE、TC、RPM 相同）可以对应，已归入「0」组：\n%1\n\n"
+                                         "这些数据点已载入。"),
+                          QStringLiteral("Для хладагентов этих точек есть записи с обоими наборами точек (\"G\" и "
+                                         "\"0\"), и ни одна заменённая точка (тот же хладагент, TE, TC и RPM) не "
+                                         "указывает их набор: им присвоен набор \"0\":\n%1\n\nТочки загружены."))
+        .arg(list);
 }
 
 // ---- Power factors -----------------------------------------------------------
@@ -731,10 +787,10 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
     for (;;) {
         ++row;
         if (row > kLastAddressableRow) {
-            throw ImportFailure{QStringLiteral("%1，工作表「%2」的資料超過第 %3 列。")
-                                    .arg(place.file, place.sheet)
-                                    .arg(kLastAddressableRow),
-                                QStringLiteral("%1, sheet \"%2\" holds data beyond row %3.")
+            throw ImportFailure{textOfLanguage(QStringLiteral("%1, sheet \"%2\" holds data beyond row %3."),
+                                               QStringLiteral("%1，工作表「%2」的資料超過第 %3 列。"),
+                                               QStringLiteral("%1，工作表「%2」的数据超过第 %3 行。"),
+                                               QStringLiteral("%1, лист \"%2\": данные после строки %3."))
                                     .arg(place.file, place.sheet)
                                     .arg(kLastAddressableRow)};
         }
@@ -757,15 +813,21 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
             const auto v = StrToInt(d.trimmed());
             if (!v)
                 throw ImportFailure{
-                    at.zh() +
-                        QStringLiteral("的多項式次數%1不是整數（0 到 %2）。").arg(quotedTextZh(d)).arg(kMaxDegree),
-                    at.en() + QStringLiteral(": the polynomial degree %1 is not a whole number from 0 to %2.")
-                                  .arg(quotedText(d, QLatin1Char('"')))
-                                  .arg(kMaxDegree)};
+                    at.text() +
+                    textOfLanguage(QStringLiteral(": the polynomial degree %1 is not a whole number from 0 to %2."),
+                                   QStringLiteral("的多項式次數%1不是整數（0 到 %2）。"),
+                                   QStringLiteral("的多项式次数%1不是整数（0 到 %2）。"),
+                                   QStringLiteral(": степень полинома %1 — не целое число от 0 до %2."))
+                        .arg(quoted(d))
+                        .arg(kMaxDegree)};
             if (*v < 0 || *v > kMaxDegree)
-                throw ImportFailure{
-                    at.zh() + QStringLiteral("的多項式次數 %1 超出範圍（0 到 %2）。").arg(*v).arg(kMaxDegree),
-                    at.en() + QStringLiteral(": the polynomial degree %1 is outside 0 to %2.").arg(*v).arg(kMaxDegree)};
+                throw ImportFailure{at.text() +
+                                    textOfLanguage(QStringLiteral(": the polynomial degree %1 is outside 0 to %2."),
+                                                   QStringLiteral("的多項式次數 %1 超出範圍（0 到 %2）。"),
+                                                   QStringLiteral("的多项式次数 %1 超出范围（0 到 %2）。"),
+                                                   QStringLiteral(": степень полинома %1 вне диапазона от 0 до %2."))
+                                        .arg(*v)
+                                        .arg(kMaxDegree)};
             degree = static_cast<int>(*v);
         }
         points << p;
@@ -781,13 +843,12 @@ FitResult fitModel(const QList<PointRow>& points, int degree, int modelNo, const
     const int first = points.first().row, last = points.last().row;
     if (points.size() > kMaxFitPoints)
         throw ImportFailure{
-            QStringLiteral("%1，工作表「%2」：機型 %3 有 %4 個點（第 %5 至 %6 列），超過擬合可用的 %7 個點。")
-                .arg(place.file, place.sheet, model)
-                .arg(points.size())
-                .arg(first)
-                .arg(last)
-                .arg(kMaxFitPoints),
-            QStringLiteral("%1, sheet \"%2\": model %3 has %4 points (rows %5 to %6); the fit takes at most %7.")
+            textOfLanguage(
+                QStringLiteral("%1, sheet \"%2\": model %3 has %4 points (rows %5 to %6); the fit takes at most %7."),
+                QStringLiteral("%1，工作表「%2」：機型 %3 有 %4 個點（第 %5 至 %6 列），超過擬合可用的 %7 個點。"),
+                QStringLiteral("%1，工作表「%2」：机型 %3 有 %4 个点（第 %5 至 %6 行），超过拟合可用的 %7 个点。"),
+                QStringLiteral("%1, лист \"%2\": у модели %3 %4 точек (строки с %5 по %6); аппроксимация берёт не "
+                               "более %7."))
                 .arg(place.file, place.sheet, model)
                 .arg(points.size())
                 .arg(first)
@@ -822,31 +883,31 @@ FitResult fitModel(const QList<PointRow>& points, int degree, int modelNo, const
         QSet<double> xs;
         for (const TXY& p : xy)
             xs.insert(p.x);
-        // Both languages' texts take the same figures.
-        const auto tooFewDistinct = [&](const QString& text) {
-            return text.arg(place.file, place.sheet, model)
-                .arg(points.size())
-                .arg(first)
-                .arg(last)
-                .arg(xs.size())
-                .arg(degree)
-                .arg(degree + 1);
-        };
         if (xs.size() <= degree)
             throw ImportFailure{
-                tooFewDistinct(
+                textOfLanguage(
+                    QStringLiteral("%1, sheet \"%2\": the %4 points of model %3 (rows %5 to %6) have only %7 distinct "
+                                   "x values; a polynomial of degree %8 needs at least %9."),
                     QStringLiteral("%1，工作表「%2」：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
-                                   "不足以擬合 %8 次多項式（至少需要 %9 個）。")),
-                tooFewDistinct(QStringLiteral("%1, sheet \"%2\": the %4 points of model %3 (rows %5 to %6) have only "
-                                              "%7 distinct x values; a polynomial of degree %8 needs at least %9."))};
+                                   "不足以擬合 %8 次多項式（至少需要 %9 個）。"),
+                    QStringLiteral("%1，工作表「%2」：机型 %3 的 %4 个点（第 %5 至 %6 行）只有 %7 个不同的 x 值，"
+                                   "不足以拟合 %8 次多项式（至少需要 %9 个）。"),
+                    QStringLiteral("%1, лист \"%2\": у %4 точек модели %3 (строки с %5 по %6) только %7 различных "
+                                   "значений x; полиному степени %8 нужно не менее %9."))
+                    .arg(place.file, place.sheet, model)
+                    .arg(points.size())
+                    .arg(first)
+                    .arg(last)
+                    .arg(xs.size())
+                    .arg(degree)
+                    .arg(degree + 1)};
         throw ImportFailure{
-            QStringLiteral("%1，工作表「%2」：機型 %3 的點（第 %4 至 %5 列）無法擬合 %6 次多項式。")
-                .arg(place.file, place.sheet, model)
-                .arg(first)
-                .arg(last)
-                .arg(degree),
-            QStringLiteral("%1, sheet \"%2\": no polynomial of degree %6 can be fitted to the points of model %3 "
-                           "(rows %4 to %5).")
+            textOfLanguage(QStringLiteral("%1, sheet \"%2\": no polynomial of degree %6 can be fitted to the points of "
+                                          "model %3 (rows %4 to %5)."),
+                           QStringLiteral("%1，工作表「%2」：機型 %3 的點（第 %4 至 %5 列）無法擬合 %6 次多項式。"),
+                           QStringLiteral("%1，工作表「%2」：机型 %3 的点（第 %4 至 %5 行）无法拟合 %6 次多项式。"),
+                           QStringLiteral("%1, лист \"%2\": по точкам модели %3 (строки с %4 по %5) нельзя построить "
+                                          "полином степени %6."))
                 .arg(place.file, place.sheet, model)
                 .arg(first)
                 .arg(last)
@@ -966,10 +1027,11 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
                     try {
                         xl.Exec(QStringLiteral("[WORKBOOK.SELECT(") + Quote + refName + Quote + QStringLiteral(")]"));
                     } catch (const ExcelError&) {
-                        throw ImportFailure{
-                            QStringLiteral("%1 中沒有這個冷媒的工作表%2。").arg(actualName, quotedTextZh(refName)),
-                            QStringLiteral("%1 has no sheet %2 for this refrigerant.")
-                                .arg(actualName, quotedText(refName, QLatin1Char('"')))};
+                        throw ImportFailure{textOfLanguage(QStringLiteral("%1 has no sheet %2 for this refrigerant."),
+                                                           QStringLiteral("%1 中沒有這個冷媒的工作表%2。"),
+                                                           QStringLiteral("%1 中没有这个冷媒的工作表%2。"),
+                                                           QStringLiteral("В %1 нет листа %2 для этого хладагента."))
+                                                .arg(actualName, quoted(refName))};
                     }
                     int row = 1;
                     const int modelCount = dm.tbModel.RecordCount();
@@ -993,8 +1055,9 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
                     // a model the table does not have, a misspelt name.
                     const QString next = readCell(xl, row + 1, 1);
                     if (!next.isEmpty())
-                        leftovers << QStringLiteral("%1%2%3（%4）")
-                                         .arg(actualName, quotedTextZh(refName), excelCellName(row + 1, 1),
+                        leftovers << textOfLanguage(QStringLiteral("%1 %2 %3 (%4)"), QStringLiteral("%1%2%3（%4）"),
+                                                    QStringLiteral("%1%2%3（%4）"), QStringLiteral("%1 %2 %3 (%4)"))
+                                         .arg(actualName, quoted(refName), excelCellName(row + 1, 1),
                                               quotedText(next, QChar()));
                     dm.tbRef_Kind.Next();
                     panel.step(ImportProgress::Ref_Kind);
@@ -1041,13 +1104,20 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
     if (!missing.isEmpty())
         showMessage(ImportText::missingFiles(appDir, missing), MsgKind::Warning);
     if (!leftovers.isEmpty())
-        showMessage(QStringLiteral("下列工作表從所列的儲存格起的資料列沒有載入：這些機型名稱不在機型資料表中，"
-                                   "或未依機型資料表的順序排列。\n") +
-                        leftovers.join(QLatin1Char('\n')) +
-                        QStringLiteral("\n\nThe rows of these sheets from the cell shown on were not imported: the "
-                                       "model names are not in the model table, or not in the table's order. "
-                                       "The other models were imported."),
-                    MsgKind::Warning);
+        showMessage(
+            textOfLanguage(
+                QStringLiteral("The rows of these sheets from the cell shown on were not imported: the model names are "
+                               "not in the model table, or not in the table's order.\n%1\n\nThe other models were "
+                               "imported."),
+                QStringLiteral("下列工作表從所列的儲存格起的資料列沒有載入：這些機型名稱不在機型資料表中，"
+                               "或未依機型資料表的順序排列。\n%1\n\n其他機型已載入。"),
+                QStringLiteral("下列工作表从所列的单元格起的数据行没有载入：这些机型名称不在机型数据表中，"
+                               "或未依机型数据表的顺序排列。\n%1\n\n其他机型已载入。"),
+                QStringLiteral("Строки этих листов начиная с указанной ячейки не загружены: названий моделей нет в "
+                               "таблице моделей, или они идут не в порядке таблицы.\n%1\n\nОстальные модели "
+                               "загружены."))
+                .arg(leftovers.join(QLatin1Char('\n'))),
+            MsgKind::Warning);
     disconnectQuietly(xl);
     return ImportOutcome::Done;
 }
@@ -1152,11 +1222,13 @@ ImportOutcome LoadPolySets(const QString& appDir, TAdvExcel& excel, DataInputImp
         const qlonglong ref = values.at(0).toLongLong();
         if (!refs.contains(ref)) {
             const CellPlace at{imp.fileName, sheet, row, 1, QStringLiteral("Ref_No")};
-            throw ImportFailure{
-                at.zh() + QStringLiteral("的冷媒編號 %1 不屬於系列 %2。").arg(ref).arg(kPolySetSerialNo),
-                at.en() + QStringLiteral(": the refrigerant number %1 is not one of series %2.")
-                              .arg(ref)
-                              .arg(kPolySetSerialNo)};
+            throw ImportFailure{at.text() +
+                                textOfLanguage(QStringLiteral(": the refrigerant number %1 is not one of series %2."),
+                                               QStringLiteral("的冷媒編號 %1 不屬於系列 %2。"),
+                                               QStringLiteral("的冷媒编号 %1 不属于系列 %2。"),
+                                               QStringLiteral(": номер хладагента %1 не относится к серии %2."))
+                                    .arg(ref)
+                                    .arg(kPolySetSerialNo)};
         }
     };
     return runTableImport(appDir, excel, window, imp);
@@ -1168,13 +1240,16 @@ ImportOutcome LoadPowerFactors(const QString& appDir, TAdvExcel& excel, DataInpu
     if (!running.owner())
         return ImportOutcome::NotConfirmed;
     if (appState().Serial_Type != 0) {
-        showMessage(QStringLiteral("功因資料只能在由定頻系列進入資料維護視窗時載入，未作任何變更。\n"
-                                   "Power-factor curves are imported only when the data maintenance was opened "
-                                   "from a series of group 0. Nothing was changed."),
+        showMessage(textOfLanguage(QStringLiteral("Power-factor curves are imported only when the data maintenance was "
+                                                  "opened from a series of group 0. Nothing was changed."),
+                                   QStringLiteral("功因資料只能在由定頻系列進入資料維護視窗時載入，未作任何變更。"),
+                                   QStringLiteral("功率因数数据只能在由定频系列进入数据维护窗口时载入，未作任何变更。"),
+                                   QStringLiteral("Кривые коэффициента мощности загружаются, только когда обслуживание "
+                                                  "данных открыто из серии группы 0. Ничего не изменено.")),
                     MsgKind::Warning);
         return ImportOutcome::NotAvailable;
     }
-    if (!askYesNo(ImportText::confirmPowerFactor()))
+    if (askYesNoCancel(ImportText::confirmPowerFactor()) != MsgAnswer::Yes)
         return ImportOutcome::NotConfirmed;
     return runPowerFactors(appDir, excel, window);
 }
@@ -1226,7 +1301,10 @@ QString panelPowerFactor()
 
 QString unchanged()
 {
-    return QStringLiteral("載入已取消，原有資料未作任何變更。\nNothing was imported; the stored data are unchanged.");
+    return textOfLanguage(QStringLiteral("Nothing was imported; the stored data are unchanged."),
+                          QStringLiteral("載入已取消，原有資料未作任何變更。"),
+                          QStringLiteral("载入已取消，原有数据未作任何变更。"),
+                          QStringLiteral("Ничего не загружено; сохранённые данные не изменены."));
 }
 
 }  // namespace ImportText

@@ -7,15 +7,17 @@
 //  - LoadPowerFactors: the power-factor curves of the models (Model fields
 //    PF_X0 .. PF_X9), fitted from the points of "PF-" + series name + ".xls".
 //
-// Each import asks first, checks its workbook in the program directory, shows
+// Each import asks first (a warning with Yes, No and Cancel: anything but
+// Yes ends it), checks its workbook in the program directory, shows
 // the window's message panel while it runs and reads the workbook through the
 // spreadsheet link, cell by cell as text.
 //
 // Every import reads and checks the whole of its input before it changes
 // anything, and then writes in one database transaction: a workbook that
 // cannot be read, a cell that does not fit its field, a fit that cannot be
-// made, or a failing write leaves the tables exactly as they were, and the
-// message names the workbook, sheet and cell (or model) at fault.
+// made, or a failing write leaves the tables exactly as they were, and one
+// message in the user's language (textOfLanguage) names the workbook, sheet
+// and cell (or model) at fault and says that nothing was imported.
 //
 // The functions take the program directory and the link, so they run with or
 // without the window: `window` may be nullptr (no panel, no progress).
@@ -99,6 +101,6 @@ QString missingFiles(const QString& appDir, const QString& missing);
 // First line of the message panel during each import.
 QString panelPerformance();
 QString panelPowerFactor();
-// Ends every message of a failed import.
+// Ends every message of a failed import (in the user's language).
 QString unchanged();
 }  // namespace ImportText

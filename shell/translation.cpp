@@ -1,6 +1,7 @@
 #include "shell/translation.h"
 
 #include "engine/base/appstate.h"
+#include "shell/qttranslation.h"
 #include "shell/uifonts.h"
 
 #include <QAction>
@@ -264,6 +265,8 @@ void TranslateActiveForm(int lang, QWidget* form)
     st.LangName = choice.langName;
     if (choice.suffixChanges)
         st.LangSuffix = choice.langSuffix;
+    // Qt's own dialogs and buttons speak the language of the windows.
+    useQtTranslation(st.LangSuffix);
 
     if (!form)
         form = QApplication::activeWindow();

@@ -76,7 +76,8 @@ QByteArray legacyCodecOf(const QString& langName);
 
 // ---- Translation -----------------------------------------------------------
 
-// Sets appState().LangName and LangSuffix from `lang`, then translates
+// Sets appState().LangName and LangSuffix from `lang` and puts Qt's own
+// translation for that suffix into effect (qttranslation.h), then translates
 // `form` (the front window, QApplication::activeWindow(), when null) from
 // the language file. The file is read afresh on every call (its parse is
 // reused while its bytes stay the same). No message on a missing file,

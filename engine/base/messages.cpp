@@ -11,7 +11,7 @@ MsgAnswer stderrSink(const QString& text, MsgKind kind, const QString& caption)
 {
     std::fprintf(stderr, "%s%s\n", caption.isEmpty() ? "" : qPrintable(caption + QStringLiteral(": ")),
                  qPrintable(text));
-    return kind == MsgKind::Confirmation ? MsgAnswer::No : MsgAnswer::Ok;
+    return isQuestion(kind) ? MsgAnswer::No : MsgAnswer::Ok;
 }
 
 MessageSink& currentSink()
@@ -49,6 +49,11 @@ bool askYesNo(const QString& text, const QString& caption)
     return showMessage(text, MsgKind::Confirmation, caption) == MsgAnswer::Yes;
 }
 
+MsgAnswer askYesNoCancel(const QString& text, const QString& caption)
+{
+    return showMessage(text, MsgKind::WarningYesNoCancel, caption);
+}
+
 void showMessageIf(const std::optional<QString>& text, MsgKind kind)
 {
     if (text)
@@ -66,7 +71,7 @@ MessageCapture::MessageCapture(MsgAnswer confirmationAnswer) : m_answer(confirma
 {
     m_previous = setMessageSink([this](const QString& text, MsgKind kind, const QString& caption) {
         m_entries.append({text, kind, caption});
-        return kind == MsgKind::Confirmation ? m_answer : MsgAnswer::Ok;
+        return isQuestion(kind) ? m_answer : MsgAnswer::Ok;
     });
 }
 

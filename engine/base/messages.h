@@ -8,11 +8,20 @@
 #include <optional>
 #include <utility>
 
-enum class MsgKind { Information, Warning, Error, Confirmation };
+// Confirmation: a question with the buttons Yes and No. WarningYesNoCancel:
+// a warning with the buttons Yes, No and Cancel.
+enum class MsgKind { Information, Warning, Error, Confirmation, WarningYesNoCancel };
 
 // Answer of a message box. Information/Warning/Error boxes answer Ok;
-// Confirmation boxes (Yes/No) answer Yes or No.
-enum class MsgAnswer { Ok, Yes, No };
+// Confirmation boxes answer Yes or No; WarningYesNoCancel boxes Yes, No or
+// Cancel (also when the box is closed otherwise).
+enum class MsgAnswer { Ok, Yes, No, Cancel };
+
+// True for the kinds that ask the user (Confirmation, WarningYesNoCancel).
+constexpr bool isQuestion(MsgKind kind)
+{
+    return kind == MsgKind::Confirmation || kind == MsgKind::WarningYesNoCancel;
+}
 
 using MessageSink = std::function<MsgAnswer(const QString& text, MsgKind kind, const QString& caption)>;
 
@@ -20,6 +29,8 @@ using MessageSink = std::function<MsgAnswer(const QString& text, MsgKind kind, c
 MsgAnswer showMessage(const QString& text, MsgKind kind = MsgKind::Information, const QString& caption = QString());
 // Shows a Yes/No question; true when the user answered Yes.
 bool askYesNo(const QString& text, const QString& caption = QString());
+// Shows a warning with the buttons Yes, No and Cancel; the user's answer.
+MsgAnswer askYesNoCancel(const QString& text, const QString& caption = QString());
 // Shows the text when there is one; a message whose language rule gives no
 // text stays silent.
 void showMessageIf(const std::optional<QString>& text, MsgKind kind = MsgKind::Warning);
@@ -54,9 +65,9 @@ private:
     MessageSink m_previous;
 };
 
-// A sink for tests: records every message and answers with `answer`
-// (Yes for confirmations unless told otherwise). Restores the previous sink
-// when destroyed.
+// A sink for tests: records every message and answers every question
+// (isQuestion) with `answer` (Yes unless told otherwise). Restores the
+// previous sink when destroyed.
 class MessageCapture {
 public:
     struct Entry {

@@ -1,5 +1,7 @@
 #include "shell/workbook/xlsprocess.h"
 
+#include "engine/base/messages.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -67,11 +69,36 @@ QString unescaped(QByteArrayView bytes)
     return QString::fromUtf8(out);
 }
 
+// The reasons are in the user's language (textOfLanguage); the parser's
+// own error code is quoted as it comes.
+
 // Why a read that ran out of time failed (the program's limit or the
 // reader's own).
 QString tooLongText(double seconds)
 {
-    return QStringLiteral("the .xls reader did not finish within %1 s; the workbook is probably damaged").arg(seconds);
+    return textOfLanguage(
+               QStringLiteral("the .xls reader did not finish within %1 s; the workbook is probably damaged"),
+               QStringLiteral(".xls 讀取程式未在 %1 秒內完成；活頁簿可能已損壞"),
+               QStringLiteral(".xls 读取程序未在 %1 秒内完成；工作簿可能已损坏"),
+               QStringLiteral("программа чтения .xls не завершилась за %1 с; книга, вероятно, повреждена"))
+        .arg(seconds);
+}
+
+// "<file> cannot be read: <why>".
+QString cannotBeRead(const QString& file, const QString& why)
+{
+    return textOfLanguage(QStringLiteral("%1 cannot be read: %2"), QStringLiteral("%1 無法讀取：%2"),
+                          QStringLiteral("%1 无法读取：%2"), QStringLiteral("%1 не читается: %2"))
+        .arg(file, why);
+}
+
+QString exitCodeText(int code)
+{
+    return textOfLanguage(QStringLiteral("the .xls reader ended with exit code %1"),
+                          QStringLiteral(".xls 讀取程式結束，結束代碼 %1"),
+                          QStringLiteral(".xls 读取程序结束，退出代码 %1"),
+                          QStringLiteral("программа чтения .xls завершилась с кодом %1"))
+        .arg(code);
 }
 
 std::optional<int> number(QByteArrayView field, int low, int high)
@@ -130,11 +157,19 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
     };
     if (output.startsWith("FAIL ")) {
         const QList<QByteArray> parts = output.trimmed().split(' ');
-        return fail(QStringLiteral("the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser "
-                                   "refused it: freexl error %1)")
+        return fail(textOfLanguage(QStringLiteral("the workbook is damaged or is no Excel 97-2003 workbook (the .xls "
+                                                  "parser refused it: freexl error %1)"),
+                                   QStringLiteral("活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls 解析程式拒絕讀取："
+                                                  "freexl error %1）"),
+                                   QStringLiteral("工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls 解析程序拒绝读取："
+                                                  "freexl error %1）"),
+                                   QStringLiteral("книга повреждена или не является книгой Excel 97-2003 (анализатор "
+                                                  ".xls отказался её читать: freexl error %1)"))
                         .arg(QString::fromLatin1(parts.value(1))));
     }
-    const QString incomplete = QStringLiteral("the .xls reader's output is incomplete");
+    const QString incomplete = textOfLanguage(
+        QStringLiteral("the .xls reader's output is incomplete"), QStringLiteral(".xls 讀取程式的輸出不完整"),
+        QStringLiteral(".xls 读取程序的输出不完整"), QStringLiteral("вывод программы чтения .xls неполон"));
     if (!output.endsWith('\n'))
         return fail(incomplete);
     const QList<QByteArray> lines = output.chopped(1).split('\n');
@@ -142,13 +177,20 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
     if (lines.last().startsWith("LIMIT ")) {
         const QList<QByteArray> parts = lines.last().split(' ');
         if (parts.value(1) == "memory")
-            return fail(QStringLiteral("the .xls reader stopped at its memory limit of %1 MB; the workbook is "
-                                       "probably damaged")
+            return fail(textOfLanguage(QStringLiteral("the .xls reader stopped at its memory limit of %1 MB; the "
+                                                      "workbook is probably damaged"),
+                                       QStringLiteral(".xls 讀取程式已達記憶體上限 %1 MB 而停止；活頁簿可能已損壞"),
+                                       QStringLiteral(".xls 读取程序已达内存上限 %1 MB 而停止；工作簿可能已损坏"),
+                                       QStringLiteral("программа чтения .xls остановилась на пределе памяти %1 МБ; "
+                                                      "книга, вероятно, повреждена"))
                             .arg(QString::fromLatin1(parts.value(2))));
         return fail(tooLongText(parts.value(2).toDouble()));
     }
     if (lines.isEmpty() || lines.first() != "CSXLS 1")
-        return fail(QStringLiteral("the .xls reader's output is not understood"));
+        return fail(textOfLanguage(QStringLiteral("the .xls reader's output is not understood"),
+                                   QStringLiteral("無法理解 .xls 讀取程式的輸出"),
+                                   QStringLiteral("无法理解 .xls 读取程序的输出"),
+                                   QStringLiteral("вывод программы чтения .xls не распознан")));
     if (lines.last() != "END")
         return fail(incomplete);
 
@@ -156,7 +198,11 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
     for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
         const QByteArray& line = lines.at(i);
         const auto bad = [&] {
-            return fail(QStringLiteral("the .xls reader's output is not understood (line %1)").arg(i + 1));
+            return fail(textOfLanguage(QStringLiteral("the .xls reader's output is not understood (line %1)"),
+                                       QStringLiteral("無法理解 .xls 讀取程式的輸出（第 %1 行）"),
+                                       QStringLiteral("无法理解 .xls 读取程序的输出（第 %1 行）"),
+                                       QStringLiteral("вывод программы чтения .xls не распознан (строка %1)"))
+                            .arg(i + 1));
         };
         if (line.startsWith("SHEET ")) {
             if (!content.cells.isEmpty() || content.activeSheet >= 0)
@@ -238,8 +284,13 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     WaitCursor wait;
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted(10000))
-        return fail(QStringLiteral("%1 cannot be read: the .xls reader program %2 cannot be started (%3)")
-                        .arg(file, QDir::toNativeSeparators(program), reader.errorString()));
+        return fail(
+            cannotBeRead(file, textOfLanguage(QStringLiteral("the .xls reader program %1 cannot be started (%2)"),
+                                              QStringLiteral("無法啟動 .xls 讀取程式 %1（%2）"),
+                                              QStringLiteral("无法启动 .xls 读取程序 %1（%2）"),
+                                              QStringLiteral("программу чтения .xls %1 не удаётся "
+                                                             "запустить (%2)"))
+                                   .arg(QDir::toNativeSeparators(program), reader.errorString())));
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
@@ -252,10 +303,15 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
         if (tooLong || output.size() > kMaxOutputBytes) {
             reader.kill();
             reader.waitForFinished(5000);
-            return fail(tooLong ? QStringLiteral("%1 cannot be read: %2").arg(file, tooLongText(limit / 1000.0))
-                                : QStringLiteral("%1 cannot be read: the .xls reader gave more output than any "
-                                                 "workbook holds; the workbook is probably damaged")
-                                      .arg(file));
+            return fail(cannotBeRead(
+                file, tooLong
+                          ? tooLongText(limit / 1000.0)
+                          : textOfLanguage(QStringLiteral("the .xls reader gave more output than any workbook "
+                                                          "holds; the workbook is probably damaged"),
+                                           QStringLiteral(".xls 讀取程式的輸出超過任何活頁簿的內容；活頁簿可能已損壞"),
+                                           QStringLiteral(".xls 读取程序的输出超过任何工作簿的内容；工作簿可能已损坏"),
+                                           QStringLiteral("программа чтения .xls вывела больше, чем содержит "
+                                                          "любая книга; книга, вероятно, повреждена"))));
         }
         // The window repaints while the reader runs; clicks and keys wait.
         if (QCoreApplication::instance())
@@ -263,17 +319,22 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     }
     output += reader.readAllStandardOutput();
     if (reader.exitStatus() == QProcess::CrashExit)
-        return fail(QStringLiteral("%1 cannot be read: the workbook is damaged (the .xls reader stopped abnormally "
-                                   "while reading it)")
-                        .arg(file));
+        return fail(cannotBeRead(file, textOfLanguage(QStringLiteral("the workbook is damaged (the .xls reader stopped "
+                                                                     "abnormally while reading it)"),
+                                                      QStringLiteral("活頁簿已損壞（.xls 讀取程式在讀取時異常終止）"),
+                                                      QStringLiteral("工作簿已损坏（.xls 读取程序在读取时异常终止）"),
+                                                      QStringLiteral("книга повреждена (программа чтения .xls аварийно "
+                                                                     "завершилась при чтении)"))));
     QString why;
     auto content = parseXlsReaderOutput(output, &why);
     if (!content || reader.exitCode() != 0) {
         if (why.isEmpty())
-            why = QStringLiteral("the .xls reader ended with exit code %1").arg(reader.exitCode());
+            why = exitCodeText(reader.exitCode());
         else if (reader.exitCode() != 0 && reader.exitCode() != 3 && reader.exitCode() != 5)
-            why += QStringLiteral("; the .xls reader ended with exit code %1").arg(reader.exitCode());
-        return fail(QStringLiteral("%1 cannot be read: %2").arg(file, why));
+            why +=
+                textOfLanguage(QStringLiteral("; "), QStringLiteral("；"), QStringLiteral("；"), QStringLiteral("; ")) +
+                exitCodeText(reader.exitCode());
+        return fail(cannotBeRead(file, why));
     }
     return content;
 }

@@ -8,8 +8,9 @@
 // limit, and takes the workbook from what the reader prints. The reader
 // keeps limits of time and memory of its own and ends with the program. A
 // crash, a hang, a limit reached, a sanitizer abort or an incomplete output
-// of the reader is one error naming the file; nothing of a workbook that was
-// not read whole is used.
+// of the reader is one error naming the file, in the user's language (the
+// parser's own error code quoted as it comes); nothing of a workbook that
+// was not read whole is used.
 //
 // While the reader runs, the calling thread waits in short slices and lets
 // the window repaint (user input waits), with the wait cursor shown when

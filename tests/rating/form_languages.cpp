@@ -84,7 +84,7 @@ private slots:
         static QMap<int, QMap<QString, QString>> english;  // by series, SI
         auto captionsOf = [&](int l, int units) {
             useLanguage(Languages[l]);
-            Form w(serialNo, true, units, Languages[l].language);
+            Form w(serialNo, true, units, Languages[l].language, Languages[l].systemLangId);
             w.calculate();
             // One series of each kind on request.
             if (serialNo == 4 || serialNo == 51 || serialNo == 101 || serialNo == 341 ||
@@ -107,31 +107,46 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n"))));
     }
 
-    // The inverter notes of every speed-controlled series read as one note
-    // in every language: the shared first and last lines go with either
-    // middle line, so the marker "(*)" they explain appears once.
+    // The inverter note of every speed-controlled series reads the same in
+    // each language, three lines that explain the marker "(*)" once, and
+    // each power input and current caption the series shows carries the
+    // marker.
     void inverterNotesExplainTheMarkerOnce_data()
     {
-        QTest::addColumn<int>("serialNo");
         QTest::addColumn<int>("language");
-        for (int serialNo : {41, 51, 105, 122, 341})
-            for (int l = 0; l < 4; ++l)
-                QTest::newRow(
-                    qPrintable(QStringLiteral("%1 %2").arg(serialNo).arg(QString::fromLatin1(Languages[l].name))))
-                    << serialNo << l;
+        for (int l = 0; l < 4; ++l)
+            QTest::newRow(Languages[l].name) << l;
     }
     void inverterNotesExplainTheMarkerOnce()
     {
-        QFETCH(int, serialNo);
         QFETCH(int, language);
         useLanguage(Languages[language]);
-        Form w(serialNo, true, 0, Languages[language].language);
-        QStringList lines;
-        for (const char* name : {"lbl_AVI_note", "lbl_AVI_note2", "lbl_AVI_note2_2", "lbl_AVI_note3"})
-            if (w.shown(name))
-                lines << w.text(name);
-        QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines.join(QLatin1Char(' ')).count(QStringLiteral("(*)")) == 1, qPrintable(lines.join(" / ")));
+        QMap<int, QStringList> notes;
+        for (int serialNo : {41, 51, 105, 122, 341}) {
+            Form w(serialNo, true, 0, Languages[language].language, Languages[language].systemLangId);
+            QStringList lines;
+            for (const char* name : {"lbl_AVI_note", "lbl_AVI_note2", "lbl_AVI_note2_2", "lbl_AVI_note3"})
+                if (w.shown(name))
+                    lines << w.text(name);
+            QCOMPARE(lines.size(), 3);
+            QVERIFY2(lines.join(QLatin1Char(' ')).count(QStringLiteral("(*)")) == 1, qPrintable(lines.join(" / ")));
+            notes.insert(serialNo, lines);
+            for (const QStringList& row : {QStringList{"lbl_Powerinput", "lbl_Powerinput_AV", "lbl_Powerinput_JZII"},
+                                           QStringList{"lbl_Current2", "lbl_Current_AV", "lbl_Current_AV_2"}}) {
+                QStringList shown;
+                for (const QString& name : row)
+                    if (w.shown(name.toLatin1().constData()))
+                        shown << w.text(name.toLatin1().constData());
+                QVERIFY2(shown.size() == 1 && shown.first().endsWith(QStringLiteral("(*)")),
+                         qPrintable(QStringLiteral("series %1: %2").arg(serialNo).arg(shown.join(" / "))));
+            }
+        }
+        for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+            QVERIFY2(it.value() == notes.first(), qPrintable(QStringLiteral("series %1: %2; series %3: %4")
+                                                                 .arg(it.key())
+                                                                 .arg(it.value().join(" / "))
+                                                                 .arg(notes.firstKey())
+                                                                 .arg(notes.first().join(" / "))));
     }
 
     // The windows the rating form opens: the table window, the Vi change
@@ -150,7 +165,7 @@ private slots:
             QMap<QString, QStringList> faults;
             useLanguage(Languages[l]);
             {
-                Form w(4, true, 0, Languages[l].language);
+                Form w(4, true, 0, Languages[l].language, Languages[l].systemLangId);
                 w.calculate();
                 w.messages.clear();
                 w.button("bnTable")->click();
@@ -165,7 +180,7 @@ private slots:
                 }
             }
             {
-                Form w(4, true, 0, Languages[l].language);
+                Form w(4, true, 0, Languages[l].language, Languages[l].systemLangId);
                 w.calculate();
                 auto* vi = new TfrmChangeVi(w.f);
                 vi->show();

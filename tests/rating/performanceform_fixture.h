@@ -152,11 +152,15 @@ struct Form {
     MessageCapture messages;
     QPointer<TfrmPerformance> f;
 
-    // unitSystem 0 SI, 1 Imperial; language 0 English, 1 Chinese.
-    explicit Form(int serialNo, bool firstRefrigerantChange = true, int unitSystem = 0, int language = 0)
+    // unitSystem 0 SI, 1 Imperial; language 0 English, 1 Chinese, 2 Russian;
+    // systemLangId the system's locale, which chooses the Chinese file
+    // (0x0404 traditional, 0x0804 simplified).
+    explicit Form(int serialNo, bool firstRefrigerantChange = true, int unitSystem = 0, int language = 0,
+                  int systemLangId = 0x0404)
     {
         if (!openDemoData())
             qFatal("the demonstration program directory could not be opened");
+        setSystemLangIdProvider([systemLangId] { return systemLangId; });
         if (!selectSeries(serialNo))
             qFatal("no series %d", serialNo);
         appState().FirstRefrigerantChange = firstRefrigerantChange;

@@ -145,6 +145,35 @@ private slots:
         }
     }
 
+    // The warning that asks Yes, No or Cancel (the imports' question): a
+    // warning icon, the three buttons, and each answer told apart; a box
+    // closed otherwise (Escape) answers Cancel.
+    void warningWithYesNoAndCancel()
+    {
+        const struct {
+            QMessageBox::StandardButton pressed;  // NoButton: Escape
+            MsgAnswer answer;
+        } cases[] = {{QMessageBox::Yes, MsgAnswer::Yes},
+                     {QMessageBox::No, MsgAnswer::No},
+                     {QMessageBox::Cancel, MsgAnswer::Cancel},
+                     {QMessageBox::NoButton, MsgAnswer::Cancel}};
+        for (const auto& c : cases) {
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QMessageBox::StandardButtons buttons;
+            onMessageBox([&](QMessageBox* box) {
+                icon = box->icon();
+                buttons = box->standardButtons();
+                if (c.pressed == QMessageBox::NoButton)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    press(box, c.pressed);
+            });
+            QCOMPARE(askYesNoCancel(QStringLiteral("Replace the stored points?")), c.answer);
+            QCOMPARE(icon, QMessageBox::Warning);
+            QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        }
+    }
+
     // An exception that escapes an event handler reaches the guard: one
     // message, and the program runs on (the next event is handled).
     void escapedExceptionIsOneMessage()

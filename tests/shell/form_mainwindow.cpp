@@ -5,6 +5,7 @@
 #include "shell/documents.h"
 #include "shell/formwidgets.h"
 #include "shell/mainwindow.h"
+#include "shell/qttranslation.h"
 #include "shell/settingsfile.h"
 #include "shellforms_fixture.h"
 
@@ -292,14 +293,25 @@ private slots:
         QCOMPARE(vd5->text(), QStringLiteral("VD5"));  // no key: stays
         QCOMPARE(e.w->windowTitle(), QStringLiteral("Corvane(2.5)"));
 
+        // Qt's own texts (dialogs, standard buttons) follow the menu.
+        QCOMPARE(qtTranslationSuffix(), QStringLiteral("_TR"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+
         e.w->English1Click();
         QCOMPARE(e.menu("language1")->title(), QStringLiteral("Language"));
         QCOMPARE(kj->text(), QStringLiteral("KJ"));
+        QCOMPARE(qtTranslationSuffix(), QString());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 
         setSystemLangIdProvider([] { return 0x0804; });
         e.w->Chinese1Click();
         QCOMPARE(e.menu("language1")->title(), QStringLiteral("语言"));
         QCOMPARE(appState().LangSuffix, QStringLiteral("_GB"));
+        QCOMPARE(qtTranslationSuffix(), QStringLiteral("_GB"));
+
+        e.w->Russian1Click();
+        QCOMPARE(qtTranslationSuffix(), QStringLiteral("_RUS"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
     }
 
     void settingsAreSavedOnClose()

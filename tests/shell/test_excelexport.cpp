@@ -114,7 +114,7 @@ TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
 
     TAdvExcel excel;
     WorkbookExport file(excel, templ, target);
-    EXPECT_FALSE(file.begin(QStringLiteral(". Is the file open?")));
+    EXPECT_FALSE(file.begin(QStringLiteral(" Is the file open?")));
     ASSERT_EQ(messages.count(), 1);
     // The message says what failed.
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The export template cannot be copied to ") + target +
@@ -124,6 +124,87 @@ TEST_F(TemplateExport, CopyFailureIsReportedAndTheLinkReleased)
         << messages.last().toStdString();
     EXPECT_EQ(excelApplication().connectionCount(), 0);
     EXPECT_TRUE(excelApplication().openWorkbookPaths().isEmpty());
+}
+
+// Every message of the shared export steps is in the user's language; the
+// link's own message and the system's reason follow as they are.
+TEST_F(TemplateExport, MessagesAreInTheUsersLanguage)
+{
+    const QString templ = path(QStringLiteral("sourceTable_eng.xls"));
+    const QString damaged = path(QStringLiteral("damaged.xls"));
+    const QString unreachable = path(QStringLiteral("no-such-folder/out.xls"));
+    ASSERT_TRUE(writeBook(templ, QStringLiteral("template")));
+    {
+        QFile d(damaged);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+        d.write("random text\n");
+    }
+    const QString missing = path(QStringLiteral("sourceSelection_eng.xls"));
+    const QString nativeTempl = QDir::toNativeSeparators(templ);
+    const struct {
+        const char* suffix;
+        QString missingTemplate, templateTarget, damagedTemplate, copyFailed, linkFailed;
+    } cases[] = {
+        {"_eng",
+         "The export template sourceSelection_eng.xls is missing from the program directory, so what cannot be "
+         "exported. Please contact Corvane.",
+         "The file " + nativeTempl + " is an export template of the program and is not overwritten.",
+         "The export template damaged.xls in the program directory is damaged and cannot be read (",
+         "The export template cannot be copied to " + unreachable + ". Hint\n\n",
+         "\"[SAVE]\" not accepted by Excel\n\nwhy"},
+        {"_TR",
+         QString::fromUtf8("程式目錄中沒有匯出範本 sourceSelection_eng.xls，因此無法匯出what。請與 Corvane 聯絡。"),
+         QString::fromUtf8("檔案 ") + nativeTempl + QString::fromUtf8(" 是程式的匯出範本，不會被覆寫。"),
+         QString::fromUtf8("程式目錄中的匯出範本 damaged.xls 已損壞，無法讀取（"),
+         QString::fromUtf8("匯出範本無法複製到 ") + unreachable + QString::fromUtf8("。Hint\n\n"),
+         QString::fromUtf8("匯出失敗：\"[SAVE]\" not accepted by Excel\n\nwhy")},
+        {"_GB",
+         QString::fromUtf8("程序目录中没有导出模板 sourceSelection_eng.xls，因此无法导出what。请与 Corvane 联系。"),
+         QString::fromUtf8("文件 ") + nativeTempl + QString::fromUtf8(" 是程序的导出模板，不会被覆盖。"),
+         QString::fromUtf8("程序目录中的导出模板 damaged.xls 已损坏，无法读取（"),
+         QString::fromUtf8("导出模板无法复制到 ") + unreachable + QString::fromUtf8("。Hint\n\n"),
+         QString::fromUtf8("导出失败：\"[SAVE]\" not accepted by Excel\n\nwhy")},
+        {"_RUS",
+         QString::fromUtf8("В каталоге программы нет шаблона экспорта sourceSelection_eng.xls, поэтому what нельзя "
+                           "экспортировать. Обратитесь в Corvane."),
+         QString::fromUtf8("Файл ") + nativeTempl + QString::fromUtf8(" — шаблон экспорта программы"),
+         QString::fromUtf8("Шаблон экспорта damaged.xls в каталоге программы повреждён и не читается ("),
+         QString::fromUtf8("Шаблон экспорта не удаётся скопировать в ") + unreachable + QStringLiteral(". Hint\n\n"),
+         QString::fromUtf8("Экспорт не выполнен: \"[SAVE]\" not accepted by Excel\n\nwhy")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        appState().LangSuffix = QString::fromLatin1(c.suffix);
+        const QString hint =
+            appState().LangSuffix == QLatin1String("_TR") || appState().LangSuffix == QLatin1String("_GB")
+                ? QStringLiteral("Hint")
+                : QStringLiteral(" Hint");
+        messages.clear();
+        EXPECT_FALSE(templateExportAvailable(missing, QStringLiteral("what")));
+        EXPECT_EQ(messages.last(), c.missingTemplate);
+        TAdvExcel excel;
+        {
+            WorkbookExport file(excel, templ, templ);
+            EXPECT_FALSE(file.begin());
+            EXPECT_TRUE(messages.last().startsWith(c.templateTarget)) << messages.last().toStdString();
+        }
+        {
+            WorkbookExport file(excel, damaged, path(QStringLiteral("out.xls")));
+            EXPECT_FALSE(file.begin());
+            EXPECT_TRUE(messages.last().startsWith(c.damagedTemplate)) << messages.last().toStdString();
+        }
+        {
+            WorkbookExport file(excel, templ, unreachable);
+            EXPECT_FALSE(file.begin(hint));
+            EXPECT_TRUE(messages.last().startsWith(c.copyFailed)) << messages.last().toStdString();
+        }
+        showExcelExportError(ExcelError(QStringLiteral("\"[SAVE]\" not accepted by Excel"), QStringLiteral("why")));
+        EXPECT_EQ(messages.last(), c.linkFailed);
+        EXPECT_EQ(messages.count(), 5);
+        for (const auto& e : messages.entries())
+            EXPECT_EQ(e.kind, MsgKind::Error);
+    }
+    appState().LangSuffix = QStringLiteral("_eng");
 }
 
 TEST(ExportTarget, NamesGetTheWorkbookSuffixUnlessTheyHaveOne)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -220,10 +221,14 @@ TEST_F(RatingPoints, AWorkbookWithoutRowsIsRefusedAndKeepsTheGroupsPoints)
 TEST_F(RatingPoints, NotConfirmedOrMissingWorkbookChangesNothing)
 {
     writeBook("Data_CST.xls", {sheet("Sheet1", header + QList<QVariantList>{{"R22", 1, 2, 3, 4, 5}})});
-    {
-        MessageCapture messages(MsgAnswer::No);
+    // The question is a warning with Yes, No and Cancel; No and Cancel end
+    // the import alike.
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        MessageCapture messages(answer);
         EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::NotConfirmed);
-        EXPECT_EQ(messages.count(), 1);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.entries().first().kind, MsgKind::WarningYesNoCancel);
+        EXPECT_EQ(messages.last(), ImportText::confirmPerformance());
     }
     MessageCapture messages;
     EXPECT_EQ(LoadPerformanceData(db.dir(), 8, window.excel, &window), ImportOutcome::FileMissing);
@@ -354,6 +359,72 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
     }
     EXPECT_TRUE(databaseBytes() == before);
     setXlsReaderMemoryLimitMb(oldLimit);
+}
+
+// A failed import is one message in the user's language: the reason once,
+// then that nothing was imported. The .xls parser's own error code is quoted
+// as it comes.
+TEST_F(RatingPoints, AFailureIsToldOnceInTheUsersLanguage)
+{
+    const struct {
+        const char* suffix;
+        const char* cannotOpen;  // the refused workbook's message, with the reader's reason
+        const char* cannotRead;  // the reader's reason: file, why
+        const char* refused;     // why: the parser refused it
+        const char* badCell;     // a cell that is not a number
+        const char* unchanged;
+    } cases[] = {
+        {"_eng", "The workbook Data_CST.xls cannot be opened: %1", "%1 cannot be read: %2",
+         "the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser refused it: freexl error -20)",
+         "Data_CST.xls, sheet \"Points\", cell C3 (row 3, column 3, TC): \"abc\" is not a number.",
+         "Nothing was imported; the stored data are unchanged."},
+        {"_TR", "無法開啟活頁簿 Data_CST.xls：%1", "%1 無法讀取：%2",
+         "活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls 解析程式拒絕讀取：freexl error -20）",
+         "Data_CST.xls，工作表「Points」，儲存格 C3（第 3 列第 3 欄，TC）的內容「abc」不是數值。",
+         "載入已取消，原有資料未作任何變更。"},
+        {"_GB", "无法打开工作簿 Data_CST.xls：%1", "%1 无法读取：%2",
+         "工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls 解析程序拒绝读取：freexl error -20）",
+         "Data_CST.xls，工作表「Points」，单元格 C3（第 3 行第 3 列，TC）的内容「abc」不是数值。",
+         "载入已取消，原有数据未作任何变更。"},
+        {"_RUS", "Книгу Data_CST.xls не удаётся открыть: %1", "%1 не читается: %2",
+         "книга повреждена или не является книгой Excel 97-2003 (анализатор .xls отказался её читать: freexl "
+         "error -20)",
+         "Data_CST.xls, лист \"Points\", ячейка C3 (строка 3, столбец 3, TC): \"abc\" — не число.",
+         "Ничего не загружено; сохранённые данные не изменены."},
+    };
+    const QString workbook = file("Data_CST.xls");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        appState().LangSuffix = QString::fromLatin1(c.suffix);
+        QFile::remove(workbook);
+        ASSERT_TRUE(QFile::copy(xlsFixturePath(QStringLiteral("damaged/refused.xls")), workbook));
+        // The reader's reason; under AddressSanitizer the reader aborts on
+        // this workbook before the parser refuses it.
+        QString why;
+        EXPECT_FALSE(readXlsInChildProcess(workbook, &why));
+        const QString frame = QString::fromUtf8(c.cannotRead).arg(QDir::toNativeSeparators(workbook), QString());
+        EXPECT_TRUE(why.startsWith(frame)) << why.toStdString();
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(why, frame + QString::fromUtf8(c.refused));
+#endif
+        {
+            MessageCapture messages;
+            EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+            ASSERT_EQ(messages.count(), 2);
+            const QString expected = QString::fromUtf8(c.cannotOpen).arg(why) + QStringLiteral("\n\n");
+            EXPECT_EQ(messages.last(), expected + QString::fromUtf8(c.unchanged)) << messages.last().toStdString();
+            EXPECT_EQ(messages.last(), expected + ImportText::unchanged());
+        }
+        QFile::remove(workbook);
+        writeBook("Data_CST.xls", {sheet("Points", header + QList<QVariantList>{{"R22", -5, 40, 2950, 1, 1},
+                                                                                {"R22", -10, "abc", 2950, 1, 1}})});
+        MessageCapture messages;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        EXPECT_EQ(messages.last(),
+                  QString::fromUtf8(c.badCell) + QStringLiteral("\n\n") + QString::fromUtf8(c.unchanged));
+        EXPECT_EQ(groupRows(0).size(), 2);
+    }
+    appState().LangSuffix = QStringLiteral("_eng");
 }
 
 TEST_F(RatingPoints, TheSheetTheWorkbookWasSavedOnIsRead)
@@ -588,7 +659,7 @@ TEST_F(PowerFactors, RowsNoModelTookAreReported)
     EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::Done);
     expectCoeffs(coeffs(100), {1, 1});
     ASSERT_EQ(messages.count(), 3);
-    EXPECT_TRUE(messages.last().contains(QString::fromUtf8("PF-RC2.xls「R22」A4（A-999）")))
+    EXPECT_TRUE(messages.last().contains(QString::fromUtf8("PF-RC2.xls \"R22\" A4 (A-999)")))
         << messages.last().toStdString();
 }
 
@@ -600,6 +671,20 @@ TEST_F(PowerFactors, WithoutWorkbooksEverySeriesIsListedAndNothingChanges)
         << messages.last().toStdString();
     for (int no : {100, 101, 110, 120, 200, 300})
         expectCoeffs(coeffs(no), untouched);
+}
+
+TEST_F(PowerFactors, NotConfirmedChangesNothing)
+{
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        MessageCapture messages(answer);
+        EXPECT_EQ(LoadPowerFactors(db.dir(), window.excel, &window), ImportOutcome::NotConfirmed);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_EQ(messages.entries().first().kind, MsgKind::WarningYesNoCancel);
+        EXPECT_EQ(messages.last(), ImportText::confirmPowerFactor());
+        EXPECT_EQ(window.panelShown, 0);
+        for (int no : {100, 101, 110, 120, 200, 300})
+            expectCoeffs(coeffs(no), untouched);
+    }
 }
 
 TEST_F(PowerFactors, OnlyFromSeriesGroupZero)
