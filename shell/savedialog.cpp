@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -70,6 +72,11 @@ QString askSaveFileName(QWidget* parent, const QString& title, const QString& fi
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new FileListInLanguage(&dialog));
+    // The detail view's date column takes the width of its dates: a Chinese
+    // date with its day period is longer than the column's default width,
+    // which cut it in the middle.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -179,9 +180,15 @@ QList<QStringList> listedRows(QFileDialog* dialog, int expected)
 class FormQtDialogs : public QObject {
     Q_OBJECT
 
+    // Qt's file dialog keeps its column widths in the user's settings: the
+    // tests start from none and leave the user's as they are.
+    QTemporaryDir userSettings;
+
 private slots:
     void initTestCase()
     {
+        QVERIFY(userSettings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
         installGuiMessageSink();
         QVERIFY2(QFile::exists(qtTranslationFile(QStringLiteral("_TR"))),
                  "Qt's translations are not installed (Debian package qt6-translations-l10n)");
@@ -244,8 +251,23 @@ private slots:
         QStringList texts;
         QList<QStringList> rows;
         QString cancelText, saveText;
+        bool datesShownWhole = false;
         onModal<QFileDialog>([&](QFileDialog* dialog) {
             rows = listedRows(dialog, 2);
+            // The date column is as wide as its dates, also in a dialog as
+            // narrow as it first opens on a desktop (a long date was cut in
+            // the middle there).
+            dialog->resize(560, dialog->height());
+            if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+                datesShownWhole =
+                    !rows.isEmpty() &&
+                    QTest::qWaitFor(
+                        [&] {
+                            return std::all_of(rows.cbegin(), rows.cend(), [&](const QStringList& r) {
+                                return view->fontMetrics().horizontalAdvance(r.value(3)) < view->columnWidth(3);
+                            });
+                        },
+                        2000);
             texts = visibleTexts(dialog);
             if (QAbstractButton* cancel = buttonWithText(dialog, QString::fromUtf8(l.cancel)))
                 cancelText = cancel->text();
@@ -254,6 +276,7 @@ private slots:
             dialog->reject();
         });
         QCOMPARE(askExportTarget(nullptr), QString());
+        QVERIFY(datesShownWhole);
         QCOMPARE(cancelText, QString::fromUtf8(l.cancel));
         QCOMPARE(saveText, QString::fromUtf8(l.save));
 
