@@ -3,6 +3,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/data/safetable.h"
+#include "engine/data/savepoint.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -253,56 +254,6 @@ bool TDBTableModel::execWrite(const QString& sql, const QVariantList& binds, qin
     return true;
 }
 
-namespace {
-
-// A savepoint around the check of a row and the write that depends on it,
-// so that no other connection writes in between. Rolled back unless
-// released.
-class GridSavepoint {
-public:
-    explicit GridSavepoint(const QSqlDatabase& db) : m_db(db)
-    {
-        QSqlQuery q(m_db);
-        m_open = q.exec(QStringLiteral("SAVEPOINT tdbgrid_write"));
-        m_error = q.lastError();
-    }
-    ~GridSavepoint() { rollBack(); }
-    GridSavepoint(const GridSavepoint&) = delete;
-    GridSavepoint& operator=(const GridSavepoint&) = delete;
-
-    bool isOpen() const { return m_open; }
-    QSqlError error() const { return m_error; }
-    // Keeps what was written in it; when that fails, rolls back and returns
-    // false (error() says why).
-    bool release()
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("RELEASE tdbgrid_write"))) {
-            m_error = q.lastError();
-            rollBack();
-            return false;
-        }
-        m_open = false;
-        return true;
-    }
-    void rollBack()
-    {
-        if (!m_open)
-            return;
-        m_open = false;
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("ROLLBACK TO tdbgrid_write"));
-        q.exec(QStringLiteral("RELEASE tdbgrid_write"));
-    }
-
-private:
-    QSqlDatabase m_db;
-    QSqlError m_error;
-    bool m_open = false;
-};
-
-}  // namespace
-
 std::optional<bool> TDBTableModel::rowAsRead(int row, qint64 rowid, bool* removed)
 {
     QSqlDriver* driver = database().driver();
@@ -330,6 +281,34 @@ std::optional<bool> TDBTableModel::rowAsRead(int row, qint64 rowid, bool* remove
     }
     stored.finish();
     return same;
+}
+
+bool TDBTableModel::writeRowAsRead(int row, qint64 rowid, RowWrite write, const std::function<bool()>& statement)
+{
+    // Another copy of the program may have changed the row since the grid
+    // read it, or removed it and added a row that took its rowid: the write
+    // goes on only while the row holds what was read, the check and the
+    // write in one savepoint.
+    SqlSavepoint savepoint(database(), QStringLiteral("tdbgrid_write"));
+    if (!savepoint.isOpen()) {
+        setLastError(savepoint.error());
+        return false;
+    }
+    bool removed = false;
+    const std::optional<bool> same = rowAsRead(row, rowid, &removed);
+    if (!same)
+        return false;
+    if (!*same) {
+        refuseChangedRow(removed, write);
+        return false;
+    }
+    if (!statement())
+        return false;
+    if (!savepoint.release()) {
+        setLastError(savepoint.error());
+        return false;
+    }
+    return true;
 }
 
 void TDBTableModel::refuseChangedRow(bool removed, RowWrite write)
@@ -360,30 +339,10 @@ bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
         return true;
     binds << rowid;
     const QString table = driver->escapeIdentifier(tableName(), QSqlDriver::TableName);
-    // Another copy of the program may have changed or removed the row since
-    // the grid read it: the change is stored only while the row holds what
-    // was read, checked and written in one savepoint.
-    GridSavepoint savepoint(database());
-    if (!savepoint.isOpen()) {
-        setLastError(savepoint.error());
-        return false;
-    }
-    bool removed = false;
-    const std::optional<bool> same = rowAsRead(row, rowid, &removed);
-    if (!same)
-        return false;
-    if (!*same) {
-        refuseChangedRow(removed, RowWrite::Edit);
-        return false;
-    }
-    if (!execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(','))), binds,
-                   nullptr))
-        return false;
-    if (!savepoint.release()) {
-        setLastError(savepoint.error());
-        return false;
-    }
-    return true;
+    return writeRowAsRead(row, rowid, RowWrite::Edit, [&] {
+        return execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(','))),
+                         binds, nullptr);
+    });
 }
 
 bool TDBTableModel::insertRowIntoTable(const QSqlRecord& values)
@@ -412,31 +371,11 @@ bool TDBTableModel::deleteRowFromTable(int row)
     if (rowid < 0)
         return true;  // never written
     emit beforeDelete(row);
-    // The row is removed only while it holds what the grid read: another
-    // copy of the program may have changed it, or removed it and added a
-    // row that took its rowid.
-    GridSavepoint savepoint(database());
-    if (!savepoint.isOpen()) {
-        setLastError(savepoint.error());
-        return false;
-    }
-    bool removed = false;
-    const std::optional<bool> same = rowAsRead(row, rowid, &removed);
-    if (!same)
-        return false;
-    if (!*same) {
-        refuseChangedRow(removed, RowWrite::Delete);
-        return false;
-    }
-    if (!execWrite(QStringLiteral("DELETE FROM %1 WHERE rowid=?")
-                       .arg(database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName)),
-                   {rowid}, nullptr))
-        return false;
-    if (!savepoint.release()) {
-        setLastError(savepoint.error());
-        return false;
-    }
-    return true;
+    return writeRowAsRead(row, rowid, RowWrite::Delete, [&] {
+        return execWrite(QStringLiteral("DELETE FROM %1 WHERE rowid=?")
+                             .arg(database().driver()->escapeIdentifier(tableName(), QSqlDriver::TableName)),
+                         {rowid}, nullptr);
+    });
 }
 
 // ---------------------------------------------------------------------------

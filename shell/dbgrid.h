@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -95,6 +96,10 @@ private:
     // cannot be read.
     std::optional<bool> rowAsRead(int row, qint64 rowid, bool* removed);
     void refuseChangedRow(bool removed, RowWrite write);
+    // Runs `statement` (a write of model row `row`, rowid `rowid`) only while
+    // the row is stored as the grid read it, in one savepoint; false, with
+    // lastError set, when it was refused or failed.
+    bool writeRowAsRead(int row, qint64 rowid, RowWrite write, const std::function<bool()>& statement);
     QString orderBy() const;
     bool execWrite(const QString& sql, const QVariantList& binds, qint64* insertId);
 

@@ -1,5 +1,6 @@
 #include "engine/data/safetable.h"
 #include "engine/data/safetable_support.h"
+#include "engine/data/savepoint.h"
 
 #include "engine/base/numbers.h"
 
@@ -48,48 +49,24 @@ QString RowChangedElsewhereText(const QString& table, bool removed, RowWrite wri
 
 namespace {
 
-// A savepoint around the check of a row and the write that depends on it,
-// so that no other connection writes in between (it nests in a transaction
-// of the caller too). Rolled back unless released.
-class RowSavepoint {
+// The savepoint around the check of a row and the write that depends on
+// it; a savepoint that cannot be opened or released is a DatabaseError.
+class RowSavepoint : public SqlSavepoint {
 public:
-    RowSavepoint(const QSqlDatabase& db, const QString& table) : m_db(db), m_table(table)
+    RowSavepoint(const QSqlDatabase& db, const QString& table)
+        : SqlSavepoint(db, QStringLiteral("tsafetable_write")), m_table(table)
     {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SAVEPOINT tsafetable_write")))
-            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_table, SqlErrorText(q.lastError())));
-        m_open = true;
+        if (!isOpen())
+            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_table, SqlErrorText(error())));
     }
-    ~RowSavepoint() { rollBack(); }
-    RowSavepoint(const RowSavepoint&) = delete;
-    RowSavepoint& operator=(const RowSavepoint&) = delete;
-
-    // Keeps what was written in it; when that fails, rolls back and throws
-    // DatabaseError.
     void release()
     {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("RELEASE tsafetable_write"))) {
-            const QString why = SqlErrorText(q.lastError());
-            rollBack();
-            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_table, why));
-        }
-        m_open = false;
-    }
-    void rollBack()
-    {
-        if (!m_open)
-            return;
-        m_open = false;
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("ROLLBACK TO tsafetable_write"));
-        q.exec(QStringLiteral("RELEASE tsafetable_write"));
+        if (!SqlSavepoint::release())
+            throw DatabaseError(QStringLiteral("Table %1: %2").arg(m_table, SqlErrorText(error())));
     }
 
 private:
-    QSqlDatabase m_db;
     QString m_table;
-    bool m_open = false;
 };
 
 }  // namespace
