@@ -537,6 +537,9 @@ private:
     bool m_resultsHeld = false;
     // Fits both axes' ranges to the drawing, on round steps.
     void fitAxes();
+    // Adds the operating point as entered (in the unit shown) to the chart,
+    // fits the axes and shows the chart.
+    void drawEnteredPoint();
     // Titles of the axes, and of the chart with its colour, as drawn (shown
     // as the rest of the drawing; a title not drawn since the chart last
     // took the drawing over stays as it is, a translated one for example).

@@ -273,15 +273,18 @@ void TfrmPerformance::PlotApplication(QObject* sender)
         return;
     }
 
-    // The operating point as entered, in the unit shown.
+    drawEnteredPoint();
+    EditTEExit(nullptr);
+}
+
+void TfrmPerformance::drawEnteredPoint()
+{
     const auto te = StrToFloat(EditTE->text());
     const auto tc = StrToFloat(EditTC->text());
     if (te && tc)
         Series2->append(*te, *tc);
     fitAxes();
     showChart();
-
-    EditTEExit(nullptr);
 }
 
 // The TE/TC rows of a range table (deg C) in their stored order; the table
@@ -444,12 +447,7 @@ bool TfrmPerformance::speedOutsideItsRange()
         return false;
     if (!m_pointOnly) {
         clearSeries(Series1, Series2);
-        const auto te = StrToFloat(EditTE->text());
-        const auto tc = StrToFloat(EditTC->text());
-        if (te && tc)
-            Series2->append(*te, *tc);
-        fitAxes();
-        showChart();
+        drawEnteredPoint();
     }
     return true;
 }
