@@ -392,6 +392,27 @@ TEST_F(RatingPoints, ADamagedOrOversizedXlsxWorkbookGivesOneMessageAndChangesNot
     EXPECT_TRUE(databaseBytes() == before);
 }
 
+TEST_F(RatingPoints, AWorkbookAsLargeAsTheReaderTakesStaysWithinMemory)
+{
+    // A million cells, or 62 MB of texts: read whole, then refused for
+    // their rows, with the program's memory grown by less than 400 MB.
+    for (const LargeXlsxCase& c : largeXlsxCases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFixtureFile(file("Data_CST.xls"), c.bytes()));
+        MessageCapture messages;
+        const PeakMemoryGrowth memory;
+        if (!memory.measured())
+            GTEST_SKIP() << "the peak memory of the process cannot be measured here";
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        EXPECT_LT(memory.grownMb(), 400);
+        ASSERT_EQ(messages.count(), 2);
+        EXPECT_TRUE(messages.last().contains(ImportText::unchanged()));
+        EXPECT_TRUE(messages.last().contains("cell A4")) << messages.last().left(200).toStdString();
+        EXPECT_EQ(groupRows(0).size(), 2);
+        expectLinkClosed();
+    }
+}
+
 TEST_F(RatingPoints, TheSheetTheWorkbookWasSavedOnIsRead)
 {
     // Its first sheet holds older points ("OLD") in the same layout.
