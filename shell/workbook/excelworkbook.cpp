@@ -936,12 +936,21 @@ std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* e
     } else if (head.startsWith("PK\x03\x04")) {
         // No more is read than a package may hold (whatever size the file
         // claims), and a refusal names the file, as the .xls reader's do.
-        const QByteArray bytes = file.read(kXlsxMaxPackageBytes + 1);
+        QByteArray bytes;
         QString why;
-        if (file.error() != QFileDevice::NoError)
-            why = file.errorString();
-        else
-            wb = fromXlsxBytes(bytes, &why);
+        if (file.size() > kXlsxMaxPackageBytes) {
+            why = xlsxTooLargeText(QStringLiteral("it is larger than %1 MB").arg(kXlsxMaxPackageBytes >> 20));
+        } else {
+            bytes.reserve(qsizetype(file.size()));
+            char chunk[65536];
+            qint64 n = 0;
+            while (bytes.size() <= kXlsxMaxPackageBytes && (n = file.read(chunk, sizeof chunk)) > 0)
+                bytes.append(chunk, qsizetype(n));
+            if (n < 0)
+                why = file.errorString();
+            else
+                wb = fromXlsxBytes(bytes, &why);
+        }
         if (!wb) {
             if (error)
                 *error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
