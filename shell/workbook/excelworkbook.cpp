@@ -294,7 +294,11 @@ QString readRichText(XlsxXmlReader& rd)
             --depth;
         }
     }
-    return unescapeOoxml(text);
+    text = unescapeOoxml(text);
+    // Runs appended one to another leave room reserved ahead.
+    if (text.capacity() > text.size() + text.size() / 8 + 64)
+        text.squeeze();
+    return text;
 }
 
 std::optional<QStringList> readSharedStrings(const QByteArray& xml, CellCount& count, QString* error)

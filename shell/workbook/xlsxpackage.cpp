@@ -147,5 +147,9 @@ QString XlsxXmlReader::elementText()
         else if (token == QXmlStreamReader::EndElement && m_depth < depth)
             break;
     }
+    // The text grew piece by piece: a long one gives back the room it
+    // reserved ahead (it may be held as long as the workbook).
+    if (text.capacity() > text.size() + text.size() / 8 + 64)
+        text.squeeze();
     return text;
 }

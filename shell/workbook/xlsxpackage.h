@@ -33,8 +33,11 @@
 // Excel 97-2003 sheet has (65,536 rows of six number columns) to 15 to 25 MB
 // (by the digits of its numbers). The limits leave a wide margin above that
 // and still keep what the program takes for any workbook well below
-// 400 MB: the unpacked bytes are held once, their text at most twice over
-// as UTF-16, and each cell takes about 100 bytes.
+// 400 MB: the unpacked bytes are held once, their texts as UTF-16 (twice
+// their bytes, and once more for the text being read), and each cell takes
+// about 100 bytes. The largest workbooks the limits let through take about
+// 110 MB (a million cells), 180 MB (62 MB of short texts) and 265 MB (one
+// text of 31 MB in each of two sheets).
 //
 // The package file itself and the sum of its unpacked parts (with their
 // names).
