@@ -3,6 +3,7 @@
 #include "engine/base/numbers.h"
 #include "engine/base/wholefile.h"
 #include "shell/workbook/xlsprocess.h"
+#include "shell/workbook/xlsxpackage.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSharedData>
 #include <QXmlStreamReader>
 
@@ -221,22 +223,6 @@ int findEntry(const QList<QPair<QString, QByteArray>>& entries, const QString& n
     return -1;
 }
 
-// Resolves a relationship target against the folder of its source part.
-QString resolveTarget(const QString& sourceDir, const QString& target)
-{
-    const QString& t = target;
-    if (t.startsWith(u'/'))
-        return t.mid(1);
-    QStringList parts = sourceDir.isEmpty() ? QStringList() : sourceDir.split(u'/', Qt::SkipEmptyParts);
-    for (const QString& p : t.split(u'/', Qt::SkipEmptyParts)) {
-        if (p == QLatin1String(".."))
-            parts.removeLast();
-        else if (p != QLatin1String("."))
-            parts << p;
-    }
-    return parts.join(u'/');
-}
-
 QString dirOf(const QString& part)
 {
     const int slash = part.lastIndexOf(u'/');
@@ -247,35 +233,62 @@ struct Relationship {
     QString id, type, target;
 };
 
-QList<Relationship> readRels(const QByteArray& xml)
+// The relationships of a relationship part; nothing (and why in *error)
+// when its XML is bad or it holds more than kXlsxMaxRelationships.
+std::optional<QList<Relationship>> readRels(const QByteArray& xml, const QString& part, QString* error)
 {
     QList<Relationship> rels;
-    QXmlStreamReader rd(xml);
+    XlsxXmlReader rd(xml);
     while (!rd.atEnd()) {
-        if (rd.readNext() == QXmlStreamReader::StartElement && rd.name() == QLatin1String("Relationship")) {
+        if (rd.next() == QXmlStreamReader::StartElement && rd.name() == QLatin1String("Relationship")) {
+            if (rels.size() == kXlsxMaxRelationships) {
+                *error = xlsxTooLargeText(QStringLiteral("its part %1 holds more than %2 relationships")
+                                              .arg(part, QString::number(kXlsxMaxRelationships)));
+                return std::nullopt;
+            }
             const auto a = rd.attributes();
             rels.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
                          a.value(QLatin1String("Target")).toString()});
         }
     }
+    if (rd.hasError()) {
+        *error = xlsxDamagedText(QStringLiteral("%1: %2").arg(part, rd.errorString()));
+        return std::nullopt;
+    }
     return rels;
 }
 
+// Cells and shared strings read so far, against kXlsxMaxCells.
+struct CellCount {
+    qint64 taken = 0;
+    bool over() const { return taken > kXlsxMaxCells; }
+    // Counts one more; false (and why in *error) when that is one too many.
+    bool take(QString* error)
+    {
+        if (++taken <= kXlsxMaxCells)
+            return true;
+        if (error)
+            *error =
+                xlsxTooLargeText(QStringLiteral("it holds more than %1 cells and shared strings").arg(kXlsxMaxCells));
+        return false;
+    }
+};
+
 // Concatenated <t> texts below the current element (rich-text runs), without
 // phonetic runs; leaves the reader on the element's end.
-QString readRichText(QXmlStreamReader& rd)
+QString readRichText(XlsxXmlReader& rd)
 {
     QString text;
     int depth = 1;
     int skipDepth = 0;
     while (depth > 0 && !rd.atEnd()) {
-        const auto tok = rd.readNext();
+        const auto tok = rd.next();
         if (tok == QXmlStreamReader::StartElement) {
             ++depth;
             if (skipDepth == 0 && (rd.name() == QLatin1String("rPh") || rd.name() == QLatin1String("phoneticPr")))
                 skipDepth = depth;
             else if (skipDepth == 0 && rd.name() == QLatin1String("t")) {
-                text += rd.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += rd.elementText();
                 --depth;
             }
         } else if (tok == QXmlStreamReader::EndElement) {
@@ -284,33 +297,50 @@ QString readRichText(QXmlStreamReader& rd)
             --depth;
         }
     }
-    return unescapeOoxml(text);
+    text = unescapeOoxml(text);
+    // Runs appended one to another leave room reserved ahead.
+    if (text.capacity() > text.size() + text.size() / 8 + 64)
+        text.squeeze();
+    return text;
 }
 
-QStringList readSharedStrings(const QByteArray& xml)
+std::optional<QStringList> readSharedStrings(const QByteArray& xml, CellCount& count, QString* error)
 {
     QStringList strings;
-    QXmlStreamReader rd(xml);
+    XlsxXmlReader rd(xml);
     while (!rd.atEnd()) {
-        if (rd.readNext() == QXmlStreamReader::StartElement && rd.name() == QLatin1String("si"))
+        if (rd.next() == QXmlStreamReader::StartElement && rd.name() == QLatin1String("si")) {
+            if (!count.take(error))
+                return std::nullopt;
             strings << readRichText(rd);
+        }
+    }
+    if (rd.hasError()) {
+        *error = rd.errorString();
+        return std::nullopt;
     }
     return strings;
 }
 
-bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint64, ExcelCell>& cells, QString* error)
+bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint64, ExcelCell>& cells, CellCount& count,
+                    QString* error)
 {
-    QXmlStreamReader rd(xml);
+    XlsxXmlReader rd(xml);
     int row = 0;
     int col = 0;
     while (!rd.atEnd()) {
-        const auto tok = rd.readNext();
+        const auto tok = rd.next();
         if (tok != QXmlStreamReader::StartElement)
             continue;
         if (rd.name() == QLatin1String("row")) {
             const auto r = rd.attributes().value(QLatin1String("r"));
             row = r.isEmpty() ? row + 1 : r.toInt();
             col = 0;
+            if (row > ExcelMaxRow) {
+                if (error)
+                    *error = QStringLiteral("row %1 lies below the last row of a sheet").arg(row);
+                return false;
+            }
             continue;
         }
         if (rd.name() != QLatin1String("c"))
@@ -326,8 +356,12 @@ bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint
             }
             row = rc->first;
             col = rc->second;
-        } else {
-            ++col;
+        } else if (++col > ExcelMaxCol) {
+            // Cells after the last column would take the places of the next
+            // row's.
+            if (error)
+                *error = QStringLiteral("row %1 runs past the last column of a sheet").arg(row);
+            return false;
         }
         const QString type = attrs.value(QLatin1String("t")).toString();
         QString value;
@@ -338,13 +372,13 @@ bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint
         bool hasInline = false;
         int depth = 1;
         while (depth > 0 && !rd.atEnd()) {
-            const auto t = rd.readNext();
+            const auto t = rd.next();
             if (t == QXmlStreamReader::StartElement) {
                 if (rd.name() == QLatin1String("v")) {
-                    value = rd.readElementText(QXmlStreamReader::IncludeChildElements);
+                    value = rd.elementText();
                     hasValue = true;
                 } else if (rd.name() == QLatin1String("f")) {
-                    formula = rd.readElementText(QXmlStreamReader::IncludeChildElements);
+                    formula = rd.elementText();
                     hasFormula = true;
                 } else if (rd.name() == QLatin1String("is")) {
                     inlineText = readRichText(rd);
@@ -385,8 +419,11 @@ bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint
         } else if (hasFormula) {
             cell = ExcelCell::ofFormula(formula);
         }
-        if (!cell.isEmpty() && row >= 1 && col >= 1)
+        if (!cell.isEmpty() && row >= 1 && col >= 1) {
+            if (!count.take(error))
+                return false;
             cells.insert(excelCellKey(row, col), cell);
+        }
     }
     if (rd.hasError()) {
         if (error)
@@ -394,44 +431,6 @@ bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint
         return false;
     }
     return true;
-}
-
-std::optional<QList<QPair<QString, QByteArray>>> unzipAll(const QByteArray& bytes, QString* error)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        if (error)
-            *error = QStringLiteral("not a zip package");
-        return std::nullopt;
-    }
-    QList<QPair<QString, QByteArray>> entries;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        const QString name = zip.getCurrentFileName();
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("cannot read %1").arg(name);
-            return std::nullopt;
-        }
-        QByteArray data = file.readAll();
-        file.close();
-        if (file.getZipError() != UNZ_OK) {
-            if (error)
-                *error = QStringLiteral("damaged entry %1").arg(name);
-            return std::nullopt;
-        }
-        if (!name.endsWith(u'/'))
-            entries.append({name, data});
-    }
-    if (zip.getZipError() != UNZ_OK) {
-        if (error)
-            *error = QStringLiteral("damaged zip package");
-        return std::nullopt;
-    }
-    zip.close();
-    return entries;
 }
 
 std::optional<QByteArray> zipAll(const QList<QPair<QString, QByteArray>>& entries, QString* error)
@@ -1266,7 +1265,28 @@ std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* e
                 s.edits.clear();
         }
     } else if (head.startsWith("PK\x03\x04")) {
-        wb = fromXlsxBytes(file.readAll(), error);
+        // No more is read than a package may hold (whatever size the file
+        // claims), and a refusal names the file, as the .xls reader's do.
+        QByteArray bytes;
+        QString why;
+        if (file.size() > kXlsxMaxPackageBytes) {
+            why = xlsxTooLargeText(QStringLiteral("it is larger than %1 MB").arg(kXlsxMaxPackageBytes >> 20));
+        } else {
+            bytes.reserve(qsizetype(file.size()));
+            char chunk[65536];
+            qint64 n = 0;
+            while (bytes.size() <= kXlsxMaxPackageBytes && (n = file.read(chunk, sizeof chunk)) > 0)
+                bytes.append(chunk, qsizetype(n));
+            if (n < 0)
+                why = file.errorString();
+            else
+                wb = fromXlsxBytes(bytes, &why);
+        }
+        if (!wb) {
+            if (error)
+                *error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
+            return std::nullopt;
+        }
     } else {
         if (error)
             *error = QStringLiteral("%1 is not a workbook").arg(QDir::toNativeSeparators(path));
@@ -1279,7 +1299,7 @@ std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* e
 
 std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& bytes, QString* error)
 {
-    auto entries = unzipAll(bytes, error);
+    auto entries = unpackXlsxPackage(bytes, error);
     if (!entries)
         return std::nullopt;
     auto fail = [error](const QString& why) -> std::optional<ExcelWorkbook> {
@@ -1287,17 +1307,30 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
             *error = why;
         return std::nullopt;
     };
+    auto damaged = [&fail](const QString& detail) { return fail(xlsxDamagedText(detail)); };
+    auto outside = [&damaged](const QString& target) {
+        return damaged(QStringLiteral("a relationship leads out of the package: %1").arg(target));
+    };
+    QString why;
     // The workbook part, through the package relationships.
     QString workbookPart = QStringLiteral("xl/workbook.xml");
     const int rootRels = findEntry(*entries, QStringLiteral("_rels/.rels"));
     if (rootRels >= 0) {
-        for (const auto& r : readRels((*entries)[rootRels].second))
-            if (r.type.endsWith(QLatin1String("/officeDocument")))
-                workbookPart = resolveTarget(QString(), r.target);
+        const auto list = readRels((*entries)[rootRels].second, (*entries)[rootRels].first, &why);
+        if (!list)
+            return fail(why);
+        for (const auto& r : *list) {
+            if (!r.type.endsWith(QLatin1String("/officeDocument")))
+                continue;
+            const auto part = resolveXlsxTarget(QString(), r.target);
+            if (!part)
+                return outside(r.target);
+            workbookPart = *part;
+        }
     }
     const int wbIndex = findEntry(*entries, workbookPart);
     if (wbIndex < 0)
-        return fail(QStringLiteral("no workbook part in the package"));
+        return damaged(QStringLiteral("no workbook part in the package"));
     const QString wbDir = dirOf(workbookPart);
     const QString wbRelsPart = (wbDir.isEmpty() ? QString() : wbDir + u'/') + QStringLiteral("_rels/") +
                                workbookPart.mid(wbDir.isEmpty() ? 0 : wbDir.size() + 1) + QStringLiteral(".rels");
@@ -1305,26 +1338,39 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
     QMap<QString, Relationship> relsById;
     QString sharedPart;
     if (wbRels >= 0) {
-        for (const auto& r : readRels((*entries)[wbRels].second)) {
+        const auto list = readRels((*entries)[wbRels].second, (*entries)[wbRels].first, &why);
+        if (!list)
+            return fail(why);
+        for (const auto& r : *list) {
             relsById.insert(r.id, r);
-            if (r.type.endsWith(QLatin1String("/sharedStrings")))
-                sharedPart = resolveTarget(wbDir, r.target);
+            if (r.type.endsWith(QLatin1String("/sharedStrings"))) {
+                const auto part = resolveXlsxTarget(wbDir, r.target);
+                if (!part)
+                    return outside(r.target);
+                sharedPart = *part;
+            }
         }
     }
+    CellCount count;
     QStringList shared;
     if (!sharedPart.isEmpty()) {
         const int si = findEntry(*entries, sharedPart);
-        if (si >= 0)
-            shared = readSharedStrings((*entries)[si].second);
+        if (si >= 0) {
+            auto strings = readSharedStrings((*entries)[si].second, count, &why);
+            if (!strings)
+                return count.over() ? fail(why) : damaged(QStringLiteral("%1: %2").arg(sharedPart, why));
+            shared = std::move(*strings);
+        }
     }
 
     ExcelWorkbook wb;
     wb.d->sheets.clear();
     wb.d->format = Format::Xlsx;
-    QXmlStreamReader rd((*entries)[wbIndex].second);
+    XlsxXmlReader rd((*entries)[wbIndex].second);
     int activeTab = 0;
+    QSet<QString> partsRead;
     while (!rd.atEnd()) {
-        if (rd.readNext() != QXmlStreamReader::StartElement)
+        if (rd.next() != QXmlStreamReader::StartElement)
             continue;
         if (rd.name() == QLatin1String("workbookView")) {
             activeTab = rd.attributes().value(QLatin1String("activeTab")).toInt();
@@ -1339,21 +1385,27 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
                 continue;  // chart sheets and the like hold no cells
             Sheet s;
             s.name = a.value(QLatin1String("name")).toString();
-            s.part = resolveTarget(wbDir, rel.target);
-            const int si = findEntry(*entries, s.part);
+            const auto part = resolveXlsxTarget(wbDir, rel.target);
+            if (!part)
+                return outside(rel.target);
+            const int si = findEntry(*entries, *part);
             if (si < 0)
-                return fail(QStringLiteral("missing worksheet part %1").arg(s.part));
+                return damaged(QStringLiteral("missing worksheet part %1").arg(*part));
             s.part = (*entries)[si].first;
-            QString why;
-            if (!readSheetCells((*entries)[si].second, shared, s.cells, &why))
-                return fail(QStringLiteral("sheet %1: %2").arg(s.name, why));
+            // Each sheet has a part of its own: one read for several sheets
+            // would multiply its cells.
+            if (partsRead.contains(s.part))
+                return damaged(QStringLiteral("two sheets name the part %1").arg(s.part));
+            partsRead.insert(s.part);
+            if (!readSheetCells((*entries)[si].second, shared, s.cells, count, &why))
+                return count.over() ? fail(why) : damaged(QStringLiteral("sheet %1: %2").arg(s.name, why));
             wb.d->sheets.append(s);
         }
     }
     if (rd.hasError())
-        return fail(QStringLiteral("workbook XML: %1").arg(rd.errorString()));
+        return damaged(QStringLiteral("workbook XML: %1").arg(rd.errorString()));
     if (wb.d->sheets.isEmpty())
-        return fail(QStringLiteral("the workbook has no worksheet"));
+        return damaged(QStringLiteral("the workbook has no worksheet"));
     wb.d->activeSheet = qBound(0, activeTab, int(wb.d->sheets.size()) - 1);
     wb.d->entries = std::move(*entries);
     return wb;

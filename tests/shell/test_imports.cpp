@@ -6,6 +6,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/fitting/polyfit.h"
 #include "fixtures/fixturedb.h"
+#include "fixtures/peakmemory.h"
 #include "fixtures/xlsx.h"
 #include "shell/dataimports.h"
 #include "shell/imports.h"
@@ -425,6 +426,62 @@ TEST_F(RatingPoints, AFailureIsToldOnceInTheUsersLanguage)
         EXPECT_EQ(groupRows(0).size(), 2);
     }
     appState().LangSuffix = QStringLiteral("_eng");
+}
+
+TEST_F(RatingPoints, ADamagedOrOversizedXlsxWorkbookGivesOneMessageAndChangesNothing)
+{
+    // .xlsx workbooks are read in the program's own process: a relationship
+    // that leads out of the package, a sheet of gigabytes of blanks (with its
+    // true size in the headers or a false one), parts too large together,
+    // elements nested without end. Each is one message naming the workbook,
+    // the tables stay as they were to the byte, and the program's memory
+    // grows by far less than the workbook unpacks to.
+    auto databaseBytes = [&] {
+        QFile f(db.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = databaseBytes();
+    ASSERT_FALSE(before.isEmpty());
+    for (const DamagedXlsxCase& c : damagedXlsxCases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFixtureFile(file("Data_CST.xls"), c.bytes()));
+        MessageCapture messages;
+        const PeakMemoryGrowth memory;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        if (memory.measured()) {
+            EXPECT_LT(memory.grownMb(), 400);
+        }
+        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
+        const QString message = messages.last();
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+        EXPECT_TRUE(message.contains(file("Data_CST.xls") + " cannot be read: " + c.reason)) << message.toStdString();
+        EXPECT_TRUE(message.contains(ImportText::unchanged()));
+        EXPECT_EQ(groupRows(0).size(), 2);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+    }
+    EXPECT_TRUE(databaseBytes() == before);
+}
+
+TEST_F(RatingPoints, AWorkbookAsLargeAsTheReaderTakesStaysWithinMemory)
+{
+    // A million cells, or 62 MB of texts: read whole, then refused for
+    // their rows, with the program's memory grown by less than 400 MB.
+    for (const LargeXlsxCase& c : largeXlsxCases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFixtureFile(file("Data_CST.xls"), c.bytes()));
+        MessageCapture messages;
+        const PeakMemoryGrowth memory;
+        if (!memory.measured())
+            GTEST_SKIP() << "the peak memory of the process cannot be measured here";
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        EXPECT_LT(memory.grownMb(), 400);
+        ASSERT_EQ(messages.count(), 2);
+        EXPECT_TRUE(messages.last().contains(ImportText::unchanged()));
+        EXPECT_TRUE(messages.last().contains("cell A4")) << messages.last().left(200).toStdString();
+        EXPECT_EQ(groupRows(0).size(), 2);
+        expectLinkClosed();
+    }
 }
 
 TEST_F(RatingPoints, TheSheetTheWorkbookWasSavedOnIsRead)
