@@ -1,5 +1,6 @@
 #include "shell/workbook/excelworkbook.h"
 
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/wholefile.h"
 #include "shell/workbook/xlsprocess.h"
@@ -1284,12 +1285,14 @@ std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* e
         }
         if (!wb) {
             if (error)
-                *error = QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), why);
+                *error = workbookCannotBeRead(QDir::toNativeSeparators(path), why);
             return std::nullopt;
         }
     } else {
         if (error)
-            *error = QStringLiteral("%1 is not a workbook").arg(QDir::toNativeSeparators(path));
+            *error = textOfLanguage(QStringLiteral("%1 is not a workbook"), QStringLiteral("%1 不是活頁簿"),
+                                    QStringLiteral("%1 不是工作簿"), QStringLiteral("%1 не является книгой Excel"))
+                         .arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
     if (wb)

@@ -84,14 +84,6 @@ QString tooLongText(double seconds)
         .arg(seconds);
 }
 
-// "<file> cannot be read: <why>".
-QString cannotBeRead(const QString& file, const QString& why)
-{
-    return textOfLanguage(QStringLiteral("%1 cannot be read: %2"), QStringLiteral("%1 無法讀取：%2"),
-                          QStringLiteral("%1 无法读取：%2"), QStringLiteral("%1 не читается: %2"))
-        .arg(file, why);
-}
-
 QString exitCodeText(int code)
 {
     return textOfLanguage(QStringLiteral("the .xls reader ended with exit code %1"),
@@ -258,6 +250,13 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
     return content;
 }
 
+QString workbookCannotBeRead(const QString& file, const QString& why)
+{
+    return textOfLanguage(QStringLiteral("%1 cannot be read: %2"), QStringLiteral("%1 無法讀取：%2"),
+                          QStringLiteral("%1 无法读取：%2"), QStringLiteral("%1 не читается: %2"))
+        .arg(file, why);
+}
+
 std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* error)
 {
     const QString file = QDir::toNativeSeparators(path);
@@ -284,13 +283,13 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     WaitCursor wait;
     reader.start(QIODevice::ReadOnly);
     if (!reader.waitForStarted(10000))
-        return fail(
-            cannotBeRead(file, textOfLanguage(QStringLiteral("the .xls reader program %1 cannot be started (%2)"),
-                                              QStringLiteral("無法啟動 .xls 讀取程式 %1（%2）"),
-                                              QStringLiteral("无法启动 .xls 读取程序 %1（%2）"),
-                                              QStringLiteral("программу чтения .xls %1 не удаётся "
-                                                             "запустить (%2)"))
-                                   .arg(QDir::toNativeSeparators(program), reader.errorString())));
+        return fail(workbookCannotBeRead(
+            file, textOfLanguage(QStringLiteral("the .xls reader program %1 cannot be started (%2)"),
+                                 QStringLiteral("無法啟動 .xls 讀取程式 %1（%2）"),
+                                 QStringLiteral("无法启动 .xls 读取程序 %1（%2）"),
+                                 QStringLiteral("программу чтения .xls %1 не удаётся "
+                                                "запустить (%2)"))
+                      .arg(QDir::toNativeSeparators(program), reader.errorString())));
     QByteArray output;
     QElapsedTimer clock;
     clock.start();
@@ -303,7 +302,7 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
         if (tooLong || output.size() > kMaxOutputBytes) {
             reader.kill();
             reader.waitForFinished(5000);
-            return fail(cannotBeRead(
+            return fail(workbookCannotBeRead(
                 file, tooLong
                           ? tooLongText(limit / 1000.0)
                           : textOfLanguage(QStringLiteral("the .xls reader gave more output than any workbook "
@@ -319,7 +318,8 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
     }
     output += reader.readAllStandardOutput();
     if (reader.exitStatus() == QProcess::CrashExit)
-        return fail(cannotBeRead(file, textOfLanguage(QStringLiteral("the workbook is damaged (the .xls reader stopped "
+        return fail(
+            workbookCannotBeRead(file, textOfLanguage(QStringLiteral("the workbook is damaged (the .xls reader stopped "
                                                                      "abnormally while reading it)"),
                                                       QStringLiteral("活頁簿已損壞（.xls 讀取程式在讀取時異常終止）"),
                                                       QStringLiteral("工作簿已损坏（.xls 读取程序在读取时异常终止）"),
@@ -334,7 +334,7 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
             why +=
                 textOfLanguage(QStringLiteral("; "), QStringLiteral("；"), QStringLiteral("；"), QStringLiteral("; ")) +
                 exitCodeText(reader.exitCode());
-        return fail(cannotBeRead(file, why));
+        return fail(workbookCannotBeRead(file, why));
     }
     return content;
 }

@@ -35,6 +35,10 @@ struct XlsContent {
     QList<Cell> cells;
 };
 
+// "<file> cannot be read: <why>" in the user's language: how a workbook
+// that cannot be read is told, whatever its format.
+QString workbookCannotBeRead(const QString& file, const QString& why);
+
 // Reads the workbook with the reader program; nothing (and why in *error,
 // naming the file) when it could not be read whole.
 std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* error = nullptr);

@@ -1,5 +1,7 @@
 #include "shell/workbook/xlsxpackage.h"
 
+#include "engine/base/messages.h"
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
@@ -26,12 +28,19 @@ QString partTooLarge(const QString& name)
 
 QString xlsxDamagedText(const QString& detail)
 {
-    return QStringLiteral("the workbook is damaged (%1)").arg(detail);
+    return textOfLanguage(QStringLiteral("the workbook is damaged (%1)"), QStringLiteral("活頁簿已損壞（%1）"),
+                          QStringLiteral("工作簿已损坏（%1）"), QStringLiteral("книга повреждена (%1)"))
+        .arg(detail);
 }
 
 QString xlsxTooLargeText(const QString& what)
 {
-    return QStringLiteral("%1, far more than any workbook the program reads; the workbook is probably damaged")
+    return textOfLanguage(
+               QStringLiteral("%1, far more than any workbook the program reads; the workbook is probably damaged"),
+               QStringLiteral("%1，遠多於程式所讀的任何活頁簿；活頁簿可能已損壞"),
+               QStringLiteral("%1，远多于程序所读的任何工作簿；工作簿可能已损坏"),
+               QStringLiteral("%1 — намного больше любой книги, которую читает программа; книга, вероятно, "
+                              "повреждена"))
         .arg(what);
 }
 
