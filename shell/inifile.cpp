@@ -1,8 +1,8 @@
 #include "shell/inifile.h"
 
+#include "engine/base/wholefile.h"
 #include "shell/readahead.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <future>
@@ -26,12 +26,14 @@ QString decode(const QByteArray& raw, const QByteArray& legacyCodec)
     return legacy.decode(bytes);
 }
 
+// A language file holds a few hundred captions (about 20 KB); a file far
+// larger is no language file and is not read (nor held in memory whole): it
+// gives an empty reader, as a missing file does.
+constexpr qint64 kMaxIniFileBytes = qint64(4) << 20;
+
 std::optional<QByteArray> readBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return readFileAtMost(path, kMaxIniFileBytes);
 }
 
 QString unquote(const QString& value)

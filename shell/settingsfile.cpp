@@ -5,7 +5,7 @@
 #include "engine/base/wholefile.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <utility>
@@ -39,6 +39,11 @@ SaveState& saveState()
     return state;
 }
 
+// The settings file is one record of InformRecSize bytes; what a file holds
+// after it is kept as it is. A file far longer than any settings file is not
+// read (nor held in memory whole): it is taken as one that cannot be read.
+constexpr qint64 kMaxSettingsFileBytes = qint64(1) << 20;
+
 QString damagedCopyPath(const QString& path)
 {
     return path + QStringLiteral(".damaged");
@@ -61,19 +66,11 @@ QByteArray recordBytes(const TInformRec& rec)
 bool writeRecord(const QString& path, const TInformRec& rec, QString* error)
 {
     QByteArray content;
-    {
-        QFile old(path);
-        if (old.exists()) {
-            if (!old.open(QIODevice::ReadOnly)) {
-                *error = old.errorString();
-                return false;
-            }
-            content = old.readAll();
-            if (old.error() != QFileDevice::NoError) {
-                *error = old.errorString();
-                return false;
-            }
-        }
+    if (QFileInfo::exists(path)) {
+        std::optional<QByteArray> old = readFileAtMost(path, kMaxSettingsFileBytes, error);
+        if (!old)
+            return false;
+        content = std::move(*old);
     }
     const QByteArray record = recordBytes(rec);
     if (content.size() < record.size())
@@ -105,14 +102,15 @@ bool loadInformFile(const QString& appDir)
     s.InformRec = defaultInformRec();
     saveState() = SaveState{};
     bool ok = true;
-    QFile file(path);
     QByteArray whole;
-    const bool exists = file.exists();
+    const bool exists = QFileInfo::exists(path);
     bool read = false;
-    if (exists && file.open(QIODevice::ReadOnly)) {
-        whole = file.readAll();
-        read = file.error() == QFileDevice::NoError;
-        file.close();
+    QString unreadable;
+    if (exists) {
+        std::optional<QByteArray> bytes = readFileAtMost(path, kMaxSettingsFileBytes, &unreadable);
+        read = bytes.has_value();
+        if (read)
+            whole = std::move(*bytes);
     }
     if (!exists) {
         QString why;
@@ -125,7 +123,7 @@ bool loadInformFile(const QString& appDir)
         saveState().unwritableReported = true;  // said here
         showMessage(QStringLiteral("The settings file \"%1\" cannot be read (%2). "
                                    "The program goes on with the default settings and does not write over it.")
-                        .arg(QDir::toNativeSeparators(path), file.errorString()),
+                        .arg(QDir::toNativeSeparators(path), unreadable),
                     MsgKind::Warning);
         ok = false;
     } else {

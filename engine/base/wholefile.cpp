@@ -103,3 +103,33 @@ bool copyWholeFile(const QString& source, const QString& dest, QString* error)
     }
     return replaceWholeFile(dest, bytes, error);
 }
+
+std::optional<QByteArray> readFileAtMost(const QString& path, qint64 maxBytes, QString* error, bool* tooLong)
+{
+    if (tooLong)
+        *tooLong = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    char piece[65536];
+    qint64 n = 0;
+    while (bytes.size() <= maxBytes && (n = file.read(piece, sizeof piece)) > 0)
+        bytes.append(piece, qsizetype(n));
+    if (n < 0) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    if (bytes.size() > maxBytes) {
+        if (tooLong)
+            *tooLong = true;
+        if (error)
+            *error = QStringLiteral("the file is longer than %1 bytes").arg(maxBytes);
+        return std::nullopt;
+    }
+    return bytes;
+}

@@ -1,9 +1,10 @@
 #pragma once
-// Replacing a file as a whole, or not at all.
+// Replacing a file as a whole, or not at all; reading a file within a bound.
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSaveFile;
 
@@ -65,3 +66,11 @@ bool replaceWholeFile(const QString& path, const QByteArray& bytes, QString* err
 // unless the whole copy is written. False, with *error, when the source
 // cannot be read or the copy not written.
 bool copyWholeFile(const QString& source, const QString& dest, QString* error = nullptr);
+
+// Reads the whole file `path` when it holds at most `maxBytes` bytes, in
+// pieces, never holding more than `maxBytes` + one piece, whatever size the
+// file claims or grows to while it is read. Nothing, with *error (the
+// system's words, or that the file is longer than `maxBytes` bytes), when
+// it cannot be read or is longer; *tooLong (when given) tells the second.
+std::optional<QByteArray> readFileAtMost(const QString& path, qint64 maxBytes, QString* error = nullptr,
+                                         bool* tooLong = nullptr);

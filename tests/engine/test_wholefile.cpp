@@ -140,3 +140,43 @@ TEST(WholeFile, AFileWrittenInPiecesReplacesItsTargetOnlyWhenComplete)
     EXPECT_TRUE(error.contains(QStringLiteral("could not be opened for writing"))) << error.toStdString();
     EXPECT_FALSE(nowhere.commit());
 }
+
+// A file is read whole up to the bound, and not at all beyond it, whatever
+// its size; a file that cannot be opened says why.
+TEST(WholeFile, AFileIsReadWithinItsBound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qint64 bound = 200000;  // more than three pieces of the read
+    const struct {
+        const char* name;
+        qint64 size;  // -1: no file
+        bool read;
+        bool tooLong;
+    } cases[] = {
+        {"empty", 0, true, false},
+        {"at the bound", bound, true, false},
+        {"one byte over", bound + 1, false, true},
+        {"far over", 8 * bound, false, true},
+        {"missing", -1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QByteArray bytes;
+        if (c.size >= 0) {
+            for (qint64 i = 0; i < c.size; ++i)
+                bytes.append(char('a' + i % 26));
+            put(path, bytes);
+        }
+        QString why;
+        bool tooLong = !c.tooLong;
+        const std::optional<QByteArray> read = readFileAtMost(path, bound, &why, &tooLong);
+        EXPECT_EQ(read.has_value(), c.read);
+        EXPECT_EQ(tooLong, c.tooLong);
+        if (read)
+            EXPECT_TRUE(*read == bytes);
+        else
+            EXPECT_FALSE(why.isEmpty());
+    }
+}

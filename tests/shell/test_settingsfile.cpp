@@ -347,3 +347,20 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsToldOnceAndLeftAlone)
     EXPECT_EQ(messages.count(), 1);
     EXPECT_EQ(readAll(path + QStringLiteral("/kept")), QByteArray("x"));
 }
+
+// A file far longer than any settings file is not read: it is told once as
+// one that cannot be read, the defaults are used, and it is not written
+// over.
+TEST_F(SettingsFile, AFileFarLongerThanARecordIsToldAndLeftAlone)
+{
+    const QByteArray huge((qint64(1) << 20) + 1, '\x01');
+    writeAll(path, huge);
+    EXPECT_FALSE(loadInformFile(dir.path()));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be read"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("longer than"))) << messages.last().toStdString();
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
+    EXPECT_FALSE(saveInformFile());
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_TRUE(readAll(path) == huge);
+}

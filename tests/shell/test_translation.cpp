@@ -77,6 +77,28 @@ TEST(IniFile, MissingFileGivesDefaults)
               QStringLiteral("keep"));
 }
 
+// A file far larger than any language file is not read: its keys give the
+// defaults, as a missing file's do.
+TEST(IniFile, AFileFarLargerThanALanguageFileIsNotRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("English.lng"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray line("frmMain.Filler.Caption=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n");
+    f.write("[Translations]\nfrmMain.Caption=read\n");
+    for (qint64 written = 0; written <= (qint64(4) << 20); written += line.size())
+        f.write(line);
+    f.close();
+    for (const IniFile& ini : {IniFile(path), IniFile::readKept(path)}) {
+        EXPECT_FALSE(ini.isLoaded());
+        EXPECT_EQ(ini.readString(QStringLiteral("Translations"), QStringLiteral("frmMain.Caption"),
+                                 QStringLiteral("default")),
+                  QStringLiteral("default"));
+    }
+}
+
 TEST(IniFile, Utf8WithBomAndLegacyBig5Files)
 {
     QTemporaryDir dir;
