@@ -115,16 +115,21 @@ std::optional<QByteArray> readFileAtMost(const QString& path, qint64 maxBytes, Q
         return std::nullopt;
     }
     QByteArray bytes;
-    char piece[65536];
     qint64 n = 0;
-    while (bytes.size() <= maxBytes && (n = file.read(piece, sizeof piece)) > 0)
-        bytes.append(piece, qsizetype(n));
+    // A file that says it is longer is not read at all; one that grows
+    // while it is read stops being read past the bound.
+    if (file.size() <= maxBytes) {
+        bytes.reserve(qsizetype(file.size()));
+        char piece[65536];
+        while (bytes.size() <= maxBytes && (n = file.read(piece, sizeof piece)) > 0)
+            bytes.append(piece, qsizetype(n));
+    }
     if (n < 0) {
         if (error)
             *error = file.errorString();
         return std::nullopt;
     }
-    if (bytes.size() > maxBytes) {
+    if (file.size() > maxBytes || bytes.size() > maxBytes) {
         if (tooLong)
             *tooLong = true;
         if (error)

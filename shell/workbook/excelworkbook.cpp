@@ -1268,21 +1268,13 @@ std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* e
     } else if (head.startsWith("PK\x03\x04")) {
         // No more is read than a package may hold (whatever size the file
         // claims), and a refusal names the file, as the .xls reader's do.
-        QByteArray bytes;
+        file.close();
         QString why;
-        if (file.size() > kXlsxMaxPackageBytes) {
+        bool tooLarge = false;
+        if (const std::optional<QByteArray> bytes = readFileAtMost(path, kXlsxMaxPackageBytes, &why, &tooLarge))
+            wb = fromXlsxBytes(*bytes, &why);
+        else if (tooLarge)
             why = xlsxTooLargeText(QStringLiteral("it is larger than %1 MB").arg(kXlsxMaxPackageBytes >> 20));
-        } else {
-            bytes.reserve(qsizetype(file.size()));
-            char chunk[65536];
-            qint64 n = 0;
-            while (bytes.size() <= kXlsxMaxPackageBytes && (n = file.read(chunk, sizeof chunk)) > 0)
-                bytes.append(chunk, qsizetype(n));
-            if (n < 0)
-                why = file.errorString();
-            else
-                wb = fromXlsxBytes(bytes, &why);
-        }
         if (!wb) {
             if (error)
                 *error = workbookCannotBeRead(QDir::toNativeSeparators(path), why);
