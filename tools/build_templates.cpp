@@ -10,6 +10,8 @@
 //   - sourceSelection<suffix>.xls: the selection export;
 // and once, in English, sourceTable1_eng_emp.xls: the full-range table
 // export. The cells each export fills are listed above its sheet below.
+// Every sheet prints scaled to the page's width; the rating and the
+// selection on one page, the tables on as many pages as their rows need.
 #include "shell/workbook/excelworkbook.h"
 #include "tools/builder.h"
 
@@ -47,6 +49,9 @@ struct Sheet {
     QList<Cell> cells;
     QMap<int, double> widths;
     QStringList merges;
+    // Printed scaled to one page wide and this many pages tall; 0: as many
+    // pages tall as the rows need.
+    int pagesTall = 1;
 };
 
 QString esc(QString s)
@@ -120,6 +125,10 @@ QByteArray sheetXml(const Sheet& sheet, QStringList& shared)
     QString s =
         QString::fromLatin1(kHead) +
         QStringLiteral("<worksheet xmlns=\"%1\" xmlns:r=\"%2\">").arg(QLatin1String(kMain), QLatin1String(kRel));
+    // Fitting to pages is switched on here; the page setup below says to how
+    // many (without this switch spreadsheet programs print at 100 %). The
+    // schema wants sheetPr as the worksheet's first element.
+    s += QStringLiteral("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>");
     QMap<int, QMap<int, Cell>> rows;
     int maxRow = 1, maxCol = 1;
     for (const Cell& c : sheet.cells) {
@@ -167,9 +176,10 @@ QByteArray sheetXml(const Sheet& sheet, QStringList& shared)
         s += QStringLiteral("</mergeCells>");
     }
     s += QStringLiteral(
-        "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" "
-        "footer=\"0.3\"/><pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\"/>"
-        "</worksheet>");
+             "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" "
+             "footer=\"0.3\"/><pageSetup paperSize=\"9\" orientation=\"portrait\" fitToWidth=\"1\" "
+             "fitToHeight=\"%1\"/></worksheet>")
+             .arg(sheet.pagesTall);
     return s.toUtf8();
 }
 
@@ -515,6 +525,7 @@ Sheet tableSheet(const Captions& cap)
     constexpr int last = 46;
     Sheet s;
     s.name = QStringLiteral("Table");
+    s.pagesTall = 0;
     s.widths.insert(1, 2.0);
     for (int c = 2; c <= last; ++c)
         s.widths.insert(c, 3.3);
@@ -547,6 +558,7 @@ Sheet fullRangeTableSheet(const Captions& cap)
     constexpr int last = 15;
     Sheet s;
     s.name = QStringLiteral("Table");
+    s.pagesTall = 0;
     s.widths = {{1, 2.0}, {2, 4.0}, {3, 11.0}, {4, 12.0}};
     for (int c = 5; c <= last; ++c)
         s.widths.insert(c, 14.0);

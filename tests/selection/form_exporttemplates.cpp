@@ -2,7 +2,10 @@
 // exports can open exists in the built program directory, in every language
 // the program offers, with that language's captions; and a table and a
 // selection export through them write the figures their windows show, read
-// back with openpyxl (a reader independent of ours).
+// back with openpyxl (a reader independent of ours). Every template, and
+// every export written from one, prints scaled to the page's width: the
+// rating and the selection on one page, the tables on as many pages as
+// their rows need.
 #include "rating/performanceform_fixture.h"
 #include "support_selection.h"
 
@@ -15,10 +18,12 @@
 #include "selection/selectionreport.h"
 #include "shell/translation.h"
 #include "shell/workbook/excelworkbook.h"
+#include "shell/workbook/xlsxpackage.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -95,6 +100,157 @@ QStringList templatePaths()
             SelectionExportTemplate()};
 }
 
+// How the one worksheet of a workbook asks to be printed, as its XML says.
+struct PageFit {
+    QString error;              // why the worksheet could not be read
+    QStringList children;       // the worksheet's elements, in order
+    QStringList sheetPr;        // the elements of its sheetPr, in order
+    bool fitToPage = false;     // sheetPr/pageSetUpPr fitToPage
+    QString fitToWidth = "1";   // pageSetup's, with the schema's defaults
+    QString fitToHeight = "1";  // ("0": as many pages as needed)
+    bool operator==(const PageFit&) const = default;
+};
+
+PageFit pageFitOf(const QString& path)
+{
+    PageFit fit;
+    const auto parts = unpackXlsxPackage(bytesOf(path), &fit.error);
+    if (!parts)
+        return fit;
+    QList<QByteArray> sheets;
+    for (const auto& [name, bytes] : *parts)
+        if (name.startsWith(QLatin1String("xl/worksheets/")) && name.endsWith(QLatin1String(".xml")))
+            sheets << bytes;
+    if (sheets.size() != 1) {
+        fit.error = QStringLiteral("%1 worksheets").arg(sheets.size());
+        return fit;
+    }
+    QXmlStreamReader rd(sheets.first());
+    QStringList open;  // the elements the reader is in
+    while (!rd.atEnd()) {
+        const auto token = rd.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            open.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = rd.name().toString();
+        const QString parent = open.isEmpty() ? QString() : open.last();
+        open << name;
+        auto attribute = [&rd](const char* a) { return rd.attributes().value(QLatin1String(a)).toString(); };
+        if (parent == QLatin1String("worksheet"))
+            fit.children << name;
+        if (parent == QLatin1String("sheetPr"))
+            fit.sheetPr << name;
+        if (parent == QLatin1String("sheetPr") && name == QLatin1String("pageSetUpPr"))
+            fit.fitToPage = attribute("fitToPage") == QLatin1String("1") || attribute("fitToPage") == "true";
+        if (parent == QLatin1String("worksheet") && name == QLatin1String("pageSetup")) {
+            if (rd.attributes().hasAttribute(QLatin1String("fitToWidth")))
+                fit.fitToWidth = attribute("fitToWidth");
+            if (rd.attributes().hasAttribute(QLatin1String("fitToHeight")))
+                fit.fitToHeight = attribute("fitToHeight");
+        }
+    }
+    if (rd.hasError())
+        fit.error = rd.errorString();
+    return fit;
+}
+
+// The first of `elements` that stands out of the order `order` gives (or
+// is not in it); "" when they keep it. Elements may repeat.
+QString outOfOrder(const QStringList& elements, const QStringList& order)
+{
+    qsizetype at = 0;
+    for (const QString& e : elements) {
+        const qsizetype i = order.indexOf(e);
+        if (i < at)
+            return e;
+        at = i;
+    }
+    return QString();
+}
+
+// The order of a worksheet's elements and of its sheetPr's, as the
+// spreadsheet schema has them (a spreadsheet program refuses a sheet out of
+// it).
+const QStringList kWorksheetOrder = QStringLiteral(
+                                        "sheetPr dimension sheetViews sheetFormatPr cols sheetData sheetCalcPr "
+                                        "sheetProtection protectedRanges scenarios autoFilter sortState "
+                                        "dataConsolidate customSheetViews mergeCells phoneticPr conditionalFormatting "
+                                        "dataValidations hyperlinks printOptions pageMargins pageSetup headerFooter "
+                                        "rowBreaks colBreaks customProperties cellWatches ignoredErrors smartTags "
+                                        "drawing legacyDrawing legacyDrawingHF drawingHF picture oleObjects controls "
+                                        "webPublishItems tableParts extLst")
+                                        .split(u' ');
+const QStringList kSheetPrOrder{"tabColor", "outlinePr", "pageSetUpPr"};
+
+// "" when the workbook's sheet switches fitting to pages on, one page wide
+// and `pagesTall` pages tall ("0": as many as its rows need), its elements in
+// the schema's order; otherwise what is wrong.
+QString pageFitFault(const PageFit& fit, const QString& pagesTall)
+{
+    if (!fit.error.isEmpty())
+        return fit.error;
+    QStringList faults;
+    if (fit.children.value(0) != QLatin1String("sheetPr"))
+        faults << QStringLiteral("the sheet does not begin with sheetPr");
+    if (!fit.fitToPage)
+        faults << QStringLiteral("fitting to pages is off");
+    if (fit.fitToWidth != QLatin1String("1") || fit.fitToHeight != pagesTall)
+        faults << QStringLiteral("fits to %1 x %2 pages").arg(fit.fitToWidth, fit.fitToHeight);
+    if (const QString e = outOfOrder(fit.children, kWorksheetOrder); !e.isEmpty())
+        faults << e + QStringLiteral(" out of the worksheet's order: ") + fit.children.join(u' ');
+    if (const QString e = outOfOrder(fit.sheetPr, kSheetPrOrder); !e.isEmpty())
+        faults << e + QStringLiteral(" out of sheetPr's order");
+    return faults.join(QStringLiteral("; "));
+}
+
+// The selection window of the demonstration series 41 after a search for
+// 200 kW, both result columns filled.
+std::unique_ptr<TfrmSelection> selectionWithResults()
+{
+    resetSelectionLayerState();
+    if (!perftest::openDemoData())
+        return nullptr;
+    appState().MessageLangID = 1033;
+    if (!makeSeriesCurrent(41))
+        return nullptr;
+    std::unique_ptr<TfrmSelection> f(new TfrmSelection);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    f->FormActivate();
+    f->findChild<QLineEdit*>(QStringLiteral("EditCoolCapac"))->setText(QStringLiteral("200"));
+    f->bnCalculateClick();
+    return f;
+}
+
+enum class ExportKind { Rating, Table, FullRangeTable, Selection };
+
+// Writes one export of the kind into `target` through the demonstration
+// directory's template; the template's path, or "" when the export failed.
+QString exportOfKind(ExportKind kind, const QString& target)
+{
+    if (kind == ExportKind::Selection) {
+        const auto f = selectionWithResults();
+        return f && ExportSelection(f.get(), target) ? SelectionExportTemplate() : QString();
+    }
+    struct Restore {
+        ~Restore() { appState().InformRec.FullRangeTableOption = 0; }
+    } restore;
+    perftest::Form w(4);
+    if (kind == ExportKind::Rating) {
+        w.calculate();
+        return ExportPerformance(*w.f, target) ? performanceTemplatePath() : QString();
+    }
+    const bool fullRange = kind == ExportKind::FullRangeTable;
+    appState().InformRec.FullRangeTableOption = fullRange ? 1 : 0;
+    QPointer<TfrmTable> t = perftest::openTableWindow(w);
+    const bool written = t && ExportPerformanceTable(t, fullRange, target);
+    delete t.data();
+    return written ? TableExportTemplate(fullRange) : QString();
+}
+
 }  // namespace
 
 class ExportTemplates : public QObject {
@@ -163,6 +319,58 @@ private slots:
         QCOMPARE(selection->cellText(0, 30, 5), captionOf(lng, "frmSelection.lbl_massHP") + " :");
         QVERIFY(!captionOf(lng, "frmSelection.lbl_massHP").isEmpty());
         appState().LangSuffix = QStringLiteral("_eng");
+    }
+
+    // Every template the program directory ships switches fitting to pages
+    // on: the rating and the selection print on one page, the tables one
+    // page wide and as many pages tall as their rows need.
+    void everyTemplatePrintsToItsPages_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("pagesTall");
+        for (const char* suffix : {"_eng", "_TR", "_GB", "_RUS"}) {
+            for (const char* name : {"sourcePerformance", "sourceSelection"})
+                QTest::newRow(qPrintable(QString::fromLatin1(name) + QLatin1String(suffix)))
+                    << QString::fromLatin1(name) + QLatin1String(suffix) + ".xls" << QStringLiteral("1");
+            QTest::newRow(qPrintable(QStringLiteral("sourceTable") + QLatin1String(suffix)))
+                << QStringLiteral("sourceTable") + QLatin1String(suffix) + ".xls" << QStringLiteral("0");
+        }
+        QTest::newRow("sourceTable1_eng_emp") << QStringLiteral("sourceTable1_eng_emp.xls") << QStringLiteral("0");
+    }
+    void everyTemplatePrintsToItsPages()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, pagesTall);
+        const QString path = QStringLiteral(CS_PROGDIR_OUT) + QLatin1Char('/') + file;
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        const QString fault = pageFitFault(pageFitOf(path), pagesTall);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // An export keeps its template's page fitting: the link rewrites the
+    // cells of the sheet and leaves its sheetPr and page setup as they were.
+    void exportsKeepTheirTemplatesPageFitting_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("pagesTall");
+        QTest::newRow("rating") << int(ExportKind::Rating) << QStringLiteral("1");
+        QTest::newRow("table") << int(ExportKind::Table) << QStringLiteral("0");
+        QTest::newRow("full-range table") << int(ExportKind::FullRangeTable) << QStringLiteral("0");
+        QTest::newRow("selection") << int(ExportKind::Selection) << QStringLiteral("1");
+    }
+    void exportsKeepTheirTemplatesPageFitting()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, pagesTall);
+        MessageCapture msgs;
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("export.xlsx"));
+        const QString templatePath = exportOfKind(ExportKind(kind), target);
+        QVERIFY2(!templatePath.isEmpty(), qPrintable(msgs.texts().join(" | ")));
+        const PageFit written = pageFitOf(target);
+        const QString fault = pageFitFault(written, pagesTall);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY(written == pageFitOf(templatePath));
     }
 
     // The three-row table export through the shipped template: every cell
@@ -265,14 +473,8 @@ private slots:
     void selectionExportHoldsTheWindowsFigures()
     {
         MessageCapture msgs;
-        resetSelectionLayerState();
-        QVERIFY(perftest::openDemoData());
-        appState().MessageLangID = 1033;
-        QVERIFY(makeSeriesCurrent(41));
-        std::unique_ptr<TfrmSelection> f(new TfrmSelection);
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        f->show();
-        f->FormActivate();
+        const std::unique_ptr<TfrmSelection> f = selectionWithResults();
+        QVERIFY(f);
         auto text = [&f](const char* name) {
             if (auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name)))
                 return e->text();
@@ -282,8 +484,6 @@ private slots:
                 return l->text();
             return QStringLiteral("<none>");
         };
-        f->findChild<QLineEdit*>(QStringLiteral("EditCoolCapac"))->setText(QStringLiteral("200"));
-        f->bnCalculateClick();
         QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
         QVERIFY(!f->resultLabel(2, 0)->text().isEmpty());
 

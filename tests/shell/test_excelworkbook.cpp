@@ -694,6 +694,25 @@ TEST_F(Workbooks, XlsCannotBeSaved)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("copy.xls"))));
 }
 
+// How the sheet prints (its sheetPr before the dimension, its page setup
+// after the cells) stays as it was when cells are written.
+TEST(SheetXml, KeepsThePageSetup)
+{
+    const QByteArray head =
+        "<worksheet xmlns=\"m\"><sheetPr><tabColor rgb=\"FF00FF00\"/>"
+        "<pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+    const QByteArray tail =
+        "<mergeCells count=\"1\"><mergeCell ref=\"A1:C1\"/></mergeCells>"
+        "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" "
+        "footer=\"0.3\"/><pageSetup paperSize=\"9\" fitToWidth=\"1\" fitToHeight=\"0\"/>"
+        "</worksheet>";
+    const auto out = rewriteSheetXml(head + "<dimension ref=\"A1\"/><sheetData/>" + tail,
+                                     {{excelCellKey(2, 2), ExcelCell::ofNumber(7)}});
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, head + "<dimension ref=\"B2\"/><sheetData><row r=\"2\"><c r=\"B2\"><v>7</v></c></row></sheetData>" +
+                        tail);
+}
+
 // Sheet parts as other programs write them: cells without references, an
 // empty sheetData, a prefixed namespace, indentation, a calculation chain.
 TEST(SheetXml, RewritesUnusualSheetParts)
