@@ -56,8 +56,7 @@ int main(int argc, char** argv)
     // The font database and the SQLite driver are made ready on worker
     // threads while the main window is made.
     const ReadingAhead readingAhead;
-    QApplication::setApplicationName(QStringLiteral("Selection"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Selection"));
+    setApplicationTitle();
     // The program ends when the main window closes, not when the last visible
     // window goes (the main window hides while the start menu is open).
     app.setQuitOnLastWindowClosed(false);

@@ -567,7 +567,7 @@ void TfrmPerformance::buildHidden()
         {"lbl_Cofficients", "Coefficients"},
         {"lbl_DG_cooling", "Discharge gas cooling"},
         {"lbl_RPM", "Speed"},
-        {"lbl_Base", "Base"},
+        {"lbl_Base", "Base "},  // the speed follows it directly
     };
     for (const auto& c : carriers)
         addLabel(Panel_RPT_label, QString::fromLatin1(c[0]), QString::fromUtf8(c[1]), QRect(0, 0, 150, 16));

@@ -40,7 +40,9 @@ QString TableVersionLine()
 TableSpeedLines TableSpeedLinesFor(const TfrmTable& form, int serialType)
 {
     TableSpeedLines out;
-    const QString base = TableRatingCaption(RatingCaption::Base, "Base");
+    // The caption carries the space before what follows it, as the language
+    // files' captions do.
+    const QString base = TableRatingCaption(RatingCaption::Base, "Base ");
     const QString rpm = ratingRpmText();
     switch (serialType) {
     case 0:

@@ -29,6 +29,16 @@ void report(const QString& text)
 
 TGuardedApplication::TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+QString ApplicationTitle()
+{
+    return QStringLiteral("Selection");
+}
+
+void setApplicationTitle()
+{
+    QCoreApplication::setApplicationName(ApplicationTitle());
+}
+
 QString EscapedErrorMessage(const QString& what)
 {
     return QStringLiteral("The last action was stopped by an error:\r\n") + what +

@@ -22,3 +22,12 @@ public:
 // The text the guard shows for an exception that reached it; `what` is the
 // exception's own text.
 QString EscapedErrorMessage(const QString& what);
+
+// The application's title, "Selection": the application's name, and the
+// caption of a message box given none.
+QString ApplicationTitle();
+
+// Gives the running application its title, as its name only. It is no
+// display name: Qt would add a display name to the title of every window
+// (" — Selection" on X11), and each window shows its own caption alone.
+void setApplicationTitle();

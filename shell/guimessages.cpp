@@ -1,6 +1,7 @@
 #include "shell/guimessages.h"
 
 #include "engine/base/messages.h"
+#include "shell/guardedapplication.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -65,7 +66,7 @@ void installGuiMessageSink()
         // only breaks at LF.
         QString text = rawText;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+        const QString title = caption.isEmpty() ? ApplicationTitle() : caption;
         switch (kind) {
         case MsgKind::Confirmation:
             return execMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==

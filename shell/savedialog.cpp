@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,72 @@ QString typeText(const QFileInfo& info)
         return tr("Shortcut");
     return tr("Unknown");
 }
+
+// Keeps the detail view's date column whole inside the view: whenever the
+// columns reach past the view's right edge (the dialog opens at a width
+// made for shorter dates, and the date column takes its dates' width once
+// they are listed) the dialog widens by what is missing, as far as the
+// screen allows. It only ever widens.
+class DateColumnInView : public QObject {
+public:
+    DateColumnInView(QFileDialog* dialog, QTreeView* details) : QObject(dialog), m_dialog(dialog), m_details(details)
+    {
+        dialog->installEventFilter(this);
+        // Once the header has settled: while it resizes its sections to
+        // their contents it tells each size before it has taken it.
+        connect(
+            details->header(), &QHeaderView::sectionResized, this,
+            [this](int logicalIndex, int, int) {
+                if (logicalIndex == kDateColumn)
+                    fit();
+            },
+            Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // How far the date column reaches past the view's right edge.
+    int overflow() const
+    {
+        const QHeaderView* header = m_details->header();
+        if (header->isSectionHidden(kDateColumn))
+            return 0;
+        return header->sectionPosition(kDateColumn) + header->sectionSize(kDateColumn) - m_details->viewport()->width();
+    }
+
+    void fit()
+    {
+        if (!m_dialog->isVisible() || !m_details->isVisible())
+            return;
+        const QScreen* screen = m_dialog->screen();
+        const QRect available = screen ? screen->availableGeometry() : QRect();
+        const int frame = m_dialog->frameGeometry().width() - m_dialog->width();
+        const int widest = available.isValid() ? available.width() - frame : QWIDGETSIZE_MAX;
+        // The extra width may be shared with the side bar: a few rounds.
+        for (int round = 0; round < 4; ++round) {
+            const int missing = overflow();
+            const int width = std::min(m_dialog->width() + missing, widest);
+            if (missing <= 0 || width <= m_dialog->width())
+                break;
+            m_dialog->resize(width, m_dialog->height());
+        }
+        // Still on the screen.
+        if (available.isValid() && m_dialog->frameGeometry().right() > available.right())
+            m_dialog->move(
+                std::max(available.left(), m_dialog->x() - (m_dialog->frameGeometry().right() - available.right())),
+                m_dialog->y());
+    }
+
+    QFileDialog* m_dialog;
+    QTreeView* m_details;
+};
 
 }  // namespace
 
@@ -74,9 +143,11 @@ QString askSaveFileName(QWidget* parent, const QString& title, const QString& fi
     dialog.setProxyModel(new FileListInLanguage(&dialog));
     // The detail view's date column takes the width of its dates: a Chinese
     // date with its day period is longer than the column's default width,
-    // which cut it in the middle.
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    // which cut it in the middle. The dialog widens to show it whole.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         details->header()->setSectionResizeMode(kDateColumn, QHeaderView::ResizeToContents);
+        new DateColumnInView(&dialog, details);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

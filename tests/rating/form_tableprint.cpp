@@ -90,27 +90,38 @@ private slots:
 
     // The speed lines of the print (and of the exports) by series group:
     // the fixed-speed groups name the part load the table holds, group 2
-    // adds its rotation speed, the frequency series their frequency.
+    // adds its rotation speed, the frequency series their frequency. The
+    // "Base " caption keeps its space before the speed also where the
+    // language file lacks it.
     void speedLinesPerSeriesGroup_data()
     {
         QTest::addColumn<int>("serialNo");
-        QTest::addColumn<QString>("first");  // %1 part-load caption, %2 EditPartLoad, %3 EditRPM
+        QTest::addColumn<bool>("withoutBaseCaption");  // the language file lacks "Base "
+        QTest::addColumn<QString>("first");            // %1 part-load caption, %2 EditPartLoad, %3 EditRPM
         QTest::addColumn<QString>("second");
-        QTest::newRow("VD5, group 0") << 4 << "%1 : %2 %"
+        QTest::newRow("VD5, group 0") << 4 << false << "%1 : %2 %"
                                       << "";
-        QTest::newRow("ZF-A, group 9") << 91 << "%1 : %2 %"
+        QTest::newRow("ZF-A, group 9") << 91 << false << "%1 : %2 %"
                                        << "";
-        QTest::newRow("JZ, group 2") << 21 << "Speed"
+        QTest::newRow("JZ, group 2") << 21 << false << "Speed"
                                      << "Base %3 rpm";
-        QTest::newRow("VD5-AV, group 4") << 41 << "Base %3 Hz"
+        QTest::newRow("VD5-AV, group 4") << 41 << false << "Base %3 Hz"
                                          << "";
+        QTest::newRow("JZ, group 2, no Base caption") << 21 << true << "Speed"
+                                                      << "Base %3 rpm";
+        QTest::newRow("VD5-AV, group 4, no Base caption") << 41 << true << "Base %3 Hz"
+                                                          << "";
     }
     void speedLinesPerSeriesGroup()
     {
         QFETCH(int, serialNo);
+        QFETCH(bool, withoutBaseCaption);
         QFETCH(QString, first);
         QFETCH(QString, second);
         setSystemLangIdProvider([] { return 0x0409; });
+        const QStringList removed =
+            withoutBaseCaption ? QStringList{QStringLiteral("frmPerformance.lbl_Base.Caption")} : QStringList();
+        const perftest::LanguageWithout language(QStringLiteral("English"), removed);
         perftest::Form w(serialNo);
         QPointer<TfrmTable> t = perftest::openTableWindow(w);
         QVERIFY(t);

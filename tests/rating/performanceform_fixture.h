@@ -69,19 +69,35 @@ inline bool openDemoData()
     return true;
 }
 
-// Lines added to a language file of the demonstration directory (its one
-// section "Translations" runs to the end of the file) for the life of the
-// object; the file is put back afterwards.
-struct LanguageLines {
+// A language file of the demonstration directory, put back as it was when
+// the object goes.
+struct LanguageFileKept {
     QString path;
     QByteArray before;
-    LanguageLines(const QString& langName, const QStringList& lines)
-        : path(appState().AppDir + langName + QStringLiteral(".lng"))
+    explicit LanguageFileKept(const QString& langName) : path(demoDir() + langName + QStringLiteral(".lng"))
     {
         QFile f(path);
         if (f.open(QIODevice::ReadOnly))
             before = f.readAll();
-        f.close();
+    }
+    ~LanguageFileKept() { write(before); }
+    LanguageFileKept(const LanguageFileKept&) = delete;
+    LanguageFileKept& operator=(const LanguageFileKept&) = delete;
+
+    void write(const QByteArray& text) const
+    {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(text);
+    }
+};
+
+// Lines added to a language file of the demonstration directory (its one
+// section "Translations" runs to the end of the file) for the life of the
+// object.
+struct LanguageLines : LanguageFileKept {
+    LanguageLines(const QString& langName, const QStringList& lines) : LanguageFileKept(langName)
+    {
         // The first key of a name wins: the lines go right after the section
         // header, ahead of the file's own captions.
         const QByteArray added = lines.join(QLatin1Char('\n')).toUtf8() + "\n";
@@ -89,19 +105,25 @@ struct LanguageLines {
         const qsizetype at = before.startsWith('[') ? before.indexOf('\n')
                              : header < 0           ? -1
                                                     : before.indexOf('\n', header + 1);
-        QByteArray text = at < 0 ? before + (before.endsWith('\n') || before.isEmpty() ? "" : "\n") + added
-                                 : before.left(at + 1) + added + before.mid(at + 1);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(text);
+        write(at < 0 ? before + (before.endsWith('\n') || before.isEmpty() ? "" : "\n") + added
+                     : before.left(at + 1) + added + before.mid(at + 1));
     }
-    ~LanguageLines()
+};
+
+// A language file of the demonstration directory without the lines of the
+// given keys ("frmPerformance.lbl_Base.Caption", ...) for the life of the
+// object.
+struct LanguageWithout : LanguageFileKept {
+    LanguageWithout(const QString& langName, const QStringList& keys) : LanguageFileKept(langName)
     {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(before);
+        QList<QByteArray> kept;
+        for (const QByteArray& line : before.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0 || !keys.contains(QString::fromUtf8(line.left(eq).trimmed())))
+                kept.append(line);
+        }
+        write(kept.join('\n'));
     }
-    LanguageLines(const LanguageLines&) = delete;
-    LanguageLines& operator=(const LanguageLines&) = delete;
 };
 
 // What the start menu does before it opens the rating form.

@@ -150,6 +150,14 @@ struct ListedFolder {
     }
 };
 
+// One folder for every opening of the dialog: the dialog opens where the
+// last one was left, and that folder must still be there.
+ListedFolder& listedFolder()
+{
+    static ListedFolder folder;
+    return folder;
+}
+
 // The rows of the dialog's detail view once the folder is listed and the
 // details of its entries have arrived (empty when they do not come).
 QList<QStringList> listedRows(QFileDialog* dialog, int expected)
@@ -242,9 +250,7 @@ private slots:
         QFETCH(int, index);
         const Language& l = Languages[index];
         useLanguage(l.language, l.systemLangId);
-        // One folder for every language: the dialog opens where the last
-        // one was left.
-        static ListedFolder folder;
+        const ListedFolder& folder = listedFolder();
         QVERIFY(folder.dir.isValid());
         QDir::setCurrent(folder.dir.path());
 
@@ -310,6 +316,61 @@ private slots:
             QCOMPARE(rows.at(0).at(2), QString::fromUtf8("Папка"));
             QCOMPARE(date, QStringLiteral("13.12.2026 17:17"));
         }
+    }
+
+    // At its first opening, with no state of the dialog kept, the dialog is
+    // wide enough for its detail view to show the date column whole: the
+    // column as wide as its longest date and its right edge inside the view
+    // (an English date lost its last digit there, a Chinese one its time).
+    void saveDialogFirstOpensWithTheDatesWhole_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("systemLangId");
+        QTest::newRow("English") << 0 << 0x0409;
+        QTest::newRow("TRChinese") << 1 << 0x0404;
+    }
+    void saveDialogFirstOpensWithTheDatesWhole()
+    {
+        QFETCH(int, language);
+        QFETCH(int, systemLangId);
+        useLanguage(language, systemLangId);
+        // What Qt's file dialog keeps (the column widths among it) is
+        // forgotten: this is the dialog's first opening.
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+        const ListedFolder& folder = listedFolder();
+        QVERIFY(folder.dir.isValid());
+        QDir::setCurrent(folder.dir.path());
+
+        QStringList dates;
+        int widest = 0, columnWidth = 0, columnRight = 0, viewWidth = 0;
+        onModal<QFileDialog>([&](QFileDialog* dialog) {
+            const QList<QStringList> rows = listedRows(dialog, 2);
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (view && !rows.isEmpty()) {
+                for (const QStringList& r : rows) {
+                    dates << r.value(3);
+                    widest = std::max(widest, view->fontMetrics().horizontalAdvance(r.value(3)));
+                }
+                // The column takes its dates' width once the view has laid
+                // them out.
+                static_cast<void>(QTest::qWaitFor([&] { return view->columnWidth(3) >= widest; }, 2000));
+                QCoreApplication::processEvents();
+                columnWidth = view->columnWidth(3);
+                columnRight = view->header()->sectionViewportPosition(3) + columnWidth;
+                viewWidth = view->viewport()->width();
+            }
+            dialog->reject();
+        });
+        QCOMPARE(askExportTarget(nullptr), QString());
+        QCOMPARE(dates.size(), 2);
+        const QString info =
+            dates.join(QLatin1String(" | ")) + QStringLiteral(": text %1, column %2, its right edge %3, view %4")
+                                                   .arg(widest)
+                                                   .arg(columnWidth)
+                                                   .arg(columnRight)
+                                                   .arg(viewWidth);
+        QVERIFY2(columnWidth >= widest, qPrintable(info));
+        QVERIFY2(columnRight <= viewWidth, qPrintable(info));
     }
 
     // The standard buttons of the message boxes, the input box and the
