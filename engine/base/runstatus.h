@@ -20,10 +20,11 @@ struct [[nodiscard]] RunStatus {
     // the rating refuses (a liquid temperature outside the economizer's
     // window, a point outside the limit checks).
     MsgKind kind = MsgKind::Error;
-    // A refusal said in two languages (the liquid subcooling without
-    // economizer, by the message setting and then by the user's language):
-    // the second text, shown after `message` in a box of its own; empty for
-    // every other status.
+    // A refusal with two texts: one said in two languages (the liquid
+    // subcooling without economizer, by the message setting and then by the
+    // user's language), or the refusal of two entries at once (a speed and
+    // a guide-vane opening, each outside its range): the second text, shown
+    // after `message` in a box of its own; empty for every other status.
     QString secondMessage = QString();
 
     static RunStatus success() { return {}; }

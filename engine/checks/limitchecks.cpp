@@ -372,38 +372,54 @@ std::optional<SpeedEntryRange> RatingSpeedEntryRange(const RatingFormPort& form)
     return r;
 }
 
-std::optional<SpeedRefusal> RatingSpeedEntryRefusal(const RatingFormPort& form)
+std::vector<SpeedRefusal> RatingSpeedEntryRefusals(const RatingFormPort& form)
 {
+    std::vector<SpeedRefusal> refused;
     const std::optional<SpeedEntryRange> range = RatingSpeedEntryRange(form);
     if (!range)
-        return std::nullopt;
+        return refused;
     if (const auto speed = StrToFloat(form.EditRPMText()))
         if (std::optional<SpeedRefusal> r = SpeedRefusalOf(*speed, *range))
-            return r;
+            refused.push_back(*r);
     if (!isVariableSpeedKJGroup(appState().Serial_Type))
-        return std::nullopt;
+        return refused;
     const SpeedEntryRange opening{form.UpDownRPM2Min(), form.UpDownRPM2Max(), SpeedEntryKind::IgvPosition,
                                   QStringLiteral(" %")};
-    const auto value = StrToFloat(form.EditRPM2Text());
-    std::optional<SpeedRefusal> r = value ? SpeedRefusalOf(*value, opening) : std::nullopt;
-    if (r)
-        r->opening = true;
-    return r;
+    if (const auto value = StrToFloat(form.EditRPM2Text()))
+        if (std::optional<SpeedRefusal> r = SpeedRefusalOf(*value, opening)) {
+            r->opening = true;
+            refused.push_back(*r);
+        }
+    return refused;
+}
+
+std::optional<SpeedRefusal> RatingSpeedEntryRefusal(const RatingFormPort& form)
+{
+    const std::vector<SpeedRefusal> refused = RatingSpeedEntryRefusals(form);
+    if (refused.empty())
+        return std::nullopt;
+    return refused.front();
 }
 
 namespace {
 
-RunStatus refuseSpeed(RatingFormPort& form, const std::optional<SpeedRefusal>& refusal, bool setEntries)
+// The refusal of every entry in `refused` (at most the speed and the
+// opening): the first message, the second one after it; with `setEntries`
+// each refused entry set to its limit.
+RunStatus refuseSpeed(RatingFormPort& form, const std::vector<SpeedRefusal>& refused, bool setEntries)
 {
-    if (!refusal)
+    if (refused.empty())
         return RunStatus::success();
-    if (setEntries && refusal->opening) {
-        form.setEditRPM2Text(IntToStr(refusal->limit));
-    } else if (setEntries) {
-        form.setUpDownRPMPosition(refusal->limit);
-        form.setEditRPMText(IntToStr(refusal->limit));
-    }
-    return RunStatus::refusal(refusal->message);
+    if (setEntries)
+        for (const SpeedRefusal& r : refused) {
+            if (r.opening) {
+                form.setEditRPM2Text(IntToStr(r.limit));
+            } else {
+                form.setUpDownRPMPosition(r.limit);
+                form.setEditRPMText(IntToStr(r.limit));
+            }
+        }
+    return RunStatus::refusal(refused.front().message, refused.size() > 1 ? refused[1].message : QString());
 }
 
 }  // namespace
@@ -411,10 +427,14 @@ RunStatus refuseSpeed(RatingFormPort& form, const std::optional<SpeedRefusal>& r
 RunStatus CheckSpeedLimits(RatingFormPort& form, double speed, bool setEntries)
 {
     const std::optional<SpeedEntryRange> range = RatingSpeedEntryRange(form);
-    return refuseSpeed(form, range ? SpeedRefusalOf(speed, *range) : std::nullopt, setEntries);
+    std::vector<SpeedRefusal> refused;
+    if (range)
+        if (std::optional<SpeedRefusal> r = SpeedRefusalOf(speed, *range))
+            refused.push_back(*r);
+    return refuseSpeed(form, refused, setEntries);
 }
 
 RunStatus CheckSpeedEntry(RatingFormPort& form, bool setEntries)
 {
-    return refuseSpeed(form, RatingSpeedEntryRefusal(form), setEntries);
+    return refuseSpeed(form, RatingSpeedEntryRefusals(form), setEntries);
 }

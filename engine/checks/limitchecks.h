@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 // The checks that decide, after the operating point of a rating has been
 // computed, whether its results may be shown.
 //
@@ -99,20 +100,24 @@ int FrequencyHighLimit(const RatingFormPort& form);
 // read-only entry).
 std::optional<SpeedEntryRange> RatingSpeedEntryRange(const RatingFormPort& form);
 
-// The rating form's speed entry, its text as a number, outside that range:
-// the refusal; then, for groups 34 and 35, their guide-vane opening
-// (EditRPM2) outside the limits of its up-down control, which its range
-// label shows (in %). Nothing for a series without a range, entries within
-// it, or an entry that is no number (the reading of the entries reports
-// that).
+// Every entry of the rating form outside its range, in this order: the speed
+// entry, its text as a number, outside that range; then, for groups 34 and
+// 35, their guide-vane opening (EditRPM2) outside the limits of its up-down
+// control, which its range label shows (in %). Empty for a series without a
+// range, entries within it, or an entry that is no number (the reading of
+// the entries reports that).
+std::vector<SpeedRefusal> RatingSpeedEntryRefusals(const RatingFormPort& form);
+// The first of them, if any.
 std::optional<SpeedRefusal> RatingSpeedEntryRefusal(const RatingFormPort& form);
 
 // `speed` outside the rating form's speed range: a refusal with its message
 // and, with `setEntries`, the speed entry and its up-down control set to the
 // limit.
 RunStatus CheckSpeedLimits(RatingFormPort& form, double speed, bool setEntries);
-// The same for the entries as typed (RatingSpeedEntryRefusal); with
-// `setEntries` the refused entry is set to its limit.
+// The same for the entries as typed (RatingSpeedEntryRefusals): every entry
+// outside its range is refused at once, the speed's message first and the
+// opening's as the second text (ShowCheckFailure shows both); with
+// `setEntries` each refused entry is set to its limit.
 RunStatus CheckSpeedEntry(RatingFormPort& form, bool setEntries);
 
 // After the KJ family's calculation; acts only for groups 34 and 35:

@@ -79,9 +79,11 @@ public:
     // A speed entry outside the range its form shows is refused before
     // anything is rated (a model change would otherwise pull the entry back
     // into its range, and a stored fit evaluated beyond its speeds gives no
-    // true figures). A rating shows the refusal once, sets the entry to the
-    // limit and leaves no figures, and nothing to print or export; a table
-    // build is refused quietly, its entries as they are, its cells empty.
+    // true figures). A rating shows the refusal once (the speed's and the
+    // opening's message where both are outside their ranges), sets each
+    // refused entry to its limit and leaves no figures, and nothing to print
+    // or export; a table build is refused quietly, its entries as they are,
+    // its cells empty.
     // True when the series has no speed range or the entry lies within it.
     bool speedWithinRange()
     {

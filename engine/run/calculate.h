@@ -29,9 +29,10 @@
 //                       disabled
 //   others              nothing
 //
-// The speed limits (RatingSpeedEntryRefusal, engine/checks/limitchecks.h):
-// a speed entry outside the range the form shows stops the run before
-// anything is rated (speedRefused).
+// The speed limits (RatingSpeedEntryRefusals, engine/checks/limitchecks.h):
+// a speed entry (or guide-vane opening) outside the range the form shows
+// stops the run before anything is rated (speedRefused); every such entry is
+// refused by the one run.
 //
 // Before the dispatch: when EditUsefulSH is visible a useful superheat above
 // the suction superheat stops the run; ActiveP_Const is taken from the

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -541,6 +542,37 @@ TEST_F(LimitChecks, SpeedRefusalNamesTheLimitPassed)
         EXPECT_EQ(form.EditRPM, "40");
         EXPECT_EQ(form.UpDownRPMPositionValue, 40);
         EXPECT_TRUE(CheckSpeedEntry(form, true));
+
+        // Both outside: both refused at once, the speed first, each with its
+        // own message; each entry at its limit only when asked.
+        form.EditRPM = "55";
+        form.EditRPM2 = "15";
+        const std::vector<SpeedRefusal> both = RatingSpeedEntryRefusals(form);
+        ASSERT_EQ(both.size(), 2U);
+        EXPECT_FALSE(both[0].opening);
+        EXPECT_EQ(both[0].limit, 50);
+        EXPECT_TRUE(both[1].opening);
+        EXPECT_EQ(both[1].limit, 20);
+        st = CheckSpeedEntry(form, false);
+        EXPECT_FALSE(st);
+        EXPECT_EQ(st.kind, MsgKind::Warning);
+        EXPECT_EQ(st.message, "Frequency is too high!\r\nFrequency high limit : 50 Hz");
+        EXPECT_EQ(st.secondMessage, "Igv. Position is too low!\r\nIgv. Position low limit : 20 %");
+        EXPECT_EQ(form.EditRPM, "55");
+        EXPECT_EQ(form.EditRPM2, "15");
+        EXPECT_EQ(form.UpDownRPMPositionValue, 40);
+        st = CheckSpeedEntry(form, true);
+        EXPECT_FALSE(st);
+        EXPECT_EQ(st.secondMessage, "Igv. Position is too low!\r\nIgv. Position low limit : 20 %");
+        EXPECT_EQ(form.EditRPM, "50");
+        EXPECT_EQ(form.UpDownRPMPositionValue, 50);
+        EXPECT_EQ(form.EditRPM2, "20");
+        EXPECT_TRUE(CheckSpeedEntry(form, true));
+        // One entry refused: no second text.
+        form.EditRPM = "25";
+        st = CheckSpeedEntry(form, true);
+        EXPECT_EQ(st.message, "Frequency is too low!\r\nFrequency low limit : 30 Hz");
+        EXPECT_TRUE(st.secondMessage.isEmpty());
     }
     // The other groups have no second entry to look at.
     appState().SerialNo = 31;

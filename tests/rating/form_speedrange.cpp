@@ -9,6 +9,9 @@
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
+#include <QXYSeries>
+
+#include <utility>
 
 using perftest::Form;
 
@@ -124,6 +127,105 @@ private slots:
             QVERIFY(w.button("bnPrint")->isEnabled());
         }
         perftest::saveShot(w.f, QStringLiteral("speedrange_%1_%2_%3").arg(serialNo).arg(entry).arg(typed));
+    }
+
+    // The series with two entries that have a range (KJ-V and KJM: the speed
+    // and the guide-vane opening), both typed outside it: one Calculate
+    // refuses both, the speed first, each with its own message; both entries
+    // stand at their limits, the figures are empty, and the chart shows the
+    // envelope at the limits with its title, as a judgement of those entries
+    // draws it.
+    void bothEntriesOutsideTheirRangesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("opening");
+        QTest::addColumn<int>("speedLimit");
+        QTest::addColumn<int>("openingLimit");
+        QTest::addColumn<QStringList>("messages");
+        const struct {
+            int serialNo;
+            int lo, hi;        // the speed (Hz)
+            int igvLo, igvHi;  // the opening (%)
+        } series[] = {{341, 30, 50, 10, 100}, {351, 130, 225, 20, 100}};
+        const auto refusal = [](const char* name, bool high, int limit, const char* unit) {
+            const QString n = QString::fromLatin1(name);
+            return n + (high ? " is too high!\r\n" : " is too low!\r\n") + n +
+                   (high ? " high limit : " : " low limit : ") + IntToStr(limit) + QString::fromLatin1(unit);
+        };
+        for (const auto& s : series)
+            for (const auto& [speedHigh, openingHigh] :
+                 {std::pair{true, true}, std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
+                const int speedLimit = speedHigh ? s.hi : s.lo;
+                const int openingLimit = openingHigh ? s.igvHi : s.igvLo;
+                const int speed = speedHigh ? s.hi + 5 : s.lo - 5;
+                const int opening = openingHigh ? s.igvHi + 5 : s.igvLo - 5;
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2 Hz, %3 %").arg(s.serialNo).arg(speed).arg(opening)))
+                    << s.serialNo << speed << opening << speedLimit << openingLimit
+                    << QStringList{refusal("Frequency", speedHigh, speedLimit, " Hz"),
+                                   refusal("Igv. Position", openingHigh, openingLimit, " %")};
+            }
+    }
+    void bothEntriesOutsideTheirRangesAreRefusedAtOnce()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(int, speed);
+        QFETCH(int, opening);
+        QFETCH(int, speedLimit);
+        QFETCH(int, openingLimit);
+        QFETCH(QStringList, messages);
+        Form w(serialNo);
+        w.calculate();
+        QVERIFY2(StrToFloat(w.text("Edit_1")).has_value(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(w.button("bnPrint")->isEnabled());
+
+        w.messages.clear();
+        w.type("EditRPM2", IntToStr(opening));
+        w.type("EditRPM", IntToStr(speed));
+        w.f->EditRPMExit(nullptr);
+        Form::settle();
+        QVERIFY(w.button("bnCalculate")->isEnabled());
+
+        w.calculate();
+        QCOMPARE(w.messages.texts(), messages);
+        QCOMPARE(w.text("EditRPM"), IntToStr(speedLimit));
+        QCOMPARE(w.c<TUpDown>("UpDownRPM")->Position(), speedLimit);
+        QCOMPARE(w.text("EditRPM2"), IntToStr(openingLimit));
+        QCOMPARE(w.c<TUpDown>("UpDownRPM2")->Position(), openingLimit);
+        QVERIFY2(w.results().join(QString()).isEmpty(), qPrintable(w.results().join(";")));
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+        QVERIFY(!w.button("bnExport")->isEnabled());
+
+        // The chart as the refusal leaves it: an envelope, a title, the
+        // entered point; then the same drawing and verdict as a judgement
+        // of the entries at their limits gives.
+        QChart* chart = chartOf(w);
+        const int envelope = envelopePoints(w);
+        const QString title = chart->title();
+        const bool calculateOpen = w.button("bnCalculate")->isEnabled();
+        QVERIFY(envelope > 0);
+        QVERIFY(!title.isEmpty());
+        const auto* point = qobject_cast<QXYSeries*>(chart->series().at(1));
+        QCOMPARE(point->count(), 1);
+        QCOMPARE(point->at(0), QPointF(*StrToFloat(w.text("EditTE")), *StrToFloat(w.text("EditTC"))));
+        w.messages.clear();
+        w.f->EditRPMExit(nullptr);
+        Form::settle();
+        QVERIFY(w.messages.texts().isEmpty());
+        QCOMPARE(envelopePoints(w), envelope);
+        QCOMPARE(chart->title(), title);
+        QCOMPARE(w.button("bnCalculate")->isEnabled(), calculateOpen);
+        QCOMPARE(title, w.text(calculateOpen ? "lbl_Chart_Application_1" : "lbl_Chart_Application_2"));
+
+        // Calculate, where the point lies inside that envelope, rates at the
+        // limits without a message.
+        if (calculateOpen) {
+            w.calculate();
+            QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+            QVERIFY(StrToFloat(w.text("Edit_1")).has_value());
+            QVERIFY(w.button("bnPrint")->isEnabled());
+        }
+        perftest::saveShot(w.f, QStringLiteral("speedrange_both_%1_%2_%3").arg(serialNo).arg(speed).arg(opening));
     }
 };
 
