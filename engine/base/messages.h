@@ -129,8 +129,9 @@ std::optional<QString> textByMessageLangID(const QString& traditional, const QSt
                                            const QString& simplified);
 // A refusal said by two rules in turn: first its text by MessageLangID
 // (textOfMessageLangID, when the setting names a language), then its text
-// by the language suffix (refusalTextBySuffix) unless that is the text just
-// given. One or two texts, never none.
+// by the language suffix (textBySuffix, when the suffix has one) unless
+// that is the text just given; the English text only when neither rule
+// gives one. One or two texts, never none.
 QStringList refusalTextsByMessageLangIDThenSuffix(const QString& traditional, const QString& english,
                                                   const QString& simplified);
 
