@@ -107,13 +107,13 @@ QString quotedTextZh(const QString& text);
 // ---- Language rules of the messages -------------------------------------
 // Each returns the text to show, or nothing when the rule shows no message.
 
-// The notices (and the entry checks of the rating and selection forms):
-// English for "_eng" and "_GB", the traditional-Chinese text for "_TR",
-// nothing for any other suffix.
+// The notices, which let the user go on: English for "_eng" and "_GB", the
+// traditional-Chinese text for "_TR", nothing for any other suffix.
 std::optional<QString> textBySuffix(const QString& english, const QString& traditional);
-// A refused entry or point says why in every language: the
-// traditional-Chinese text for "_TR", else English (there are no Russian
-// texts: the Russian files, like "_eng" and "_GB", get the English one).
+// A refused entry or point (a failed limit check, an entry refused when the
+// user leaves it) says why in every language: the traditional-Chinese text
+// for "_TR", else English (there are no Russian texts: the Russian files,
+// like "_eng" and "_GB", get the English one).
 QString refusalTextBySuffix(const QString& english, const QString& traditional);
 // English for "_eng" and "_GB", the traditional-Chinese text for every other
 // suffix.
