@@ -383,6 +383,15 @@ const QString TooLowUseful = QStringLiteral("Useful superheat is too low!\r\nMin
 
 }  // namespace
 
+// Says why an entry left by the user is refused: an entry that is not a
+// number with the conversion message, else with `english` or `traditional`
+// (refusalTextBySuffix: the refusal is said in every language, so that the
+// user whose focus is sent back knows the reason).
+static void sayEntryRefused(const QString& text, bool isNumber, const QString& english, const QString& traditional)
+{
+    showMessage(isNumber ? refusalTextBySuffix(english, traditional) : notAFloatMessage(text), MsgKind::Warning);
+}
+
 // Refuses an entry below 0.1 ("Auto" is not checked). An entry that is not
 // a number is refused as well, with its own message.
 static bool minimumCheck(QLineEdit* edit, const QString& english, const QString& traditional,
@@ -394,10 +403,7 @@ static bool minimumCheck(QLineEdit* edit, const QString& english, const QString&
     const auto value = StrToFloat(text);
     if (value && *value >= 0.1)
         return true;
-    if (!value)
-        showMessage(notAFloatMessage(text), MsgKind::Warning);
-    else
-        showMessageIf(textBySuffix(english, traditional), MsgKind::Warning);
+    sayEntryRefused(text, value.has_value(), english, traditional);
     refocus(edit);
     return false;
 }
@@ -446,10 +452,7 @@ bool TfrmPerformance::EditSuctionSH2_KJMExit(QObject*)
     const auto condenser = StrToFloat(EditUsefulSH2->text());
     if (outlet && condenser && *outlet > *condenser)
         return true;
-    if (!outlet)
-        showMessage(notAFloatMessage(text), MsgKind::Warning);
-    else
-        showMessageIf(textBySuffix(TooLowSubcooling, TooLowSubcoolingTR), MsgKind::Warning);
+    sayEntryRefused(text, outlet.has_value(), TooLowSubcooling, TooLowSubcoolingTR);
     focusBack(EditSuctionSH2_KJM);
     return false;
 }

@@ -727,10 +727,12 @@ bool checkTemperatureEntry(QLineEdit* edit, double minimum, double maximum, cons
         // The limits are in °C; an Imperial entry is compared in °C too.
         const double c = isImperial() ? FahrenheitToCelsius(*v) : *v;
         inside = !(c < minimum || c > maximum);
+        // Said in every language (refusalTextBySuffix): the focus goes back
+        // into the edit, and the user must know why.
         if (!inside)
-            showMessageIf(textBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
-                                       QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!")),
-                          MsgKind::Warning);
+            showMessage(refusalTextBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
+                                            QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!")),
+                        MsgKind::Warning);
     }
     if (!inside)
         edit->setFocus(Qt::OtherFocusReason);

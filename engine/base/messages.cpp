@@ -184,11 +184,14 @@ QStringList refusalTextsByMessageLangIDThenSuffix(const QString& traditional, co
     QStringList texts;
     if (auto text = textOfMessageLangID(traditional, english, simplified))
         texts << *text;
-    // The suffix rule of refusals always has a text, so the refusal never
-    // goes without its reason; a second box only when it says something in
-    // another language than the first.
-    if (QString text = refusalTextBySuffix(english, traditional); texts.isEmpty() || texts.first() != text)
-        texts << text;
+    // A second box only when it says something in another language than
+    // the first.
+    if (auto text = textBySuffix(english, traditional); text && (texts.isEmpty() || texts.first() != *text))
+        texts << *text;
+    // Neither rule has a text (the Russian files, no message language set):
+    // English, so that the refusal never goes without its reason.
+    if (texts.isEmpty())
+        texts << english;
     return texts;
 }
 

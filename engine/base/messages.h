@@ -107,13 +107,13 @@ QString quotedTextZh(const QString& text);
 // ---- Language rules of the messages -------------------------------------
 // Each returns the text to show, or nothing when the rule shows no message.
 
-// The notices (and the entry checks of the rating and selection forms):
-// English for "_eng" and "_GB", the traditional-Chinese text for "_TR",
-// nothing for any other suffix.
+// The notices, which let the user go on: English for "_eng" and "_GB", the
+// traditional-Chinese text for "_TR", nothing for any other suffix.
 std::optional<QString> textBySuffix(const QString& english, const QString& traditional);
-// A refused entry or point says why in every language: the
-// traditional-Chinese text for "_TR", else English (there are no Russian
-// texts: the Russian files, like "_eng" and "_GB", get the English one).
+// A refused entry or point (a failed limit check, an entry refused when the
+// user leaves it) says why in every language: the traditional-Chinese text
+// for "_TR", else English (there are no Russian texts: the Russian files,
+// like "_eng" and "_GB", get the English one).
 QString refusalTextBySuffix(const QString& english, const QString& traditional);
 // English for "_eng" and "_GB", the traditional-Chinese text for every other
 // suffix.
@@ -129,8 +129,9 @@ std::optional<QString> textByMessageLangID(const QString& traditional, const QSt
                                            const QString& simplified);
 // A refusal said by two rules in turn: first its text by MessageLangID
 // (textOfMessageLangID, when the setting names a language), then its text
-// by the language suffix (refusalTextBySuffix) unless that is the text just
-// given. One or two texts, never none.
+// by the language suffix (textBySuffix, when the suffix has one) unless
+// that is the text just given; the English text only when neither rule
+// gives one. One or two texts, never none.
 QStringList refusalTextsByMessageLangIDThenSuffix(const QString& traditional, const QString& english,
                                                   const QString& simplified);
 

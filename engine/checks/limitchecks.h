@@ -26,8 +26,9 @@
 //     model cases, else 1);
 //  3./4. liquid subcooling upper and lower bounds (not with an "Auto" liquid
 //     entry; the lower bound without economizer is said by MessageLangID,
-//     then by the language suffix when that gives another text: the status
-//     carries the second text, refusalTextsByMessageLangIDThenSuffix);
+//     then by the language suffix when that gives another text, in English
+//     when neither does: the status carries the second text,
+//     refusalTextsByMessageLangIDThenSuffix);
 //  5. UsefulSuperheat and SuctionSuperheat rounded again to 0.001;
 //  6.-9. suction superheat within 0.1 K .. SH_Hi, useful superheat within
 //     0.1 K .. suction superheat;

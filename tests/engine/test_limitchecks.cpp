@@ -271,8 +271,9 @@ TEST_F(LimitChecks, SuperheatsAreRoundedAgain)
 // A subcooling below 0.1 without economizer is said by the message setting
 // (MessageLangID 1028 traditional, 1033 English, 2052 simplified Chinese,
 // which has the traditional text's characters; any other value nothing),
-// then by the language suffix unless that gives the text just said; never
-// by neither.
+// then by the language suffix ("_eng", "_GB" English, "_TR" traditional,
+// any other nothing) unless that gives the text just said; in English only
+// when neither gives a text.
 TEST_F(LimitChecks, LowSubcoolingByMessageLangIDThenBySuffix)
 {
     ratingState().Subcooling = 0.05;
@@ -293,16 +294,21 @@ TEST_F(LimitChecks, LowSubcoolingByMessageLangIDThenBySuffix)
         {1028, "_GB", {chinese, english}},
         {2052, "_GB", {chinese, english}},
         {1033, "_TR", {english, chinese}},
-        // The Russian files have no text: English by the suffix.
+        // The Russian files have no text: the message setting's alone.
         {1033, "_RUS", {english}},
-        {1028, "_RUS", {chinese, english}},
+        {1028, "_RUS", {chinese}},
+        {2052, "_RUS", {chinese}},
         // No message language set (0, or a value naming none): the suffix
         // alone, English for "_GB" as for "_eng".
         {0, "_eng", {english}},
         {0, "_GB", {english}},
         {0, "_TR", {chinese}},
-        {0, "_RUS", {english}},
         {1041, "_GB", {english}},
+        {1041, "_TR", {chinese}},
+        // Neither gives a text: English, never silence.
+        {0, "_RUS", {english}},
+        {1041, "_RUS", {english}},
+        {0, "", {english}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " " << c.suffix);

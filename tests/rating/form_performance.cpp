@@ -858,9 +858,11 @@ private slots:
         QVERIFY(!w.f->EditLiquidTempExit(nullptr));
         QCOMPARE(w.messages.texts(),
                  QStringList{"Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"});
-        appState().LangSuffix = "_RUS";  // no message, still refused
+        // The Russian files have no text of their own: English.
+        appState().LangSuffix = "_RUS";
         QVERIFY(!w.f->EditLiquidTempExit(nullptr));
-        QCOMPARE(w.messages.count(), 1);
+        QCOMPARE(w.messages.texts(),
+                 QStringList(2, "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F"));
         w.type("EditLiquidTemp", "Auto");
         QVERIFY(w.f->EditLiquidTempExit(nullptr));
     }
@@ -885,6 +887,90 @@ private slots:
         Form::settle();
         QCOMPARE(w.messages.count(), 1);
         QVERIFY(w.edit("EditDischTemp")->hasFocus());
+    }
+
+    // Under the Russian windows a suction superheat refused when it is left
+    // says why, once, in English (the check has no Russian text), and the
+    // focus goes back into the entry.
+    void refusedEntrySaysWhyUnderRussianWindows()
+    {
+        Form w(41, true, 0, 2);
+        QCOMPARE(appState().LangSuffix, QStringLiteral("_RUS"));
+        w.pick("ComboCompType", QStringLiteral("VD5-140AV"));
+        w.f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.f));
+        QLineEdit* suction = w.edit("EditSuctionSH");
+        suction->setFocus(Qt::OtherFocusReason);
+        w.type("EditSuctionSH", "0.05");
+        w.messages.clear();
+        QTest::keyClick(suction, Qt::Key_Tab);
+        Form::settle();
+        QCOMPARE(w.messages.texts(),
+                 QStringList{"Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"});
+        QCOMPARE(w.messages.entries().first().kind, MsgKind::Warning);
+        QTRY_VERIFY(suction->hasFocus());
+    }
+
+    // Every minimum check of an entry left by the user says why in every
+    // language: the traditional-Chinese text under the traditional-Chinese
+    // windows, else English, the Russian windows included.
+    void everyEntryRefusedWhenLeftSaysWhy_data()
+    {
+        QTest::addColumn<int>("language");  // 0 English, 1 traditional Chinese, 2 Russian
+        QTest::newRow("English") << 0;
+        QTest::newRow("traditional Chinese") << 1;
+        QTest::newRow("Russian") << 2;
+    }
+    void everyEntryRefusedWhenLeftSaysWhy()
+    {
+        QFETCH(int, language);
+        const QString subcooling = "Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F";
+        const QString subcoolingTR = "實際使用過冷溫度過低!\r\n最小過冷溫度 : 0.1 deg.C / 0.1 deg.F";
+        const QString superheatTR = "實際使用過熱溫度過低!\r\n最小過熱溫度 : 0.1 deg.C / 0.1 deg.F";
+        const QString useful = "Useful superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F";
+        struct Case {
+            int serialNo;
+            const char* entry;
+            const char* text;
+            bool subcooler;  // the economizer as a subcooler (KJM outlet entry editable)
+            QString english;
+            QString traditional;
+        };
+        const Case cases[] = {
+            {41, "EditLiquidTemp", "0.05", false, subcooling, subcoolingTR},
+            {41, "EditSuctionSH", "0.05", false,
+             "Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F", superheatTR},
+            {41, "EditUsefulSH", "0.05", false, useful, superheatTR},
+            {31, "EditUsefulSH2", "0.05", false, useful, superheatTR},
+            // The economizer outlet subcooling not above the condenser one.
+            {351, "EditSuctionSH2_KJM", "4", true, subcooling, subcoolingTR},
+        };
+        QStringList problems;
+        for (const Case& c : cases) {
+            const QString name = QString::number(c.serialNo) + QLatin1Char(' ') + QLatin1String(c.entry);
+            Form w(c.serialNo, true, 0, language);
+            QCOMPARE(appState().LangSuffix, QString::fromLatin1(language == 1   ? "_TR"
+                                                                : language == 2 ? "_RUS"
+                                                                                : "_eng"));
+            if (c.subcooler) {
+                w.pick("ComboEcoMode", 1);
+                w.type("EditUsefulSH2", "5");
+            }
+            w.f->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w.f));
+            QLineEdit* edit = w.edit(c.entry);
+            QVERIFY2(edit->isVisible() && !edit->isReadOnly(), qPrintable(name));
+            edit->setFocus(Qt::OtherFocusReason);
+            w.type(c.entry, QString::fromLatin1(c.text));
+            w.messages.clear();
+            w.button("bnCalculate")->setFocus(Qt::TabFocusReason);
+            Form::settle();
+            if (w.messages.texts() != QStringList{language == 1 ? c.traditional : c.english})
+                problems << name + QStringLiteral(" said: [") + w.messages.texts().join(" | ") + QLatin1Char(']');
+            if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+                problems << name + QStringLiteral(": the focus did not come back");
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     }
 
     // ---- Withdrawal ---------------------------------------------------------------------------

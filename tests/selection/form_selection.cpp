@@ -49,13 +49,15 @@ class SelectionFormTest : public QObject {
 private:
     // A window of series `serialNo`, shown and activated as the start menu
     // would (the caller deletes it).
-    TfrmSelection* open(int serialNo, int unitSystem = 0)
+    // language as the main window's choice: 0 English, 2 Russian.
+    TfrmSelection* open(int serialNo, int unitSystem = 0, int language = 0)
     {
         resetSelectionLayerState();
         QString error;
         if (!openDemo(&error))
             qFatal("demonstration tables: %s", qPrintable(error));
         appState().UnitSystem = unitSystem;
+        appState().Language = language;
         appState().MessageLangID = 1033;
         if (!makeSeriesCurrent(serialNo))
             qFatal("no series %d", serialNo);
@@ -378,14 +380,51 @@ private slots:
             f->EditTEExit();
             QCOMPARE(msgs.count(), c.message ? 1 : 0);
         }
-        // Russian language files: no message, the edit keeps the focus all
-        // the same.
-        appState().LangSuffix = QStringLiteral("_RUS");
-        setText(f.get(), "EditTC", QStringLiteral("99"));
-        msgs.clear();
-        f->EditTCExit();
-        QCOMPARE(msgs.count(), 0);
+        // Russian language files: the English text (there is no Russian
+        // one), the traditional-Chinese one for "_TR".
+        for (const char* suffix : {"_RUS", "_TR"}) {
+            appState().LangSuffix = QString::fromLatin1(suffix);
+            setText(f.get(), "EditTC", QStringLiteral("99"));
+            msgs.clear();
+            f->EditTCExit();
+            QCOMPARE(msgs.texts(), QStringList{appState().LangSuffix == QLatin1String("_TR")
+                                                   ? QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!")
+                                                   : QStringLiteral("Refer to suggestion in Application Limits !")});
+        }
         appState().LangSuffix = QStringLiteral("_eng");
+    }
+
+    // Under the Russian windows an SST or SCT outside the limits, left with
+    // the Tab key, says why once (in English: the check has no Russian
+    // text) and the focus goes back into the edit.
+    void outOfRangeEntryLeftSaysWhyUnderRussianWindows_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("SST 90") << "EditTE"
+                                << "90";
+        QTest::newRow("SCT 99") << "EditTC"
+                                << "99";
+    }
+    void outOfRangeEntryLeftSaysWhyUnderRussianWindows()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(41, 0, 2));
+        QCOMPARE(appState().LangSuffix, QStringLiteral("_RUS"));
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        auto* edit = f->findChild<QLineEdit*>(entry);
+        QVERIFY(edit);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->setText(text);
+        msgs.clear();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Refer to suggestion in Application Limits !")});
+        QCOMPARE(msgs.entries().first().kind, MsgKind::Warning);
+        QTRY_VERIFY(edit->hasFocus());
     }
 
     void entryModeConversionsAreTheirOwnInverse()
