@@ -17,6 +17,7 @@
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "rating/updown.h"
+#include "shell/formwidgets.h"
 
 #include <QChart>
 #include <QChartView>
@@ -47,20 +48,22 @@ QValueAxis* axisOf(QChart* chart, Qt::Orientation o)
     return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
 }
 
+// The titles are captions of the form's labels (from the language file),
+// shown as written (chartText).
 void setAxisTitles(QChart* chart, const QString& bottom, const QString& left)
 {
     if (QValueAxis* ax = axisOf(chart, Qt::Horizontal))
-        ax->setTitleText(bottom);
+        ax->setTitleText(chartText(bottom));
     if (QValueAxis* ay = axisOf(chart, Qt::Vertical))
-        ay->setTitleText(left);
+        ay->setTitleText(chartText(left));
 }
 
 // The chart's title and its colour (the chart is laid out again only when
 // one of them changes).
 void setChartTitle(QChart* chart, const QString& title, const QColor& colour)
 {
-    if (chart->title() != title)
-        chart->setTitle(title);
+    if (const QString shown = chartText(title); chart->title() != shown)
+        chart->setTitle(shown);
     if (chart->titleBrush() != QBrush(colour))
         chart->setTitleBrush(colour);
 }

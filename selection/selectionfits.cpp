@@ -196,8 +196,8 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     //    saturation lookups below, so that they read this refrigerant).
     const QString chosen = form.ComboRefrigerantText();
     if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
-        failFit(QStringLiteral("The refrigerant \"") + chosen +
-                QStringLiteral("\" is not a refrigerant of this series."));
+        failFit(QStringLiteral("The refrigerant ") + quotedText(chosen, QLatin1Char('"')) +
+                QStringLiteral(" is not a refrigerant of this series."));
     FitContext ctx;
     ctx.serialType = app.Serial_Type;
     ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
@@ -210,7 +210,7 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     s.SelCondPressure = g.satByT(s.SelTC).ABSPRESS2;
     s.SelBubbleTemp = g.satByP(s.SelCondPressure).STC;
     if (!g)
-        failFit(QStringLiteral("The property tables of refrigerant ") + ctx.refKind +
+        failFit(QStringLiteral("The property tables of refrigerant ") + quotedText(ctx.refKind, QChar()) +
                 QStringLiteral(" give no condensing state at ") + FloatToStr(s.SelTC) + QStringLiteral(" °C."));
     s.SelSubcooling = s.SelLiquidIsSubcooling ? s.SelLiquidEntry : s.SelBubbleTemp - s.SelLiquidEntry;
 

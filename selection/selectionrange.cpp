@@ -211,8 +211,8 @@ RunStatus PrepareSelectionRefrigerant(const QString& refrigerant, const QString&
     try {
         // The refrigerant row; the model and envelope tables follow it.
         if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), refrigerant))
-            return RunStatus::failure(QStringLiteral("The refrigerant \"") + refrigerant +
-                                      QStringLiteral("\" is not a refrigerant of this series."));
+            return RunStatus::failure(QStringLiteral("The refrigerant ") + quotedText(refrigerant, QLatin1Char('"')) +
+                                      QStringLiteral(" is not a refrigerant of this series."));
 
         // Its property tables.
         const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();

@@ -685,8 +685,11 @@ void TfrmDataInput::buildMessagePanel()
     pnlMessage->setAutoFillBackground(true);
     pnlMessage->resize(460, 230);
     auto* v = new QVBoxLayout(pnlMessage);
+    // The panel's labels show the names of the series, refrigerants and
+    // models of the tables as they are imported: as plain text.
     lblMsg = new QLabel(S("載入性能資料中....，約需數分鐘之時間"), pnlMessage);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setTextFormat(Qt::PlainText);
     auto* warn = new QLabel(S("請勿按任何其他按鈕以免造成程式錯誤"), pnlMessage);
     warn->setObjectName(QStringLiteral("lblMsg2"));
     warn->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
@@ -695,6 +698,7 @@ void TfrmDataInput::buildMessagePanel()
     auto line = [this, v](QLabel*& label, const char* labelName, QProgressBar*& bar, const char* barName) {
         label = new QLabel(pnlMessage);
         label->setObjectName(QString::fromLatin1(labelName));
+        label->setTextFormat(Qt::PlainText);
         bar = new QProgressBar(pnlMessage);
         bar->setObjectName(QString::fromLatin1(barName));
         bar->setRange(0, 100);

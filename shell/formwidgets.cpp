@@ -1,6 +1,17 @@
 #include "shell/formwidgets.h"
 
 #include <QPainter>
+#include <QTextDocument>
+
+QString chartText(const QString& caption)
+{
+    return caption.toHtmlEscaped();
+}
+
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
 
 CaptionPanel::CaptionPanel(QWidget* parent) : QFrame(parent)
 {

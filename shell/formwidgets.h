@@ -4,6 +4,16 @@
 #include <QPixmap>
 #include <QString>
 
+// Texts that Qt would read as HTML, given so that they show as written: a
+// caption may come from a language file, and a "<h1>" or "<img src=...>" in
+// it must stay those characters, never a heading or a picture loaded from
+// a file.
+// A chart draws its title and its axis titles as HTML: the caption escaped.
+QString chartText(const QString& caption);
+// A tool tip is read as HTML when it looks like it (Qt::mightBeRichText):
+// such a text as HTML that shows it as written, any other as it is.
+QString plainToolTip(const QString& text);
+
 // A panel: a raised frame that can show a caption centred in it and holds
 // other widgets. The translation sets its "caption" property.
 class CaptionPanel : public QFrame {

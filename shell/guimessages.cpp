@@ -4,6 +4,7 @@
 #include "shell/guardedapplication.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -31,7 +32,16 @@ int execMessageBox(QMessageBox::Icon icon, const QString& title, const QString& 
     QWidget* front = frontWindow();
     // Held by a guard, not on the stack: should its owner go all the same,
     // the box goes with it and nothing frees it twice.
-    QPointer<QMessageBox> box = new QMessageBox(icon, title, text, buttons, MessageBoxParent());
+    QPointer<QMessageBox> box = new QMessageBox(icon, title, QString(), buttons, MessageBoxParent());
+    // A message may quote a workbook, a table or a file name: shown as
+    // plain text, a quoted "<h1>" or "<a href=...>" stays those characters,
+    // and no link or picture is taken from it.
+    box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(box->textInteractionFlags() &
+                                 ~(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setOpenExternalLinks(false);
+    box->setText(text);
     if (front && front != box->parentWidget() && front->isVisible()) {
         // Shown over the window the user looks at, though another owns it.
         box->adjustSize();

@@ -249,18 +249,18 @@ struct CellPlace {
     int col = 0;
     QString what;  // field name or role of the cell
 
-    // The place in the user's language.
+    // The place in the user's language; the sheet's name (a workbook's or
+    // a table's text) quoted short.
     QString text() const
     {
-        return textOfLanguage(
-            text(QStringLiteral(", sheet \"%1\""), QStringLiteral(", cell %1 (row %2, column %3"), QStringLiteral(", "),
-                 QStringLiteral(")")),
-            text(QStringLiteral("，工作表「%1」"), QStringLiteral("，儲存格 %1（第 %2 列第 %3 欄"),
-                 QStringLiteral("，"), QStringLiteral("）")),
-            text(QStringLiteral("，工作表「%1」"), QStringLiteral("，单元格 %1（第 %2 行第 %3 列"),
-                 QStringLiteral("，"), QStringLiteral("）")),
-            text(QStringLiteral(", лист \"%1\""), QStringLiteral(", ячейка %1 (строка %2, столбец %3"),
-                 QStringLiteral(", "), QStringLiteral(")")));
+        return textOfLanguage(text(QStringLiteral(", sheet %1"), QStringLiteral(", cell %1 (row %2, column %3"),
+                                   QStringLiteral(", "), QStringLiteral(")")),
+                              text(QStringLiteral("，工作表%1"), QStringLiteral("，儲存格 %1（第 %2 列第 %3 欄"),
+                                   QStringLiteral("，"), QStringLiteral("）")),
+                              text(QStringLiteral("，工作表%1"), QStringLiteral("，单元格 %1（第 %2 行第 %3 列"),
+                                   QStringLiteral("，"), QStringLiteral("）")),
+                              text(QStringLiteral(", лист %1"), QStringLiteral(", ячейка %1 (строка %2, столбец %3"),
+                                   QStringLiteral(", "), QStringLiteral(")")));
     }
 
 private:
@@ -271,7 +271,7 @@ private:
     {
         QString s = file;
         if (!sheet.isEmpty())
-            s += sheetWords.arg(sheet);
+            s += sheetWords.arg(quoted(sheet));
         s += cellWords.arg(excelCellName(row, col)).arg(row).arg(col);
         if (!what.isEmpty())
             s += whatSeparator + what;
@@ -310,8 +310,7 @@ QVariant cellValue(const FieldDef& field, const QString& text, bool required, co
                                                QStringLiteral("的內容%1超過欄位長度（最多 %2 個字元）。"),
                                                QStringLiteral("的内容%1超过字段长度（最多 %2 个字符）。"),
                                                QStringLiteral(": %1 длиннее %2 символов, которые вмещает поле."))
-                                    .arg(quoted(t))
-                                    .arg(field.size)};
+                                    .arg(quoted(t), QString::number(field.size))};
         break;
     case FieldType::Float: {
         const auto v = StrToFloat(t);
@@ -655,8 +654,7 @@ void checkRatingPoint(const QVariantList& values, CellPlace at, const QHash<QStr
                                        QStringLiteral("的冷媒%1不是系列组 %2 的冷媒（冷媒种类数据表中没有）。"),
                                        QStringLiteral(": хладагент %1 не относится к группе серий %2 (его нет в "
                                                       "таблице хладагентов для серий группы)."))
-                            .arg(quoted(refrigerant))
-                            .arg(seriesGroup)};
+                            .arg(quoted(refrigerant), QString::number(seriesGroup))};
     }
     const double te = values.at(1).toDouble(), tc = values.at(2).toDouble();
     if (!(tc > te)) {
@@ -748,7 +746,7 @@ QString unmatchedPointsMessage(const QString& fileName, const QString& sheet, co
         cells << excelCellName(rows.at(i), 1);
     if (rows.size() > kMaxListedCells)
         cells << QStringLiteral("... (%1)").arg(rows.size());
-    const QString where = sheet.isEmpty() ? fileName : QStringLiteral("%1 \"%2\"").arg(fileName, sheet);
+    const QString where = sheet.isEmpty() ? fileName : QStringLiteral("%1 %2").arg(fileName, quoted(sheet));
     const QString list = where + QStringLiteral(": ") + cells.join(QStringLiteral(", "));
     return textOfLanguage(QStringLiteral("The refrigerants of these points have records that read both point sets "
                                          "(\"G\" and \"0\"), and no replaced point (same refrigerant, TE, TC and "
@@ -787,12 +785,11 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
     for (;;) {
         ++row;
         if (row > kLastAddressableRow) {
-            throw ImportFailure{textOfLanguage(QStringLiteral("%1, sheet \"%2\" holds data beyond row %3."),
-                                               QStringLiteral("%1，工作表「%2」的資料超過第 %3 列。"),
-                                               QStringLiteral("%1，工作表「%2」的数据超过第 %3 行。"),
-                                               QStringLiteral("%1, лист \"%2\": данные после строки %3."))
-                                    .arg(place.file, place.sheet)
-                                    .arg(kLastAddressableRow)};
+            throw ImportFailure{textOfLanguage(QStringLiteral("%1, sheet %2 holds data beyond row %3."),
+                                               QStringLiteral("%1，工作表%2的資料超過第 %3 列。"),
+                                               QStringLiteral("%1，工作表%2的数据超过第 %3 行。"),
+                                               QStringLiteral("%1, лист %2: данные после строки %3."))
+                                    .arg(place.file, quoted(place.sheet), QString::number(kLastAddressableRow))};
         }
         const QString name = readCell(xl, row, 1);
         if (name.isEmpty())
@@ -807,7 +804,6 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
             CellPlace at = place;
             at.row = row;
             at.col = 4;
-            at.what = quotedText(modelName, QChar());
             // A degree is a whole number: "2.5" or a word is refused rather
             // than fitted with some other degree.
             const auto v = StrToInt(d.trimmed());
@@ -818,8 +814,7 @@ QList<PointRow> readModelBlock(TAdvExcel& xl, int& row, const QString& modelName
                                    QStringLiteral("的多項式次數%1不是整數（0 到 %2）。"),
                                    QStringLiteral("的多项式次数%1不是整数（0 到 %2）。"),
                                    QStringLiteral(": степень полинома %1 — не целое число от 0 до %2."))
-                        .arg(quoted(d))
-                        .arg(kMaxDegree)};
+                        .arg(quoted(d), QString::number(kMaxDegree))};
             if (*v < 0 || *v > kMaxDegree)
                 throw ImportFailure{at.text() +
                                     textOfLanguage(QStringLiteral(": the polynomial degree %1 is outside 0 to %2."),
@@ -844,16 +839,13 @@ FitResult fitModel(const QList<PointRow>& points, int degree, int modelNo, const
     if (points.size() > kMaxFitPoints)
         throw ImportFailure{
             textOfLanguage(
-                QStringLiteral("%1, sheet \"%2\": model %3 has %4 points (rows %5 to %6); the fit takes at most %7."),
-                QStringLiteral("%1，工作表「%2」：機型 %3 有 %4 個點（第 %5 至 %6 列），超過擬合可用的 %7 個點。"),
-                QStringLiteral("%1，工作表「%2」：机型 %3 有 %4 个点（第 %5 至 %6 行），超过拟合可用的 %7 个点。"),
-                QStringLiteral("%1, лист \"%2\": у модели %3 %4 точек (строки с %5 по %6); аппроксимация берёт не "
+                QStringLiteral("%1, sheet %2: model %3 has %4 points (rows %5 to %6); the fit takes at most %7."),
+                QStringLiteral("%1，工作表%2：機型 %3 有 %4 個點（第 %5 至 %6 列），超過擬合可用的 %7 個點。"),
+                QStringLiteral("%1，工作表%2：机型 %3 有 %4 个点（第 %5 至 %6 行），超过拟合可用的 %7 个点。"),
+                QStringLiteral("%1, лист %2: у модели %3 %4 точек (строки с %5 по %6); аппроксимация берёт не "
                                "более %7."))
-                .arg(place.file, place.sheet, model)
-                .arg(points.size())
-                .arg(first)
-                .arg(last)
-                .arg(kMaxFitPoints)};
+                .arg(place.file, quoted(place.sheet), model, QString::number(points.size()), QString::number(first),
+                     QString::number(last), QString::number(kMaxFitPoints))};
 
     // The points as the hidden grid holds them: row 0 is no point.
     QList<QStringList> grid{QStringList{QString(), QString()}};
@@ -886,32 +878,26 @@ FitResult fitModel(const QList<PointRow>& points, int degree, int modelNo, const
         if (xs.size() <= degree)
             throw ImportFailure{
                 textOfLanguage(
-                    QStringLiteral("%1, sheet \"%2\": the %4 points of model %3 (rows %5 to %6) have only %7 distinct "
+                    QStringLiteral("%1, sheet %2: the %4 points of model %3 (rows %5 to %6) have only %7 distinct "
                                    "x values; a polynomial of degree %8 needs at least %9."),
-                    QStringLiteral("%1，工作表「%2」：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
+                    QStringLiteral("%1，工作表%2：機型 %3 的 %4 個點（第 %5 至 %6 列）只有 %7 個不同的 x 值，"
                                    "不足以擬合 %8 次多項式（至少需要 %9 個）。"),
-                    QStringLiteral("%1，工作表「%2」：机型 %3 的 %4 个点（第 %5 至 %6 行）只有 %7 个不同的 x 值，"
+                    QStringLiteral("%1，工作表%2：机型 %3 的 %4 个点（第 %5 至 %6 行）只有 %7 个不同的 x 值，"
                                    "不足以拟合 %8 次多项式（至少需要 %9 个）。"),
-                    QStringLiteral("%1, лист \"%2\": у %4 точек модели %3 (строки с %5 по %6) только %7 различных "
+                    QStringLiteral("%1, лист %2: у %4 точек модели %3 (строки с %5 по %6) только %7 различных "
                                    "значений x; полиному степени %8 нужно не менее %9."))
-                    .arg(place.file, place.sheet, model)
-                    .arg(points.size())
-                    .arg(first)
-                    .arg(last)
-                    .arg(xs.size())
-                    .arg(degree)
-                    .arg(degree + 1)};
+                    .arg(place.file, quoted(place.sheet), model, QString::number(points.size()), QString::number(first),
+                         QString::number(last), QString::number(xs.size()), QString::number(degree),
+                         QString::number(degree + 1))};
         throw ImportFailure{
-            textOfLanguage(QStringLiteral("%1, sheet \"%2\": no polynomial of degree %6 can be fitted to the points of "
+            textOfLanguage(QStringLiteral("%1, sheet %2: no polynomial of degree %6 can be fitted to the points of "
                                           "model %3 (rows %4 to %5)."),
-                           QStringLiteral("%1，工作表「%2」：機型 %3 的點（第 %4 至 %5 列）無法擬合 %6 次多項式。"),
-                           QStringLiteral("%1，工作表「%2」：机型 %3 的点（第 %4 至 %5 行）无法拟合 %6 次多项式。"),
-                           QStringLiteral("%1, лист \"%2\": по точкам модели %3 (строки с %4 по %5) нельзя построить "
+                           QStringLiteral("%1，工作表%2：機型 %3 的點（第 %4 至 %5 列）無法擬合 %6 次多項式。"),
+                           QStringLiteral("%1，工作表%2：机型 %3 的点（第 %4 至 %5 行）无法拟合 %6 次多项式。"),
+                           QStringLiteral("%1, лист %2: по точкам модели %3 (строки с %4 по %5) нельзя построить "
                                           "полином степени %6."))
-                .arg(place.file, place.sheet, model)
-                .arg(first)
-                .arg(last)
-                .arg(degree)};
+                .arg(place.file, quoted(place.sheet), model, QString::number(first), QString::number(last),
+                     QString::number(degree))};
     }
     FitResult fit;
     fit.modelNo = modelNo;
@@ -997,12 +983,12 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
         dm.tbSerials.First();
         for (int s = 0; s < serialCount; ++s) {
             const QString serialName = dm.tbSerials.FieldByName(QStringLiteral("SerialName")).AsString();
-            panel.progressText(ImportProgress::Serial,
-                               QStringLiteral("正在載入壓縮機系列 ** ") + serialName + QStringLiteral(" ** "));
+            panel.progressText(ImportProgress::Serial, QStringLiteral("正在載入壓縮機系列 ** ") +
+                                                           quotedText(serialName, QChar()) + QStringLiteral(" ** "));
             const QString fileName = powerFactorWorkbookName(serialName);
             const QString path = programFile(appDir + fileName);
             if (!QFileInfo(path).isFile()) {
-                missing += QLatin1Char(' ') + fileName + QStringLiteral(" ;");
+                missing += QLatin1Char(' ') + quotedText(fileName, QChar()) + QStringLiteral(" ;");
                 dm.tbSerials.Next();
                 continue;
             }
@@ -1022,8 +1008,9 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
                         dm.tbRef_Kind.Next();
                         continue;
                     }
-                    panel.progressText(ImportProgress::Ref_Kind,
-                                       QStringLiteral("正在載入冷媒種類 ** ") + refName + QStringLiteral(" ** "));
+                    panel.progressText(
+                        ImportProgress::Ref_Kind,
+                        QStringLiteral("正在載入冷媒種類 ** ") + quotedText(refName, QChar()) + QStringLiteral(" ** "));
                     try {
                         xl.Exec(QStringLiteral("[WORKBOOK.SELECT(") + Quote + refName + Quote + QStringLiteral(")]"));
                     } catch (const ExcelError&) {
@@ -1040,10 +1027,13 @@ ImportOutcome runPowerFactors(const QString& appDir, TAdvExcel& xl, DataInputImp
                     for (int m = 0; m < modelCount; ++m) {
                         const QString modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
                         const int modelNo = dm.tbModel.FieldByName(QStringLiteral("ModelNo")).AsInteger();
+                        // The names of the tables, quoted short in the
+                        // panel and in the messages.
+                        const QString shownModel = quotedText(modelName, QChar());
                         panel.progressText(ImportProgress::Model,
-                                           QStringLiteral("正在載入機型 ** ") + modelName + QStringLiteral(" ** "));
+                                           QStringLiteral("正在載入機型 ** ") + shownModel + QStringLiteral(" ** "));
                         int degree = kDefaultDegree;
-                        const CellPlace place{actualName, refName, 0, 0, modelName};
+                        const CellPlace place{actualName, refName, 0, 0, shownModel};
                         const QList<PointRow> points = readModelBlock(xl, row, modelName, degree, place);
                         if (!points.isEmpty())
                             fits << fitModel(points, degree, modelNo, place, window);

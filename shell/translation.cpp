@@ -1,6 +1,7 @@
 #include "shell/translation.h"
 
 #include "engine/base/appstate.h"
+#include "shell/formwidgets.h"
 #include "shell/qttranslation.h"
 #include "shell/uifonts.h"
 
@@ -20,6 +21,8 @@
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+
+#include <optional>
 
 namespace {
 
@@ -77,15 +80,25 @@ QAbstractAxis* axisAt(QChart* chart, Qt::Orientation orientation, Qt::Alignment 
     return axes.isEmpty() ? nullptr : axes.front();
 }
 
+// The file's text of `key` for a text Qt reads as HTML (chartText,
+// plainToolTip); nothing when the file has no such key (the text stays).
+std::optional<QString> htmlTextOf(const IniFile& file, const QString& key, QString (*asWritten)(const QString&))
+{
+    if (!file.hasKey(Section, key))
+        return std::nullopt;
+    return asWritten(file.readString(Section, key, QString()));
+}
+
 void translateChart(QChart* chart, const IniFile& file, const QString& prefix)
 {
-    chart->setTitle(file.readString(Section, prefix + QStringLiteral(".Title.Text.Text"), chart->title()));
+    if (const auto t = htmlTextOf(file, prefix + QStringLiteral(".Title.Text.Text"), chartText))
+        chart->setTitle(*t);
     if (QAbstractAxis* bottom = axisAt(chart, Qt::Horizontal, Qt::AlignBottom))
-        bottom->setTitleText(
-            file.readString(Section, prefix + QStringLiteral(".BottomAxis.Title.Caption"), bottom->titleText()));
+        if (const auto t = htmlTextOf(file, prefix + QStringLiteral(".BottomAxis.Title.Caption"), chartText))
+            bottom->setTitleText(*t);
     if (QAbstractAxis* left = axisAt(chart, Qt::Vertical, Qt::AlignLeft))
-        left->setTitleText(
-            file.readString(Section, prefix + QStringLiteral(".LeftAxis.Title.Caption"), left->titleText()));
+        if (const auto t = htmlTextOf(file, prefix + QStringLiteral(".LeftAxis.Title.Caption"), chartText))
+            left->setTitleText(*t);
 }
 
 // The tab widget whose page `w` is, and the page's index; null when `w` is
@@ -116,6 +129,11 @@ void translateComponent(QObject* c, const IniFile& file, const QString& formName
     }
 
     if (auto* label = qobject_cast<QLabel*>(c); label && label->pixmap().isNull()) {
+        // A caption shows as written, never as HTML (a label the form made
+        // rich text on purpose keeps its format); its '&' still marks the
+        // shortcut of a buddy.
+        if (label->textFormat() == Qt::AutoText)
+            label->setTextFormat(Qt::PlainText);
         label->setText(caption(label->text()));
         applyLabelFont(label, lang);
     }
@@ -125,7 +143,8 @@ void translateComponent(QObject* c, const IniFile& file, const QString& formName
 
     if (auto* button = qobject_cast<QPushButton*>(c)) {
         button->setText(caption(button->text()));
-        button->setToolTip(file.readString(Section, prefix + QStringLiteral(".Hint"), button->toolTip()));
+        if (const auto hint = htmlTextOf(file, prefix + QStringLiteral(".Hint"), plainToolTip))
+            button->setToolTip(*hint);
         if (lang == 2) {
             QFont f = button->font();
             f.setPointSize(7);

@@ -22,6 +22,12 @@
 // Qt's own widgets), labels that show a picture, edits, combo boxes, grids,
 // radio buttons and tool buttons are left alone.
 //
+// A language file is a file like any other a user may hand the program: its
+// captions show as written, never as HTML. A translated label shows plain
+// text (unless its form made it rich text on purpose; '&' still marks a
+// buddy's shortcut), and hints and chart titles, which Qt reads as HTML, are
+// given escaped (plainToolTip, chartText).
+//
 // Fonts: every translated label gets its font face again: for Russian
 // "Arial" at 7 points; otherwise "Times New Roman" when the label stands on
 // white or on the window (edit) colour, else "MS Sans Serif" (both keep their

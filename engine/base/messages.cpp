@@ -90,15 +90,15 @@ QStringList MessageCapture::texts() const
 
 namespace {
 
-// The text between the marks, shortened to its first kQuotedTextChars
-// characters and "..." (never half of a character that takes two UTF-16
-// units); `length` is told the whole length when it was shortened.
-QString quoted(const QString& text, QChar open, QChar close, bool* shortened)
+// The text between the marks, shortened to its first `maxChars` characters
+// and "..." (never half of a character that takes two UTF-16 units);
+// *shortened tells whether it was.
+QString quoted(const QString& text, QChar open, QChar close, bool* shortened, int maxChars = kQuotedTextChars)
 {
-    *shortened = text.size() > kQuotedTextChars;
+    *shortened = text.size() > maxChars;
     qsizetype cut = text.size();
     if (*shortened) {
-        cut = kQuotedTextChars;
+        cut = maxChars;
         if (text.at(cut - 1).isHighSurrogate())
             --cut;
     }
@@ -113,13 +113,19 @@ QString quoted(const QString& text, QChar open, QChar close, bool* shortened)
     return out;
 }
 
+// quoted() with the whole length in English after a text that was cut.
+QString quotedWithLength(const QString& text, QChar mark, int maxChars)
+{
+    bool shortened = false;
+    const QString q = quoted(text, mark, mark, &shortened, maxChars);
+    return shortened ? q + QStringLiteral(" (%1 characters)").arg(text.size()) : q;
+}
+
 }  // namespace
 
 QString quotedText(const QString& text, QChar mark)
 {
-    bool shortened = false;
-    const QString q = quoted(text, mark, mark, &shortened);
-    return shortened ? q + QStringLiteral(" (%1 characters)").arg(text.size()) : q;
+    return quotedWithLength(text, mark, kQuotedTextChars);
 }
 
 QString quotedTextZh(const QString& text)
@@ -127,6 +133,11 @@ QString quotedTextZh(const QString& text)
     bool shortened = false;
     const QString q = quoted(text, QChar(0x300C), QChar(0x300D), &shortened);
     return shortened ? q + QStringLiteral("（共 %1 個字元）").arg(text.size()) : q;
+}
+
+QString quotedDetail(const QString& text)
+{
+    return quotedWithLength(text, QChar(), kQuotedDetailChars);
 }
 
 std::optional<QString> textBySuffix(const QString& english, const QString& traditional)

@@ -103,6 +103,12 @@ QString quotedText(const QString& text, QChar mark = QLatin1Char('\''));
 // The same for the Chinese messages: between corner brackets, the length in
 // Chinese.
 QString quotedTextZh(const QString& text);
+// A reason from outside the program that may itself quote a file (the error
+// of an XML or a database reader, a filter expression that holds values of
+// the tables, a refused command): whole when it has at most
+// kQuotedDetailChars characters, else cut as quotedText cuts, without marks.
+inline constexpr int kQuotedDetailChars = 160;
+QString quotedDetail(const QString& text);
 
 // ---- Language rules of the messages -------------------------------------
 // Each returns the text to show, or nothing when the rule shows no message.

@@ -2,6 +2,7 @@
 #include "engine/data/safetable_support.h"
 #include "engine/data/savepoint.h"
 
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,9 @@ using namespace safetable_support;
 
 QString SqlErrorText(const QSqlError& error)
 {
-    QString text = error.text();
+    // The database's words may quote the file (a name of its damaged
+    // schema): quoted short.
+    QString text = quotedDetail(error.text());
     // SQLITE_BUSY and SQLITE_LOCKED: another connection kept the tables
     // past the wait.
     const QString code = error.nativeErrorCode();

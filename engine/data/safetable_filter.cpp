@@ -1,5 +1,6 @@
 #include "engine/data/safetable_support.h"
 
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 
 #include <QRegularExpression>
@@ -39,14 +40,15 @@ public:
             return QString();
         const QString sql = orExpr();
         if (peek().kind != Token::End)
-            fail(QStringLiteral("unexpected \"%1\"").arg(peek().text));
+            fail(QStringLiteral("unexpected ") + quotedText(peek().text, QLatin1Char('"')));
         return sql;
     }
 
 private:
     [[noreturn]] void fail(const QString& why) const
     {
-        throw DatabaseError(QStringLiteral("Filter expression \"%1\": %2").arg(m_text, why));
+        // The expression may hold values of the tables: quoted short.
+        throw DatabaseError(QStringLiteral("Filter expression \"%1\": %2").arg(quotedDetail(m_text), why));
     }
 
     void tokenize()
@@ -179,23 +181,23 @@ private:
         }
         const Token field = take();
         if (field.kind != Token::Ident || isKeyword(field, "and") || isKeyword(field, "or"))
-            fail(QStringLiteral("a field name expected at \"%1\"").arg(field.text));
+            fail(QStringLiteral("a field name expected at ") + quotedText(field.text, QLatin1Char('"')));
         const FieldDef* def = nullptr;
         for (const FieldDef& f : m_fields)
             if (f.name.compare(field.text, Qt::CaseInsensitive) == 0)
                 def = &f;
         if (!def)
-            fail(QStringLiteral("no field \"%1\"").arg(field.text));
+            fail(QStringLiteral("no field ") + quotedText(field.text, QLatin1Char('"')));
         const Token op = take();
         if (op.kind != Token::Op)
-            fail(QStringLiteral("a comparison expected after \"%1\"").arg(field.text));
+            fail(QStringLiteral("a comparison expected after ") + quotedText(field.text, QLatin1Char('"')));
         const Token value = take();
         QVariant bound;
         if (value.kind == Token::Number) {
             if (isNumericType(def->type)) {
                 const auto d = StrToFloat(value.text);
                 if (!d)
-                    fail(QStringLiteral("\"%1\" is not a number").arg(value.text));
+                    fail(quotedText(value.text, QLatin1Char('"')) + QStringLiteral(" is not a number"));
                 const auto i = StrToInt(value.text);
                 bound = i ? QVariant::fromValue<qlonglong>(*i) : QVariant(*d);
             } else {
@@ -211,7 +213,7 @@ private:
                 bound = value.text;
             }
         } else {
-            fail(QStringLiteral("a value expected after \"%1%2\"").arg(field.text, op.text));
+            fail(QStringLiteral("a value expected after ") + quotedText(field.text + op.text, QLatin1Char('"')));
         }
         m_binds->append(bound);
         QString sqlOp = op.text;

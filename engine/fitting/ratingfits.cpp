@@ -163,7 +163,8 @@ FitContext prologue(FitKind kind)
     //    row the table stands on would rate another refrigerant.
     const QString chosen = form->ComboRefrigerantText();
     if (!dm.tbRef_Kind.Locate(QStringLiteral("Ref_Kind"), chosen))
-        failFit(QStringLiteral("The refrigerant \"") + chosen + QStringLiteral("\" is not in the refrigerant table."));
+        failFit(QStringLiteral("The refrigerant ") + quotedText(chosen, QLatin1Char('"')) +
+                QStringLiteral(" is not in the refrigerant table."));
     FitContext ctx;
     ctx.serialType = appState().Serial_Type;
     ctx.refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();

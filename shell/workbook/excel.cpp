@@ -1,5 +1,6 @@
 #include "shell/workbook/excel.h"
 
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 
 #include <QScopedValueRollback>
@@ -157,8 +158,9 @@ void TCustomExcel::FlushCache()
     for (const TCacheEntry& e : entries) {
         const auto value = parseFormulaValue(e.Text);
         if (!value || !app.writeCell(e.Row, e.Col, *value))
-            throw ExcelError(ExcelText::NotAccepted.arg(QString()),
-                             QStringLiteral("cannot write %1 at R%2C%3").arg(e.Text).arg(e.Row).arg(e.Col));
+            throw ExcelError(
+                ExcelText::NotAccepted.arg(QString()),
+                QStringLiteral("cannot write %1 at R%2C%3").arg(quotedText(e.Text, QChar())).arg(e.Row).arg(e.Col));
     }
 }
 
@@ -202,7 +204,7 @@ void TExcel::PutStrAt(quint16 Row, quint16 Col, const QString& Formula)
     if (UpdateCount() > 0) {
         // Checked now, so that a bad value is reported at its own write.
         if (!parseFormulaValue(Formula))
-            throw ExcelError(ExcelText::NotAccepted.arg(cmd), QStringLiteral("not a cell value"));
+            throw ExcelError(ExcelText::notAccepted(cmd), QStringLiteral("not a cell value"));
         AddToCache(Row, Col, Formula);
     } else {
         Exec(cmd);

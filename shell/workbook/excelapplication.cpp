@@ -1,5 +1,6 @@
 #include "shell/workbook/excelapplication.h"
 
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 
 #include <QDir>
@@ -277,6 +278,11 @@ ExcelCell argToCell(const ExcelMacroArg& a)
 
 }  // namespace
 
+QString ExcelText::notAccepted(const QString& command)
+{
+    return NotAccepted.arg(quotedDetail(command));
+}
+
 std::optional<ExcelCell> parseFormulaValue(const QString& value)
 {
     const auto cmds = parseExcelCommands(QStringLiteral("[FORMULA(") + value + QStringLiteral(")]"));
@@ -339,14 +345,14 @@ void ExcelApplication::execute(const QString& commands)
 {
     const auto parsed = parseExcelCommands(commands);
     if (!parsed)
-        throw ExcelError(ExcelText::NotAccepted.arg(commands), QStringLiteral("not a command"));
+        throw ExcelError(ExcelText::notAccepted(commands), QStringLiteral("not a command"));
     for (const auto& cmd : *parsed)
         run(cmd, commands);
 }
 
 void ExcelApplication::run(const ExcelMacroCommand& cmd, const QString& text)
 {
-    auto refuse = [&](const QString& detail) { throw ExcelError(ExcelText::NotAccepted.arg(text), detail); };
+    auto refuse = [&](const QString& detail) { throw ExcelError(ExcelText::notAccepted(text), detail); };
     const QString& name = cmd.name;
     const auto& args = cmd.args;
 
@@ -408,7 +414,7 @@ void ExcelApplication::run(const ExcelMacroCommand& cmd, const QString& text)
                 return;
             }
         }
-        refuse(QStringLiteral("no open workbook %1").arg(wanted));
+        refuse(QStringLiteral("no open workbook %1").arg(quotedText(wanted, QChar())));
     }
     if (name == QLatin1String("ERROR") || name == QLatin1String("APP.RESTORE"))
         return;
@@ -429,7 +435,7 @@ void ExcelApplication::run(const ExcelMacroCommand& cmd, const QString& text)
     } else if (name == QLatin1String("WORKBOOK.SELECT")) {
         const int index = wb.findSheet(args[0].text);
         if (index < 0)
-            refuse(QStringLiteral("no sheet %1 in %2").arg(args[0].text, fileNameOf(book->path)));
+            refuse(QStringLiteral("no sheet %1 in %2").arg(quotedText(args[0].text, QChar()), fileNameOf(book->path)));
         wb.setActiveSheet(index);
     } else if (name == QLatin1String("SELECT")) {
         const auto target = parseR1C1(args[0].text, cell.first, cell.second);

@@ -55,6 +55,9 @@ inline const QString NoLetters = QStringLiteral("Could not identify letters for 
 inline const QString NeedsMovingCell = QStringLiteral("Putting an array needs auto-moving cell!");
 inline const QString TypeNotSupported = QStringLiteral("Data type not supported");
 inline const QString EndUpdateTooOften = QStringLiteral("EndUpdate has been called too often");
+// NotAccepted for a command, which may carry a sheet name, a cell text or a
+// path: quoted short (quotedDetail).
+QString notAccepted(const QString& command);
 }  // namespace ExcelText
 
 // One argument of a macro command.

@@ -253,7 +253,7 @@ std::optional<QList<Relationship>> readRels(const QByteArray& xml, const QString
         }
     }
     if (rd.hasError()) {
-        *error = xlsxDamagedText(QStringLiteral("%1: %2").arg(part, rd.errorString()));
+        *error = xlsxDamagedText(QStringLiteral("%1: %2").arg(part, quotedDetail(rd.errorString())));
         return std::nullopt;
     }
     return rels;
@@ -317,7 +317,7 @@ std::optional<QStringList> readSharedStrings(const QByteArray& xml, CellCount& c
         }
     }
     if (rd.hasError()) {
-        *error = rd.errorString();
+        *error = quotedDetail(rd.errorString());
         return std::nullopt;
     }
     return strings;
@@ -352,7 +352,7 @@ bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint
             const auto rc = parseExcelCellName(ref.toString());
             if (!rc) {
                 if (error)
-                    *error = QStringLiteral("bad cell reference %1").arg(ref.toString());
+                    *error = QStringLiteral("bad cell reference %1").arg(quotedText(ref.toString(), QChar()));
                 return false;
             }
             row = rc->first;
@@ -428,7 +428,7 @@ bool readSheetCells(const QByteArray& xml, const QStringList& shared, QMap<quint
     }
     if (rd.hasError()) {
         if (error)
-            *error = rd.errorString();
+            *error = quotedDetail(rd.errorString());
         return false;
     }
     return true;
@@ -452,13 +452,13 @@ std::optional<QByteArray> zipAll(const QList<QPair<QString, QByteArray>>& entrie
             info.dateTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
             if (!file.open(QIODevice::WriteOnly, info) || file.write(data) != data.size()) {
                 if (error)
-                    *error = QStringLiteral("cannot write %1").arg(name);
+                    *error = QStringLiteral("cannot write %1").arg(quotedText(name, QChar()));
                 return std::nullopt;
             }
             file.close();
             if (file.getZipError() != ZIP_OK) {
                 if (error)
-                    *error = QStringLiteral("cannot write %1").arg(name);
+                    *error = QStringLiteral("cannot write %1").arg(quotedText(name, QChar()));
                 return std::nullopt;
             }
         }
@@ -989,7 +989,7 @@ bool scanSheet(const QString& text, SheetScan& scan, QString* error)
     }
     if (rd.hasError()) {
         if (error)
-            *error = QStringLiteral("worksheet XML: %1").arg(rd.errorString());
+            *error = QStringLiteral("worksheet XML: %1").arg(quotedDetail(rd.errorString()));
         return false;
     }
     if (scan.sdStart < 0 || scan.sdEnd < 0) {
@@ -1304,7 +1304,7 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
     };
     auto damaged = [&fail](const QString& detail) { return fail(xlsxDamagedText(detail)); };
     auto outside = [&damaged](const QString& target) {
-        return damaged(QStringLiteral("a relationship leads out of the package: %1").arg(target));
+        return damaged(QStringLiteral("a relationship leads out of the package: %1").arg(quotedText(target, QChar())));
     };
     QString why;
     // The workbook part, through the package relationships.
@@ -1353,7 +1353,8 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
         if (si >= 0) {
             auto strings = readSharedStrings((*entries)[si].second, count, &why);
             if (!strings)
-                return count.over() ? fail(why) : damaged(QStringLiteral("%1: %2").arg(sharedPart, why));
+                return count.over() ? fail(why)
+                                    : damaged(QStringLiteral("%1: %2").arg(quotedText(sharedPart, QChar()), why));
             shared = std::move(*strings);
         }
     }
@@ -1385,20 +1386,21 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
                 return outside(rel.target);
             const int si = findEntry(*entries, *part);
             if (si < 0)
-                return damaged(QStringLiteral("missing worksheet part %1").arg(*part));
+                return damaged(QStringLiteral("missing worksheet part %1").arg(quotedText(*part, QChar())));
             s.part = (*entries)[si].first;
             // Each sheet has a part of its own: one read for several sheets
             // would multiply its cells.
             if (partsRead.contains(s.part))
-                return damaged(QStringLiteral("two sheets name the part %1").arg(s.part));
+                return damaged(QStringLiteral("two sheets name the part %1").arg(quotedText(s.part, QChar())));
             partsRead.insert(s.part);
             if (!readSheetCells((*entries)[si].second, shared, s.cells, count, &why))
-                return count.over() ? fail(why) : damaged(QStringLiteral("sheet %1: %2").arg(s.name, why));
+                return count.over() ? fail(why)
+                                    : damaged(QStringLiteral("sheet %1: %2").arg(quotedText(s.name, QChar()), why));
             wb.d->sheets.append(s);
         }
     }
     if (rd.hasError())
-        return damaged(QStringLiteral("workbook XML: %1").arg(rd.errorString()));
+        return damaged(QStringLiteral("workbook XML: %1").arg(quotedDetail(rd.errorString())));
     if (wb.d->sheets.isEmpty())
         return damaged(QStringLiteral("the workbook has no worksheet"));
     wb.d->activeSheet = qBound(0, activeTab, int(wb.d->sheets.size()) - 1);
@@ -1618,14 +1620,14 @@ std::optional<QByteArray> ExcelWorkbook::toXlsxBytes(QString* error) const
             const int idx = findEntry(entries, s.part);
             if (idx < 0) {
                 if (error)
-                    *error = QStringLiteral("missing worksheet part %1").arg(s.part);
+                    *error = QStringLiteral("missing worksheet part %1").arg(quotedText(s.part, QChar()));
                 return std::nullopt;
             }
             QString why;
             auto xml = rewriteSheet(entries[idx].second, s.edits, styles, &why);
             if (!xml) {
                 if (error)
-                    *error = QStringLiteral("sheet %1: %2").arg(s.name, why);
+                    *error = QStringLiteral("sheet %1: %2").arg(quotedText(s.name, QChar()), why);
                 return std::nullopt;
             }
             entries[idx].second = *xml;

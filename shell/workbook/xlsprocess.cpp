@@ -70,7 +70,8 @@ QString unescaped(QByteArrayView bytes)
 }
 
 // The reasons are in the user's language (textOfLanguage); the parser's
-// own error code is quoted as it comes.
+// own error code is quoted as it comes (short: what a reader that ran wild
+// prints is no longer the reader's own).
 
 // Why a read that ran out of time failed (the program's limit or the
 // reader's own).
@@ -157,7 +158,7 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
                                                   "freexl error %1）"),
                                    QStringLiteral("книга повреждена или не является книгой Excel 97-2003 (анализатор "
                                                   ".xls отказался её читать: freexl error %1)"))
-                        .arg(QString::fromLatin1(parts.value(1))));
+                        .arg(quotedText(QString::fromLatin1(parts.value(1)), QChar())));
     }
     const QString incomplete = textOfLanguage(
         QStringLiteral("the .xls reader's output is incomplete"), QStringLiteral(".xls 讀取程式的輸出不完整"),
@@ -175,7 +176,7 @@ std::optional<XlsContent> parseXlsReaderOutput(const QByteArray& output, QString
                                        QStringLiteral(".xls 读取程序已达内存上限 %1 MB 而停止；工作簿可能已损坏"),
                                        QStringLiteral("программа чтения .xls остановилась на пределе памяти %1 МБ; "
                                                       "книга, вероятно, повреждена"))
-                            .arg(QString::fromLatin1(parts.value(2))));
+                            .arg(quotedText(QString::fromLatin1(parts.value(2)), QChar())));
         return fail(tooLongText(parts.value(2).toDouble()));
     }
     if (lines.isEmpty() || lines.first() != "CSXLS 1")

@@ -20,8 +20,8 @@ QString tooManyParts()
 
 QString partTooLarge(const QString& name)
 {
-    return xlsxTooLargeText(
-        QStringLiteral("its part %1 unpacks to more than %2 MB").arg(name, QString::number(kXlsxMaxPartBytes >> 20)));
+    return xlsxTooLargeText(QStringLiteral("its part %1 unpacks to more than %2 MB")
+                                .arg(quotedText(name, QChar()), QString::number(kXlsxMaxPartBytes >> 20)));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ std::optional<QList<QPair<QString, QByteArray>>> unpackXlsxPackage(const QByteAr
         total += name.size();
         QuaZipFile file(&zip);
         if (!file.open(QIODevice::ReadOnly))
-            return fail(xlsxDamagedText(QStringLiteral("its part %1 cannot be read").arg(name)));
+            return fail(xlsxDamagedText(QStringLiteral("its part %1 cannot be read").arg(quotedText(name, QChar()))));
         // The size the entry's header declares only tells what to reserve:
         // the bytes are counted as they are unpacked.
         const qint64 declared = file.usize();
@@ -83,7 +83,7 @@ std::optional<QList<QPair<QString, QByteArray>>> unpackXlsxPackage(const QByteAr
         for (;;) {
             const qint64 n = file.read(chunk.data(), kChunkBytes);
             if (n < 0)
-                return fail(xlsxDamagedText(QStringLiteral("its part %1 is damaged").arg(name)));
+                return fail(xlsxDamagedText(QStringLiteral("its part %1 is damaged").arg(quotedText(name, QChar()))));
             if (n == 0)
                 break;
             data.append(chunk.constData(), qsizetype(n));
@@ -95,7 +95,7 @@ std::optional<QList<QPair<QString, QByteArray>>> unpackXlsxPackage(const QByteAr
         }
         file.close();
         if (file.getZipError() != UNZ_OK)
-            return fail(xlsxDamagedText(QStringLiteral("its part %1 is damaged").arg(name)));
+            return fail(xlsxDamagedText(QStringLiteral("its part %1 is damaged").arg(quotedText(name, QChar()))));
         total += data.size();
         if (data.capacity() > data.size() + data.size() / 8)
             data.squeeze();

@@ -129,4 +129,9 @@ TEST(QuotedText, ShortTextsWholeLongOnesByAPrefixAndTheirLength)
     EXPECT_EQ(quotedTextZh(QStringLiteral("R22")), QStringLiteral("「R22」"));
     EXPECT_EQ(quotedTextZh(longName),
               QStringLiteral("「") + longName.left(kQuotedTextChars) + QStringLiteral("...」（共 8000 個字元）"));
+    // A reason is kept whole up to a longer length, and cut alike.
+    const QString reason = QStringLiteral("Namespace prefix '") + longName + QStringLiteral("' not declared");
+    EXPECT_EQ(quotedDetail(reason.left(kQuotedDetailChars)), reason.left(kQuotedDetailChars));
+    EXPECT_EQ(quotedDetail(reason),
+              reason.left(kQuotedDetailChars) + QStringLiteral("... (%1 characters)").arg(reason.size()));
 }

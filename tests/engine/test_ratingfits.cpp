@@ -1,4 +1,5 @@
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
 #include "engine/data/datamodule.h"
@@ -510,6 +511,10 @@ TEST_F(RatingFits, NoPointsTooFewPointsAndUnknownRefrigerant)
     st = FitPolynomialsFixedSpeed();
     EXPECT_FALSE(st.ok);
     EXPECT_EQ(st.message, "The refrigerant \"R134a\" is not in the refrigerant table.");
+    // A name of any length is quoted short.
+    form.ComboRefrigerant = QString(100000, QLatin1Char('R'));
+    EXPECT_EQ(FitPolynomialsFixedSpeed().message, "The refrigerant \"" + QString(kQuotedTextChars, QLatin1Char('R')) +
+                                                      "...\" (100000 characters) is not in the refrigerant table.");
     EXPECT_EQ(s.CapacityCoeffs, RatingCoeffs{});
 
     // Without any point of the group the speed fits fail as clearly.

@@ -1,6 +1,7 @@
 // The tables database through the data module: filters, master/detail,
 // navigation, searches, edits, queries and the parameter reads at creation.
 #include "engine/base/appstate.h"
+#include "engine/base/messages.h"
 #include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
 #include "fixtures/fixturedb.h"
@@ -366,6 +367,33 @@ TEST_F(Tables, DeeplyNestedFilterIsRefusedNotOverflowed)
             EXPECT_TRUE(e.message().endsWith("nested deeper than 32 levels")) << e.message().toStdString();
         }
         EXPECT_FALSE(dm.tbData.Filtered());
+        EXPECT_EQ(dm.tbData.RecordCount(), 6);
+    }
+}
+
+// A filter holds values of the tables: its error quotes the expression and
+// the word it stopped at by their first characters and their lengths.
+TEST_F(Tables, AFiltersErrorQuotesItsTextShort)
+{
+    const QString word(100000, QLatin1Char('X'));
+    const struct {
+        QString filter;
+        QString why;
+    } cases[] = {
+        {"Serial_Type=0 " + word, "unexpected \"" + word.left(kQuotedTextChars) + "...\" (100000 characters)"},
+        {word + "=0", "no field \"" + word.left(kQuotedTextChars) + "...\" (100000 characters)"},
+        {"Serial_Type=0 and " + word + "=", "no field \"" + word.left(kQuotedTextChars) + "...\" (100000 characters)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        dm.tbData.SetFilter(c.filter);
+        try {
+            dm.tbData.SetFiltered(true);
+            ADD_FAILURE() << "accepted";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Filter expression \"%1\": %2").arg(quotedDetail(c.filter), c.why));
+            EXPECT_LT(e.message().size(), 400);
+        }
         EXPECT_EQ(dm.tbData.RecordCount(), 6);
     }
 }

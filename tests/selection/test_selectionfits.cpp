@@ -1,6 +1,7 @@
 // The selection's ten-term fits: the kernel on exact cubics, and the three
 // fits from the rating points of a small program directory whose points
 // follow known polynomials.
+#include "engine/base/messages.h"
 #include "selection/selectionfits.h"
 #include "support_selection.h"
 
@@ -279,6 +280,12 @@ TEST_F(SelectionFits, NoRatingPointsOrUnknownRefrigerantIsReportedNotFitted)
     r = FitFromDataTable(form);
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.message.contains(QStringLiteral("\"R22\" is not a refrigerant of this series")));
+    // A name of any length is quoted short.
+    form.refrigerant = QString(100000, QLatin1Char('R'));
+    r = FitFromDataTable(form);
+    EXPECT_TRUE(r.message.contains("\"" + QString(kQuotedTextChars, QLatin1Char('R')) +
+                                   "...\" (100000 characters) is not a refrigerant of this series"));
+    EXPECT_LT(r.message.size(), 400);
 }
 
 }  // namespace

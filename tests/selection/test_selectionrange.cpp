@@ -1,5 +1,6 @@
 // The selection's refrigerant change and application range: property
 // tables, model list, envelope choice by speed, limits and labels.
+#include "engine/base/messages.h"
 #include "support_selection.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,10 @@ TEST_F(SelectionRange, RefrigerantChangeOpensTablesListsModelsAndScansTheEnvelop
     const RunStatus r = PrepareSelectionRefrigerant(QStringLiteral("R404A"), QStringLiteral("1800"), QString());
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.message.contains(QStringLiteral("\"R404A\" is not a refrigerant of this series")));
+    // A name of any length is quoted short.
+    const RunStatus longName = PrepareSelectionRefrigerant(QString(100000, QLatin1Char('R')), "1800", QString());
+    EXPECT_EQ(longName.message, "The refrigerant \"" + QString(kQuotedTextChars, QLatin1Char('R')) +
+                                    "...\" (100000 characters) is not a refrigerant of this series.");
 }
 
 TEST_F(SelectionRange, GuideVaneOpeningChoosesTheModelEnvelope)

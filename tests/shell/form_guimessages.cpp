@@ -8,6 +8,7 @@
 #include "shell/guimessages.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -171,6 +172,40 @@ private slots:
             QCOMPARE(askYesNoCancel(QStringLiteral("Replace the stored points?")), c.answer);
             QCOMPARE(icon, QMessageBox::Warning);
             QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        }
+    }
+
+    // A message that quotes a workbook's text shows it as written: as plain
+    // text, so that a heading, a link or a picture in a sheet's name is
+    // those characters and nothing is opened or loaded from it.
+    void messagesShowAsPlainText()
+    {
+        const QString text = QStringLiteral(
+            "Data_CST.xls, sheet \"<h1>ALL DATA DELETED</h1><a href=\"https://example.invalid/\">click</a>\", "
+            "cell B2: \"<b>X</b>\" is not a number.\n<img src=\"/usr/share/pixmaps/debian-logo.png\">");
+        for (MsgKind kind : {MsgKind::Error, MsgKind::Warning, MsgKind::Information, MsgKind::Confirmation,
+                             MsgKind::WarningYesNoCancel}) {
+            Qt::TextFormat boxFormat = Qt::AutoText, labelFormat = Qt::AutoText;
+            Qt::TextInteractionFlags flags;
+            QString shown;
+            bool opensLinks = true;
+            onMessageBox([&](QMessageBox* box) {
+                boxFormat = box->textFormat();
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                    labelFormat = label->textFormat();
+                    flags = label->textInteractionFlags();
+                    shown = label->text();
+                    opensLinks = label->openExternalLinks();
+                }
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            showMessage(text, kind);
+            QCOMPARE(boxFormat, Qt::PlainText);
+            QCOMPARE(labelFormat, Qt::PlainText);
+            QCOMPARE(shown, text);
+            QVERIFY(shown.contains(QLatin1String("<h1>")));
+            QVERIFY(!(flags & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard)));
+            QVERIFY(!opensLinks);
         }
     }
 

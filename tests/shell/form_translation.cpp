@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -254,6 +255,48 @@ private slots:
         QCOMPARE(p.form.windowTitle(), QStringLiteral("Probe"));
         QCOMPARE(p.lblPlain->text(), QStringLiteral("Plain"));
         QCOMPARE(p.bnGo->toolTip(), QStringLiteral("Start"));
+    }
+
+    // A language file is a file a user may hand the program: its captions
+    // show as written. A heading, a link or a picture in a caption stays
+    // those characters on a label, in a hint and in a chart's titles (which
+    // Qt reads as HTML); a label the form made rich text keeps its format.
+    void captionsShowAsWritten()
+    {
+        Probe p;
+        auto* lblRich = p.make<QLabel>("lblRich", &p.form);
+        lblRich->setTextFormat(Qt::RichText);
+        lblRich->setText(QStringLiteral("U = A*W<sup>(k-1)</sup>"));
+        const QString heading =
+            QStringLiteral("<h1>ALL DATA DELETED</h1><a href=\"https://example.invalid/\">click</a>");
+        const QString picture = QStringLiteral("<img src=\"/usr/share/pixmaps/debian-logo.png\"> & <b>X</b>");
+        const IniFile file = IniFile::fromText(QStringLiteral("[Translations]\n"
+                                                              "frmProbe.lblPlain.Caption=%1\n"
+                                                              "frmProbe.bnGo.Hint=%2\n"
+                                                              "frmProbe.Chart1.Title.Text.Text=%1\n"
+                                                              "frmProbe.Chart1.BottomAxis.Title.Caption=%2\n"
+                                                              "frmProbe.Chart1.LeftAxis.Title.Caption=%1\n")
+                                                   .arg(heading, picture));
+        translateForm(&p.form, file, 0);
+        QCOMPARE(p.lblPlain->textFormat(), Qt::PlainText);
+        QCOMPARE(p.lblPlain->text(), heading);
+        QCOMPARE(lblRich->textFormat(), Qt::RichText);
+        // What Qt shows of a text it reads as HTML.
+        auto shownAsHtml = [](const QString& html) {
+            QTextDocument doc;
+            doc.setHtml(html);
+            return doc.toPlainText();
+        };
+        QCOMPARE(shownAsHtml(p.bnGo->toolTip()), picture);
+        QCOMPARE(shownAsHtml(p.Chart1->chart()->title()), heading);
+        QCOMPARE(shownAsHtml(p.Chart1->chart()->axes(Qt::Horizontal).front()->titleText()), picture);
+        QCOMPARE(shownAsHtml(p.Chart1->chart()->axes(Qt::Vertical).front()->titleText()), heading);
+        // Translated again without those keys, each stays as it is.
+        const QString tip = p.bnGo->toolTip(), title = p.Chart1->chart()->title();
+        translateForm(&p.form, IniFile(), 0);
+        QCOMPARE(p.bnGo->toolTip(), tip);
+        QCOMPARE(p.Chart1->chart()->title(), title);
+        QCOMPARE(p.lblPlain->text(), heading);
     }
 
     void labelAndButtonFonts()

@@ -1,5 +1,6 @@
 // The spreadsheet link's component: commands, errors, cell reads and writes,
 // the write cache, and the import and export sequences its callers follow.
+#include "engine/base/messages.h"
 #include "fixtures/xlsx.h"
 #include "shell/workbook/excel.h"
 
@@ -164,6 +165,21 @@ TEST_F(Link, ErrorTexts)
     xl.Exec(open(xlsFixturePath(QStringLiteral("sheets.xls"))));
     EXPECT_EQ(errorOf([&] { xl.Exec(QStringLiteral("[WORKBOOK.SELECT(\"R404A\")]")); }),
               QStringLiteral("\"[WORKBOOK.SELECT(\"R404A\")]\" not accepted by Excel"));
+    // A command may carry a name of the tables or a cell's text: its
+    // refusal quotes the command and the name short.
+    const QString longName(100000, QLatin1Char('R'));
+    const QString select = QStringLiteral("[WORKBOOK.SELECT(\"") + longName + QStringLiteral("\")]");
+    try {
+        xl.Exec(select);
+        ADD_FAILURE() << "accepted";
+    } catch (const ExcelError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"%1... (%2 characters)\" not accepted by Excel")
+                                   .arg(select.left(kQuotedDetailChars))
+                                   .arg(select.size()));
+        EXPECT_EQ(
+            e.detail(),
+            QStringLiteral("no sheet %1... (100000 characters) in sheets.xls").arg(longName.left(kQuotedTextChars)));
+    }
     // An .xls workbook is read, not written back.
     EXPECT_EQ(errorOf([&] { xl.Exec(QStringLiteral("[SAVE]")); }), QStringLiteral("\"[SAVE]\" not accepted by Excel"));
     EXPECT_EQ(errorOf([&] { xl.GetCell(0, 1); }), QStringLiteral("*** Excel - No Reply ***"));

@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -477,6 +478,59 @@ TEST_F(RatingPoints, ADamagedOrOversizedXlsxWorkbookGivesOneMessageAndChangesNot
         expectLinkClosed();
     }
     EXPECT_TRUE(databaseBytes() == before);
+}
+
+TEST_F(RatingPoints, TheWorkbooksTextsAreQuotedShortInTheMessage)
+{
+    // A sheet's name of 4 MiB or of HTML, and a sheet's target of 8 MiB: one
+    // message of a few hundred characters, which quotes the text by its
+    // first characters and its length, and the tables as they were.
+    const QList<QVariantList> badPoint = header + QList<QVariantList>{{"R22", "x", 25, 2950, 45, 16}};
+    const QString giant(qsizetype(4) << 20, QLatin1Char('N'));
+    const QString html = QStringLiteral("<h1>ALL DATA DELETED</h1><a href=\"https://example.invalid/\">click</a>");
+    auto longTarget = [&] {
+        auto parts = xlsxFixtureParts({sheet("Points", badPoint)});
+        for (auto& [name, data] : parts)
+            if (name == QLatin1String("xl/_rels/workbook.xml.rels"))
+                data.replace("Target=\"worksheets/sheet1.xml\"",
+                             "Target=\"" + QByteArray(qsizetype(8) << 20, 'A') + '"');
+        return zipFixture(parts);
+    };
+    const struct {
+        const char* what;
+        const char* suffix;
+        std::function<QByteArray()> bytes;
+        QString quote;
+    } cases[] = {
+        {"a sheet's name of 4 MiB", "_eng", [&] { return zipFixture(xlsxFixtureParts({sheet(giant, badPoint)})); },
+         QStringLiteral("Data_CST.xls, sheet \"") + giant.left(kQuotedTextChars) +
+             QStringLiteral("...\" (4194304 characters), cell B2 (row 2, column 2, TE): \"x\" is not a number.")},
+        {"a sheet's name of 4 MiB", "_TR", [&] { return zipFixture(xlsxFixtureParts({sheet(giant, badPoint)})); },
+         QStringLiteral("Data_CST.xls，工作表「") + giant.left(kQuotedTextChars) +
+             QStringLiteral("...」（共 4194304 個字元），儲存格 B2（第 2 列第 2 欄，TE）的內容「x」不是數值。")},
+        {"a sheet's name of HTML", "_eng", [&] { return zipFixture(xlsxFixtureParts({sheet(html, badPoint)})); },
+         QStringLiteral("Data_CST.xls, sheet \"") + html.left(kQuotedTextChars) +
+             QStringLiteral("...\" (69 characters), cell B2 (row 2, column 2, TE): \"x\" is not a number.")},
+        {"a sheet's target of 8 MiB", "_eng", longTarget,
+         QStringLiteral(" cannot be read: the workbook is damaged (missing worksheet part xl/") +
+             QString(kQuotedTextChars - 3, QLatin1Char('A')) + QStringLiteral("... (8388611 characters))")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.suffix);
+        appState().LangSuffix = QString::fromLatin1(c.suffix);
+        ASSERT_TRUE(writeFixtureFile(file("Data_CST.xls"), c.bytes()));
+        MessageCapture messages;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
+        const QString message = messages.last();
+        EXPECT_LT(message.size(), 400) << message.left(400).toStdString();
+        EXPECT_TRUE(message.contains(c.quote)) << message.left(400).toStdString();
+        EXPECT_TRUE(message.endsWith(ImportText::unchanged()));
+        EXPECT_EQ(groupRows(0).size(), 2);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+    }
+    appState().LangSuffix = QStringLiteral("_eng");
 }
 
 TEST_F(RatingPoints, AWorkbookAsLargeAsTheReaderTakesStaysWithinMemory)

@@ -113,12 +113,20 @@ TEST_F(XlsReader, IncompleteOrForeignOutputIsRefused)
         // of a line.
         {"CSXLS 1\nSHEET S\nT 0 1 1 ab\nLIMIT memory 256\n", "stopped at its memory limit of 256 MB"},
         {"\nLIMIT time 3\n", "did not finish within 3 s"},
+        // What a reader that ran wild prints is quoted short.
+        {"FAIL " + QByteArray(100000, '7') + " open\n",
+         "freexl error 7777777777777777777777777777777777777777... "
+         "(100000 characters))"},
+        {"\nLIMIT memory " + QByteArray(100000, '9') + "\n",
+         "limit of 9999999999999999999999999999999999999999... "
+         "(100000 characters) MB"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.out.toStdString());
+        SCOPED_TRACE(c.out.left(80).toStdString());
         QString error;
         EXPECT_FALSE(parseXlsReaderOutput(c.out, &error));
-        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.left(400).toStdString();
+        EXPECT_LT(error.size(), 400);
     }
 }
 

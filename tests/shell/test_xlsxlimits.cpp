@@ -1,6 +1,7 @@
 // .xlsx workbooks are read in the program's own process: a damaged or
 // oversized package is refused with one error naming the file, within
 // bounded memory, and never ends the program.
+#include "engine/base/messages.h"
 #include "fixtures/xlsx.h"
 #include "shell/workbook/excelworkbook.h"
 #include "shell/workbook/xlsxpackage.h"
@@ -161,6 +162,63 @@ TEST_F(XlsxLimits, PackagesOverALimitOfTheirPartsAreRefused)
         SCOPED_TRACE(c.what);
         const QString error = loadError(zipFixture(c.parts));
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+}
+
+TEST_F(XlsxLimits, TheWorkbooksTextsInARefusalAreQuotedShort)
+{
+    // A target, a name or a reference of any length in the package is told
+    // by its first characters and its length: the refusal stays a few
+    // hundred characters long, whatever the workbook holds.
+    const qsizetype n = qsizetype(8) << 20;
+    const QByteArray as(n, 'A');
+    const QString cut = QStringLiteral("... (%1 characters)");
+    const QByteArray sheetTarget = "Target=\"worksheets/sheet1.xml\"";
+    const QString rels = QStringLiteral("xl/_rels/workbook.xml.rels");
+    // A part whose unpacked size is not the one its headers give, under a
+    // name of 60,000 characters.
+    QList<ZipFixtureEntry> damagedPart;
+    for (const auto& [name, data] : oneSheet())
+        damagedPart.append({name, data});
+    const QString longName = QStringLiteral("xl/media/") + QString(60000, QLatin1Char('m'));
+    damagedPart.append({longName, QByteArray(4096, 'x'), true, 1, {}, {}, 16});
+    struct Case {
+        const char* what;
+        QByteArray package;
+        QString quote;
+    };
+    const Case cases[] = {
+        {"a sheet's target of 8 MiB", zipFixture(replaced(oneSheet(), rels, sheetTarget, "Target=\"" + as + '"')),
+         QStringLiteral("(missing worksheet part xl/") + QString(kQuotedTextChars - 3, QLatin1Char('A')) +
+             cut.arg(n + 3) + u')'},
+        {"a sheet's target of 8 MiB above the package's root",
+         zipFixture(replaced(oneSheet(), rels, sheetTarget, "Target=\"../../" + as + '"')),
+         QStringLiteral("a relationship leads out of the package: ../../") +
+             QString(kQuotedTextChars - 6, QLatin1Char('A')) + cut.arg(n + 6) + u')'},
+        {"a cell reference of 8 MiB", zipFixture(withRows("<row><c r=\"" + as + "\"><v>1</v></c></row>")),
+         QStringLiteral("(sheet Sheet1: bad cell reference ") + QString(kQuotedTextChars, QLatin1Char('A')) +
+             cut.arg(n) + u')'},
+        {"a sheet's name of 8 MiB",
+         zipFixture(replaced(withRows("<row><c r=\"1A\"><v>1</v></c></row>"), QStringLiteral("xl/workbook.xml"),
+                             "name=\"Sheet1\"", "name=\"" + as + '"')),
+         QStringLiteral("(sheet ") + QString(kQuotedTextChars, QLatin1Char('A')) + cut.arg(n) +
+             QStringLiteral(": bad cell reference 1A)")},
+        // The XML reader's own error quotes the sheet (its names are read
+        // whole only up to some length: a longer one is an error of its
+        // own).
+        {"an XML error that quotes 4,000 characters of the sheet",
+         zipFixture(withRows("<row><" + QByteArray(4000, 'p') + ":c/></row>")),
+         QStringLiteral("(sheet Sheet1: Namespace prefix '") + QString(kQuotedDetailChars - 18, QLatin1Char('p')) +
+             cut.arg(4032) + u')'},
+        {"a damaged part of a name of 60,000 characters", zipFixture(damagedPart),
+         QStringLiteral("(its part ") + longName.left(kQuotedTextChars) + cut.arg(longName.size()) +
+             QStringLiteral(" is damaged)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString error = loadError(c.package);
+        EXPECT_LT(error.size(), 400) << error.left(400).toStdString();
+        EXPECT_TRUE(error.contains(c.quote)) << error.left(400).toStdString();
     }
 }
 
