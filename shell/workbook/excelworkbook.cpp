@@ -604,7 +604,7 @@ bool NumberStyles::read(const QByteArray& xml)
     const QByteArray bom("\xEF\xBB\xBF");
     m_bom = xml.startsWith(bom);
     m_text = QString::fromUtf8(m_bom ? xml.mid(bom.size()) : xml);
-    QXmlStreamReader rd(m_text);
+    XlsxXmlReader rd(m_text);
     QStringList stack;
     auto element = [&](qint64 start, qint64 pos) {
         Element e;
@@ -617,7 +617,7 @@ bool NumberStyles::read(const QByteArray& xml)
         return e;
     };
     while (!rd.atEnd()) {
-        const auto tok = rd.readNext();
+        const auto tok = rd.next();
         const qint64 pos = rd.characterOffset();
         const qint64 start = tagStart(m_text, pos);
         if (tok == QXmlStreamReader::StartElement) {
@@ -815,9 +815,9 @@ QString stylesPartOf(const QList<QPair<QString, QByteArray>>& entries)
     const int types = findEntry(entries, QStringLiteral("[Content_Types].xml"));
     if (types < 0)
         return QString();
-    QXmlStreamReader rd(entries[types].second);
+    XlsxXmlReader rd(entries[types].second);
     while (!rd.atEnd()) {
-        if (rd.readNext() != QXmlStreamReader::StartElement || rd.name() != QLatin1String("Override"))
+        if (rd.next() != QXmlStreamReader::StartElement || rd.name() != QLatin1String("Override"))
             continue;
         const auto a = rd.attributes();
         if (a.value(QLatin1String("ContentType")) ==
@@ -827,6 +827,21 @@ QString stylesPartOf(const QList<QPair<QString, QByteArray>>& entries)
         }
     }
     return QString();
+}
+
+// The parts that only a save reads (the content types and the style sheet)
+// refused as the parts read at once are, so that a workbook the save would
+// refuse is refused when it is read (an export's template before anything
+// is filled): why, naming the part, or nothing.
+std::optional<QString> partSavingRefuses(const QList<QPair<QString, QByteArray>>& entries)
+{
+    const int types = findEntry(entries, QStringLiteral("[Content_Types].xml"));
+    const QString styles = types < 0 ? QString() : stylesPartOf(entries);
+    for (const int index : {types, styles.isEmpty() ? -1 : findEntry(entries, styles)})
+        if (index >= 0)
+            if (const auto why = xlsxXmlRefusal(entries[index].second))
+                return QStringLiteral("%1: %2").arg(entries[index].first, *why);
+    return std::nullopt;
 }
 
 // A written cell. `style` is the cell format a new cell takes (from its row
@@ -904,13 +919,13 @@ struct SheetScan {
 // out of order, bad XML or no sheetData are errors.
 bool scanSheet(const QString& text, SheetScan& scan, QString* error)
 {
-    QXmlStreamReader rd(text);
+    XlsxXmlReader rd(text);
     QStringList stack;
     QList<RawRow>& rows = scan.rows;
     qint64 otherStart = -1;
     int otherDepth = 0;
     while (!rd.atEnd()) {
-        const auto tok = rd.readNext();
+        const auto tok = rd.next();
         const qint64 pos = rd.characterOffset();
         const qint64 start = tagStart(text, pos);
         if (tok == QXmlStreamReader::StartElement) {
@@ -1297,6 +1312,11 @@ std::optional<ExcelWorkbook> ExcelWorkbook::fromXlsxBytes(const QByteArray& byte
     auto entries = unpackXlsxPackage(bytes, error);
     if (!entries)
         return std::nullopt;
+    if (const auto why = partSavingRefuses(*entries)) {
+        if (error)
+            *error = xlsxDamagedText(*why);
+        return std::nullopt;
+    }
     auto fail = [error](const QString& why) -> std::optional<ExcelWorkbook> {
         if (error)
             *error = why;

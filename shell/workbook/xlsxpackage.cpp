@@ -6,7 +6,12 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#include <QStringConverter>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -24,7 +29,273 @@ QString partTooLarge(const QString& name)
                                 .arg(quotedText(name, QChar()), QString::number(kXlsxMaxPartBytes >> 20)));
 }
 
+// ---- The pass over a part's XML before it is parsed -----------------------
+//
+// It reads the part's units (bytes of UTF-8 or Latin-1 text, or UTF-16 code
+// units: the markup is ASCII in all of them) once from start to end, as the
+// XML parser would take them up to the parser's first error, and keeps no
+// more than a count per open element that declares namespaces (at most
+// kXlsxMaxXmlNamespaces of them). Where the part is not well formed the
+// parser stops with its own error; all the pass must do is see every
+// construct that the parser reads before that error.
+
+QString documentTypeText()
+{
+    return QStringLiteral("a document type declaration (DTD), which no workbook part has");
+}
+
+QString entityText()
+{
+    return QStringLiteral("a reference to an entity that is not declared");
+}
+
+constexpr bool isXmlBlank(char32_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+template <typename At>
+bool unitsStartWith(qsizetype n, const At& at, qsizetype from, std::string_view text)
+{
+    if (from < 0 || n - from < qsizetype(text.size()))
+        return false;
+    for (size_t k = 0; k < text.size(); ++k)
+        if (at(from + qsizetype(k)) != char32_t(uchar(text[k])))
+            return false;
+    return true;
+}
+
+// Where the first `end` at or after `from` ends; n when there is none.
+template <typename At>
+qsizetype unitsPast(qsizetype n, const At& at, qsizetype from, std::string_view end)
+{
+    for (qsizetype i = from; i < n; ++i)
+        if (unitsStartWith(n, at, i, end))
+            return i + qsizetype(end.size());
+    return n;
+}
+
+// The reference that starts at `from` (an '&'): where the scan goes on, or
+// nothing when it names an entity other than XML's own five. Character
+// references and a '&' that starts no reference are left to the parser.
+template <typename At>
+std::optional<qsizetype> pastReference(qsizetype n, const At& at, qsizetype from)
+{
+    qsizetype i = from + 1;
+    if (i < n && at(i) == u'#')
+        return i;
+    while (i < n) {
+        const char32_t c = at(i);
+        if (c == u';' || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'' || isXmlBlank(c))
+            break;
+        ++i;
+    }
+    if (i == from + 1 || i == n || at(i) != u';')
+        return i;
+    for (const std::string_view known : {"amp", "lt", "gt", "quot", "apos"})
+        if (i - from - 1 == qsizetype(known.size()) && unitsStartWith(n, at, from + 1, known))
+            return i + 1;
+    return std::nullopt;
+}
+
+// The markup of the units: comments, CDATA sections and processing
+// instructions are passed over, and a start tag is read to the '>' that is
+// outside its quoted values, counting its attributes by their '='.
+template <typename At>
+std::optional<QString> markupRefusal(qsizetype n, const At& at)
+{
+    const auto tooManyAttributes = [] {
+        return QStringLiteral("a tag with more than %1 attributes").arg(kXlsxMaxTagAttributes);
+    };
+    const auto tooManyNamespaces = [] {
+        return QStringLiteral("more than %1 namespace declarations in force").arg(kXlsxMaxXmlNamespaces);
+    };
+    int depth = 0;
+    int namespaces = 0;
+    // The open elements that declare namespaces: their depth and how many.
+    QVarLengthArray<std::pair<int, int>, 16> scopes;
+    qsizetype i = 0;
+    while (i < n) {
+        const char32_t c = at(i);
+        if (c == u'&') {
+            const auto past = pastReference(n, at, i);
+            if (!past)
+                return entityText();
+            i = *past;
+            continue;
+        }
+        if (c != u'<') {
+            ++i;
+            continue;
+        }
+        if (unitsStartWith(n, at, i, "<!--")) {
+            i = unitsPast(n, at, i + 4, "-->");
+        } else if (unitsStartWith(n, at, i, "<![CDATA[")) {
+            i = unitsPast(n, at, i + 9, "]]>");
+        } else if (unitsStartWith(n, at, i, "<!")) {
+            return documentTypeText();
+        } else if (unitsStartWith(n, at, i, "<?")) {
+            i = unitsPast(n, at, i + 2, "?>");
+        } else if (unitsStartWith(n, at, i, "</")) {
+            i = unitsPast(n, at, i + 2, ">");
+            if (!scopes.isEmpty() && scopes.last().first == depth) {
+                namespaces -= scopes.last().second;
+                scopes.removeLast();
+            }
+            depth = qMax(0, depth - 1);
+        } else {
+            // A start tag: each attribute has one '=' outside the quotes.
+            int attributes = 0;
+            int declared = 0;
+            qsizetype name = -1;  // where the last name of the tag began
+            bool inName = false;
+            char32_t last = 0;  // the last unit outside the quotes
+            for (++i; i < n; ++i) {
+                const char32_t t = at(i);
+                if (t == u'>')
+                    break;
+                if (t == u'"' || t == u'\'') {
+                    for (++i; i < n && at(i) != t;) {
+                        if (at(i) != u'&') {
+                            ++i;
+                            continue;
+                        }
+                        const auto past = pastReference(n, at, i);
+                        if (!past)
+                            return entityText();
+                        i = *past;
+                    }
+                    inName = false;
+                    last = t;
+                    continue;
+                }
+                last = t;
+                if (t == u'=') {
+                    if (++attributes > kXlsxMaxTagAttributes)
+                        return tooManyAttributes();
+                    if (name >= 0 && unitsStartWith(n, at, name, "xmlns") &&
+                        (at(name + 5) == u':' || at(name + 5) == u'=' || isXmlBlank(at(name + 5))) &&
+                        namespaces + ++declared > kXlsxMaxXmlNamespaces)
+                        return tooManyNamespaces();
+                    name = -1;
+                    inName = false;
+                } else if (isXmlBlank(t)) {
+                    inName = false;
+                } else if (!inName) {
+                    name = i;
+                    inName = true;
+                }
+            }
+            if (i < n && last != u'/') {
+                ++depth;
+                if (declared > 0) {
+                    scopes.append({depth, declared});
+                    namespaces += declared;
+                }
+            }
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Refuses an XML declaration at `from` whose encoding `accepted` does not
+// take (the name in lower case without '-' and '_': "utf8"). The parser
+// decodes a part again in the encoding its declaration names, so a part
+// declared in another encoding than the one it is read in would show the
+// parser other markup than this pass saw.
+template <typename At, typename Accepted>
+std::optional<QString> declarationRefusal(qsizetype n, const At& at, qsizetype from, const Accepted& accepted)
+{
+    if (!unitsStartWith(n, at, from, "<?xml") || from + 5 >= n || !isXmlBlank(at(from + 5)))
+        return std::nullopt;
+    const qsizetype end = unitsPast(n, at, from + 5, "?>");
+    qsizetype i = from + 5;
+    while (i < end) {
+        while (i < end && isXmlBlank(at(i)))
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < end && at(i) != u'=' && !isXmlBlank(at(i)))
+            ++i;
+        const bool isEncoding = i - nameStart == 8 && unitsStartWith(n, at, nameStart, "encoding");
+        while (i < end && isXmlBlank(at(i)))
+            ++i;
+        if (i >= end || at(i) != u'=')
+            break;
+        ++i;
+        while (i < end && isXmlBlank(at(i)))
+            ++i;
+        if (i >= end || (at(i) != u'"' && at(i) != u'\''))
+            break;
+        const char32_t quote = at(i);
+        QByteArray value;
+        for (++i; i < end && at(i) != quote; ++i) {
+            const char32_t v = at(i);
+            if (v == u'-' || v == u'_')
+                continue;
+            // No encoding's name has more than a few dozen letters.
+            value += v < 128 && value.size() < 64 ? char(v >= u'A' && v <= u'Z' ? v + 32 : v) : '?';
+        }
+        ++i;
+        if (isEncoding && !accepted(value))
+            return QStringLiteral("an XML declaration that names another encoding than UTF-8 or the part's own");
+    }
+    return std::nullopt;
+}
+
+template <typename At, typename Accepted>
+std::optional<QString> partRefusal(qsizetype n, const At& at, qsizetype start, const Accepted& accepted)
+{
+    if (auto why = declarationRefusal(n, at, start, accepted))
+        return why;
+    return markupRefusal(n, at);
+}
+
 }  // namespace
+
+std::optional<QString> xlsxXmlRefusal(const QByteArray& xml)
+{
+    const auto* b = reinterpret_cast<const uchar*>(xml.constData());
+    const qsizetype n = xml.size();
+    // The parser picks the encoding as this does, from the first bytes.
+    const std::optional<QStringConverter::Encoding> encoding =
+        n >= 4 ? QStringConverter::encodingForData(xml, u'<') : std::nullopt;
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        // Latin-1 shows the markup of UTF-8 in the same bytes.
+        const auto at = [b](qsizetype k) { return char32_t(b[k]); };
+        const qsizetype start = unitsStartWith(n, at, 0, "\xEF\xBB\xBF") ? 3 : 0;
+        return partRefusal(n, at, start, [](const QByteArray& name) {
+            return name == "utf8" || name == "iso88591" || name == "latin1";
+        });
+    }
+    if (*encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf16BE) {
+        const bool le = *encoding == QStringConverter::Utf16LE;
+        const auto at = [b, le](qsizetype k) {
+            return le ? char32_t(b[2 * k] | b[2 * k + 1] << 8) : char32_t(b[2 * k] << 8 | b[2 * k + 1]);
+        };
+        const qsizetype units = n / 2;
+        const bool bom = at(0) == 0xFEFF;
+        // "UTF-16" alone is read by the byte order mark.
+        return partRefusal(units, at, bom ? 1 : 0, [le, bom](const QByteArray& name) {
+            return name == (le ? "utf16le" : "utf16be") || (bom && name == "utf16");
+        });
+    }
+    return QStringLiteral("XML in another encoding than UTF-8 or UTF-16");
+}
+
+std::optional<QString> xlsxXmlRefusal(QStringView xml)
+{
+    // The parser reads a text as UTF-8, where a lone surrogate becomes '?'.
+    const auto at = [xml](qsizetype k) -> char32_t {
+        const QChar c = xml[k];
+        if (!c.isSurrogate())
+            return c.unicode();
+        const bool paired = c.isHighSurrogate() ? k + 1 < xml.size() && xml[k + 1].isLowSurrogate()
+                                                : k > 0 && xml[k - 1].isHighSurrogate();
+        return paired ? char32_t(QChar::ReplacementCharacter) : char32_t(u'?');
+    };
+    return markupRefusal(xml.size(), at);
+}
 
 QString xlsxDamagedText(const QString& detail)
 {
@@ -127,13 +398,38 @@ std::optional<QString> resolveXlsxTarget(const QString& sourceDir, const QString
 
 XlsxXmlReader::XlsxXmlReader(const QByteArray& xml) : m_bytes(xml), m_buffer(&m_bytes)
 {
+    if (const auto why = xlsxXmlRefusal(xml)) {
+        fail(*why);
+        return;
+    }
     m_buffer.open(QIODevice::ReadOnly);
     m_rd.setDevice(&m_buffer);
+}
+
+XlsxXmlReader::XlsxXmlReader(const QString& xml)
+{
+    if (const auto why = xlsxXmlRefusal(QStringView(xml))) {
+        fail(*why);
+        return;
+    }
+    m_rd.addData(xml);
 }
 
 QXmlStreamReader::TokenType XlsxXmlReader::next()
 {
     const auto token = m_rd.readNext();
+    // The pass before reading refuses both; should the parser still see a
+    // document type, it stops at it, before anything it declares is used,
+    // and an entity left unresolved (declared outside the part) would lose
+    // its text.
+    if (token == QXmlStreamReader::DTD) {
+        fail(documentTypeText());
+        return QXmlStreamReader::Invalid;
+    }
+    if (token == QXmlStreamReader::EntityReference) {
+        fail(entityText());
+        return QXmlStreamReader::Invalid;
+    }
     if (token == QXmlStreamReader::StartElement) {
         if (++m_depth > kXlsxMaxXmlDepth) {
             fail(QStringLiteral("elements nested more than %1 deep").arg(kXlsxMaxXmlDepth));
@@ -151,7 +447,7 @@ QString XlsxXmlReader::elementText()
     const int depth = m_depth;
     while (!m_rd.atEnd()) {
         const auto token = next();
-        if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference)
+        if (token == QXmlStreamReader::Characters)
             text += m_rd.text();
         else if (token == QXmlStreamReader::EndElement && m_depth < depth)
             break;

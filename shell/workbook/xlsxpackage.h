@@ -14,6 +14,14 @@
 //  - the XML of a part is read through XlsxXmlReader, which reads the bytes
 //    in pieces (not decoded whole at once) and refuses elements nested
 //    deeper than kXlsxMaxXmlDepth;
+//  - before the XML parser sees a part, one linear pass over it
+//    (xlsxXmlRefusal) refuses what no workbook holds and what would make
+//    the parser's work or memory grow faster than the part: a document type
+//    declaration (its entities expand without bound), a reference to an
+//    entity other than XML's own five, a tag with more than
+//    kXlsxMaxTagAttributes attributes or more than kXlsxMaxXmlNamespaces
+//    namespace declarations in force, and an encoding other than UTF-8 or
+//    UTF-16 or other than the one the part is written in;
 //  - the cells, shared strings and relationships read are counted against
 //    kXlsxMaxCells and kXlsxMaxRelationships by the reader of the workbook.
 // The limits lie far above any workbook the program reads (its templates
@@ -24,6 +32,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringView>
 #include <QXmlStreamReader>
 #include <optional>
 
@@ -54,6 +63,25 @@ constexpr qint64 kXlsxMaxCells = 1000000;
 constexpr int kXlsxMaxRelationships = 2 * kXlsxMaxParts;
 // Nesting of the XML elements of a part: a worksheet nests about ten deep.
 constexpr int kXlsxMaxXmlDepth = 128;
+// Attributes of one tag, namespace declarations included. Qt's XML reader
+// compares each attribute of a tag with the others, so a tag's time grows
+// with the square of its attributes (100,000 took half a minute). The tags
+// with the most attributes that spreadsheet programs write have about 25
+// (sheetProtection, sheetView, customSheetView, pageSetup; a root element
+// with a dozen namespace declarations); the program's templates and the test
+// workbooks have at most 8, a workbook saved by LibreOffice 15. Ten times
+// that keeps the reader within a few times its time on short tags: a part
+// filled with tags of 256 attributes takes about two and a half times as
+// long per byte (bench/bench_workbook.cpp), a few seconds for 32 MB.
+constexpr int kXlsxMaxTagAttributes = 256;
+// Namespace declarations in force at one place of a part (on the elements
+// that enclose it). The reader looks a prefix up among all of them, so the
+// time of a tag grows with their number (128 elements nested, each with 64
+// declarations, made a part read 15 times slower); workbooks declare a
+// dozen or two, on the root element and in extensions. The length of a tag
+// is not bounded: the reader takes long names and values in linear time,
+// and real workbooks hold long ones (range lists, link targets).
+constexpr int kXlsxMaxXmlNamespaces = 256;
 
 // Why a workbook is refused, as the end of a sentence that starts with the
 // file's name ("... cannot be read: <why>").
@@ -72,13 +100,26 @@ std::optional<QList<QPair<QString, QByteArray>>> unpackXlsxPackage(const QByteAr
 // the target climbs above the package's root.
 std::optional<QString> resolveXlsxTarget(const QString& sourceDir, const QString& target);
 
+// Why the XML of a part is refused before a parser reads it (see the top of
+// this file); nothing when it may be read. The bytes are looked at in the
+// encoding the XML parser reads them in: UTF-8 (or Latin-1) by default,
+// UTF-16 when a byte order mark or the first character says so; a text is
+// looked at as it is.
+std::optional<QString> xlsxXmlRefusal(const QByteArray& xml);
+std::optional<QString> xlsxXmlRefusal(QStringView xml);
+
 // A QXmlStreamReader over the bytes of one part that reads them in pieces
 // and stops with an error at elements nested deeper than kXlsxMaxXmlDepth.
-// Use next() and elementText() instead of the reader's readNext() and
-// readElementText(), so that every element read is counted.
+// It reads nothing of a part that xlsxXmlRefusal refuses (the error says
+// why), and stops at a document type declaration or an entity reference
+// that the reader would not resolve. Use next() and elementText() instead
+// of the reader's readNext() and readElementText(), so that every element
+// read is counted.
 class XlsxXmlReader {
 public:
     explicit XlsxXmlReader(const QByteArray& xml);
+    // A text already decoded (its XML declaration's encoding is not read).
+    explicit XlsxXmlReader(const QString& xml);
     XlsxXmlReader(const XlsxXmlReader&) = delete;
     XlsxXmlReader& operator=(const XlsxXmlReader&) = delete;
 
@@ -93,7 +134,10 @@ public:
     bool hasError() const { return m_rd.hasError(); }
     QString errorString() const { return m_rd.errorString(); }
     QStringView name() const { return m_rd.name(); }
+    QStringView qualifiedName() const { return m_rd.qualifiedName(); }
     QXmlStreamAttributes attributes() const { return m_rd.attributes(); }
+    QXmlStreamNamespaceDeclarations namespaceDeclarations() const { return m_rd.namespaceDeclarations(); }
+    qint64 characterOffset() const { return m_rd.characterOffset(); }
 
 private:
     QByteArray m_bytes;

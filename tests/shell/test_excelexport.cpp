@@ -356,14 +356,45 @@ TEST_F(TemplateExport, ADamagedTemplateIsToldAndTheTargetKept)
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     const QByteArray targetBytes = good.readAll();
     good.close();
+    // An .xlsx template with one part's text replaced.
+    auto templateWith = [](const QString& part, const QByteArray& from, const QByteArray& to) {
+        XlsxFixtureSheet sheet;
+        sheet.name = QStringLiteral("Sheet1");
+        sheet.cells.append({1, 1, QStringLiteral("caption"), XlsxPlain});
+        auto parts = xlsxFixtureParts({sheet});
+        for (auto& [name, data] : parts)
+            if (name == part)
+                data.replace(from, to);
+        return zipFixture(parts);
+    };
+    const QByteArray documentType = "<!DOCTYPE x [<!ENTITY a \"" + QByteArray(4000, 'A') + "\">]>";
+    QByteArray attributes;
+    for (int i = 0; i < 300; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
     const struct {
         const char* what;
         QByteArray bytes;
+        const char* reason = "";
     } cases[] = {
         {"empty", QByteArray()},
         {"text", QByteArray("random text\n")},
         {"truncated zip", QByteArray("PK\x03\x04", 4) + QByteArray(60, '\x01')},
         {"damaged .xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\xFF')},
+        // Parts that a filled template's save reads as well as those its
+        // opening reads are refused before anything is written.
+        {"a document type in its sheet",
+         templateWith(QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet ", documentType + "<worksheet "),
+         "the workbook is damaged (sheet Sheet1: a document type declaration (DTD), which no workbook part has)"},
+        {"a document type in its style sheet",
+         templateWith(QStringLiteral("xl/styles.xml"), "<styleSheet ", documentType + "<styleSheet "),
+         "the workbook is damaged (xl/styles.xml: a document type declaration (DTD), which no workbook part has)"},
+        {"a document type in its content types",
+         templateWith(QStringLiteral("[Content_Types].xml"), "<Types ", documentType + "<Types "),
+         "the workbook is damaged ([Content_Types].xml: a document type declaration (DTD), which no workbook part "
+         "has)"},
+        {"a cell of 300 attributes",
+         templateWith(QStringLiteral("xl/worksheets/sheet1.xml"), "<c r=\"A1\"", "<c r=\"A1\"" + attributes),
+         "the workbook is damaged (sheet Sheet1: a tag with more than 256 attributes)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,6 +411,7 @@ TEST_F(TemplateExport, ADamagedTemplateIsToldAndTheTargetKept)
             messages.last().startsWith(QStringLiteral("The export template sourceTable_eng.xls in the "
                                                       "program directory is damaged and cannot be read (")))
             << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().contains(QLatin1String(c.reason))) << messages.last().toStdString();
         EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
         QFile after(target);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
