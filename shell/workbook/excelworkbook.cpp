@@ -244,7 +244,7 @@ std::optional<QList<Relationship>> readRels(const QByteArray& xml, const QString
         if (rd.next() == QXmlStreamReader::StartElement && rd.name() == QLatin1String("Relationship")) {
             if (rels.size() == kXlsxMaxRelationships) {
                 *error = xlsxTooLargeText(QStringLiteral("its part %1 holds more than %2 relationships")
-                                              .arg(part, QString::number(kXlsxMaxRelationships)));
+                                              .arg(quotedText(part, QChar()), QString::number(kXlsxMaxRelationships)));
                 return std::nullopt;
             }
             const auto a = rd.attributes();
@@ -253,7 +253,8 @@ std::optional<QList<Relationship>> readRels(const QByteArray& xml, const QString
         }
     }
     if (rd.hasError()) {
-        *error = xlsxDamagedText(QStringLiteral("%1: %2").arg(part, quotedDetail(rd.errorString())));
+        *error =
+            xlsxDamagedText(QStringLiteral("%1: %2").arg(quotedText(part, QChar()), quotedDetail(rd.errorString())));
         return std::nullopt;
     }
     return rels;
@@ -840,7 +841,7 @@ std::optional<QString> partSavingRefuses(const QList<QPair<QString, QByteArray>>
     for (const int index : {types, styles.isEmpty() ? -1 : findEntry(entries, styles)})
         if (index >= 0)
             if (const auto why = xlsxXmlRefusal(entries[index].second))
-                return QStringLiteral("%1: %2").arg(entries[index].first, *why);
+                return QStringLiteral("%1: %2").arg(quotedText(entries[index].first, QChar()), *why);
     return std::nullopt;
 }
 
