@@ -2,6 +2,7 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "engine/base/wholefile.h"
 #include "shell/documents.h"
 #include "shell/modalwindow.h"
 #include "shell/programfiles.h"
@@ -37,8 +38,10 @@ void TNotesWindow::FormShow()
     const QString fileName = notesFileName();
     const QString path = programFile(fileName);
     Memo1->clear();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    // A regular file only (a named pipe would hold the window), and no more
+    // of it than a notes text holds.
+    const std::optional<QByteArray> read = readFileAtMost(path, kMaxProgramTextBytes);
+    if (!read) {
         // The path as the system writes it (the name is built with the
         // program's backslashes).
         showMessage(QStringLiteral("This file(") + QDir::toNativeSeparators(path) +
@@ -48,7 +51,7 @@ void TNotesWindow::FormShow()
     }
     // The notes are UTF-8 (older files in the system code page read as
     // Latin-1 rather than lose lines).
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())

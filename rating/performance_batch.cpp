@@ -51,11 +51,12 @@ QString differenceEntry(double kelvin)
 
 bool openInput(QFile& file, const QString& path)
 {
-    file.setFileName(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A regular file only: a named pipe in its place is never waited on.
+    QString why;
+    if (openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Text, &why))
         return true;
     showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
-                    QStringLiteral("\" cannot be read (") + file.errorString() + QStringLiteral(")."),
+                    QStringLiteral("\" cannot be read (") + why + QStringLiteral(")."),
                 MsgKind::Error);
     return false;
 }

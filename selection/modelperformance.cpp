@@ -269,12 +269,7 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
             // A zero scale is no scale.
             x = (P - rs.PF_m) / (rs.PF_s != 0 ? rs.PF_s : 1.0);
         }
-        double pf = rs.PF_X[0];
-        double xk = 1.0;
-        for (int k = 1; k <= 9; ++k) {
-            xk *= x;
-            pf += rs.PF_X[k] * xk;
-        }
+        double pf = RequireFinitePowerFactorCurve(PowerFactorCurveAt(rs.PF_X, x));
         if ((group == 9 || group == 10) && pf == 0)
             pf = StdPowerFactorPercent(app.StdPF);
         s.SelPowerFactor = pf;

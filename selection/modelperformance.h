@@ -29,7 +29,10 @@
 // Fails, with a text to show, when the fit fails, the speed entry of a
 // frequency-step series is not a whole number, the property tables give no
 // state of the cycle, a divisor of the cycle is zero or the discharge
-// search finds no temperature.
+// search finds no temperature. A damaged field of the model's row read for
+// the power factor, or a power-factor curve that gives no finite value,
+// throws DatabaseError (RequireFinitePowerFactorCurve), which the search
+// tells as the tables' error.
 #include "engine/base/ratingstate.h"
 
 #include <QString>

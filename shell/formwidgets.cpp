@@ -1,5 +1,8 @@
 #include "shell/formwidgets.h"
 
+#include "shell/programfiles.h"
+
+#include <QImage>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -56,10 +59,9 @@ void PictureBox::setStretch(bool stretch)
 
 bool PictureBox::loadFromFile(const QString& path)
 {
-    QPixmap pm;
-    const bool ok = !path.isEmpty() && pm.load(path);
-    setPicture(ok ? pm : QPixmap());
-    return ok;
+    const QImage image = path.isEmpty() ? QImage() : readPictureFile(path);
+    setPicture(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    return !image.isNull();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)

@@ -42,8 +42,8 @@ public:
     bool hasPicture() const { return !m_pixmap.isNull(); }
     void setStretch(bool stretch);
     bool stretch() const { return m_stretch; }
-    // Loads a picture file; false (and the picture cleared) when the file is
-    // missing or unreadable.
+    // Loads a picture file (readPictureFile); false (and the picture
+    // cleared) when the file is missing, unreadable or no regular file.
     bool loadFromFile(const QString& path);
 
 protected:

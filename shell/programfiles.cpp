@@ -2,6 +2,7 @@
 
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "engine/base/wholefile.h"
 #include "shell/formwidgets.h"
 #include "shell/readahead.h"
 
@@ -106,8 +107,8 @@ void preloadProgramPicture(const QString& relative)
     const QString path = programFile(relative);
     if (preloaded().contains(path))
         return;
-    // QPixmap::load reads through QImageReader in the same way.
-    preloaded().insert(path, readOnWorker([path] { return QImageReader(path).read(); }));
+    // The box reads a picture without preloading in the same way.
+    preloaded().insert(path, readOnWorker([path] { return readPictureFile(path); }));
 }
 
 bool loadProgramPicture(PictureBox* box, const QString& relative)
@@ -134,10 +135,20 @@ bool loadProgramPicture(PictureBox* box, const QString& relative)
 std::optional<QString> readProgramText(const QString& relative, const QString& what)
 {
     const QString path = programFile(relative);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = readFileAtMost(path, kMaxProgramTextBytes);
+    if (!bytes) {
         reportMissingFileOnce(path, what);
         return std::nullopt;
     }
-    return QString::fromUtf8(f.readAll());
+    return QString::fromUtf8(*bytes);
+}
+
+QImage readPictureFile(const QString& path)
+{
+    QFile file;
+    if (!openRegularFile(file, path))
+        return QImage();
+    // The reader takes the format hint from the file's name, as it does
+    // when given the path.
+    return QImageReader(&file).read();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class PictureBox;
+class QImage;
 
 // Resolves `path` (absolute, or relative to appState().AppDir; '\' or '/'
 // separators) part by part, case-insensitively where the exact name does not
@@ -36,5 +37,14 @@ bool loadProgramPicture(PictureBox* box, const QString& relative);
 void preloadProgramPicture(const QString& relative);
 
 // Reads a UTF-8 text file of the program directory; nothing (and a message
-// once per run) when it is missing or unreadable.
+// once per run) when it is missing or unreadable, no regular file (a named
+// pipe is never waited on) or longer than kMaxProgramTextBytes.
 std::optional<QString> readProgramText(const QString& relative, const QString& what);
+// A notes text of the program directory holds a few pages; a file far
+// longer is not read (nor held in memory whole).
+inline constexpr qint64 kMaxProgramTextBytes = qint64(4) << 20;
+
+// The picture in the file `path`, read as QImageReader reads it (format by
+// the name's suffix, else by content) from a regular file only: a named
+// pipe or a device gives a null image and is never waited on.
+QImage readPictureFile(const QString& path);

@@ -1,5 +1,7 @@
 #include "shell/reportpage.h"
 
+#include "shell/programfiles.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -42,7 +44,7 @@ void RenderReportPage(QPainter& painter, const ReportPage& page, const QRectF& t
     for (const ReportItem& it : page.items) {
         switch (it.kind) {
         case ReportItem::Kind::Image: {
-            const QImage img(it.text);
+            const QImage img = readPictureFile(it.text);
             if (!img.isNull()) {
                 QSizeF size = img.size().scaled(it.rect.size().toSize(), Qt::KeepAspectRatio);
                 painter.drawImage(QRectF(it.rect.topLeft(), size), img);

@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 WholeFileWriter::WholeFileWriter(const QString& path) : m_path(path) {}
 
 WholeFileWriter::~WholeFileWriter()
@@ -92,28 +98,86 @@ bool replaceWholeFile(const QString& path, const QByteArray& bytes, QString* err
 
 bool copyWholeFile(const QString& source, const QString& dest, QString* error)
 {
-    QFile in(source);
+    QFile in;
+    QString why;
     QByteArray bytes;
-    if (in.open(QIODevice::ReadOnly))
+    if (openRegularFile(in, source, QIODevice::ReadOnly, &why)) {
         bytes = in.readAll();
-    if (!in.isOpen() || in.error() != QFileDevice::NoError) {
+        if (in.error() != QFileDevice::NoError)
+            why = in.errorString();
+    }
+    if (!why.isEmpty()) {
         if (error)
-            *error = QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(source), in.errorString());
+            *error = QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(source), why);
         return false;
     }
     return replaceWholeFile(dest, bytes, error);
+}
+
+namespace {
+
+QString notRegularFileText(mode_t mode)
+{
+    const char* what = S_ISDIR(mode)                    ? "a directory"
+                       : S_ISFIFO(mode)                 ? "a named pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "a special file";
+    return QStringLiteral("it is %1, not a regular file").arg(QLatin1String(what));
+}
+
+}  // namespace
+
+bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (file.isOpen())
+        file.close();
+    file.setFileName(path);
+    const QByteArray name = QFile::encodeName(path);
+    // The kind of file first, so that nothing else is ever opened.
+    struct stat st {};
+    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
+        return fail(qt_error_string(name.isEmpty() ? ENOENT : errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(notRegularFileText(st.st_mode));
+    // The path may name another file by now: the open does not wait (a pipe
+    // opened so returns at once), and the kind of what was opened decides.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(qt_error_string(errno));
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail(qt_error_string(err));
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return fail(notRegularFileText(opened.st_mode));
+    }
+    // Reads of a regular file never wait on other processes; the flag is
+    // taken back all the same, so the file reads as one opened plainly.
+    if (const int flags = ::fcntl(fd, F_GETFL); flags != -1)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    return true;
 }
 
 std::optional<QByteArray> readFileAtMost(const QString& path, qint64 maxBytes, QString* error, bool* tooLong)
 {
     if (tooLong)
         *tooLong = false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QFile file;
+    if (!openRegularFile(file, path, QIODevice::ReadOnly, error))
         return std::nullopt;
-    }
     QByteArray bytes;
     qint64 n = 0;
     // A file that says it is longer is not read at all; one that grows

@@ -1,11 +1,13 @@
 #pragma once
 // Replacing a file as a whole, or not at all; reading a file within a bound.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
+class QFile;
 class QSaveFile;
 
 // A file written in pieces that replaces `path` as a whole once it is
@@ -64,13 +66,25 @@ private:
 bool replaceWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // Copies the file `source` over `dest` the same way: the old `dest` stays
 // unless the whole copy is written. False, with *error, when the source
-// cannot be read or the copy not written.
+// cannot be read (also when it is no regular file, see openRegularFile) or
+// the copy not written.
 bool copyWholeFile(const QString& source, const QString& dest, QString* error = nullptr);
 
-// Reads the whole file `path` when it holds at most `maxBytes` bytes, in
-// pieces, never holding more than `maxBytes` + one piece, whatever size the
-// file claims or grows to while it is read. Nothing, with *error (the
-// system's words, or that the file is longer than `maxBytes` bytes), when
-// it cannot be read or is longer; *tooLong (when given) tells the second.
+// Opens `file` on `path` for reading (`mode`: ReadOnly, maybe with Text)
+// when `path` names a regular file, or a link to one, and never waits on the
+// open. A named pipe, a device, a socket or a directory is refused without
+// being opened (opening a pipe waits for a writer, a device may act on its
+// open): false, with *error ("it is a named pipe, not a regular file", or
+// the system's words when the file cannot be opened). A path swapped for
+// such a file between the check and the open is refused all the same.
+bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly,
+                     QString* error = nullptr);
+
+// Reads the whole file `path` when it is a regular file (openRegularFile)
+// that holds at most `maxBytes` bytes, in pieces, never holding more than
+// `maxBytes` + one piece, whatever size the file claims or grows to while it
+// is read. Nothing, with *error (why it cannot be opened, or that the file
+// is longer than `maxBytes` bytes), when it cannot be read or is longer;
+// *tooLong (when given) tells the second.
 std::optional<QByteArray> readFileAtMost(const QString& path, qint64 maxBytes, QString* error = nullptr,
                                          bool* tooLong = nullptr);

@@ -157,6 +157,26 @@ double StdPowerFactorPercent(double stdPF)
     return stdPF <= 1.0 ? stdPF * 100.0 : stdPF;
 }
 
+double PowerFactorCurveAt(const std::array<double, 10>& coeffs, double x)
+{
+    double pf = 0, xp = 1;
+    for (double c : coeffs) {
+        pf += c * xp;
+        xp *= x;
+    }
+    return pf;
+}
+
+double RequireFinitePowerFactorCurve(double curveValue)
+{
+    if (std::isfinite(curveValue))
+        return curveValue;
+    TSafeTable& model = DMAllData().tbModel;
+    throw DatabaseError(QStringLiteral("the power-factor curve (fields 'PF_X0' to 'PF_X9'%1) gives no finite value at "
+                                       "this point: its coefficients lie far beyond any power factor")
+                            .arg(model.FieldByName(QStringLiteral("PF_X0")).OfRow()));
+}
+
 double MotorCurrentOf(CalcGuard& g, double powerKW, double volt, double powerFactorPercent)
 {
     return MotorCurrentOf(g, powerKW, volt, powerFactorPercent, kPowerFactorPercent);

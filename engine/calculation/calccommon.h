@@ -23,6 +23,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class CalcGuard {
@@ -88,6 +89,17 @@ QString CalcStoppedMessage(const QString& reason);
 // setting is kept as a fraction (0.9 in a new settings file); a value above
 // 1 was entered as a percentage and is taken as it is.
 double StdPowerFactorPercent(double stdPF);
+
+// The power-factor curve of a model (PF_X0 .. PF_X9, in percent) at x:
+// PF_X0 + PF_X1 x + ... + PF_X9 x^9. Coefficients far beyond any power
+// factor can make it overflow to an infinity or to no number at all: a
+// damaged row of the model table, which RequireFinitePowerFactorCurve tells.
+double PowerFactorCurveAt(const std::array<double, 10>& coeffs, double x);
+// The curve's value when it is finite. Otherwise throws DatabaseError
+// ("... the power-factor curve (fields 'PF_X0' to 'PF_X9' of the model 'M',
+// ModelNo N) gives no finite value ..."), naming the model the model table
+// stands on, as a damaged field of the row is told.
+double RequireFinitePowerFactorCurve(double curveValue);
 
 // Motor current (A) of a three-phase motor: power (kW) x 1000 / volt /
 // power factor (%) x 100 / 1.732. A zero voltage or power factor records a

@@ -691,15 +691,12 @@ double ViBandValue(int serialType, int serialNo, int refTableNo, double idealVi)
 
 double PowerFactorOfCurve(double x, bool lowerBy2)
 {
-    const RatingState& rs = ratingState();
-    double pf = 0, xp = 1;
-    for (double c : rs.PF_X) {
-        pf += c * xp;
-        xp *= x;
-    }
+    // A curve that gives no number is a damaged model row, not a low power
+    // factor.
+    double pf = RequireFinitePowerFactorCurve(PowerFactorCurveAt(ratingState().PF_X, x));
     if (lowerBy2)
         pf -= 2.0;
-    if (!(pf > 70.0))  // also a curve that gives no number
+    if (pf <= 70.0)
         pf = 70.0;
     else if (pf >= 95.0)
         pf = 95.0;

@@ -58,7 +58,9 @@ std::optional<SpeedBand> SpeedBandOf(int serialNo, const QString& refNo, int spe
 double ViBandValue(int serialType, int serialNo, int refTableNo, double idealVi);
 
 // The model's power-factor curve (PF_X of the rating state) at x, lowered by
-// 2 when `lowerBy2`, held within 70 and 95 (%).
+// 2 when `lowerBy2`, held within 70 and 95 (%). A curve that gives no finite
+// value throws DatabaseError naming the model the model table stands on
+// (RequireFinitePowerFactorCurve).
 double PowerFactorOfCurve(double x, bool lowerBy2);
 
 // Motor heat taken by the liquid injection (W): (1 - e) x power (kW) x 1000,

@@ -98,6 +98,10 @@ public:
     bool IsNull() const;
     QVariant Value() const;  // null QVariant when empty
     QString AsString() const;
+    // An empty field reads as 0. A value that is no number, or no whole
+    // number within the range of int, throws DatabaseError naming the value
+    // and the field (fieldOfRow); so does a number that is not finite (NaN,
+    // an infinity).
     int AsInteger() const;  // floats rounded half to even
     double AsFloat() const;
     bool AsBoolean() const;
@@ -114,11 +118,21 @@ public:
     void SetAsFloat(double value) const;
     void Clear() const;
 
+    // Whose row the current row is, as a message about one of its values
+    // says it (empty where the table does not name its rows; the field's own
+    // value is left out):
+    //     " of the model 'VD5-140', ModelNo 7"
+    //     " of the rating point of REFRI 'R134a', Serial_Type 0, at TE -20,
+    //     TC 25, RPM 2950"
+    QString OfRow() const;
+
 private:
-    // The field and, where the table names its rows, whose row it is, as a
-    // message about a value of the field says it:
-    //     field 'Q_Times' of the model 'VD5-140', ModelNo 7
+    // The field and whose row it is: "field 'Q_Times'" + OfRow().
     QString fieldOfRow() const;
+    // OfRow() of a rating point; empty for a row of another kind.
+    QString ratingPointOfRow() const;
+    // The error that a number read from the field is not finite.
+    DatabaseError notFinite(double value) const;
 
     TDataSet* m_ds = nullptr;
     int m_index = -1;

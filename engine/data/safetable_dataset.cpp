@@ -64,11 +64,17 @@ QString TField::AsString() const
 
 double TField::AsFloat() const
 {
-    // Numbers, as the rows hold them, are read in place.
+    // Numbers, as the rows hold them, are read in place. A number that is
+    // not finite (an infinity the database holds, or a "nan" or "inf" text
+    // read as a number) is a damaged field: no calculation can use it.
     if (const QVariant* p = m_ds->currentField(m_index)) {
         const int id = p->typeId();
-        if (id == QMetaType::Double)
-            return *static_cast<const double*>(p->constData());
+        if (id == QMetaType::Double) {
+            const double d = *static_cast<const double*>(p->constData());
+            if (std::isfinite(d)) [[likely]]
+                return d;
+            throw notFinite(d);
+        }
         if (id == QMetaType::LongLong)
             return static_cast<double>(*static_cast<const qlonglong*>(p->constData()));
     }
@@ -79,13 +85,22 @@ double TField::AsFloat() const
         const QString t = v.toString();
         if (t.trimmed().isEmpty())
             return 0.0;
+        // (StrToFloat takes no "nan", "inf" or number beyond the range.)
         const auto d = StrToFloat(t);
         if (!d)
             throw DatabaseError(
                 QStringLiteral("%1 is not a valid floating point value (%2)").arg(quotedText(t), fieldOfRow()));
         return *d;
     }
-    return v.toDouble();
+    const double d = v.toDouble();
+    if (!std::isfinite(d))
+        throw notFinite(d);
+    return d;
+}
+
+DatabaseError TField::notFinite(double value) const
+{
+    return DatabaseError(QStringLiteral("%1 is not a finite number (%2)").arg(FloatToStr(value), fieldOfRow()));
 }
 
 int TField::AsInteger() const
@@ -163,7 +178,14 @@ QString shownValue(const QVariant& v)
 
 QString TField::fieldOfRow() const
 {
-    QString out = QStringLiteral("field '%1'").arg(FieldName());
+    return QStringLiteral("field '%1'").arg(FieldName()) + OfRow();
+}
+
+QString TField::OfRow() const
+{
+    QString out = ratingPointOfRow();
+    if (!out.isEmpty())
+        return out;
     for (const RowNaming& naming : kRowNamings) {
         const int nameIndex = m_ds->FieldIndex(naming.nameField);
         if (nameIndex < 0)
@@ -182,6 +204,40 @@ QString TField::fieldOfRow() const
                    QLatin1Char(' ') + shownValue(number);
         break;
     }
+    return out;
+}
+
+QString TField::ratingPointOfRow() const
+{
+    // The rows of the rating points (table Data, and the fits' queries of
+    // it) have no name: a point is named by its temperatures and speed and
+    // the refrigerant and series group it belongs to, those of them the row
+    // holds (not the field the message is about).
+    static const QString capacity = QStringLiteral("CAPACITY"), power = QStringLiteral("POWER");
+    static const QString at[] = {QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM")};
+    static const QString of[] = {QStringLiteral("REFRI"), QStringLiteral("Serial_Type")};
+    if (m_ds->FieldIndex(at[0]) < 0 || m_ds->FieldIndex(at[1]) < 0 ||
+        (m_ds->FieldIndex(of[0]) < 0 && m_ds->FieldIndex(capacity) < 0 && m_ds->FieldIndex(power) < 0))
+        return QString();
+    auto values = [this](const auto& names) {
+        QStringList shown;
+        for (const QString& name : names) {
+            const int index = m_ds->FieldIndex(name);
+            if (index < 0 || index == m_index)
+                continue;
+            const QVariant v = m_ds->fieldValue(index);
+            if (v.isValid() && !v.isNull())
+                shown << name + QLatin1Char(' ') + shownValue(v);
+        }
+        return shown.join(QStringLiteral(", "));
+    };
+    QString out = QStringLiteral(" of the rating point");
+    if (const QString group = values(of); !group.isEmpty())
+        out += QStringLiteral(" of ") + group + QLatin1Char(',');
+    if (const QString place = values(at); !place.isEmpty())
+        out += QStringLiteral(" at ") + place;
+    else if (out.endsWith(QLatin1Char(',')))
+        out.chop(1);
     return out;
 }
 

@@ -58,20 +58,21 @@ std::vector<int> RatedSpeeds(TQuery& q, int serialType)
 
 void OpenRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm)
 {
-    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER from Data where Serial_Type = ? and REFRI=? and rpm=?"),
+    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM,REFRI,Serial_Type from Data where Serial_Type = ? and "
+                          "REFRI=? and rpm=?"),
            {serialType, refKind, rpm});
 }
 
 void OpenRatedGridAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm)
 {
-    q.Open(QStringLiteral("select TE,TC from Data where Serial_Type = ? and REFRI=? and rpm=?"),
+    q.Open(QStringLiteral("select TE,TC,RPM,REFRI,Serial_Type from Data where Serial_Type = ? and REFRI=? and rpm=?"),
            {serialType, refKind, rpm});
 }
 
 void OpenRatedRowsAtPoint(TQuery& q, int serialType, const QString& refKind, double te, double tc)
 {
-    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=? and TE=? "
-                          "and TC=? order by RPM"),
+    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM,REFRI,Serial_Type from Data where Serial_Type = ? and "
+                          "REFRI=? and TE=? and TC=? order by RPM"),
            {serialType, refKind, te, tc});
 }
 
@@ -85,17 +86,18 @@ const std::vector<RatedRow>& RatedRowsByPoint::at(double te, double tc) const
 RatedRowsByPoint ReadRatedRowsByPoint(TQuery& q, int serialType, const QString& refKind)
 {
     // Served by the (Serial_Type, REFRI) index of Data.
-    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM from Data where Serial_Type = ? and REFRI=?"),
+    q.Open(QStringLiteral("select TE,TC,CAPACITY,POWER,RPM,REFRI,Serial_Type from Data where Serial_Type = ? and "
+                          "REFRI=?"),
            {serialType, refKind});
     RatedRowsByPoint out;
     // Only numbers equal a bound TE or TC (an empty or text field matches
-    // no number).
+    // no number); one that is not finite is a damaged point.
     auto number = [](const TField& f, double& v) {
         const QVariant x = f.Value();
         const int id = x.metaType().id();
         if (id != QMetaType::Double && id != QMetaType::LongLong)
             return false;
-        v = x.toDouble();
+        v = f.AsFloat();
         return true;
     };
     for (q.First(); !q.Eof(); q.Next()) {

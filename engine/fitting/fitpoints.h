@@ -90,6 +90,9 @@ QString FitPointText(double te, double tc);
 // in the order the database gives them.
 std::vector<int> RatedSpeeds(TQuery& q, int serialType);
 
+// The queries below also read RPM, REFRI and Serial_Type after the fields
+// they give, so that a damaged value names its rating point (TField).
+
 // Opens on q the refrigerant's points at one speed: TE, TC, CAPACITY, POWER.
 void OpenRatedPointsAtSpeed(TQuery& q, int serialType, const QString& refKind, int rpm);
 

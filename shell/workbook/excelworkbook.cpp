@@ -1264,10 +1264,11 @@ std::optional<ExcelWorkbook> loadXls(const QString& path, QString* error)
 
 std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString openError;
+    if (!openRegularFile(file, path, QIODevice::ReadOnly, &openError)) {
         if (error)
-            *error = QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), openError);
         return std::nullopt;
     }
     const QByteArray head = file.peek(8);

@@ -718,4 +718,50 @@ TEST_F(Performance, ZeroPowerOrCapacityStopsWithAMessage)
     EXPECT_FALSE(CalcPerformance().ok);
 }
 
+// A power-factor curve that gives no number is a damaged model row, not a
+// power factor of 70 %: a coefficient that is NaN (a "nan" text in the
+// field) or an infinity is named as a damaged field, finite coefficients so
+// large that the curve overflows name the curve; either way the model is
+// named and nothing is rated. A curve that is finite but far above 95 is held
+// at 95 as any other.
+TEST_F(Performance, APowerFactorCurveThatGivesNoNumberIsADamagedModelRow)
+{
+    const QString curve =
+        "the power-factor curve (fields 'PF_X0' to 'PF_X9' of the model 'M1', ModelNo 1) gives no "
+        "finite value at this point: its coefficients lie far beyond any power factor";
+    const struct {
+        const char* damage;
+        QString message;
+    } cases[] = {
+        {"PF_X0 = 'nan'", "NAN is not a finite number (field 'PF_X0' of the model 'M1', ModelNo 1)"},
+        {"PF_X0 = 9e999", "INF is not a finite number (field 'PF_X0' of the model 'M1', ModelNo 1)"},
+        {"PF_X0 = -9e999", "-INF is not a finite number (field 'PF_X0' of the model 'M1', ModelNo 1)"},
+        {"PF_X1 = 'inf'", "INF is not a finite number (field 'PF_X1' of the model 'M1', ModelNo 1)"},
+        {"PF_X0 = 1e308, PF_X1 = 1e308", curve},
+        {"PF_X0 = -1e308, PF_X1 = -1e308", curve},
+    };
+    AppState& a = appState();
+    TQuery& q = DMAllData().Query1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        q.ExecSQL(QStringLiteral("update Model set %1 where ModelNo = 1").arg(QLatin1String(c.damage)));
+        a.PointCurrent = -1;
+        ratingState().PowerFactor = -1;
+        const RunStatus st = calculate();
+        q.ExecSQL("update Model set PF_X0 = 80, PF_X1 = 0.1 where ModelNo = 1");
+        EXPECT_FALSE(st.ok);
+        EXPECT_TRUE(st.tableError);
+        EXPECT_EQ(st.message, "The tables cannot be read: " + c.message);
+        EXPECT_EQ(a.PointCurrent, -1);
+        EXPECT_EQ(ratingState().PowerFactor, -1);
+    }
+    q.ExecSQL("update Model set PF_X0 = 1e308 where ModelNo = 1");
+    const RunStatus st = calculate();
+    q.ExecSQL("update Model set PF_X0 = 80 where ModelNo = 1");
+    ASSERT_TRUE(st.ok) << st.message.toStdString();
+    EXPECT_EQ(ratingState().PowerFactor, 95.0);
+    ASSERT_TRUE(calculate().ok);
+    EXPECT_NEAR(ratingState().PowerFactor, 80 + 0.1 * 30, 1e-9);
+}
+
 }  // namespace

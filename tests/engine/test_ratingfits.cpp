@@ -542,4 +542,88 @@ TEST_F(RatingFits, RepeatedPointsDoNotDetermineTheCubic)
               "the rating polynomials (too few distinct points).");
 }
 
+// A rating point whose capacity, power, TE or TC is an infinity or a "nan"
+// text is a damaged field, whichever fit reads it (the fixed-speed fit from
+// the table, the speed fits by their queries): the fit says which field of
+// which point, as a damaged model row is told, and fits nothing. An empty
+// field still reads as 0.
+TEST_F(RatingFits, APointThatIsNotFiniteIsNamed)
+{
+    QList<QVariantList> rows;
+    addPoints(rows, 1, "R22", 50, "0", baseCapacity, basePower);
+    for (double rpm : {30.0, 50.0, 60.0})
+        addPoints(rows, 4, "R22", rpm, "0", baseCapacity, basePower);
+    for (double rpm : {30.0, 40.0, 50.0})
+        addPoints(rows, 3, "R22", rpm, "0", baseCapacity, basePower);
+    open(rows);
+    ratingState().CurRefNo = "22";
+    TQuery& q = DMAllData().Query1;
+    // Each fit, and a speed of the points it reads.
+    const struct {
+        const char* name;
+        int group;
+        int rpm;
+        std::function<RunStatus()> fit;
+        bool byQuery;
+    } fits[] = {
+        {"fixed speed", 1, 50, [] { return FitPolynomialsFixedSpeed(); }, false},
+        {"per speed, between 30 and 50", 4, 30,
+         [this] {
+             form.EditRPM = "40";
+             EXPECT_TRUE(ReadPerformanceInputs().ok);
+             return FitPolynomialsPerSpeed();
+         },
+         true},
+        {"at a speed between 40 and 50", 3, 40, [] { return FitPolynomialsAtSpeed(45); }, true},
+    };
+    const struct {
+        const char* sql;  // the damaged value
+        const char* shownByTable;
+        const char* shownByQuery;
+    } values[] = {
+        {"'nan'", "NAN is not a finite number", "'nan' is not a valid floating point value"},
+        {"9e999", "INF is not a finite number", "INF is not a finite number"},
+        {"-9e999", "-INF is not a finite number", "-INF is not a finite number"},
+    };
+    for (const auto& f : fits) {
+        appState().Serial_Type = f.group;
+        ASSERT_TRUE(f.fit().ok) << f.name;
+        // The point TE 0, TC 45 at that speed.
+        q.Open("select rowid from Data where Serial_Type = ? and TE = 0 and TC = 45 and RPM = ?", {f.group, f.rpm});
+        ASSERT_EQ(q.RecordCount(), 1);
+        const QString row = QStringLiteral(" where rowid = ") + q.Fields(0).AsString();
+        const QString mend = QStringLiteral("update Data set TE = 0, TC = 45, CAPACITY = %1, POWER = %2")
+                                 .arg(FloatToStr(baseCapacity(0, 45)), FloatToStr(basePower(0, 45))) +
+                             row;
+        for (const QString field : {"CAPACITY", "POWER", "TE", "TC"}) {
+            for (const auto& v : values) {
+                SCOPED_TRACE(testing::Message() << f.name << ", " << field.toStdString() << " " << v.sql);
+                q.ExecSQL(QStringLiteral("update Data set %1 = %2").arg(field, QLatin1String(v.sql)) + row);
+                const RunStatus st = f.fit();
+                QStringList at;
+                for (const QString other : {"TE", "TC"})
+                    if (other != field)
+                        at << other + (other == "TE" ? " 0" : " 45");
+                at << "RPM " + IntToStr(f.rpm);
+                EXPECT_FALSE(st.ok);
+                EXPECT_TRUE(st.tableError);
+                EXPECT_EQ(st.message, QStringLiteral("The tables cannot be read: %1 (field '%2' of the rating point of "
+                                                     "REFRI 'R22', Serial_Type %3, at %4)")
+                                          .arg(QLatin1String(f.byQuery ? v.shownByQuery : v.shownByTable), field,
+                                               IntToStr(f.group), at.join(", ")));
+                EXPECT_EQ(ratingState().PowerCoeffs, RatingCoeffs{});
+                EXPECT_EQ(ratingState().CapacityCoeffs, RatingCoeffs{});
+                q.ExecSQL(mend);
+                const RunStatus mended = f.fit();
+                EXPECT_TRUE(mended.ok) << mended.message.toStdString();
+            }
+        }
+        // An empty capacity or power reads as 0, as before: the point is fitted as a zero.
+        q.ExecSQL("update Data set CAPACITY = null, POWER = null" + row);
+        const RunStatus empty = f.fit();
+        EXPECT_TRUE(empty.ok) << f.name << ": " << empty.message.toStdString();
+        q.ExecSQL(mend);
+    }
+}
+
 }  // namespace

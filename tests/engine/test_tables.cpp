@@ -4,6 +4,7 @@
 #include "engine/base/messages.h"
 #include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
+#include "engine/fitting/fitpoints.h"
 #include "fixtures/fixturedb.h"
 
 #include <gtest/gtest.h>
@@ -463,9 +464,23 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
          QStringLiteral("'abc' is not a valid floating point value (field 'P_Times' of the model '%1...' "
                         "(60 characters), ModelNo 7)")
              .arg(longName.left(40))},
+        // A number that is not finite is a damaged field: an infinity the
+        // database holds, or a "nan" or "inf" text in a number field.
+        {"model, NaN", "update Model set P_Times = 'NaN' where ModelNo = 7",
+         "update Model set P_Times = 1.0 where ModelNo = 7", readOf(dm.tbModel, "ModelNo", 7, "P_Times", false),
+         "NAN is not a finite number (field 'P_Times' of the model 'A200', ModelNo 7)"},
+        {"model, infinity", "update Model set PF_m = 9e999 where ModelNo = 7",
+         "update Model set PF_m = null where ModelNo = 7", readOf(dm.tbModel, "ModelNo", 7, "PF_m", false),
+         "INF is not a finite number (field 'PF_m' of the model 'A200', ModelNo 7)"},
+        {"model, -inf text", "update Model set PF_m = '-inf' where ModelNo = 7",
+         "update Model set PF_m = null where ModelNo = 7", readOf(dm.tbModel, "ModelNo", 7, "PF_m", false),
+         "-INF is not a finite number (field 'PF_m' of the model 'A200', ModelNo 7)"},
         {"refrigerant", "update Ref_Kind set K_Value = 'k' where Ref_No = 7",
          "update Ref_Kind set K_Value = 1.184 where Ref_No = 7", readOf(dm.tbRef_Kind, "Ref_No", 7, "K_Value", false),
          "'k' is not a valid floating point value (field 'K_Value' of the refrigerant 'R22', Ref_No 7)"},
+        {"refrigerant, infinity", "update Ref_Kind set K_Value = -9e999 where Ref_No = 7",
+         "update Ref_Kind set K_Value = 1.184 where Ref_No = 7", readOf(dm.tbRef_Kind, "Ref_No", 7, "K_Value", false),
+         "-INF is not a finite number (field 'K_Value' of the refrigerant 'R22', Ref_No 7)"},
         {"series", "update Serial set TE = 'warm' where SerialNo = 4", "update Serial set TE = '5' where SerialNo = 4",
          readOf(dm.tbSerials, "SerialNo", 4, "TE", false),
          "'warm' is not a valid floating point value (field 'TE' of the series 'VD5-A', SerialNo 4)"},
@@ -476,9 +491,32 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
              dm.Query1.FieldByName("TE").AsFloat();
          },
          "'cold' is not a valid floating point value (field 'TE' of the model 'A100')"},
-        // Rating points have no name: the field alone.
+        // Rating points have no name: a point is named by its refrigerant,
+        // series group, temperatures and speed.
         {"rating point", "update Data set TE = 'x5' where REFRI = 'R22'", "update Data set TE = 5 where REFRI = 'R22'",
-         readOf(dm.tbData, "REFRI", "R22", "TE", false), "'x5' is not a valid floating point value (field 'TE')"},
+         readOf(dm.tbData, "REFRI", "R22", "TE", false),
+         "'x5' is not a valid floating point value (field 'TE' of the rating point of REFRI 'R22', Serial_Type 0, "
+         "at TC 40, RPM 50)"},
+        {"rating point, infinite capacity", "update Data set CAPACITY = 9e999 where REFRI = 'R22'",
+         "update Data set CAPACITY = 310 where REFRI = 'R22'", readOf(dm.tbData, "REFRI", "R22", "CAPACITY", false),
+         "INF is not a finite number (field 'CAPACITY' of the rating point of REFRI 'R22', Serial_Type 0, at TE 5, "
+         "TC 40, RPM 50)"},
+        {"rating point, NaN power, by the fits' query", "update Data set POWER = 'nan' where REFRI = 'R22'",
+         "update Data set POWER = 66 where REFRI = 'R22'",
+         [this] {
+             OpenRatedPointsAtSpeed(dm.Query1, 0, "R22", 50);
+             dm.Query1.FieldByName("POWER").AsFloat();
+         },
+         "'nan' is not a valid floating point value (field 'POWER' of the rating point of REFRI 'R22', "
+         "Serial_Type 0, at TE 5, TC 40, RPM 50)"},
+        {"rating point, infinite TC, by the fits' query", "update Data set TC = 9e999 where REFRI = 'R22'",
+         "update Data set TC = 40 where REFRI = 'R22'",
+         [this] {
+             OpenRatedPointsAtSpeed(dm.Query1, 0, "R22", 50);
+             dm.Query1.FieldByName("TC").AsFloat();
+         },
+         "INF is not a finite number (field 'TC' of the rating point of REFRI 'R22', Serial_Type 0, at TE 5, "
+         "RPM 50)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,6 +530,12 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
         EXPECT_TRUE(st.tableError);
         EXPECT_EQ(st.message, "The tables cannot be read: " + c.message);
     }
+    // An empty number field still reads as 0.
+    dm.Query2.ExecSQL("update Model set P_Times = null where ModelNo = 7");
+    ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
+    ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
+    EXPECT_EQ(dm.tbModel.FieldByName("P_Times").AsFloat(), 0.0);
+    dm.Query2.ExecSQL("update Model set P_Times = 1.0 where ModelNo = 7");
 }
 
 TEST_F(Tables, MasterDetailChainFollowsEveryMove)

@@ -2,12 +2,15 @@
 // the disk fills up during the write.
 #include "engine/base/wholefile.h"
 #include "fixtures/filesizelimit.h"
+#include "fixtures/namedpipe.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -179,4 +182,64 @@ TEST(WholeFile, AFileIsReadWithinItsBound)
         else
             EXPECT_FALSE(why.isEmpty());
     }
+}
+
+// Only a regular file (or a link to one) is read. A named pipe, a device
+// and a directory are told at once as files that cannot be read, and are
+// never opened: a pipe would wait for a writer, and /dev/zero never ends,
+// /dev/null reads as an empty file. A copy from one leaves its target as it
+// was.
+TEST(WholeFile, OnlyARegularFileIsReadAndNothingIsWaitedOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_TRUE(makeNamedPipe(pipe));
+    const QString regular = dir.filePath(QStringLiteral("regular"));
+    put(regular, "the contents");
+    const auto link = [&](const QString& name, const QString& target) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QFile::link(target, path));
+        return path;
+    };
+    const struct {
+        QString path;
+        const char* why;  // nullptr: read
+    } cases[] = {
+        {pipe, "named pipe"},
+        {link(QStringLiteral("link to pipe"), pipe), "named pipe"},
+        {QStringLiteral("/dev/zero"), "device"},
+        {QStringLiteral("/dev/null"), "device"},
+        {link(QStringLiteral("link to zero"), QStringLiteral("/dev/zero")), "device"},
+        {dir.path(), "directory"},
+        {regular, nullptr},
+        {link(QStringLiteral("link to regular"), regular), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        std::optional<QByteArray> read;
+        QString why;
+        bool tooLong = true;
+        EXPECT_TRUE(endsWithoutWaiting(pipe, [&] { read = readFileAtMost(c.path, 1000, &why, &tooLong); }));
+        EXPECT_FALSE(tooLong);
+        if (!c.why) {
+            ASSERT_TRUE(read.has_value()) << why.toStdString();
+            EXPECT_EQ(*read, QByteArray("the contents"));
+            continue;
+        }
+        EXPECT_FALSE(read.has_value());
+        EXPECT_TRUE(why.contains(QLatin1String(c.why)) && why.contains(QStringLiteral("not a regular file")))
+            << why.toStdString();
+    }
+
+    const QString target = dir.filePath(QStringLiteral("target"));
+    put(target, "an older export");
+    bool copied = true;
+    QString error;
+    EXPECT_TRUE(endsWithoutWaiting(pipe, [&] { copied = copyWholeFile(pipe, target, &error); }));
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(error.contains(QStringLiteral("could not be read")) && error.contains(QStringLiteral("named pipe")))
+        << error.toStdString();
+    EXPECT_EQ(bytesOf(target), QByteArray("an older export"));
+    EXPECT_TRUE(isNamedPipe(pipe));
 }

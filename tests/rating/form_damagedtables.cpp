@@ -190,6 +190,101 @@ private slots:
         QVERIFY(resultsEmpty(w));
     }
 
+    // A power-factor curve that gives no number: a coefficient that is NaN
+    // (a "nan" text) or an infinity, or finite coefficients so large that the
+    // curve overflows. "Calculate" names the field or the curve and the
+    // model in one message and shows no current (nor any other result); it
+    // never takes such a curve for a power factor of 70 or 95 %.
+    void powerFactorCurveThatGivesNoNumberIsNamed_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("expected");
+        const QString curve = QStringLiteral("the power-factor curve (fields 'PF_X0' to 'PF_X9' of the model '");
+        for (int serial : {4, 41}) {
+            QTest::addRow("%d PF_X0 nan", serial) << serial << "PF_X0 = 'nan'"
+                                                  << "NAN is not a finite number (field 'PF_X0' of the model '";
+            QTest::addRow("%d PF_X0 inf", serial) << serial << "PF_X0 = 9e999"
+                                                  << "INF is not a finite number (field 'PF_X0' of the model '";
+            QTest::addRow("%d PF_X0 -inf", serial) << serial << "PF_X0 = -9e999"
+                                                   << "-INF is not a finite number (field 'PF_X0' of the model '";
+            QTest::addRow("%d curve overflows", serial) << serial << "PF_X0 = 1e308, PF_X1 = 1e308" << curve;
+        }
+    }
+    void powerFactorCurveThatGivesNoNumberIsNamed()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, damage);
+        QFETCH(QString, expected);
+        Damage damaged(Damage::keepModels() + "; update Model set " + damage, Damage::modelsBack());
+        Form w(serialNo);
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.count(), 1);
+        QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
+        const QString said = w.messages.last();
+        QVERIFY2(said.startsWith(QStringLiteral("The tables cannot be read: ")), qPrintable(said));
+        QVERIFY2(said.contains(expected + w.combo("ComboCompType")->currentText() + QStringLiteral("', ModelNo ")),
+                 qPrintable(said));
+        QVERIFY(resultsEmpty(w));
+    }
+
+    // One rating point whose capacity, power, TE or TC is not finite (an
+    // infinity, or a "nan" text): "Calculate" names the field and the point
+    // in one message and shows no results.
+    void ratingPointThatIsNotFiniteIsNamed_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        for (const auto& [serial, group] : {std::pair{4, 0}, {41, 4}})
+            for (const char* field : {"CAPACITY", "POWER", "TE", "TC"})
+                for (const char* value : {"'nan'", "9e999", "-9e999"})
+                    QTest::addRow("%d %s %s", serial, field, value)
+                        << serial << group << QString::fromLatin1(field) << QString::fromLatin1(value);
+    }
+    void ratingPointThatIsNotFiniteIsNamed()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(int, group);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        // The point at TE 0, TC 40 of every refrigerant and speed of the
+        // group.
+        const QString points = QStringLiteral(" where Serial_Type = %1 and TE = 0 and TC = 40").arg(group);
+        Damage damaged(QStringLiteral("create table DataKept as select rowid as r, * from Data") + points +
+                           QStringLiteral("; update Data set %1 = %2").arg(field, value) + points,
+                       QStringLiteral("delete from Data where rowid in (select r from DataKept); insert into "
+                                      "Data(rowid, Serial_Type, REFRI, TE, TC, RPM, CAPACITY, POWER, Flag) select * "
+                                      "from DataKept; drop table DataKept"));
+        Form w(serialNo);
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.count(), 1);
+        QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
+        const QString said = w.messages.last();
+        QVERIFY2(said.startsWith(QStringLiteral("The tables cannot be read: ")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("(field '%1' of the rating point of REFRI '%2', Serial_Type %3, at ")
+                                   .arg(field, w.combo("ComboRefrigerant")->currentText())
+                                   .arg(group)),
+                 qPrintable(said));
+        QVERIFY(resultsEmpty(w));
+    }
+
+    // A curve far above 95 % that still gives a number is held at 95 %, as
+    // any curve above it.
+    void powerFactorCurveFarAbove95IsHeldAt95()
+    {
+        Damage damaged(Damage::keepModels() + "; update Model set PF_X0 = 1e308", Damage::modelsBack());
+        Form w(4);
+        w.messages.clear();
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(!resultsEmpty(w));
+        QCOMPARE(ratingState().PowerFactor, 95.0);
+    }
+
     // The form opened on a damaged model row, at each place of the opening
     // that reads a number (the speed's load of series 21, 22, 105 and 122,
     // the model change, the economizer tick, the layout of the

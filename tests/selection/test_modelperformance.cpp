@@ -201,6 +201,26 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
     ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QStringLiteral("Z1")));
     ASSERT_TRUE(CalcModelPerformance(form));
     EXPECT_NEAR(selectionState().SelPower, 45 * 1.2, 1e-9);
+
+    // Coefficients so large that the curve gives no number: a damaged row of
+    // the model, told as the tables' error naming it, not a power factor.
+    for (const char* damage : {"PF_X0 = 1e308, PF_X1 = 1e308", "PF_X1 = -1e308, PF_X2 = -1e308"}) {
+        SCOPED_TRACE(damage);
+        DMAllData().Query1.ExecSQL(QStringLiteral("update Model set %1 where ModelNo = 11").arg(damage));
+        ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QStringLiteral("Z1")));
+        selectionState().SelPowerFactor = -1;
+        QString told;
+        try {
+            (void)CalcModelPerformance(form);
+        } catch (const DatabaseError& e) {
+            told = e.message();
+        }
+        DMAllData().Query1.ExecSQL("update Model set PF_X0 = 80, PF_X1 = 5, PF_X2 = -1 where ModelNo = 11");
+        EXPECT_EQ(told,
+                  "the power-factor curve (fields 'PF_X0' to 'PF_X9' of the model 'Z1', ModelNo 11) gives no "
+                  "finite value at this point: its coefficients lie far beyond any power factor");
+        EXPECT_EQ(selectionState().SelPowerFactor, -1);
+    }
     resetSelectionLayerState();
 }
 

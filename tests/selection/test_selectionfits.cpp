@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const RatingCoeffs& kPower = kFixturePower;
@@ -260,6 +262,58 @@ TEST_F(SelectionFits, AtRpmTakesRatedPointsOrInterpolatesBetweenTwoSpeeds)
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.message.contains(QStringLiteral("no point at TE -5 °C, TC 30 °C for the speed 70")))
         << r.message.toStdString();
+}
+
+// A rating point whose capacity or power is an infinity or a "nan" text is
+// a damaged field, in each of the selection's fits: the fit names the field
+// and the point and leaves no coefficients.
+TEST_F(SelectionFits, APointThatIsNotFiniteIsNamed)
+{
+    const struct {
+        int serialNo, group;
+        const char* model;
+        std::function<RunStatus()> fit;
+    } fits[] = {
+        {4, 0, "M-100", [this] { return FitFromDataTable(form); }},
+        {41, 4, "M-300",
+         [this] {
+             selectionState().SelSpeed = 45;
+             return FitDataAtSpeed(form);
+         }},
+        {31, 3, "M-200", [this] { return FitDataAtRpm(form, 64); }},
+    };
+    QSqlQuery q(QSqlDatabase::database(TDMAllData::ConnectionName()));
+    for (const auto& f : fits) {
+        for (const char* field : {"CAPACITY", "POWER"}) {
+            for (const char* value : {"9e999", "-9e999", "'nan'"}) {
+                SCOPED_TRACE(testing::Message() << f.serialNo << " " << field << " " << value);
+                const QString point = QStringLiteral(" where Serial_Type = %1 and TE = 0 and TC = 40").arg(f.group);
+                ASSERT_TRUE(q.exec(QStringLiteral("create table Kept as select rowid as r, %1 as v from Data")
+                                       .arg(QLatin1String(field)) +
+                                   point));
+                ASSERT_TRUE(q.exec(
+                    QStringLiteral("update Data set %1 = %2").arg(QLatin1String(field), QLatin1String(value)) + point));
+                TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), QStringLiteral("Data"));
+                prepare(f.serialNo, QString::fromLatin1(f.model));
+                const RunStatus r = f.fit();
+                ASSERT_TRUE(q.exec(QStringLiteral("update Data set %1 = (select v from Kept where r = Data.rowid) "
+                                                  "where rowid in (select r from Kept)")
+                                       .arg(QLatin1String(field))));
+                ASSERT_TRUE(q.exec("drop table Kept"));
+                TSafeTable::NotifyTableChanged(TDMAllData::ConnectionName(), QStringLiteral("Data"));
+                EXPECT_FALSE(r);
+                EXPECT_TRUE(r.message.startsWith(QStringLiteral("The tables cannot be read: ")) &&
+                            r.message.contains(QStringLiteral("(field '%1' of the rating point of REFRI '%2', "
+                                                              "Serial_Type %3, at TE 0, TC 40, RPM ")
+                                                   .arg(QLatin1String(field), form.refrigerant)
+                                                   .arg(f.group)))
+                    << r.message.toStdString();
+                EXPECT_EQ(selectionState().SelPowerCoeffs, RatingCoeffs{});
+                EXPECT_EQ(selectionState().SelCapacityCoeffs, RatingCoeffs{});
+                EXPECT_TRUE(f.fit()) << "mended";
+            }
+        }
+    }
 }
 
 TEST_F(SelectionFits, NoRatingPointsOrUnknownRefrigerantIsReportedNotFitted)

@@ -4,6 +4,7 @@
 // message).
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
+#include "fixtures/namedpipe.h"
 #include "shell/formwidgets.h"
 #include "shell/programfiles.h"
 
@@ -68,6 +69,39 @@ private slots:
         PictureBox again;
         QCOMPARE(loadProgramPicture(&again, name), readable);
         QCOMPARE(again.picture().toImage(), own.picture().toImage());
+    }
+
+    // A named pipe in place of a picture or a notes text is told as a file
+    // that cannot be read, at once, read ahead or not: opening it would wait
+    // for a writer, with the window waiting on it.
+    void aNamedPipeIsNeverWaitedOn()
+    {
+        const QString picture = m_dir.filePath(QStringLiteral("Img/pipe.jpg"));
+        const QString text = m_dir.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(makeNamedPipe(picture));
+        QVERIFY(makeNamedPipe(text));
+        MessageCapture capture;
+        PictureBox own, ahead;
+        bool ownRead = true, aheadRead = true;
+        std::optional<QString> notes = QString();
+        QImage image(1, 1, QImage::Format_RGB32);
+        QVERIFY(endsWithoutWaiting(picture, [&] {
+            ownRead = loadProgramPicture(&own, QStringLiteral("Img\\pipe.jpg"));
+            resetMissingFileReports();
+            preloadProgramPicture(QStringLiteral("Img\\pipe.jpg"));
+            aheadRead = loadProgramPicture(&ahead, QStringLiteral("Img\\pipe.jpg"));
+            image = readPictureFile(picture);
+        }));
+        QVERIFY(endsWithoutWaiting(text, [&] { notes = readProgramText(QStringLiteral("notes.txt"), "notes file"); }));
+        QVERIFY(!ownRead);
+        QVERIFY(!aheadRead);
+        QVERIFY(!own.hasPicture() && !ahead.hasPicture());
+        QVERIFY(image.isNull());
+        QVERIFY(!notes.has_value());
+        QCOMPARE(capture.count(), 3);
+        for (const QString& m : capture.texts())
+            QVERIFY2(m.contains(QStringLiteral("is missing or cannot be read")), qPrintable(m));
+        QVERIFY(isNamedPipe(picture) && isNamedPipe(text));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "fixtures/filesizelimit.h"
+#include "fixtures/namedpipe.h"
 #include "shell/settingsfile.h"
 
 #include <gtest/gtest.h>
@@ -363,4 +364,45 @@ TEST_F(SettingsFile, AFileFarLongerThanARecordIsToldAndLeftAlone)
     EXPECT_FALSE(saveInformFile());
     EXPECT_EQ(messages.count(), 1);
     EXPECT_TRUE(readAll(path) == huge);
+}
+
+// A named pipe in place of the settings file is told at once as a file that
+// cannot be read (opening it would wait for a writer, and the program would
+// never show a window): the defaults are used, and the close writes nothing
+// into it nor over it. A settings file that turns into a pipe while the
+// program runs is not waited on by the save either: it is told as one that
+// cannot be written, and stays as it is.
+TEST_F(SettingsFile, ANamedPipeIsNeverWaitedOn)
+{
+    ASSERT_TRUE(makeNamedPipe(path));
+    bool loaded = true, saved = true;
+    EXPECT_TRUE(endsWithoutWaiting(path, [&] {
+        loaded = loadInformFile(dir.path());
+        saved = saveInformFile();
+    }));
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be read")) &&
+                messages.last().contains(QStringLiteral("named pipe")))
+        << messages.last().toStdString();
+    EXPECT_DOUBLE_EQ(appState().P_Const, 0.1);
+    EXPECT_TRUE(isNamedPipe(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Inform")});
+
+    ASSERT_TRUE(QFile::remove(path));
+    messages.clear();
+    ASSERT_TRUE(loadInformFile(dir.path()));
+    EXPECT_EQ(messages.count(), 0);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(makeNamedPipe(path));
+    appState().P_Const = 0.2;
+    EXPECT_TRUE(endsWithoutWaiting(path, [&] { saved = saveInformFile(); }));
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("cannot be written")) &&
+                messages.last().contains(QStringLiteral("named pipe")))
+        << messages.last().toStdString();
+    EXPECT_TRUE(isNamedPipe(path));
 }

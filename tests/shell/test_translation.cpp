@@ -1,5 +1,6 @@
 // Language files and the language table (no windows involved).
 #include "engine/base/appstate.h"
+#include "fixtures/namedpipe.h"
 #include "shell/inifile.h"
 #include "shell/translation.h"
 
@@ -10,6 +11,9 @@
 #include <QLocale>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <vector>
 
 namespace {
 
@@ -97,6 +101,33 @@ TEST(IniFile, AFileFarLargerThanALanguageFileIsNotRead)
                                  QStringLiteral("default")),
                   QStringLiteral("default"));
     }
+}
+
+// A named pipe in place of a language file gives the defaults at once, as a
+// missing file does, whichever way it is read (at once, kept, or ahead on a
+// worker thread, which the program waits for as it ends).
+TEST(IniFile, ANamedPipeGivesTheDefaultsWithoutWaiting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Russian.lng"));
+    ASSERT_TRUE(makeNamedPipe(path));
+    std::vector<IniFile> read;
+    EXPECT_TRUE(endsWithoutWaiting(path, [&] {
+        read.push_back(IniFile(path));
+        read.push_back(IniFile::readKept(path));
+        IniFile::readAhead(path);
+        QThreadPool::globalInstance()->waitForDone();
+        read.push_back(IniFile::readKept(path));
+    }));
+    ASSERT_EQ(read.size(), 3U);
+    for (const IniFile& ini : read) {
+        EXPECT_FALSE(ini.isLoaded());
+        EXPECT_EQ(ini.readString(QStringLiteral("Translations"), QStringLiteral("frmMain.Caption"),
+                                 QStringLiteral("default")),
+                  QStringLiteral("default"));
+    }
+    EXPECT_TRUE(isNamedPipe(path));
 }
 
 TEST(IniFile, Utf8WithBomAndLegacyBig5Files)
