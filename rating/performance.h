@@ -415,6 +415,13 @@ private:
     void narrowRange(const QString& sql, const QVariantList& params);
     void replaceRange(const QString& sql, const QVariantList& params);
     QString supplyEntryText(const QString& volt, const QString& hz) const;
+    // Lists the supplies of the model the model table stands on; `remembered`
+    // stays chosen when the model has it.
+    void listSupplies(const QString& remembered);
+    // The model the supply list was last made for, and the damaged supply
+    // rows named since (each is named once while its model stays chosen).
+    QString m_suppliesListedFor;
+    QStringList m_supplyDamageSaid;
     bool convertsTEandTC() const;
     void runButtonTail(QObject* sender);
     // Re-runs a check when focus leaves an edit (not when a message box or

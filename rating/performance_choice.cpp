@@ -282,9 +282,18 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
             }
         }
 
-        s.RefK_Value = rk.FieldByName(QStringLiteral("K_Value")).AsFloat();
-        s.RefRatingSC = rk.FieldByName(QStringLiteral("SC")).AsFloat();
-        s.RefRatingSH = rk.FieldByName(QStringLiteral("SH")).AsFloat();
+        // A refrigerant row whose constants cannot be read is said here; its
+        // models, envelope and supplies are still set up as for any other,
+        // so that the form stays whole for the next refrigerant or model the
+        // user picks (the model change keeps the reason: nothing is rated on
+        // the damaged row).
+        try {
+            s.RefK_Value = rk.FieldByName(QStringLiteral("K_Value")).AsFloat();
+            s.RefRatingSC = rk.FieldByName(QStringLiteral("SC")).AsFloat();
+            s.RefRatingSH = rk.FieldByName(QStringLiteral("SH")).AsFloat();
+        } catch (const DatabaseError& e) {
+            showTableError(e);
+        }
         s.RangeTEMin = 9999;
         s.RangeTEMax = -9999;
         s.RangeTCMin = 9999;
@@ -605,24 +614,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         // The supplies of the model; the one shown before stays chosen. (A
         // table point keeps the list: the model is the one the list was
         // filled for.)
-        if (screen) {
-            const QSignalBlocker block(ComboPower);
-            ComboPower->clear();
-            TSafeTable& supplies = dm.tbHz_Volt;
-            supplies.First();
-            const int count = supplies.RecordCount();
-            int chosen = 0;
-            for (int i = 0; i < count; ++i) {
-                const QString entry = supplyEntryText(supplies.FieldByName(QStringLiteral("Volt")).AsString(),
-                                                      supplies.FieldByName(QStringLiteral("Hz")).AsString());
-                ComboPower->addItem(entry);
-                if (entry == rememberedSupply)
-                    chosen = i;
-                supplies.Next();
-            }
-            if (count > 0)
-                ComboPower->setCurrentIndex(chosen);
-        }
+        if (screen)
+            listSupplies(rememberedSupply);
         if (group == 2) {
             if (const auto hz = twoBeforeHz(ComboPower->currentText()))
                 s.SupplyHz = *hz;
@@ -667,7 +660,56 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         m_modelProblem = TableErrorMessage(e);
         m_modelProblemIsTableError = true;
         showTableError(e);
+        // Nothing is rated on the damaged row, and no figures of the model
+        // shown before stay beside it. Its supplies are listed all the same:
+        // the steps after a model change (the supply's speed range above
+        // all) then find the form as any model leaves it, and so does the
+        // next model the user picks.
+        withdraw();
+        if (screen) {
+            try {
+                dm.tbModel.SetFiltered(false);
+                dm.tbModel.Locate(QStringLiteral("ModelName"), modelText);
+                listSupplies(rememberedSupply);
+            } catch (const DatabaseError& supplyError) {
+                showTableError(supplyError);
+            }
+        }
     }
+}
+
+void TfrmPerformance::listSupplies(const QString& remembered)
+{
+    const QSignalBlocker block(ComboPower);
+    ComboPower->clear();
+    TDMAllData& dm = DMAllData();
+    const QString listedFor = dm.tbModel.FieldByName(QStringLiteral("ModelNo")).AsString();
+    if (std::exchange(m_suppliesListedFor, listedFor) != listedFor)
+        m_supplyDamageSaid.clear();
+    TSafeTable& supplies = dm.tbHz_Volt;
+    supplies.First();
+    const int count = supplies.RecordCount();
+    int chosen = 0;
+    for (int i = 0; i < count; ++i, supplies.Next()) {
+        // A damaged supply row is named and left out of the list.
+        SupplyRowTexts row;
+        try {
+            row = ReadSupplyRow(supplies);
+        } catch (const DatabaseError& e) {
+            const QString said = TableErrorMessage(e);
+            if (!m_supplyDamageSaid.contains(said)) {
+                m_supplyDamageSaid << said;
+                showTableError(e);
+            }
+            continue;
+        }
+        const QString entry = supplyEntryText(row.volt, row.hz);
+        if (entry == remembered)
+            chosen = ComboPower->count();
+        ComboPower->addItem(entry);
+    }
+    if (ComboPower->count() > 0)
+        ComboPower->setCurrentIndex(chosen);
 }
 
 void TfrmPerformance::ComboCompTypeChange()

@@ -204,6 +204,15 @@ QString TField::OfRow() const
                    QLatin1Char(' ') + shownValue(number);
         break;
     }
+    if (!out.isEmpty())
+        return out;
+    // A row of a detail table that has no name of its own (a supply of a
+    // model) is named by its table and the master row it belongs to.
+    if (const auto* table = dynamic_cast<const TSafeTable*>(m_ds); table && table->Master()) {
+        const QString master = TField(table->Master(), -1).OfRow();
+        if (!master.isEmpty())
+            return QStringLiteral(" of a '%1' row").arg(table->TableName()) + master;
+    }
     return out;
 }
 

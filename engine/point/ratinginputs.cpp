@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 QString notAFloatMessage(const QString& text)
 {
@@ -47,6 +48,18 @@ std::optional<int> supplyVoltOf(const QString& powerText)
     if (!v || *v < INT_MIN || *v > INT_MAX)
         return std::nullopt;
     return static_cast<int>(*v);
+}
+
+SupplyRowTexts ReadSupplyRow(TSafeTable& supplies)
+{
+    SupplyRowTexts out;
+    for (auto [name, text] : {std::pair{"Volt", &out.volt}, std::pair{"Hz", &out.hz}}) {
+        const TField field = supplies.FieldByName(QString::fromLatin1(name));
+        if (!field.IsNull())
+            static_cast<void>(field.AsInteger());  // throws for a value that is no whole number
+        *text = field.AsString();
+    }
+    return out;
 }
 
 namespace {

@@ -40,6 +40,20 @@ QString noSupplyFrequencyMessage(const QString& powerText);
 // not convert.
 std::optional<int> supplyVoltOf(const QString& powerText);
 
+class TSafeTable;
+
+// The voltage and frequency of the supply row the supply table stands on, as
+// the supply lists write them. A value that is not a whole number (a text, a
+// "nan") makes the row damaged: DatabaseError naming the field and the model
+// the row belongs to, so that nothing is rated on it. An empty field reads
+// as "" (the list's text then lacks that number, and the rating takes the
+// fallback above).
+struct SupplyRowTexts {
+    QString volt;
+    QString hz;
+};
+SupplyRowTexts ReadSupplyRow(TSafeTable& supplies);
+
 // Text of the failure of a number entry that does not convert.
 QString notAFloatMessage(const QString& text);
 QString notAnIntegerMessage(const QString& text);

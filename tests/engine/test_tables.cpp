@@ -5,6 +5,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
 #include "engine/fitting/fitpoints.h"
+#include "engine/point/ratinginputs.h"
 #include "fixtures/fixturedb.h"
 
 #include <gtest/gtest.h>
@@ -491,6 +492,24 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
              dm.Query1.FieldByName("TE").AsFloat();
          },
          "'cold' is not a valid floating point value (field 'TE' of the model 'A100')"},
+        // A supply has no name: it is named by the model it belongs to. Its
+        // voltage and frequency are whole numbers or nothing.
+        {"supply of a model, NaN voltage", "update Power set Volt = 'nan' where ModelNo = 7",
+         "update Power set Volt = 400 where ModelNo = 7",
+         [this] {
+             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
+             ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
+             ReadSupplyRow(dm.tbHz_Volt);
+         },
+         "'nan' is not a valid integer value (field 'Volt' of a 'Power' row of the model 'A200', ModelNo 7)"},
+        {"supply of a model, text frequency", "update Power set Hz = 'fifty' where ModelNo = 7",
+         "update Power set Hz = 50 where ModelNo = 7",
+         [this] {
+             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
+             ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
+             ReadSupplyRow(dm.tbHz_Volt);
+         },
+         "'fifty' is not a valid integer value (field 'Hz' of a 'Power' row of the model 'A200', ModelNo 7)"},
         // Rating points have no name: a point is named by its refrigerant,
         // series group, temperatures and speed.
         {"rating point", "update Data set TE = 'x5' where REFRI = 'R22'", "update Data set TE = 5 where REFRI = 'R22'",

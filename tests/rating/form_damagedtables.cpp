@@ -8,6 +8,7 @@
 #include "performanceform_fixture.h"
 
 #include "rating/changevi.h"
+#include "rating/clrgrid.h"
 #include "rating/table.h"
 #include "shell/guardedapplication.h"
 
@@ -63,6 +64,48 @@ bool resultsEmpty(const Form& w)
         if (!w.f->resultLabelCaption(i).isEmpty())
             return false;
     return true;
+}
+
+// What the user sees of a rating: the choices and lists, the speed entry
+// with its limits and caption, the envelope's texts and the 26 results.
+QStringList ratingShown(const Form& w)
+{
+    auto* speed = w.c<TUpDown>("UpDownRPM");
+    auto* load = w.c<TUpDown>("UpDownPartLoad");
+    return {QStringLiteral("refrigerant ") + w.text("ComboRefrigerant"),
+            QStringLiteral("model ") + w.text("ComboCompType"),
+            QStringLiteral("models ") + w.items("ComboCompType").join(QLatin1Char('|')),
+            QStringLiteral("supply ") + w.text("ComboPower"),
+            QStringLiteral("supplies ") + w.items("ComboPower").join(QLatin1Char('|')),
+            QStringLiteral("speed ") + w.text("EditRPM") + QStringLiteral(" in ") + IntToStr(speed->Min()) +
+                QStringLiteral("..") + IntToStr(speed->Max()),
+            QStringLiteral("speed caption ") + w.text("lblRpm_Range"),
+            QStringLiteral("part load ") + w.text("EditPartLoad") + QStringLiteral(" from ") + IntToStr(load->Min()),
+            QStringLiteral("SST ") + w.text("lblSST_Range"),
+            QStringLiteral("SCT ") + w.text("lblSCT_Range"),
+            QStringLiteral("results ") + w.results().join(QLatin1Char('|'))};
+}
+
+// The table window opened from the form and built: its grid as shown (the
+// window is closed again).
+QStringList tableShown(const Form& w)
+{
+    QPointer<TfrmTable> t = perftest::openTableWindow(w);
+    if (!t)
+        return {QStringLiteral("no table window")};
+    QStringList out;
+    for (const char* name : {"grdTitle", "grdTable"}) {
+        auto* g = t->component<TColorStringGrid>(QString::fromLatin1(name));
+        for (int r = 0; r < g->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g->ColCount(); ++c)
+                cells << g->Cells(c, r);
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    t->component<QPushButton>(QStringLiteral("bnBack"))->click();
+    Form::settle();
+    return out;
 }
 
 }  // namespace
@@ -345,6 +388,171 @@ private slots:
         w.messages.clear();
         showMessage(QStringLiteral("after the close"));
         QCOMPARE(w.messages.texts(), QStringList{QStringLiteral("after the close")});
+    }
+
+    // The form opened on a model or refrigerant row with a field that is
+    // not a number: the opening names it once and rates nothing on it, and
+    // every clean model or refrigerant picked afterwards shows what it shows
+    // on clean tables (lists, speed limits and caption, envelope, figures),
+    // in the rating form and in the table window opened from it.
+    void cleanRowsAfterOpeningOnADamagedRow_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("withTable");
+        for (const char* field : {"V_Ratio", "RPM_Limit_Hi", "RPM_Limit_Lo", "M_Ratio", "PF_X0", "Part_Limit"})
+            QTest::addRow("41 Model %s", field) << 41 << "Model" << QString::fromLatin1(field) << true;
+        for (const char* field : {"SH", "SC"})
+            QTest::addRow("41 Ref_Kind %s", field) << 41 << "Ref_Kind" << QString::fromLatin1(field) << true;
+        QTest::newRow("51 Model V_Ratio") << 51 << "Model"
+                                          << "V_Ratio" << true;
+        QTest::newRow("51 Ref_Kind SH") << 51 << "Ref_Kind"
+                                        << "SH" << false;
+        // The other series keep rating their clean rows.
+        for (int serial : {4, 91, 92, 21, 22, 101, 105, 81, 31, 331, 341, 351, 131, 121, 122, 141, 151}) {
+            QTest::addRow("%d Model V_Ratio", serial) << serial << "Model"
+                                                      << "V_Ratio" << false;
+            QTest::addRow("%d Ref_Kind SH", serial) << serial << "Ref_Kind"
+                                                    << "SH" << false;
+        }
+    }
+    void cleanRowsAfterOpeningOnADamagedRow()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, withTable);
+        const bool modelRow = table == QLatin1String("Model");
+        QString key, row, pickList, pick, damagedItem;
+        QStringList cleanOpening, cleanSaid, clean, cleanTable, cleanBack;
+        {
+            Form w(serialNo);
+            QTest::qWait(50);  // the opening's messages that wait for the first drawing
+            cleanOpening = w.messages.texts();
+            key = modelRow ? QStringLiteral("ModelNo") : QStringLiteral("Ref_No");
+            row = modelRow ? ratingState().CurModelNo : ratingState().CurRefNo;
+            pickList = modelRow ? QStringLiteral("ComboCompType") : QStringLiteral("ComboRefrigerant");
+            const QStringList items = w.items(qPrintable(pickList));
+            const QString current = w.text(qPrintable(pickList));
+            damagedItem = current;
+            for (const QString& item : items)
+                if (item != current && pick.isEmpty())
+                    pick = item;
+            if (pick.isEmpty())
+                QSKIP("the series has one row of this kind");
+            w.messages.clear();
+            w.pick(qPrintable(pickList), pick);
+            w.calculate();
+            cleanSaid = w.messages.texts();
+            clean = ratingShown(w);
+            if (withTable)
+                cleanTable = tableShown(w);
+            w.messages.clear();
+            w.pick(qPrintable(pickList), damagedItem);
+            cleanBack = w.messages.texts();
+        }
+        QVERIFY2(!clean.last().endsWith(QStringLiteral("||||||||||||||||||||||||||")), "no figures on clean tables");
+
+        Damage damage(QStringLiteral("create table Kept as select * from %1; update %1 set %2 = 'nan' where %3 = %4")
+                          .arg(table, field, key, row),
+                      QStringLiteral("delete from %1; insert into %1 select * from Kept; drop table Kept").arg(table));
+        Form w(serialNo);
+        QTest::qWait(50);
+        // Named once, with its row; nothing else beyond what a clean opening says.
+        const QString named = QStringLiteral(" (field '%1' of the ").arg(field);
+        int namings = 0;
+        for (const QString& m : w.messages.texts()) {
+            if (m.contains(named))
+                ++namings;
+            else
+                QVERIFY2(cleanOpening.contains(m), qPrintable(m));
+        }
+        QCOMPARE(namings, 1);
+        // Nothing is rated on the damaged row.
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.count(), 1);
+        QVERIFY2(w.messages.last().contains(named), qPrintable(w.messages.last()));
+        QVERIFY(resultsEmpty(w));
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+
+        w.messages.clear();
+        w.pick(qPrintable(pickList), pick);
+        w.calculate();
+        QCOMPARE(w.messages.texts(), cleanSaid);
+        QCOMPARE(ratingShown(w), clean);
+        if (withTable)
+            QCOMPARE(tableShown(w), cleanTable);
+
+        // Back on the damaged row: named again, and the clean row's figures
+        // go; then the clean row once more as on clean tables.
+        w.messages.clear();
+        w.pick(qPrintable(pickList), damagedItem);
+        w.calculate();
+        QVERIFY(w.messages.count() >= 1);
+        for (const QString& m : w.messages.texts())
+            QVERIFY2(m.contains(named) || cleanBack.contains(m), qPrintable(m));
+        QVERIFY(resultsEmpty(w));
+        QVERIFY(!w.button("bnPrint")->isEnabled());
+        w.messages.clear();
+        w.pick(qPrintable(pickList), pick);
+        w.calculate();
+        QCOMPARE(w.messages.texts(), cleanSaid);
+        QCOMPARE(ratingShown(w), clean);
+    }
+
+    // A supply row whose voltage or frequency is not a number: named with
+    // its model once, left out of the list, and nothing rated on it; the
+    // model's other supplies rate as on clean tables.
+    void damagedSupplyRowIsNamedAndLeftOut_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("41 Volt") << 41 << "Volt";
+        QTest::newRow("41 Hz") << 41 << "Hz";
+        QTest::newRow("4 Volt") << 4 << "Volt";
+        QTest::newRow("105 Volt") << 105 << "Volt";
+    }
+    void damagedSupplyRowIsNamedAndLeftOut()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, field);
+        QString modelNo, model;
+        QStringList supplies, cleanResults, opening;
+        {
+            Form w(serialNo);
+            QTest::qWait(50);
+            opening = w.messages.texts();
+            modelNo = ratingState().CurModelNo;
+            model = w.text("ComboCompType");
+            supplies = w.items("ComboPower");
+            QVERIFY(supplies.size() >= 2);
+            w.pick("ComboPower", 1);
+            w.messages.clear();
+            w.calculate();
+            QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+            cleanResults = w.results();
+        }
+        // The first supply row of the model the form opens on.
+        Damage damage(QStringLiteral("create table Kept as select * from Power; update Power set %1 = 'nan' where "
+                                     "rowid = (select min(rowid) from Power where ModelNo = %2)")
+                          .arg(field, modelNo),
+                      "delete from Power; insert into Power select * from Kept; drop table Kept");
+        Form w(serialNo);
+        QTest::qWait(50);
+        const QString named = QStringLiteral(
+                                  "'nan' is not a valid integer value (field '%1' of a 'Power' row of the "
+                                  "model '%2', ModelNo %3)")
+                                  .arg(field, model, modelNo);
+        opening << QStringLiteral("The tables cannot be read: ") + named;
+        QCOMPARE(w.messages.texts(), opening);
+        QCOMPARE(w.items("ComboPower"), supplies.mid(1));
+        QCOMPARE(w.text("ComboPower"), supplies.at(1));
+        w.messages.clear();
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QCOMPARE(w.results(), cleanResults);
     }
 
     // A table error met by a handler the user sets off (typing a speed reads
