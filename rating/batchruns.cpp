@@ -9,6 +9,35 @@
 
 #include <algorithm>
 
+std::optional<QByteArray> ReadMultiInput(const QString& path)
+{
+    const auto refuse = [&path](const QString& why) {
+        showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
+                        QStringLiteral("\" cannot be read (") + why + QStringLiteral(")."),
+                    MsgKind::Error);
+        return std::nullopt;
+    };
+    QString why;
+    std::optional<QByteArray> bytes = readFileAtMost(path, kMaxMultiInputBytes, &why);
+    if (!bytes)
+        return refuse(why);
+    // Lines end with LF or CR LF; the CR is no part of the line.
+    qsizetype lineNo = 0;
+    for (qsizetype at = 0; at < bytes->size();) {
+        qsizetype end = bytes->indexOf('\n', at);
+        const qsizetype next = end < 0 ? bytes->size() : end + 1;
+        if (end < 0)
+            end = bytes->size();
+        if (end > at && bytes->at(end - 1) == '\r')
+            --end;
+        ++lineNo;
+        if (end - at > kMaxMultiInputLineBytes)
+            return refuse(QStringLiteral("line %1 is longer than %2 bytes").arg(lineNo).arg(kMaxMultiInputLineBytes));
+        at = next;
+    }
+    return bytes;
+}
+
 std::optional<MultiInputLine> ParseMultiInputLine(const QString& line, int count)
 {
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));

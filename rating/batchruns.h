@@ -5,6 +5,7 @@
 // summary a run gives at its end.
 #include "engine/base/messages.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -21,6 +22,26 @@ class WholeFileWriter;
 // wildcards, control characters) becomes "_", so the file stays in
 // "output/" whatever the text holds; at most 80 characters.
 QString BatchFileNamePart(const QString& text);
+
+// Bounds of the test-point input "output/multiinput.txt". A real list of
+// test points is a few hundred lines of under 100 characters (some 30 KB).
+// The bounds are far above that, so no real list meets them, while a file
+// that is no list (an image, a dump, one endless line) is refused before it
+// fills the memory or keeps the ratings running for hours: 4 MiB for the
+// file (over a hundred times a real list; the run holds it whole), 4 KiB for
+// a line (some forty times the longest real line).
+inline constexpr qint64 kMaxMultiInputBytes = qint64(4) << 20;
+inline constexpr qint64 kMaxMultiInputLineBytes = qint64(4) << 10;
+
+// Reads the test-point input `path` (relative to the current directory)
+// whole when it is a regular file of at most kMaxMultiInputBytes bytes
+// whose lines hold at most kMaxMultiInputLineBytes bytes each (without the
+// line end); never more than that bound is read, whatever size the file
+// claims or grows to. Otherwise nothing, after one message naming the file
+// with its full path and why it is not read (it cannot be opened, it is no
+// regular file, it is longer than the bound, or which line is longer than
+// the line bound).
+std::optional<QByteArray> ReadMultiInput(const QString& path);
 
 // One line of "output/multiinput.txt": `count` numbers separated by blanks,
 // then the model name as the rest of the line (tabs and blanks removed).

@@ -27,7 +27,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,18 +46,6 @@ QString temperatureEntry(double celsius)
 QString differenceEntry(double kelvin)
 {
     return FloatToStr(isImperial() ? KelvinToFahrenheitDifference(kelvin) : kelvin);
-}
-
-bool openInput(QFile& file, const QString& path)
-{
-    // A regular file only: a named pipe in its place is never waited on.
-    QString why;
-    if (openRegularFile(file, path, QIODevice::ReadOnly | QIODevice::Text, &why))
-        return true;
-    showMessage(QStringLiteral("The file \"") + QDir::current().absoluteFilePath(path) +
-                    QStringLiteral("\" cannot be read (") + why + QStringLiteral(")."),
-                MsgKind::Error);
-    return false;
 }
 
 void writeLine(WholeFileWriter& file, const QString& line)
@@ -144,10 +131,12 @@ namespace {
 void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
 {
     BatchScope scope(button);
-    QFile in;
-    WholeFileWriter out;
-    if (!openInput(in, QStringLiteral("output/multiinput.txt")))
+    // The whole input is read and its bounds checked before the output is
+    // started and the first point rated.
+    const std::optional<QByteArray> input = ReadMultiInput(QStringLiteral("output/multiinput.txt"));
+    if (!input)
         return;
+    WholeFileWriter out;
     if (!StartBatchOutput(out, QStringLiteral("output/multioutput.txt")))
         return;
     writeLine(out, MultiOutputHeader(withSpeed));
@@ -162,7 +151,7 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
     QStringList skipped;
     QString previousModel;
     const int count = 8;  // numbers before the model name
-    QTextStream lines(&in);
+    QTextStream lines(*input, QIODevice::ReadOnly | QIODevice::Text);
     lines.setEncoding(QStringConverter::Utf8);
     int lineNo = 0;
     while (!lines.atEnd()) {

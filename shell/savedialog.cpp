@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <algorithm>
@@ -39,14 +40,19 @@ QString typeText(const QFileInfo& info)
 
 // Keeps the detail view's date column whole inside the view: whenever the
 // columns reach past the view's right edge (the dialog opens at a width
-// made for shorter dates, and the date column takes its dates' width once
-// they are listed) the dialog widens by what is missing, as far as the
-// screen allows. It only ever widens.
+// made for shorter dates, the date column takes its dates' width once they
+// are listed, and a vertical scroll bar that shows once a long list is laid
+// out takes its width from the view) the dialog widens by what is missing,
+// as far as the screen allows. It only ever widens.
 class DateColumnInView : public QObject {
 public:
     DateColumnInView(QFileDialog* dialog, QTreeView* details) : QObject(dialog), m_dialog(dialog), m_details(details)
     {
         dialog->installEventFilter(this);
+        // The folder is listed in the background: the scroll bar may show
+        // after the date column has taken its width, with no change of that
+        // width to tell it.
+        details->verticalScrollBar()->installEventFilter(this);
         // Once the header has settled: while it resizes its sections to
         // their contents it tells each size before it has taken it.
         connect(
@@ -61,8 +67,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_dialog && event->type() == QEvent::Show)
-            fit();
+        if (event->type() == QEvent::Show) {
+            if (watched == m_dialog)
+                fit();
+            // Once the view has given the scroll bar its room.
+            else if (watched == m_details->verticalScrollBar())
+                QMetaObject::invokeMethod(this, &DateColumnInView::fit, Qt::QueuedConnection);
+        }
         return QObject::eventFilter(watched, event);
     }
 

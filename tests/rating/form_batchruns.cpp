@@ -4,6 +4,7 @@
 #include "performanceform_fixture.h"
 
 #include "fixtures/filesizelimit.h"
+#include "fixtures/peakmemory.h"
 #include "rating/batchruns.h"
 
 #include <QComboBox>
@@ -223,6 +224,78 @@ private slots:
         QCOMPARE(w.messages.count(), 1);  // the summary of the lines not rated
         QVERIFY(w.messages.last().contains("line 2") && w.messages.last().contains("NoSuchModel"));
         QCOMPARE(ratingState().SilentMode, 0);
+    }
+
+    // An input beyond the bounds of a list of test points (a file longer
+    // than kMaxMultiInputBytes, whatever it holds, or a line longer than
+    // kMaxMultiInputLineBytes) is refused at once with one message naming
+    // the file and the bound: nothing of it is rated, the output of an
+    // earlier run stays, and the memory is not filled with it (a file of
+    // 1 GB was read whole and took 4 GB). One at the bounds is rated.
+    void inputBeyondItsBounds_data()
+    {
+        QTest::addColumn<QByteArray>("text");  // the file's text ("%model": a model of the series) ...
+        QTest::addColumn<qint64>("size");      // ... made this long after it
+        QTest::addColumn<bool>("blankLines");  // by blank lines as long as a line may be, else by zeros (sparse)
+        QTest::addColumn<QString>("why");      // the reason in the message; empty: the file is rated
+        const QString tooLong = QStringLiteral("the file is longer than %1 bytes").arg(kMaxMultiInputBytes);
+        const QByteArray point = "40 5 10 5 3.5 500 100 0 %model\r\n";
+        QTest::newRow("1 GB of zeros") << QByteArray() << (qint64(1) << 30) << false << tooLong;
+        QTest::newRow("one byte over the bound") << point << kMaxMultiInputBytes + 1 << true << tooLong;
+        QTest::newRow("a line over the line bound")
+            << point + QByteArray(kMaxMultiInputLineBytes + 1, '7') + "\r\n" + point << qint64(0) << false
+            << QStringLiteral("line 2 is longer than %1 bytes").arg(kMaxMultiInputLineBytes);
+        QTest::newRow("a last line over the line bound, no line end")
+            << point + "\n" + QByteArray(kMaxMultiInputLineBytes + 1, ' ') << qint64(0) << false
+            << QStringLiteral("line 3 is longer than %1 bytes").arg(kMaxMultiInputLineBytes);
+        QTest::newRow("at the bounds") << point << kMaxMultiInputBytes << true << QString();
+    }
+    void inputBeyondItsBounds()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, size);
+        QFETCH(bool, blankLines);
+        QFETCH(QString, why);
+        Form w(91);
+        const QString input = QStringLiteral("output/multiinput.txt");
+        {
+            QFile f(input);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            text.replace("%model", w.items("ComboCompType").value(1).toUtf8());
+            QCOMPARE(f.write(text), text.size());
+            while (blankLines && f.size() < size) {
+                const qint64 blanks = qMin(kMaxMultiInputLineBytes, size - f.size() - 1);
+                QVERIFY(f.write(QByteArray(blanks, ' ') + "\n") == blanks + 1);
+            }
+            QVERIFY(blankLines || size == 0 || f.resize(size));
+            QCOMPARE(f.size(), qMax(size, text.size()));
+        }
+        // Both runs read it; the list at the bounds has no speeds.
+        for (auto run : {&TfrmPerformance::Button3Click, &TfrmPerformance::Button4Click}) {
+            if (why.isEmpty() && run == &TfrmPerformance::Button4Click)
+                break;
+            writeFile("output/multioutput.txt", "an earlier run\r\n");
+            w.messages.clear();
+            const PeakMemoryGrowth memory;
+            (w.f->*run)();
+            if (memory.measured())
+                QVERIFY2(memory.grownMb() < 400, qPrintable(QStringLiteral("%1 MB").arg(memory.grownMb())));
+            QCOMPARE(w.messages.count(), 1);
+            QCOMPARE(ratingState().SilentMode, 0);
+            const QString message = w.messages.last();
+            if (why.isEmpty()) {
+                QVERIFY2(message.startsWith("1 test points written to "), qPrintable(message.left(300)));
+                QCOMPARE(fileLines("output/multioutput.txt").size(), 2);
+                continue;
+            }
+            QCOMPARE(message.left(300),
+                     "The file \"" + QDir::current().absoluteFilePath(input) + "\" cannot be read (" + why + ").");
+            QCOMPARE(w.messages.entries().last().kind, MsgKind::Error);
+            QCOMPARE(fileLines("output/multioutput.txt"), QStringList{"an earlier run"});
+            QCOMPARE(QDir("output").entryList({"multioutput.txt*"}, QDir::Files | QDir::Hidden),
+                     QStringList{"multioutput.txt"});
+        }
+        QVERIFY(QFile::remove(input));
     }
 
     void missingInputFile()

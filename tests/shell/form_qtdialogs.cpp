@@ -18,15 +18,18 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -137,10 +140,19 @@ QAbstractButton* buttonWithText(QWidget* w, const QString& text)
 struct ListedFolder {
     QTemporaryDir dir;
     QDateTime modified{QDate(2026, 12, 13), QTime(17, 17)};
-    ListedFolder()
+    // With `workbooks` workbooks modified at that time instead.
+    explicit ListedFolder(int workbooks = 0)
     {
-        QDir(dir.path()).mkdir(QStringLiteral("sub"));
-        QFile f(dir.filePath(QStringLiteral("old.xlsx")));
+        if (workbooks == 0) {
+            QDir(dir.path()).mkdir(QStringLiteral("sub"));
+            write(QStringLiteral("old.xlsx"));
+        }
+        for (int i = 1; i <= workbooks; ++i)
+            write(QStringLiteral("book%1.xlsx").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    void write(const QString& name) const
+    {
+        QFile f(dir.filePath(name));
         if (f.open(QIODevice::WriteOnly)) {
             f.write(QByteArray(2048, 'x'));
             f.flush();
@@ -155,6 +167,12 @@ struct ListedFolder {
 ListedFolder& listedFolder()
 {
     static ListedFolder folder;
+    return folder;
+}
+// A folder of 24 workbooks: a list longer than the detail view is high.
+ListedFolder& crowdedFolder()
+{
+    static ListedFolder folder(24);
     return folder;
 }
 
@@ -322,53 +340,81 @@ private slots:
     // wide enough for its detail view to show the date column whole: the
     // column as wide as its longest date and its right edge inside the view
     // (an English date lost its last digit there, a Chinese one its time).
+    // So it stays when the dialog then lists a folder of 24 workbooks: the
+    // vertical scroll bar that shows once they are listed takes its width
+    // from the view (the dates' column keeps its width, and its end was cut).
     void saveDialogFirstOpensWithTheDatesWhole_data()
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("systemLangId");
-        QTest::newRow("English") << 0 << 0x0409;
-        QTest::newRow("TRChinese") << 1 << 0x0404;
+        QTest::addColumn<bool>("crowded");
+        QTest::newRow("English") << 0 << 0x0409 << false;
+        QTest::newRow("TRChinese") << 1 << 0x0404 << false;
+        QTest::newRow("English, then 24 workbooks") << 0 << 0x0409 << true;
+        QTest::newRow("TRChinese, then 24 workbooks") << 1 << 0x0404 << true;
     }
     void saveDialogFirstOpensWithTheDatesWhole()
     {
         QFETCH(int, language);
         QFETCH(int, systemLangId);
+        QFETCH(bool, crowded);
         useLanguage(language, systemLangId);
+        const ListedFolder& folder = listedFolder();
+        QVERIFY(folder.dir.isValid());
+        QVERIFY(crowdedFolder().dir.isValid());
+        QDir::setCurrent(folder.dir.path());
+        // The dialog opens where the last one was left: one is left there.
+        QFileDialog(nullptr, QString(), folder.dir.path()).setDirectory(folder.dir.path());
         // What Qt's file dialog keeps (the column widths among it) is
         // forgotten: this is the dialog's first opening.
         QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
-        const ListedFolder& folder = listedFolder();
-        QVERIFY(folder.dir.isValid());
-        QDir::setCurrent(folder.dir.path());
 
         QStringList dates;
         int widest = 0, columnWidth = 0, columnRight = 0, viewWidth = 0;
+        bool scrollBar = false;
         onModal<QFileDialog>([&](QFileDialog* dialog) {
-            const QList<QStringList> rows = listedRows(dialog, 2);
             auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            if (view && !rows.isEmpty()) {
-                for (const QStringList& r : rows) {
-                    dates << r.value(3);
+            QList<QStringList> rows = listedRows(dialog, 2);
+            // The column takes its dates' width once the view has laid them
+            // out, and the scroll bar shows (or not).
+            const auto measure = [&] {
+                widest = 0;
+                for (const QStringList& r : rows)
                     widest = std::max(widest, view->fontMetrics().horizontalAdvance(r.value(3)));
-                }
-                // The column takes its dates' width once the view has laid
-                // them out.
-                static_cast<void>(QTest::qWaitFor([&] { return view->columnWidth(3) >= widest; }, 2000));
-                QCoreApplication::processEvents();
                 columnWidth = view->columnWidth(3);
                 columnRight = view->header()->sectionViewportPosition(3) + columnWidth;
                 viewWidth = view->viewport()->width();
+                scrollBar = view->verticalScrollBar()->isVisible();
+                return !rows.isEmpty() && columnWidth >= widest && columnRight <= viewWidth;
+            };
+            if (view && crowded && QTest::qWaitFor(measure, 2000)) {
+                // The user types the folder's path and presses Enter once
+                // the completer has listed it (the rows are there at once).
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QTest::keyClicks(edit, crowdedFolder().dir.path() + QLatin1Char('/'));
+                static_cast<void>(QTest::qWaitFor(
+                    [&] { return edit->completer() && edit->completer()->completionCount() == 24; }, 2000));
+                QTest::keyClick(edit, Qt::Key_Return);
+                rows = listedRows(dialog, 24);
             }
+            if (view) {
+                static_cast<void>(QTest::qWaitFor([&] { return measure() && scrollBar == crowded; }, 2000));
+                QCoreApplication::processEvents();
+                measure();
+            }
+            for (const QStringList& r : rows)
+                dates << r.value(3);
             dialog->reject();
         });
         QCOMPARE(askExportTarget(nullptr), QString());
-        QCOMPARE(dates.size(), 2);
-        const QString info =
-            dates.join(QLatin1String(" | ")) + QStringLiteral(": text %1, column %2, its right edge %3, view %4")
-                                                   .arg(widest)
-                                                   .arg(columnWidth)
-                                                   .arg(columnRight)
-                                                   .arg(viewWidth);
+        QCOMPARE(dates.size(), crowded ? 24 : 2);
+        const QString info = dates.mid(0, 2).join(QLatin1String(" | ")) +
+                             QStringLiteral(": text %1, column %2, its right edge %3, view %4")
+                                 .arg(widest)
+                                 .arg(columnWidth)
+                                 .arg(columnRight)
+                                 .arg(viewWidth);
+        QCOMPARE(scrollBar, crowded);
         QVERIFY2(columnWidth >= widest, qPrintable(info));
         QVERIFY2(columnRight <= viewWidth, qPrintable(info));
     }
