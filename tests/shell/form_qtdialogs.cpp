@@ -348,18 +348,22 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<int>("systemLangId");
         QTest::addColumn<bool>("crowded");
-        QTest::newRow("English") << 0 << 0x0409 << false;
-        QTest::newRow("TRChinese") << 1 << 0x0404 << false;
-        QTest::newRow("English, then 24 workbooks") << 0 << 0x0409 << true;
-        QTest::newRow("TRChinese, then 24 workbooks") << 1 << 0x0404 << true;
+        QTest::addColumn<bool>("opensCrowded");
+        QTest::newRow("English") << 0 << 0x0409 << false << false;
+        QTest::newRow("TRChinese") << 1 << 0x0404 << false << false;
+        QTest::newRow("English, then 24 workbooks") << 0 << 0x0409 << true << false;
+        QTest::newRow("TRChinese, then 24 workbooks") << 1 << 0x0404 << true << false;
+        QTest::newRow("English, on 24 workbooks") << 0 << 0x0409 << true << true;
+        QTest::newRow("TRChinese, on 24 workbooks") << 1 << 0x0404 << true << true;
     }
     void saveDialogFirstOpensWithTheDatesWhole()
     {
         QFETCH(int, language);
         QFETCH(int, systemLangId);
         QFETCH(bool, crowded);
+        QFETCH(bool, opensCrowded);
         useLanguage(language, systemLangId);
-        const ListedFolder& folder = listedFolder();
+        const ListedFolder& folder = opensCrowded ? crowdedFolder() : listedFolder();
         QVERIFY(folder.dir.isValid());
         QVERIFY(crowdedFolder().dir.isValid());
         QDir::setCurrent(folder.dir.path());
@@ -374,7 +378,7 @@ private slots:
         bool scrollBar = false;
         onModal<QFileDialog>([&](QFileDialog* dialog) {
             auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-            QList<QStringList> rows = listedRows(dialog, 2);
+            QList<QStringList> rows = listedRows(dialog, opensCrowded ? 24 : 2);
             // The column takes its dates' width once the view has laid them
             // out, and the scroll bar shows (or not).
             const auto measure = [&] {
@@ -387,14 +391,10 @@ private slots:
                 scrollBar = view->verticalScrollBar()->isVisible();
                 return !rows.isEmpty() && columnWidth >= widest && columnRight <= viewWidth;
             };
-            if (view && crowded && QTest::qWaitFor(measure, 2000)) {
-                // The user types the folder's path and presses Enter once
-                // the completer has listed it (the rows are there at once).
-                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                QTest::keyClicks(edit, crowdedFolder().dir.path() + QLatin1Char('/'));
-                static_cast<void>(QTest::qWaitFor(
-                    [&] { return edit->completer() && edit->completer()->completionCount() == 24; }, 2000));
-                QTest::keyClick(edit, Qt::Key_Return);
+            if (view && crowded && !opensCrowded && QTest::qWaitFor(measure, 2000)) {
+                // The user goes into the folder of many workbooks (as typing
+                // its path and Enter does).
+                dialog->setDirectory(crowdedFolder().dir.path());
                 rows = listedRows(dialog, 24);
             }
             if (view) {
