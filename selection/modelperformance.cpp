@@ -59,9 +59,8 @@ double frequencyStepValue(const QString& code, int f, const QString& speedText)
 
 }  // namespace
 
-double SelModelPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                      const QString& RPMIGV, const QString& PartLoad, const QString& ECO, double TE, double TC,
-                      bool* evaluated)
+double SelModelPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                      const QString& PartLoad, const QString& ECO, double TE, double TC, bool* evaluated)
 {
     TSafeTable& model = DMAllData().tbModel;
     // The model's factors first, so that a damaged value met below lies in
@@ -126,7 +125,8 @@ double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const Q
     TDMAllData& dm = DMAllData();
     // The factor and the stored polynomial are the model's own rows.
     const double factor = ReadModelRow([&] {
-        return dm.tbModel.FieldByName(Perf == QLatin1String("P") ? QStringLiteral("P_Times") : QStringLiteral("Q_Times"))
+        return dm.tbModel
+            .FieldByName(Perf == QLatin1String("P") ? QStringLiteral("P_Times") : QStringLiteral("Q_Times"))
             .AsFloat();
     });
     if (evaluated)

@@ -57,9 +57,8 @@ double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const Q
 // read throws ModelRowDamage. A stored row of ModelNo 0 belongs to the
 // series (every model scales it): its damage stays a table error
 // (DatabaseError).
-double SelModelPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance,
-                      const QString& RPMIGV, const QString& PartLoad, const QString& ECO, double TE, double TC,
-                      bool* evaluated = nullptr);
+double SelModelPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                      const QString& PartLoad, const QString& ECO, double TE, double TC, bool* evaluated = nullptr);
 
 // Whether the refrigerant record RefNo is rated from stored polynomials at
 // 50 Hz ("63", "64", "80", "81", "82", "86", "91", "92", "95", "68", "69",

@@ -562,8 +562,8 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                         s.SelPower = storedValue("P");
                     if (!evaluated)
                         return failed(RunStatus::failure(QStringLiteral("There is no stored polynomial of the model ") +
-                                                         s.SelModelName + QStringLiteral(" at the opening ") +
-                                                         opening + QStringLiteral(" %.")));
+                                                         s.SelModelName + QStringLiteral(" at the opening ") + opening +
+                                                         QStringLiteral(" %.")));
                 } else {
                     const RunStatus fit = FitDataAtRpm(form, s.SelSpeed);
                     if (!fit)

@@ -667,11 +667,10 @@ private slots:
                 << r.serialNo << QString::fromLatin1(r.model) << QString::fromLatin1(r.table)
                 << QString::fromLatin1(r.field) << QString::fromLatin1(r.value)
                 << Damage::ofModel(QString::fromLatin1(r.model)) << r.messageLangID;
-        QTest::newRow("4 rating point CAPACITY 'nan'")
-            << 4 << QString() << "Data"
-            << "CAPACITY"
-            << "'nan'"
-            << "Serial_Type = 0 and TE = 0 and TC = 40" << 1033;
+        QTest::newRow("4 rating point CAPACITY 'nan'") << 4 << QString() << "Data"
+                                                       << "CAPACITY"
+                                                       << "'nan'"
+                                                       << "Serial_Type = 0 and TE = 0 and TC = 40" << 1033;
         QTest::newRow("331 series' stored C0 'nan'") << 331 << QString() << "DataNEW"
                                                      << "C0"
                                                      << "'nan'"
