@@ -141,11 +141,17 @@ double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const Q
     t.SetFiltered(true);
     t.First();
     const bool found = !t.Eof();
-    if (found)
-        ReadModelRow([&] {
-            for (int k = 0; k < 15; ++k)
-                c[k] = t.FieldByName(QStringLiteral("C") + QString::number(k)).AsFloat();
-        });
+    try {
+        if (found)
+            ReadModelRow([&] {
+                for (int k = 0; k < 15; ++k)
+                    c[k] = t.FieldByName(QStringLiteral("C") + QString::number(k)).AsFloat();
+            });
+    } catch (const DatabaseError&) {
+        // (The search goes on past a damaged model: the filter goes too.)
+        t.SetFiltered(false);
+        throw;
+    }
     t.SetFiltered(false);
     if (evaluated)
         *evaluated = found;

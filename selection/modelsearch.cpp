@@ -551,6 +551,11 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
             double Q = 0;    // kW
             double V = 1.2;  // the volume ratio of the economizer port
             try {
+                ReadModelRow([&] {
+                    const TField vField = model.FieldByName(QStringLiteral("V_Ratio"));
+                    if (!vField.IsNull())
+                        V = vField.AsFloat();
+                });
                 if (stored) {
                     bool evaluated = false;
                     auto storedValue = [&](const char* code) {
@@ -571,11 +576,6 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                     Q = keepFittedModel(i) / 1000;
                     s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
                 }
-                ReadModelRow([&] {
-                    const TField vField = model.FieldByName(QStringLiteral("V_Ratio"));
-                    if (!vField.IsNull())
-                        V = vField.AsFloat();
-                });
             } catch (const ModelRowDamage& damage) {
                 leaveOut(s.SelModelName, damage);
                 continue;

@@ -282,6 +282,7 @@ TEST(ModelPerformanceStored, DamagedStoredRowsAreTheModelsOwnUnlessTheSeriesShar
     exec(QStringLiteral("update DataNEW set C0 = 'nan' where ModelNo = 11"));
     EXPECT_EQ(thrown(rate, said), Thrown::ModelRow);
     EXPECT_EQ(said, QStringLiteral("NAN is not a finite number (field 'C0')"));
+    EXPECT_FALSE(DMAllData().tbDataNEW.Filtered());
     EXPECT_EQ(thrown(poly15("98"), said), Thrown::ModelRow);
     exec(QStringLiteral("update DataNEW set C0 = 30000 where ModelNo = 11 and Performance = 'P'"));
     exec(QStringLiteral("update DataNEW set C0 = 120000 where ModelNo = 11 and Performance = 'Q'"));
