@@ -8,6 +8,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
 #include "engine/fitting/storedpoly.h"
+#include "selection/modelrow.h"
 #include "selection/selectionfits.h"
 #include "selection/selectionport.h"
 #include "selection/selectionstate.h"
@@ -46,7 +47,7 @@ double frequencyStepValue(const QString& code, int f, const QString& speedText)
     const SelectionState& s = selectionState();
     const QString partLoad = PartLoadText(rs.PartLoad);
     auto v = [&](const QString& step) {
-        return EvalPoly15(rs.CurRefNo, rs.CurModelNo, code, step, partLoad, rs.EcoFlag, s.SelTE, s.SelTC);
+        return SelModelPoly15(rs.CurRefNo, rs.CurModelNo, code, step, partLoad, rs.EcoFlag, s.SelTE, s.SelTC);
     };
     const FrequencyBand band = SelFrequencyBand(f);
     if (f == band.hi)
@@ -57,6 +58,26 @@ double frequencyStepValue(const QString& code, int f, const QString& speedText)
 }
 
 }  // namespace
+
+double SelModelPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                      const QString& PartLoad, const QString& ECO, double TE, double TC, bool* evaluated)
+{
+    TSafeTable& model = DMAllData().tbModel;
+    // The model's factors first, so that a damaged value met below lies in
+    // the stored row.
+    ReadModelRow([&] {
+        static_cast<void>(model.FieldByName(QStringLiteral("P_Times")).AsFloat());
+        static_cast<void>(model.FieldByName(QStringLiteral("Q_Times")).AsFloat());
+    });
+    try {
+        return EvalPoly15(RefNo, ModelNo, Performance, RPMIGV, PartLoad, ECO, TE, TC, evaluated);
+    } catch (const RowValueError& e) {
+        const qlonglong rowModel = DMAllData().tbDataNEW.FieldByName(QStringLiteral("ModelNo")).Value().toLongLong();
+        if (rowModel != 0 && rowModel == ModelNo.toLongLong())
+            throw ModelRowDamage(e);
+        throw;
+    }
+}
 
 bool SelRatedFromStoredPolys(const QString& RefNo)
 {
@@ -102,8 +123,12 @@ double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const Q
                            double TE, double TC, bool* evaluated)
 {
     TDMAllData& dm = DMAllData();
-    const double factor = Perf == QLatin1String("P") ? dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat()
-                                                     : dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+    // The factor and the stored polynomial are the model's own rows.
+    const double factor = ReadModelRow([&] {
+        return dm.tbModel
+            .FieldByName(Perf == QLatin1String("P") ? QStringLiteral("P_Times") : QStringLiteral("Q_Times"))
+            .AsFloat();
+    });
     if (evaluated)
         *evaluated = false;
     const auto filter = StoredPolyModelFilter(RefNo, ModelNo, Perf, RPMIGV);
@@ -116,9 +141,17 @@ double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const Q
     t.SetFiltered(true);
     t.First();
     const bool found = !t.Eof();
-    if (found)
-        for (int k = 0; k < 15; ++k)
-            c[k] = t.FieldByName(QStringLiteral("C") + QString::number(k)).AsFloat();
+    try {
+        if (found)
+            ReadModelRow([&] {
+                for (int k = 0; k < 15; ++k)
+                    c[k] = t.FieldByName(QStringLiteral("C") + QString::number(k)).AsFloat();
+            });
+    } catch (const DatabaseError&) {
+        // (The search goes on past a damaged model: the filter goes too.)
+        t.SetFiltered(false);
+        throw;
+    }
     t.SetFiltered(false);
     if (evaluated)
         *evaluated = found;
@@ -132,15 +165,15 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
     const AppState& app = appState();
     const QString& refNo = rs.CurRefNo;
 
-    try {
-        // The model's polynomials from the rating points.
-        if (SelFittedFromRatingPoints(refNo)) {
-            const RunStatus fit = FitFromDataTable(form);
-            if (!fit)
-                return fit;
-        }
+    // The model's polynomials from the rating points.
+    if (SelFittedFromRatingPoints(refNo)) {
+        const RunStatus fit = FitFromDataTable(form);
+        if (!fit)
+            return fit;
+    }
 
-        // Power and capacity, kW.
+    try {
+        // Power and capacity, kW (the stored polynomials are the model's own).
         if (SelRatedFromStoredPolys(refNo)) {
             s.SelPower =
                 EvalPoly15FromTable(refNo, rs.CurModelNo, QStringLiteral("P"), QStringLiteral("50"), s.SelTE, s.SelTC);
@@ -163,6 +196,8 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
             s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
             s.SelCapacity = EvalPoly10(s.SelCapacityCoeffs, s.SelTE, s.SelTC) / 1000;
         }
+    } catch (const ModelRowDamage&) {
+        throw;
     } catch (const DatabaseError& e) {
         return RunStatus::failure(TableErrorMessage(e));
     }
@@ -255,24 +290,26 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form)
         s.SelOilCoolerOut = 0;
     }
 
-    // Power factor, %.
+    // Power factor, %: the standard one, or the model's own curve.
     const int group = app.Serial_Type;
     if (group == 2 || group == 8) {
         s.SelPowerFactor = StdPowerFactorPercent(app.StdPF);
     } else {
-        for (int k = 0; k < 10; ++k)
-            rs.PF_X[k] = modelFloat(QStringLiteral("PF_X%1").arg(k).toLatin1().constData(), 0.0);
-        double x = P;
-        if (group == 9 || group == 10) {
-            rs.PF_m = modelFloat("PF_m", 0.0);
-            rs.PF_s = modelFloat("PF_s", 1.0);
-            // A zero scale is no scale.
-            x = (P - rs.PF_m) / (rs.PF_s != 0 ? rs.PF_s : 1.0);
-        }
-        double pf = RequireFinitePowerFactorCurve(PowerFactorCurveAt(rs.PF_X, x));
-        if ((group == 9 || group == 10) && pf == 0)
-            pf = StdPowerFactorPercent(app.StdPF);
-        s.SelPowerFactor = pf;
+        ReadModelRow([&] {
+            for (int k = 0; k < 10; ++k)
+                rs.PF_X[k] = modelFloat(QStringLiteral("PF_X%1").arg(k).toLatin1().constData(), 0.0);
+            double x = P;
+            if (group == 9 || group == 10) {
+                rs.PF_m = modelFloat("PF_m", 0.0);
+                rs.PF_s = modelFloat("PF_s", 1.0);
+                // A zero scale is no scale.
+                x = (P - rs.PF_m) / (rs.PF_s != 0 ? rs.PF_s : 1.0);
+            }
+            double pf = RequireFinitePowerFactorCurve(PowerFactorCurveAt(rs.PF_X, x));
+            if ((group == 9 || group == 10) && pf == 0)
+                pf = StdPowerFactorPercent(app.StdPF);
+            s.SelPowerFactor = pf;
+        });
     }
     return RunStatus::success();
 }

@@ -29,10 +29,11 @@
 // Fails, with a text to show, when the fit fails, the speed entry of a
 // frequency-step series is not a whole number, the property tables give no
 // state of the cycle, a divisor of the cycle is zero or the discharge
-// search finds no temperature. A damaged field of the model's row read for
-// the power factor, or a power-factor curve that gives no finite value,
-// throws DatabaseError (RequireFinitePowerFactorCurve), which the search
-// tells as the tables' error.
+// search finds no temperature. A damaged row of the model itself (a field of
+// its row that cannot be read, a power-factor curve that gives no finite
+// value, its stored polynomials, its polynomials scaled by its P_Times and
+// Q_Times) throws ModelRowDamage (selection/modelrow.h): the search leaves
+// the model out and goes on.
 #include "engine/base/ratingstate.h"
 
 #include <QString>
@@ -46,8 +47,18 @@ RunStatus CalcModelPerformance(const SelectionFormPort& form);
 // (not normalised), / 1000, times the current model row's P_Times ("P") or
 // Q_Times (otherwise). No matching row gives 0 (and `evaluated` false).
 // Negative values are kept. The DataNEW filter is switched off afterwards.
+// A factor or coefficient that cannot be read throws ModelRowDamage.
 double EvalPoly15FromTable(const QString& RefNo, const QString& ModelNo, const QString& Perf, const QString& RPMIGV,
                            double TE, double TC, bool* evaluated = nullptr);
+
+// EvalPoly15 (engine/fitting/storedpoly.h) for the current model of tbModel
+// (ModelNo its number). Its factors P_Times and Q_Times are its own, and so
+// is a stored row that carries its ModelNo: a value of them that cannot be
+// read throws ModelRowDamage. A stored row of ModelNo 0 belongs to the
+// series (every model scales it): its damage stays a table error
+// (DatabaseError).
+double SelModelPoly15(const QString& RefNo, const QString& ModelNo, const QString& Performance, const QString& RPMIGV,
+                      const QString& PartLoad, const QString& ECO, double TE, double TC, bool* evaluated = nullptr);
 
 // Whether the refrigerant record RefNo is rated from stored polynomials at
 // 50 Hz ("63", "64", "80", "81", "82", "86", "91", "92", "95", "68", "69",

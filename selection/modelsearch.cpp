@@ -11,6 +11,7 @@
 #include "engine/fitting/storedpoly.h"
 #include "engine/point/ratinginputs.h"
 #include "selection/modelperformance.h"
+#include "selection/modelrow.h"
 #include "selection/selectionfits.h"
 #include "selection/selectionport.h"
 #include "selection/selectionstate.h"
@@ -252,6 +253,18 @@ SelectionOutcome tablesUnreadable(const DatabaseError& e)
     return failed(RunStatus::failure(TableErrorMessage(e)));
 }
 
+// A model whose own row cannot be read is left out of the search, which goes
+// on with the other models: one message, the tables' message and then that
+// the model was left out.
+void leaveOut(const QString& modelName, const ModelRowDamage& damage)
+{
+    const QString name = quotedText(modelName, QChar());
+    showMessage(TableErrorMessage(damage) + QStringLiteral("\n\n") +
+                    SelCheckText(QStringLiteral("The model ") + name + QStringLiteral(" was left out of the search."),
+                                 QStringLiteral("型號 ") + name + QStringLiteral(" 已排除於選型之外。")),
+                MsgKind::Warning);
+}
+
 // Keeps the polynomials just fitted for candidate i and gives its capacity
 // (W) at SelTE, SelTC.
 double keepFittedModel(int i)
@@ -439,16 +452,20 @@ SelectionOutcome SelectFixedSpeed(SelectionFormPort& form)
         model.SetFiltered(true);
         model.First();
         const int n = model.RecordCount();
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i, model.Next()) {
             rs.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
             rs.CurModelNoInt = model.FieldByName(QStringLiteral("ModelNo")).AsInteger();
             const QString name = model.FieldByName(QStringLiteral("ModelName")).AsString();
-            const RunStatus rated = CalcModelPerformance(form);
-            if (!rated)
-                return notRated(name, rated);
+            try {
+                const RunStatus rated = CalcModelPerformance(form);
+                if (!rated)
+                    return notRated(name, rated);
+            } catch (const ModelRowDamage& damage) {
+                leaveOut(name, damage);
+                continue;
+            }
             if (b.takeRated(i, name, true))
                 break;
-            model.Next();
         }
     } catch (const DatabaseError& e) {
         return tablesUnreadable(e);
@@ -472,13 +489,21 @@ SelectionOutcome SelectVariableFrequency(SelectionFormPort& form)
         for (int i = 1; i <= n; ++i) {
             if (!locateModel(s.SelModelNoList[i]))
                 continue;
-            if (model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger() > s.SelSpeed ||
-                model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger() < s.SelSpeed)
-                continue;
             s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
-            const RunStatus fit = FitDataAtSpeed(form);
-            if (!fit)
-                return failed(fit);
+            try {
+                // A model whose speed range excludes the entry is passed over.
+                if (ReadModelRow([&] {
+                        return model.FieldByName(QStringLiteral("RPM_Limit_Lo")).AsInteger() > s.SelSpeed ||
+                               model.FieldByName(QStringLiteral("RPM_Limit_Hi")).AsInteger() < s.SelSpeed;
+                    }))
+                    continue;
+                const RunStatus fit = FitDataAtSpeed(form);
+                if (!fit)
+                    return failed(fit);
+            } catch (const ModelRowDamage& damage) {
+                leaveOut(s.SelModelName, damage);
+                continue;
+            }
             // The model rated as its column shows it; the bracket takes that
             // capacity.
             const double Q = keepFittedModel(i);
@@ -523,32 +548,41 @@ SelectionOutcome SelectIgvPosition(SelectionFormPort& form)
                 continue;
             s.SelModelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
             rs.CurModelNo = model.FieldByName(QStringLiteral("ModelNo")).AsString();
-            double Q = 0;  // kW
-            if (stored) {
-                bool evaluated = false;
-                auto storedValue = [&](const char* code) {
-                    return EvalPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), opening,
-                                      PartLoadText(rs.PartLoad), rs.EcoFlag, s.SelTE, s.SelTC, &evaluated);
-                };
-                Q = storedValue("Q");
-                if (evaluated)
-                    s.SelPower = storedValue("P");
-                if (!evaluated)
-                    return failed(RunStatus::failure(QStringLiteral("There is no stored polynomial of the model ") +
-                                                     s.SelModelName + QStringLiteral(" at the opening ") + opening +
-                                                     QStringLiteral(" %.")));
-            } else {
-                const RunStatus fit = FitDataAtRpm(form, s.SelSpeed);
-                if (!fit)
-                    return failed(fit);
-                Q = keepFittedModel(i) / 1000;
-                s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
+            double Q = 0;    // kW
+            double V = 1.2;  // the volume ratio of the economizer port
+            try {
+                ReadModelRow([&] {
+                    const TField vField = model.FieldByName(QStringLiteral("V_Ratio"));
+                    if (!vField.IsNull())
+                        V = vField.AsFloat();
+                });
+                if (stored) {
+                    bool evaluated = false;
+                    auto storedValue = [&](const char* code) {
+                        return SelModelPoly15(rs.CurRefNo, rs.CurModelNo, QString::fromLatin1(code), opening,
+                                              PartLoadText(rs.PartLoad), rs.EcoFlag, s.SelTE, s.SelTC, &evaluated);
+                    };
+                    Q = storedValue("Q");
+                    if (evaluated)
+                        s.SelPower = storedValue("P");
+                    if (!evaluated)
+                        return failed(RunStatus::failure(QStringLiteral("There is no stored polynomial of the model ") +
+                                                         s.SelModelName + QStringLiteral(" at the opening ") + opening +
+                                                         QStringLiteral(" %.")));
+                } else {
+                    const RunStatus fit = FitDataAtRpm(form, s.SelSpeed);
+                    if (!fit)
+                        return failed(fit);
+                    Q = keepFittedModel(i) / 1000;
+                    s.SelPower = EvalPoly10(s.SelPowerCoeffs, s.SelTE, s.SelTC) / 1000;
+                }
+            } catch (const ModelRowDamage& damage) {
+                leaveOut(s.SelModelName, damage);
+                continue;
             }
             // The model rated through the economizer cycle, as its column
             // shows it; the bracket takes that capacity.
             s.SelK_Value = dm.tbRef_Kind.FieldByName(QStringLiteral("K_Value")).AsFloat();
-            const TField vField = model.FieldByName(QStringLiteral("V_Ratio"));
-            const double V = vField.IsNull() ? 1.2 : vField.AsFloat();
             s.SelRatingSH = app.ST_Superheat_Suction;
             s.SelRatingSC = app.CT_SubCooling;
             s.SelPowerFactor = StdPowerFactorPercent(app.StdPF);

@@ -27,6 +27,16 @@
 // the fits of the rating points are read once and scaled per model
 // (SelFitReuse).
 //
+// A model whose own row cannot be read (selection/modelrow.h: a field of its
+// row, its power-factor curve, its stored polynomials, its polynomials
+// scaled by its P_Times and Q_Times) is left out: the walk says so when it
+// meets the model, in one warning (the tables' message, then that the model
+// was left out, by MessageLangID as the input checks), and goes on with the
+// next model, so that every other model is rated as on whole tables and
+// neither column shows the damaged one. Each search that meets the model
+// says it again. Damage the models share (the refrigerant's row, the
+// rating points and their fit, the range tables) ends the search as before.
+//
 // Messages (refused entries, failures of the fits and the cycle) are shown
 // through showMessage; the window reads the outcome to set its buttons.
 #include "engine/base/ratingstate.h"

@@ -11,6 +11,7 @@
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
+#include "selection/modelrow.h"
 #include "selection/selectionport.h"
 #include "selection/selectionrange.h"
 #include "selection/selectionstate.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <map>
 
@@ -132,10 +134,12 @@ FitContext prologue(const SelectionFormPort& form, FitKind kind)
             scope.prologueLimits = selectionLimits();
         }
     }
-    TDMAllData& dm = DMAllData();
-    ctx.modelName = dm.tbModel.FieldByName(QStringLiteral("ModelName")).AsString();
-    ctx.pTimes = dm.tbModel.FieldByName(QStringLiteral("P_Times")).AsFloat();
-    ctx.qTimes = dm.tbModel.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+    TSafeTable& model = DMAllData().tbModel;
+    ReadModelRow([&] {
+        ctx.modelName = model.FieldByName(QStringLiteral("ModelName")).AsString();
+        ctx.pTimes = model.FieldByName(QStringLiteral("P_Times")).AsFloat();
+        ctx.qTimes = model.FieldByName(QStringLiteral("Q_Times")).AsFloat();
+    });
     return ctx;
 }
 
@@ -277,6 +281,21 @@ RatingCoeffs scaled(const RatingCoeffs& c, double factor)
     return out;
 }
 
+// The model's polynomials: the unit fit scaled by the model's factor in
+// `field` (P_Times or Q_Times of the current row of tbModel). A factor so far
+// beyond any size of a model that the polynomials give no finite value is a
+// damaged row of that model.
+RatingCoeffs scaledByModel(const RatingCoeffs& unit, double factor, const char* field)
+{
+    const RatingCoeffs out = scaled(unit, factor);
+    if (std::all_of(out.begin(), out.end(), [](double v) { return std::isfinite(v); }))
+        return out;
+    const TField f = DMAllData().tbModel.FieldByName(QString::fromLatin1(field));
+    throw ModelRowDamage(QStringLiteral("%1 is far beyond any size of a model (field '%2'%3): the rating polynomials "
+                                        "scaled by it give no finite value")
+                             .arg(FloatToStr(factor), QString::fromLatin1(field), f.OfRow()));
+}
+
 // Fits the unit points (power W and capacity W for P_Times = Q_Times = 1),
 // or takes the fit kept for the same key, and stores the model's points and
 // polynomials: power × P_Times, capacity × Q_Times.
@@ -313,22 +332,40 @@ void fitAndStore(const FitContext& ctx, const QString& key, const std::function<
             fit = &fresh;
         }
     }
+    const RatingCoeffs power = scaledByModel(fit->power, ctx.pTimes, "P_Times");
+    const RatingCoeffs capacity = scaledByModel(fit->capacity, ctx.qTimes, "Q_Times");
     s.SelFitTE = fit->points.te;
     s.SelFitTC = fit->points.tc;
     s.SelFitPower = scaled(fit->points.power, ctx.pTimes);
     s.SelFitCapacity = scaled(fit->points.capacity, ctx.qTimes);
-    s.SelPowerCoeffs = scaled(fit->power, ctx.pTimes);
-    s.SelCapacityCoeffs = scaled(fit->capacity, ctx.qTimes);
+    s.SelPowerCoeffs = power;
+    s.SelCapacityCoeffs = capacity;
 }
 
+// Runs one fit (RunFit). A damaged row of the model is not a failure of the
+// fit: with the coefficient sets cleared, it goes on to the search, which
+// leaves the model out.
 template <typename Body>
 RunStatus runFit(Body body)
 {
-    return RunFit(body, [] {
-        SelectionState& s = selectionState();
-        s.SelPowerCoeffs = RatingCoeffs{};
-        s.SelCapacityCoeffs = RatingCoeffs{};
-    });
+    std::exception_ptr modelRowDamage;
+    const RunStatus st = RunFit(
+        [&] {
+            try {
+                body();
+            } catch (const ModelRowDamage&) {
+                modelRowDamage = std::current_exception();
+                throw;
+            }
+        },
+        [] {
+            SelectionState& s = selectionState();
+            s.SelPowerCoeffs = RatingCoeffs{};
+            s.SelCapacityCoeffs = RatingCoeffs{};
+        });
+    if (modelRowDamage)
+        std::rethrow_exception(modelRowDamage);
+    return st;
 }
 
 // Value at `speed` of the polynomial in the speed through `points` (speed,

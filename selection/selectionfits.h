@@ -40,7 +40,11 @@
 // its property tables cannot be opened, there are fewer than ten points, a
 // speed lies outside the rated speeds, a point lacks its partner at the
 // upper speed, the property tables give no state at a point, the points do
-// not determine the polynomial, or the tables cannot be read.
+// not determine the polynomial, or the tables cannot be read. A damaged row
+// of the model (its P_Times or Q_Times cannot be read, or the polynomials
+// scaled by them give no finite value) is no failure of the fit: it throws
+// ModelRowDamage (selection/modelrow.h), both coefficient sets cleared, and
+// the search leaves the model out.
 #include "engine/base/ratingstate.h"
 #include "engine/fitting/polyfit.h"
 

@@ -172,7 +172,7 @@ double RequireFinitePowerFactorCurve(double curveValue)
     if (std::isfinite(curveValue))
         return curveValue;
     TSafeTable& model = DMAllData().tbModel;
-    throw DatabaseError(QStringLiteral("the power-factor curve (fields 'PF_X0' to 'PF_X9'%1) gives no finite value at "
+    throw RowValueError(QStringLiteral("the power-factor curve (fields 'PF_X0' to 'PF_X9'%1) gives no finite value at "
                                        "this point: its coefficients lie far beyond any power factor")
                             .arg(model.FieldByName(QStringLiteral("PF_X0")).OfRow()));
 }

@@ -95,8 +95,8 @@ double StdPowerFactorPercent(double stdPF);
 // factor can make it overflow to an infinity or to no number at all: a
 // damaged row of the model table, which RequireFinitePowerFactorCurve tells.
 double PowerFactorCurveAt(const std::array<double, 10>& coeffs, double x);
-// The curve's value when it is finite. Otherwise throws DatabaseError
-// ("... the power-factor curve (fields 'PF_X0' to 'PF_X9' of the model 'M',
+// The curve's value when it is finite. Otherwise throws RowValueError ("...
+// the power-factor curve (fields 'PF_X0' to 'PF_X9' of the model 'M',
 // ModelNo N) gives no finite value ..."), naming the model the model table
 // stands on, as a damaged field of the row is told.
 double RequireFinitePowerFactorCurve(double curveValue);

@@ -52,6 +52,17 @@ private:
     QString m_message;
 };
 
+// A value of the current row that cannot be read as the number it stands for
+// (no number, not finite, beyond the range of its type), or that a
+// calculation finds unusable as the row's own figure: the damage of that one
+// row, not of the table (TField's number readings throw it). Callers that
+// walk rows one by one can pass over such a row; everything else takes it as
+// the DatabaseError it is.
+class RowValueError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // The text as a quoted literal for a filter: wrapped in single quotes with
 // every quote doubled, so the text is matched as it stands:
 //     tbData.SetFilter("Serial_Type=" + IntToStr(t) + " and Refri=" + QuotedStr(name));
@@ -99,7 +110,7 @@ public:
     QVariant Value() const;  // null QVariant when empty
     QString AsString() const;
     // An empty field reads as 0. A value that is no number, or no whole
-    // number within the range of int, throws DatabaseError naming the value
+    // number within the range of int, throws RowValueError naming the value
     // and the field (fieldOfRow); so does a number that is not finite (NaN,
     // an infinity).
     int AsInteger() const;  // floats rounded half to even
@@ -132,7 +143,7 @@ private:
     // OfRow() of a rating point; empty for a row of another kind.
     QString ratingPointOfRow() const;
     // The error that a number read from the field is not finite.
-    DatabaseError notFinite(double value) const;
+    RowValueError notFinite(double value) const;
 
     TDataSet* m_ds = nullptr;
     int m_index = -1;

@@ -88,7 +88,7 @@ double TField::AsFloat() const
         // (StrToFloat takes no "nan", "inf" or number beyond the range.)
         const auto d = StrToFloat(t);
         if (!d)
-            throw DatabaseError(
+            throw RowValueError(
                 QStringLiteral("%1 is not a valid floating point value (%2)").arg(quotedText(t), fieldOfRow()));
         return *d;
     }
@@ -98,9 +98,9 @@ double TField::AsFloat() const
     return d;
 }
 
-DatabaseError TField::notFinite(double value) const
+RowValueError TField::notFinite(double value) const
 {
-    return DatabaseError(QStringLiteral("%1 is not a finite number (%2)").arg(FloatToStr(value), fieldOfRow()));
+    return RowValueError(QStringLiteral("%1 is not a finite number (%2)").arg(FloatToStr(value), fieldOfRow()));
 }
 
 int TField::AsInteger() const
@@ -116,7 +116,7 @@ int TField::AsInteger() const
     // A value that is no whole number within the range of int (a number
     // beyond it, not finite, or a text that is not a number) is refused.
     auto refuse = [this](const QString& shown) {
-        return DatabaseError(
+        return RowValueError(
             QStringLiteral("%1 is not a valid integer value (%2)").arg(quotedText(shown), fieldOfRow()));
     };
     auto inRange = [](long long x) {

@@ -41,6 +41,45 @@ void setText(QWidget* w, const char* name, const QString& t)
     child<QLineEdit>(w, name)->setText(t);
 }
 
+// One field of some rows of a table (`rows`: a where clause) set to `value`
+// on this test program's copy of the demonstration tables, and put back as
+// it was when the guard goes.
+class Damage {
+public:
+    Damage(const QString& table, const QString& field, const QString& value, const QString& rows)
+        : m_table(table), m_field(field)
+    {
+        run(QStringLiteral("create table DamageKept as select rowid as r, %1 as v from %2 where %3")
+                .arg(field, table, rows));
+        run(QStringLiteral("update %1 set %2 = %3 where %4").arg(table, field, value, rows));
+    }
+    ~Damage()
+    {
+        run(QStringLiteral("update %1 set %2 = (select v from DamageKept where r = %1.rowid) where rowid in (select r "
+                           "from DamageKept)")
+                .arg(m_table, m_field));
+        run(QStringLiteral("drop table DamageKept"));
+    }
+    Damage(const Damage&) = delete;
+    Damage& operator=(const Damage&) = delete;
+
+    // The rows of the model named `model` (of every refrigerant).
+    static QString ofModel(const QString& model)
+    {
+        return QStringLiteral("ModelNo in (select ModelNo from Model where ModelName = '%1')").arg(model);
+    }
+
+private:
+    static void run(const QString& sql)
+    {
+        QString error;
+        if (!openDemo(&error))
+            qFatal("demonstration tables: %s", qPrintable(error));
+        DMAllData().Query1.ExecSQL(sql);
+    }
+    QString m_table, m_field;
+};
+
 }  // namespace
 
 class SelectionFormTest : public QObject {
@@ -584,6 +623,158 @@ private slots:
         QCOMPARE(page.item(QStringLiteral("clbl_Input_10"))->text, QStringLiteral("IGV position"));
         QCOMPARE(page.item(QStringLiteral("lbl_Input_10"))->text, QStringLiteral("60 %"));
         f->grab().save(QStringLiteral("/tmp/selection_form_igv.png"));
+    }
+
+    // One model whose own rows cannot be read (a field of its row, its
+    // power-factor curve, its factor far beyond any size, so that its
+    // polynomials give no finite value) is left out of the search, and the
+    // search goes on with the others. The required capacity is stepped up
+    // over the models' range: every other model is found with the figures it
+    // has on whole tables, the damaged one is never shown, and each Calculate
+    // that meets it says so in one message (in the language of the message
+    // setting, the input checks' rule). Damage the models share (a rating
+    // point of the series group, the series' stored polynomials) ends every
+    // search with one message and no results, as before.
+    void aModelWithADamagedRowIsLeftOutOfTheSearch_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("model");  // the damaged model; empty: damage the models share
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("messageLangID");
+        const struct {
+            int serialNo;
+            const char* model;
+            const char* table;
+            const char* field;
+            const char* value;
+            int messageLangID;
+        } models[] = {
+            {4, "VD5-140", "Model", "PF_X0", "'nan'", 1033},
+            {91, "ZF-A250", "Model", "PF_X0", "'nan'", 1033},
+            {91, "ZF-A160", "Model", "PF_s", "'nan'", 1028},
+            {4, "VD5-280", "Model", "Q_Times", "1e308", 1033},
+            {41, "VD5-140AV", "Model", "RPM_Limit_Hi", "'nan'", 1033},
+            {41, "VD5-100AV", "Model", "Q_Times", "'nan'", 1033},
+            {31, "KJ-300", "Model", "V_Ratio", "'nan'", 1033},
+            {341, "KJV-200", "Model", "P_Times", "'nan'", 1033},
+            {331, "KJ-300HP", "Model", "Q_Times", "'nan'", 1033},
+        };
+        for (const auto& r : models)
+            QTest::addRow("%d %s %s %s", r.serialNo, r.model, r.field, r.value)
+                << r.serialNo << QString::fromLatin1(r.model) << QString::fromLatin1(r.table)
+                << QString::fromLatin1(r.field) << QString::fromLatin1(r.value)
+                << Damage::ofModel(QString::fromLatin1(r.model)) << r.messageLangID;
+        QTest::newRow("4 rating point CAPACITY 'nan'") << 4 << QString() << "Data"
+                                                       << "CAPACITY"
+                                                       << "'nan'"
+                                                       << "Serial_Type = 0 and TE = 0 and TC = 40" << 1033;
+        QTest::newRow("331 series' stored C0 'nan'") << 331 << QString() << "DataNEW"
+                                                     << "C0"
+                                                     << "'nan'"
+                                                     << "ModelNo = 0" << 1033;
+    }
+    void aModelWithADamagedRowIsLeftOutOfTheSearch()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, model);
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, rows);
+        QFETCH(int, messageLangID);
+        MessageCapture msgs;
+        auto column = [](TfrmSelection* f, int m) {
+            QStringList texts;
+            for (int r = 0; r < 14; ++r)
+                texts << f->resultLabel(m, r)->text();
+            return texts;
+        };
+        auto calculate = [&msgs](TfrmSelection* f, double kw) {
+            setText(f, "EditCoolCapac", FloatToStr(kw));
+            msgs.clear();
+            f->bnCalculateClick();
+        };
+        auto capacity = [](const QStringList& c) { return StrToFloat(c[1]).value_or(-1); };
+
+        // Whole tables: each model's column, in table order, found by
+        // stepping the requirement just past the model found last.
+        QList<QStringList> clean;
+        {
+            std::unique_ptr<TfrmSelection> f(open(serialNo));
+            double kw = 1;
+            for (int step = 0; step < 20; ++step) {
+                calculate(f.get(), kw);
+                QVERIFY2(msgs.count() == 0, qPrintable(msgs.texts().join(" | ")));
+                const QStringList upper = column(f.get(), 2);
+                if (upper[0].isEmpty())
+                    break;
+                clean << upper;
+                kw = capacity(upper) + 1;
+            }
+        }
+        qsizetype damaged = model.isEmpty() ? clean.size() : -1;
+        for (qsizetype i = 0; i < clean.size(); ++i)
+            if (clean[i][0] == model)
+                damaged = i;
+        QVERIFY2(damaged >= 0 && clean.size() >= 2, qPrintable(model));
+
+        // The requirements: below the smallest model, between each two, and
+        // above the largest.
+        QList<double> targets{capacity(clean.first()) / 2};
+        for (qsizetype i = 0; i + 1 < clean.size(); ++i)
+            targets << (capacity(clean[i]) + capacity(clean[i + 1])) / 2;
+        targets << capacity(clean.last()) + 100;
+
+        Damage damage(table, field, value, rows);
+        std::unique_ptr<TfrmSelection> f(open(serialNo));
+        appState().MessageLangID = messageLangID;
+        const QString leftOut = messageLangID == 1033
+                                    ? QStringLiteral("\n\nThe model %1 was left out of the search.").arg(model)
+                                    : QStringLiteral("\n\n型號 %1 已排除於選型之外。").arg(model);
+        const QStringList none(14, QString());
+        for (double kw : targets) {
+            calculate(f.get(), kw);
+            const QString at = QStringLiteral("at %1 kW: ").arg(kw);
+            QVERIFY2(msgs.count() <= 1, qPrintable(at + msgs.texts().join(" | ")));
+            const QString said = msgs.last();
+            QVERIFY2(msgs.count() == 0 || said.contains(QStringLiteral("(field '%1'").arg(field)),
+                     qPrintable(at + said));
+            if (model.isEmpty()) {
+                // Damage the models share: one message, no results.
+                QVERIFY2(msgs.count() == 1, qPrintable(at));
+                QCOMPARE(msgs.entries().first().kind, MsgKind::Error);
+                QCOMPARE(column(f.get(), 1), none);
+                QCOMPARE(column(f.get(), 2), none);
+                QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+                continue;
+            }
+            // The columns of the search on whole tables without the damaged
+            // model, and whether its walk comes to that model.
+            SelectionBracket b;
+            b.target = kw * 1000;
+            bool meets = true;
+            for (qsizetype i = 0; i < clean.size(); ++i) {
+                if (i == damaged)
+                    continue;
+                if (i < damaged && capacity(clean[i]) >= kw)
+                    meets = false;
+                if (b.take(static_cast<int>(i), capacity(clean[i]) * 1000))
+                    break;
+            }
+            QCOMPARE(column(f.get(), 1), b.lower < 0 ? none : clean[b.lower]);
+            QCOMPARE(column(f.get(), 2), b.upper < 0 ? none : clean[b.upper]);
+            QVERIFY(f->resultLabel(1, 0)->text() != model && f->resultLabel(2, 0)->text() != model);
+            QVERIFY2(child<QPushButton>(f.get(), "bnPrint")->isEnabled(), qPrintable(at));
+            QVERIFY2(msgs.count() == (meets ? 1 : 0), qPrintable(at + msgs.texts().join(" | ")));
+            if (!meets)
+                continue;
+            QCOMPARE(msgs.entries().first().kind, MsgKind::Warning);
+            QVERIFY2(said.startsWith(QStringLiteral("The tables cannot be read: ")), qPrintable(at + said));
+            QVERIFY2(said.endsWith(leftOut), qPrintable(at + said));
+        }
     }
 
     void leavingSetsTheCloseAllFlag()

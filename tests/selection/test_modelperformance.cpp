@@ -2,12 +2,15 @@
 // per-model performance) on the small fixture whose rating points follow
 // known polynomials.
 #include "selection/modelperformance.h"
+#include "selection/modelrow.h"
 #include "selection/selectionfits.h"
 #include "support_selection.h"
 
 #include "engine/calculation/dischargesearch.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -143,12 +146,12 @@ TEST(ModelPerformanceRules, HeatLossShareFrequencyBandsAndMotorEfficiency)
     EXPECT_FALSE(SelRatedFromStoredPolys(QStringLiteral("301")));
 }
 
-TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
+// Series 91 with refrigerant record 98, which carries stored polynomials
+// only: its model Z1 (ModelNo 11) has its own rows of power and capacity at
+// 50 Hz and a power-factor curve in the centred power of group 9; a row of
+// ModelNo 0 is the series' own, which every model scales.
+bool openStoredFixture(FixtureDb& db)
 {
-    // Refrigerant record 98 carries stored polynomials only; its model has a
-    // power-factor curve in the centred power of group 9.
-    resetSelectionLayerState();
-    FixtureDb db;
     db.add(QStringLiteral("Serial"), {"SerialName", "SerialNo", "MainSerialName", "TE", "TC"},
            {{"Z", 91, "Z", "5", "40"}});
     db.add(QStringLiteral("Ref_Kind"), {"SerialNo", "Ref_Kind", "Ref_No", "K_Value", "SH", "SC"},
@@ -157,21 +160,26 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
            {"RefNo", "ModelName", "ModelSerial", "ModelNo", "Q_Times", "P_Times", "PF_X0", "PF_X1", "PF_X2", "PF_m",
             "PF_s"},
            {{98, "Z1", 1, 11, 2.0, 1.5, 80, 5, -1, 30, 10}});
-    QList<QVariantList> rows;
     QVariantList p{98, 11, "P", 50, 30000, 200};
     QVariantList q{98, 11, "Q", 50, 120000, 3000};
+    QVariantList series{98, 0, "P", 50, 20000, 100};
     for (int k = 2; k < 15; ++k) {
         p << 0;
         q << 0;
+        series << 0;
     }
     db.add(QStringLiteral("DataNEW"),
            {"Ref_No", "ModelNo", "Performance", "RPMIGV", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9",
             "C10", "C11", "C12", "C13", "C14"},
-           {p, q});
-    ASSERT_TRUE(db.write());
-    ASSERT_TRUE(installRefpropTables(db.dir(), {1}));
-    ASSERT_TRUE(db.open());
-    ASSERT_TRUE(makeSeriesCurrent(91));
+           {p, q, series});
+    return db.write() && installRefpropTables(db.dir(), {1}) && db.open() && makeSeriesCurrent(91);
+}
+
+TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
+{
+    resetSelectionLayerState();
+    FixtureDb db;
+    ASSERT_TRUE(openStoredFixture(db)) << db.error().toStdString();
     FakeSelectionForm form;
     ASSERT_TRUE(SelectionPrologue(form));
     ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QStringLiteral("Z1")));
@@ -221,6 +229,78 @@ TEST(ModelPerformanceStored, StoredPolynomialsAndPowerFactorCurve)
                   "finite value at this point: its coefficients lie far beyond any power factor");
         EXPECT_EQ(selectionState().SelPowerFactor, -1);
     }
+    resetSelectionLayerState();
+}
+
+// What belongs to the model alone (its factors, its own stored rows) is a
+// damaged row of that model, which the search leaves out; a stored row of
+// ModelNo 0 belongs to the series and stays a table error.
+TEST(ModelPerformanceStored, DamagedStoredRowsAreTheModelsOwnUnlessTheSeriesShareThem)
+{
+    resetSelectionLayerState();
+    FixtureDb db;
+    ASSERT_TRUE(openStoredFixture(db)) << db.error().toStdString();
+    FakeSelectionForm form;
+    ASSERT_TRUE(SelectionPrologue(form));
+    RatingState& rs = ratingState();
+    rs.CurRefNo = QStringLiteral("98");
+    rs.CurModelNo = QStringLiteral("11");
+    enum class Thrown { Nothing, ModelRow, Table };
+    auto thrown = [](const std::function<void()>& call, QString& said) {
+        said.clear();
+        try {
+            call();
+        } catch (const ModelRowDamage& e) {
+            said = e.message();
+            return Thrown::ModelRow;
+        } catch (const DatabaseError& e) {
+            said = e.message();
+            return Thrown::Table;
+        }
+        return Thrown::Nothing;
+    };
+    auto exec = [](const QString& sql) {
+        DMAllData().Query1.ExecSQL(sql);
+        ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QStringLiteral("Z1")));
+    };
+    auto poly15 = [&](const char* refNo) {
+        return [refNo, &rs] {
+            static_cast<void>(SelModelPoly15(QString::fromLatin1(refNo), rs.CurModelNo, QStringLiteral("P"),
+                                             QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("0"), 2, 40));
+        };
+    };
+    auto rate = [&form] { static_cast<void>(CalcModelPerformance(form)); };
+    QString said;
+
+    ASSERT_TRUE(DMAllData().tbModel.Locate(QStringLiteral("ModelName"), QStringLiteral("Z1")));
+    ASSERT_EQ(thrown(rate, said), Thrown::Nothing) << said.toStdString();
+    ASSERT_EQ(thrown(poly15("98"), said), Thrown::Nothing) << said.toStdString();
+
+    // The model's own stored row: a damaged row of the model, both where the
+    // fixed-speed search reads it and through the general evaluator (series
+    // 91 keeps a row per model).
+    exec(QStringLiteral("update DataNEW set C0 = 'nan' where ModelNo = 11"));
+    EXPECT_EQ(thrown(rate, said), Thrown::ModelRow);
+    EXPECT_EQ(said, QStringLiteral("NAN is not a finite number (field 'C0')"));
+    EXPECT_FALSE(DMAllData().tbDataNEW.Filtered());
+    EXPECT_EQ(thrown(poly15("98"), said), Thrown::ModelRow);
+    exec(QStringLiteral("update DataNEW set C0 = 30000 where ModelNo = 11 and Performance = 'P'"));
+    exec(QStringLiteral("update DataNEW set C0 = 120000 where ModelNo = 11 and Performance = 'Q'"));
+
+    // Its factor: the model's own, whichever row the evaluator reads.
+    exec(QStringLiteral("update Model set P_Times = 'nan' where ModelNo = 11"));
+    EXPECT_EQ(thrown(rate, said), Thrown::ModelRow);
+    EXPECT_EQ(thrown(poly15("98"), said), Thrown::ModelRow);
+    EXPECT_EQ(said, QStringLiteral("NAN is not a finite number (field 'P_Times' of the model 'Z1', ModelNo 11)"));
+    exec(QStringLiteral("update Model set P_Times = 1.5 where ModelNo = 11"));
+
+    // The series' row (a refrigerant record whose rows carry ModelNo 0): a
+    // table error, as any damage the models share.
+    exec(QStringLiteral("update DataNEW set C0 = 'nan' where ModelNo = 0"));
+    EXPECT_EQ(thrown(poly15("98"), said), Thrown::Nothing);  // series 91 reads the model's own row
+    appState().SerialNo = 331;
+    EXPECT_EQ(thrown(poly15("98"), said), Thrown::Table);
+    EXPECT_EQ(said, QStringLiteral("NAN is not a finite number (field 'C0')"));
     resetSelectionLayerState();
 }
 
