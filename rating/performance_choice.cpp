@@ -291,7 +291,7 @@ void TfrmPerformance::ComboRefrigerantChange(QObject* sender)
             s.RefK_Value = rk.FieldByName(QStringLiteral("K_Value")).AsFloat();
             s.RefRatingSC = rk.FieldByName(QStringLiteral("SC")).AsFloat();
             s.RefRatingSH = rk.FieldByName(QStringLiteral("SH")).AsFloat();
-        } catch (const DatabaseError& e) {
+        } catch (const RowValueError& e) {
             showTableError(e);
         }
         s.RangeTEMin = 9999;
@@ -695,7 +695,7 @@ void TfrmPerformance::listSupplies(const QString& remembered)
         SupplyRowTexts row;
         try {
             row = ReadSupplyRow(supplies);
-        } catch (const DatabaseError& e) {
+        } catch (const RowValueError& e) {
             const QString said = TableErrorMessage(e);
             if (!m_supplyDamageSaid.contains(said)) {
                 m_supplyDamageSaid << said;

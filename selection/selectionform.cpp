@@ -7,6 +7,7 @@
 #include "engine/calculation/calccommon.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
+#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "selection/modelsearch.h"
 #include "selection/selectionrange.h"
@@ -514,12 +515,18 @@ void TfrmSelection::FormShow()
         TSafeTable& hz = dm.tbHz_Volt;
         const bool voltOnly = inAny(group, {1, 4, 5}) || inAny(serialNo, {93, 94, 96, 97, 105, 106, 107, 122});
         hz.First();
-        while (!hz.Eof()) {
-            const QString volt = hz.FieldByName(QStringLiteral("Volt")).AsString();
-            ComboPower->addItem(voltOnly ? volt + QStringLiteral("V")
-                                         : volt + QStringLiteral("V-3-") +
-                                               hz.FieldByName(QStringLiteral("Hz")).AsString() + QStringLiteral("Hz"));
-            hz.Next();
+        for (; !hz.Eof(); hz.Next()) {
+            // A supply row whose voltage or frequency is no number is named
+            // and left out: nothing is rated on it.
+            SupplyRowTexts row;
+            try {
+                row = ReadSupplyRow(hz);
+            } catch (const RowValueError& e) {
+                showMessage(QStringLiteral("The supplies of the model cannot be read: ") + e.message(), MsgKind::Error);
+                continue;
+            }
+            ComboPower->addItem(voltOnly ? row.volt + QStringLiteral("V")
+                                         : row.volt + QStringLiteral("V-3-") + row.hz + QStringLiteral("Hz"));
         }
     } catch (const DatabaseError& e) {
         showMessage(QStringLiteral("The supplies of the model cannot be read: ") + e.message(), MsgKind::Error);

@@ -777,6 +777,54 @@ private slots:
         }
     }
 
+    // A supply row whose voltage is no number: named with its model once
+    // when the window lists the supplies, and left out of the list; the
+    // search on the supply chosen then gives what it gives on whole tables.
+    void aDamagedSupplyRowIsNamedAndLeftOut()
+    {
+        MessageCapture msgs;
+        auto columns = [](TfrmSelection* f) {
+            QStringList texts;
+            for (int m = 1; m <= 2; ++m)
+                for (int r = 0; r < 14; ++r)
+                    texts << f->resultLabel(m, r)->text();
+            return texts;
+        };
+        auto supplies = [](TfrmSelection* f) {
+            auto* c = child<QComboBox>(f, "ComboPower");
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            return items;
+        };
+        QStringList cleanSupplies, cleanColumns;
+        {
+            std::unique_ptr<TfrmSelection> f(open(4));
+            cleanSupplies = supplies(f.get());
+            QVERIFY(cleanSupplies.size() >= 2 && cleanSupplies.first().startsWith(QStringLiteral("380V")));
+            child<QComboBox>(f.get(), "ComboPower")->setCurrentIndex(1);
+            setText(f.get(), "EditCoolCapac", QStringLiteral("250"));
+            msgs.clear();
+            f->bnCalculateClick();
+            QVERIFY2(msgs.count() == 0, qPrintable(msgs.texts().join(" | ")));
+            cleanColumns = columns(f.get());
+        }
+        Damage damage(QStringLiteral("Power"), QStringLiteral("Volt"), QStringLiteral("'nan'"),
+                      QStringLiteral("Volt = 380"));
+        msgs.clear();
+        std::unique_ptr<TfrmSelection> f(open(4));
+        QCOMPARE(msgs.count(), 1);
+        QVERIFY2(msgs.last().contains(QStringLiteral("'nan' is not a valid integer value (field 'Volt' of a 'Power' "
+                                                     "row of the model '")),
+                 qPrintable(msgs.last()));
+        QCOMPARE(supplies(f.get()), cleanSupplies.mid(1));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("250"));
+        msgs.clear();
+        f->bnCalculateClick();
+        QVERIFY2(msgs.count() == 0, qPrintable(msgs.texts().join(" | ")));
+        QCOMPARE(columns(f.get()), cleanColumns);
+    }
+
     void leavingSetsTheCloseAllFlag()
     {
         MessageCapture msgs;
