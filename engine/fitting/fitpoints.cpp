@@ -2,6 +2,7 @@
 
 #include "engine/base/numbers.h"
 #include "engine/data/safetable.h"
+#include "engine/point/rangetest.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refK
 
 std::vector<int> RatedSpeeds(TQuery& q, int serialType)
 {
-    q.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?"), {serialType});
+    OpenRatedSpeeds(q, serialType);
     std::vector<int> speeds;
     q.First();
     while (!q.Eof()) {

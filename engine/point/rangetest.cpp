@@ -6,6 +6,8 @@
 #include "engine/base/ratingstate.h"
 #include "engine/data/datamodule.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <optional>
 
@@ -61,6 +63,47 @@ EnvelopeBounds ScanEnvelopeBounds(TSafeTable& table)
         table.Next();
     }
     return b;
+}
+
+namespace {
+
+// The rows an aggregate statement reads ("select min(TE),... from T where
+// ..."), read whole on q: the first whose TE or TC is damaged throws its
+// DatabaseError. Returns when none is (or the statement reads no table).
+void throwFirstDamagedRow(TQuery& q, const QString& sql, const QVariantList& params)
+{
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = from.match(sql);
+    if (!m.hasMatch())
+        return;
+    q.Close();
+    q.Open(QStringLiteral("select * ") + sql.mid(m.capturedStart()), params);
+    const TField te = q.FieldByName(QStringLiteral("TE"));
+    const TField tc = q.FieldByName(QStringLiteral("TC"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        te.AsFloat();
+        tc.AsFloat();
+    }
+}
+
+}  // namespace
+
+EnvelopeFigures ReadEnvelopeFigures(TQuery& q, const QString& sql, const QVariantList& params)
+{
+    q.Close();
+    q.Open(sql, params);
+    auto figure = [&q](int i) -> std::optional<double> {
+        const TField f = q.Fields(i);
+        if (f.IsNull())
+            return std::nullopt;
+        return f.AsFloat();
+    };
+    try {
+        return {figure(0), figure(1), figure(2), figure(3)};
+    } catch (const DatabaseError&) {
+        throwFirstDamagedRow(q, sql, params);
+        throw;
+    }
 }
 
 bool InApplicationRange(int Key, double TE, double TC)
@@ -214,6 +257,16 @@ Band bandBetween(TQuery& q1, TQuery& q2, int g, const QString& r, double rpm, co
 
 }  // namespace
 
+void OpenRatedSpeeds(TQuery& q, int serialType)
+{
+    // (A column beside the group's key takes the values of one row of the
+    // group.)
+    q.Close();
+    q.Open(QStringLiteral("select RPM,REFRI,Serial_Type,TE,TC from Data where Serial_Type = ? group by RPM order by "
+                          "RPM"),
+           {serialType});
+}
+
 bool IsInsideDataEnvelope(int Rpm, double TE, double TC)
 {
     RatingState& s = ratingState();
@@ -226,8 +279,7 @@ bool IsInsideDataEnvelope(int Rpm, double TE, double TC)
     const double rpm = Rpm;
 
     // The stored speeds around Rpm.
-    q1.Close();
-    q1.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ? order by RPM"), {g});
+    OpenRatedSpeeds(q1, g);
     if (q1.IsEmpty())
         return false;
     q1.First();
