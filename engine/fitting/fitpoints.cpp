@@ -51,7 +51,7 @@ std::vector<int> RatedSpeeds(TQuery& q, int serialType)
     std::vector<int> speeds;
     q.First();
     while (!q.Eof()) {
-        speeds.push_back(q.Fields(0).AsInteger());
+        speeds.push_back(RatedSpeedAsInteger(q, serialType));
         q.Next();
     }
     return speeds;

@@ -259,12 +259,43 @@ Band bandBetween(TQuery& q1, TQuery& q2, int g, const QString& r, double rpm, co
 
 void OpenRatedSpeeds(TQuery& q, int serialType)
 {
-    // (A column beside the group's key takes the values of one row of the
-    // group.)
     q.Close();
-    q.Open(QStringLiteral("select RPM,REFRI,Serial_Type,TE,TC from Data where Serial_Type = ? group by RPM order by "
-                          "RPM"),
-           {serialType});
+    q.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?"), {serialType});
+}
+
+namespace {
+
+// The speed of the current row read by `read`. A damaged one is named by a
+// point rated at it, looked up only then: the error of reading it from that
+// point's row, which holds the fields that name it.
+template <typename T>
+T ratedSpeed(TQuery& q, int serialType, T (TField::*read)() const)
+{
+    const TField speed = q.Fields(0);
+    try {
+        return (speed.*read)();
+    } catch (const DatabaseError&) {
+        TQuery point;
+        point.SetConnectionName(q.ConnectionName());
+        point.Open(QStringLiteral("select RPM,REFRI,Serial_Type,TE,TC from Data where Serial_Type = ? and RPM = ? "
+                                  "limit 1"),
+                   {serialType, speed.Value()});
+        if (!point.IsEmpty())
+            (point.Fields(0).*read)();
+        throw;
+    }
+}
+
+}  // namespace
+
+int RatedSpeedAsInteger(TQuery& q, int serialType)
+{
+    return ratedSpeed(q, serialType, &TField::AsInteger);
+}
+
+double RatedSpeedAsFloat(TQuery& q, int serialType)
+{
+    return ratedSpeed(q, serialType, &TField::AsFloat);
 }
 
 bool IsInsideDataEnvelope(int Rpm, double TE, double TC)
@@ -283,13 +314,13 @@ bool IsInsideDataEnvelope(int Rpm, double TE, double TC)
     if (q1.IsEmpty())
         return false;
     q1.First();
-    double L = q1.Fields(0).AsFloat();
+    double L = RatedSpeedAsFloat(q1, g);
     std::optional<double> U;
     bool speedFound = false;
     if (L > rpm)
         return false;  // below the lowest stored speed
     while (!q1.Eof()) {
-        const double v = q1.Fields(0).AsFloat();
+        const double v = RatedSpeedAsFloat(q1, g);
         if (v == rpm) {
             speedFound = true;
             break;

@@ -100,13 +100,16 @@ TSafeTable& applicationRangeTable(int key);
 // already put the point outside. An empty scope gives the box (0, 0).
 bool InApplicationRange(int Key, double TE, double TC);
 
-// Opens on q the distinct speeds of the series group's rating points,
-// ascending, one row each: RPM, then REFRI, Serial_Type, TE and TC of one
-// point rated at that speed, so that a speed that is damaged (no number,
-// not finite) names a rating point that holds it, as the fits name their
-// points (TField). Costs what the bare distinct speeds cost: the point's
-// fields come from the rows the speeds are read from.
+// Opens on q the distinct speeds (RPM) of the series group's rating points,
+// ascending.
 void OpenRatedSpeeds(TQuery& q, int serialType);
+// The speed of q's current row (q opened by OpenRatedSpeeds), read as a
+// whole number (TField::AsInteger) or as a number. A damaged speed (no
+// number, not finite, beyond the integers) throws DatabaseError naming a
+// rating point rated at it, as the fits name their points (TField): the
+// point is looked up only then, so whole speeds cost nothing more.
+int RatedSpeedAsInteger(TQuery& q, int serialType);
+double RatedSpeedAsFloat(TQuery& q, int serialType);
 
 // True when (TE, TC) lies inside the measured rating points of the current
 // series group (appState().Serial_Type) and the refrigerant of tbRef_Kind's

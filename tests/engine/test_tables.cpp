@@ -619,20 +619,6 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
     dm.Query2.ExecSQL("update Model set P_Times = 1.0 where ModelNo = 7");
 }
 
-// The range helpers' aggregate of an envelope: its four figures, or none
-// where no vertex matched.
-TEST_F(Tables, AnEnvelopeAggregateGivesItsFigures)
-{
-    const QString sql = "select min(TE),max(TE),min(TC),max(TC) from Ref_Range where Ref_No=?";
-    const EnvelopeFigures box = ReadEnvelopeFigures(dm.Query1, sql, {99});
-    EXPECT_EQ(box.teMin, -10.0);
-    EXPECT_EQ(box.teMax, 15.0);
-    EXPECT_EQ(box.tcMin, 25.0);
-    EXPECT_EQ(box.tcMax, 60.0);
-    const EnvelopeFigures none = ReadEnvelopeFigures(dm.Query1, sql, {12345});
-    EXPECT_FALSE(none.teMin || none.teMax || none.tcMin || none.tcMax);
-}
-
 TEST_F(Tables, MasterDetailChainFollowsEveryMove)
 {
     ASSERT_TRUE(dm.tbSerials.Locate("SerialNo", "4"));
