@@ -9,6 +9,7 @@
 #include "engine/base/numbers.h"
 #include "engine/base/ratingstate.h"
 #include "engine/data/datamodule.h"
+#include "engine/fitting/fitpoints.h"
 #include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
@@ -126,6 +127,32 @@ BENCHMARK(BM_Calculate)
     ->Arg(141)
     ->Arg(151)
     ->Unit(benchmark::kMicrosecond);
+
+// The rated speeds of a series group as the speed fits and the data
+// envelope read them (the distinct speeds of the group's rating points; a
+// point that names a damaged speed is looked up only when one is met), read
+// anew each time: the tables' generation is advanced, so no result kept
+// from before serves.
+void BM_RatedSpeeds(benchmark::State& state)
+{
+    const int group = static_cast<int>(state.range(0));
+    if (!openFixture()) {
+        state.SkipWithError("fixture tables not built");
+        return;
+    }
+    TQuery& q = DMAllData().Query1;
+    size_t speeds = 0;
+    for (auto _ : state) {
+        AdvanceTablesGeneration();
+        speeds = RatedSpeeds(q, group).size();
+        benchmark::DoNotOptimize(speeds);
+    }
+    state.counters["speeds"] = static_cast<double>(speeds);
+}
+
+// The frequency screws (4), the guide vanes (3) and the variable-speed
+// guide vanes (34).
+BENCHMARK(BM_RatedSpeeds)->ArgName("group")->Arg(4)->Arg(3)->Arg(34)->Unit(benchmark::kMicrosecond);
 
 // A performance table of 21 evaporating by 11 condensing temperatures over
 // the series' envelope box, rated as the table window rates its grid: one

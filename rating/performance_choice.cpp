@@ -124,12 +124,6 @@ QString kjRangeFieldProblem(TSafeTable& model, int group, const QString& modelNa
     return {};
 }
 
-double rangeFieldValue(TQuery& q, int i, bool* isNull)
-{
-    *isNull = q.Fields(i).IsNull();
-    return q.Fields(i).AsFloat();
-}
-
 }  // namespace
 
 // ---- Range helpers ----------------------------------------------------------------
@@ -157,43 +151,28 @@ void TfrmPerformance::scanRangeTable(TSafeTable& table)
 void TfrmPerformance::narrowRange(const QString& sql, const QVariantList& params)
 {
     RatingState& s = ratingState();
-    TQuery& q = DMAllData().Query1;
-    q.Close();
-    q.SQL().clear();
-    q.SQL() << sql;
-    q.SetParams(params);
-    q.Open();
-    bool null = false;
-    const double teMin = rangeFieldValue(q, 0, &null);
-    if (!null && teMin > s.RangeTEMin)
-        s.RangeTEMin = teMin;
-    const double teMax = rangeFieldValue(q, 1, &null);
-    if (!null && teMax < s.RangeTEMax)
-        s.RangeTEMax = teMax;
-    const double tcMin = rangeFieldValue(q, 2, &null);
-    if (!null && tcMin > s.RangeTCMin)
-        s.RangeTCMin = tcMin;
-    const double tcMax = rangeFieldValue(q, 3, &null);
-    if (!null && tcMax < s.RangeTCMax)
-        s.RangeTCMax = tcMax;
+    const EnvelopeFigures box = ReadEnvelopeFigures(DMAllData().Query1, sql, params);
+    if (box.teMin && *box.teMin > s.RangeTEMin)
+        s.RangeTEMin = *box.teMin;
+    if (box.teMax && *box.teMax < s.RangeTEMax)
+        s.RangeTEMax = *box.teMax;
+    if (box.tcMin && *box.tcMin > s.RangeTCMin)
+        s.RangeTCMin = *box.tcMin;
+    if (box.tcMax && *box.tcMax < s.RangeTCMax)
+        s.RangeTCMax = *box.tcMax;
 }
 
 // Replaces the box by the four figures of a query (when it gives them).
 void TfrmPerformance::replaceRange(const QString& sql, const QVariantList& params)
 {
     RatingState& s = ratingState();
-    TQuery& q = DMAllData().Query1;
-    q.Close();
-    q.SQL().clear();
-    q.SQL() << sql;
-    q.SetParams(params);
-    q.Open();
-    if (q.Fields(0).IsNull() || q.Fields(1).IsNull() || q.Fields(2).IsNull() || q.Fields(3).IsNull())
+    const EnvelopeFigures box = ReadEnvelopeFigures(DMAllData().Query1, sql, params);
+    if (!box.teMin || !box.teMax || !box.tcMin || !box.tcMax)
         return;
-    s.RangeTEMin = q.Fields(0).AsFloat();
-    s.RangeTEMax = q.Fields(1).AsFloat();
-    s.RangeTCMin = q.Fields(2).AsFloat();
-    s.RangeTCMax = q.Fields(3).AsFloat();
+    s.RangeTEMin = *box.teMin;
+    s.RangeTEMax = *box.teMax;
+    s.RangeTCMin = *box.tcMin;
+    s.RangeTCMax = *box.tcMax;
 }
 
 // The SST and SCT range texts from the box; empty while no envelope was

@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
@@ -32,6 +33,28 @@
 
 namespace {
 QPointer<TfrmTable> g_frmTable;
+
+// While the guard lives a message said again in the same words (not a
+// question) is not shown again. "Calculate" of the window runs several of
+// the rating form's handlers, and each says a table error it meets (the
+// model change says it and keeps it as the model's problem, which the
+// window would say next): the user's one click says it once.
+class EachMessageOnce {
+public:
+    EachMessageOnce()
+        : m_scope([this](const QString& text, MsgKind kind, const QString& caption) {
+              if (!isQuestion(kind) && m_said.contains(text))
+                  return MsgAnswer::Ok;
+              m_said.insert(text);
+              const MessageSinkScope showing(m_scope.previous());
+              return showMessage(text, kind, caption);
+          })
+    {}
+
+private:
+    QSet<QString> m_said;
+    MessageSinkScope m_scope;
+};
 
 }  // namespace
 
@@ -620,6 +643,7 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     TfrmPerformance* f = rating();
     if (!f)
         return;
+    const EachMessageOnce once;
     const bool eco = f->isTicked(RatingTick::Economiser);
     auto restoreEco = [&] {
         if (f->isTicked(RatingTick::Economiser) != eco)

@@ -31,6 +31,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -135,6 +136,10 @@ public:
     //     " of the model 'VD5-140', ModelNo 7"
     //     " of the rating point of REFRI 'R134a', Serial_Type 0, at TE -20,
     //     TC 25, RPM 2950"
+    //     " of the application-range vertex of Ref_No 301, Sequence 2 in
+    //     Ref_Range"
+    //     " of the application-range vertex of Ref_No 338, ModelName
+    //     'KJM-100', Sequence 2 in KJ_Range_100"
     QString OfRow() const;
 
 private:
@@ -142,6 +147,12 @@ private:
     QString fieldOfRow() const;
     // OfRow() of a rating point; empty for a row of another kind.
     QString ratingPointOfRow() const;
+    // OfRow() of a vertex of an application-range table; empty for a row of
+    // another kind.
+    QString rangeVertexOfRow() const;
+    // "NAME value, ..." of those of the fields the row holds a value in
+    // (not the field itself).
+    QString valuesOfRow(std::initializer_list<QLatin1StringView> names) const;
     // The error that a number read from the field is not finite.
     RowValueError notFinite(double value) const;
 
@@ -249,6 +260,9 @@ protected:
     }
     QVariant fieldValue(int index) const;
     virtual void setFieldValue(int index, const QVariant& value);
+    // The table whose rows the data set holds, as a message names it; empty
+    // when they are not the rows of one table.
+    virtual QString rowsTable() const = 0;
     void setFields(const QList<FieldDef>& fields);
     const QList<FieldDef>& fields() const { return m_fields; }
     void checkActive() const
@@ -457,6 +471,7 @@ public:
 
 protected:
     void ensureLoaded() const override;
+    QString rowsTable() const override { return m_tableName; }
     void beforeMove() override;
     void currentRowChanged() override;
 
@@ -591,6 +606,9 @@ public:
 protected:
     void ensureLoaded() const override {}
     void setFieldValue(int index, const QVariant& value) override;
+    // The table a plain select reads ("select ... from Ref_Range where
+    // ..."); empty for a statement over several tables or a sub-select.
+    QString rowsTable() const override;
 
 private:
     friend void ReleaseDataSetStatements(const QString& connectionName);

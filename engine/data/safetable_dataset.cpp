@@ -184,6 +184,8 @@ QString TField::fieldOfRow() const
 QString TField::OfRow() const
 {
     QString out = ratingPointOfRow();
+    if (out.isEmpty())
+        out = rangeVertexOfRow();
     if (!out.isEmpty())
         return out;
     for (const RowNaming& naming : kRowNamings) {
@@ -216,37 +218,58 @@ QString TField::OfRow() const
     return out;
 }
 
+QString TField::valuesOfRow(std::initializer_list<QLatin1StringView> names) const
+{
+    QStringList shown;
+    for (const QLatin1StringView name : names) {
+        const int index = m_ds->FieldIndex(name);
+        if (index < 0 || index == m_index)
+            continue;
+        const QVariant v = m_ds->fieldValue(index);
+        if (v.isValid() && !v.isNull())
+            shown << name + QLatin1Char(' ') + shownValue(v);
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
 QString TField::ratingPointOfRow() const
 {
     // The rows of the rating points (table Data, and the fits' queries of
     // it) have no name: a point is named by its temperatures and speed and
     // the refrigerant and series group it belongs to, those of them the row
     // holds (not the field the message is about).
-    static const QString capacity = QStringLiteral("CAPACITY"), power = QStringLiteral("POWER");
-    static const QString at[] = {QStringLiteral("TE"), QStringLiteral("TC"), QStringLiteral("RPM")};
-    static const QString of[] = {QStringLiteral("REFRI"), QStringLiteral("Serial_Type")};
-    if (m_ds->FieldIndex(at[0]) < 0 || m_ds->FieldIndex(at[1]) < 0 ||
-        (m_ds->FieldIndex(of[0]) < 0 && m_ds->FieldIndex(capacity) < 0 && m_ds->FieldIndex(power) < 0))
+    const auto has = [this](const char* name) { return m_ds->FieldIndex(QLatin1StringView(name)) >= 0; };
+    if (!has("TE") || !has("TC") || (!has("REFRI") && !has("CAPACITY") && !has("POWER")))
         return QString();
-    auto values = [this](const auto& names) {
-        QStringList shown;
-        for (const QString& name : names) {
-            const int index = m_ds->FieldIndex(name);
-            if (index < 0 || index == m_index)
-                continue;
-            const QVariant v = m_ds->fieldValue(index);
-            if (v.isValid() && !v.isNull())
-                shown << name + QLatin1Char(' ') + shownValue(v);
-        }
-        return shown.join(QStringLiteral(", "));
-    };
     QString out = QStringLiteral(" of the rating point");
-    if (const QString group = values(of); !group.isEmpty())
+    if (const QString group = valuesOfRow({QLatin1StringView("REFRI"), QLatin1StringView("Serial_Type")});
+        !group.isEmpty())
         out += QStringLiteral(" of ") + group + QLatin1Char(',');
-    if (const QString place = values(at); !place.isEmpty())
+    if (const QString place = valuesOfRow({QLatin1StringView("TE"), QLatin1StringView("TC"), QLatin1StringView("RPM")});
+        !place.isEmpty())
         out += QStringLiteral(" at ") + place;
     else if (out.endsWith(QLatin1Char(',')))
         out.chop(1);
+    return out;
+}
+
+QString TField::rangeVertexOfRow() const
+{
+    // The rows of the application-range tables (Ref_Range, Ref_Range_2 ..,
+    // KJ_Range_00 ..) have no name either: a vertex is named by the
+    // refrigerant record, the model (in the KJ tables) and the place in the
+    // polygon it holds, and the table, for the same refrigerant has a
+    // polygon in each of them.
+    const auto has = [this](const char* name) { return m_ds->FieldIndex(QLatin1StringView(name)) >= 0; };
+    if (!has("TE") || !has("TC") || !has("Sequence") || !has("Ref_No"))
+        return QString();
+    QString out = QStringLiteral(" of the application-range vertex");
+    if (const QString which =
+            valuesOfRow({QLatin1StringView("Ref_No"), QLatin1StringView("ModelName"), QLatin1StringView("Sequence")});
+        !which.isEmpty())
+        out += QStringLiteral(" of ") + which;
+    if (const QString table = m_ds->rowsTable(); !table.isEmpty())
+        out += QStringLiteral(" in ") + table;
     return out;
 }
 

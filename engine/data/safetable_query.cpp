@@ -67,6 +67,22 @@ void TQuery::setFieldValue(int, const QVariant&)
     throw DatabaseError(QStringLiteral("The fields of a query cannot be modified (%1)").arg(objectName()));
 }
 
+QString TQuery::rowsTable() const
+{
+    // One table named after "from" (quoted or not) and nothing but the
+    // clauses of one table after it: no join, no second table, no
+    // sub-select.
+    static const QRegularExpression oneTable(
+        QStringLiteral(
+            "^\\s*select\\b.*?\\bfrom\\s+(\"?)([A-Za-z_][A-Za-z0-9_]*)\\1\\s*(?:$|;|where\\b|order\\b|group\\b|"
+            "limit\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = oneTable.match(SQLText());
+    if (!m.hasMatch() || m.captured(0).contains(QLatin1Char('(')))
+        return QString();
+    return m.captured(2);
+}
+
 void TQuery::run(bool select, int* affected)
 {
     const QString sql = SQLText().trimmed();

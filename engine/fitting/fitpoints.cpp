@@ -2,6 +2,7 @@
 
 #include "engine/base/numbers.h"
 #include "engine/data/safetable.h"
+#include "engine/point/rangetest.h"
 
 #include <algorithm>
 
@@ -46,11 +47,11 @@ void ForEachDataTablePoint(TSafeTable& data, int serialType, const QString& refK
 
 std::vector<int> RatedSpeeds(TQuery& q, int serialType)
 {
-    q.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?"), {serialType});
+    OpenRatedSpeeds(q, serialType);
     std::vector<int> speeds;
     q.First();
     while (!q.Eof()) {
-        speeds.push_back(q.Fields(0).AsInteger());
+        speeds.push_back(RatedSpeedAsInteger(q, serialType));
         q.Next();
     }
     return speeds;

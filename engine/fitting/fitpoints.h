@@ -87,7 +87,7 @@ void SetDataTableFilter(TSafeTable& data, int serialType, const QString& refKind
 QString FitPointText(double te, double tc);
 
 // The distinct speeds (RPM) of the series group's rating points, as integers,
-// in the order the database gives them.
+// ascending (OpenRatedSpeeds; a damaged speed names a point rated at it).
 std::vector<int> RatedSpeeds(TQuery& q, int serialType);
 
 // The queries below also read RPM, REFRI and Serial_Type after the fields

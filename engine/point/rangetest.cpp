@@ -6,6 +6,8 @@
 #include "engine/base/ratingstate.h"
 #include "engine/data/datamodule.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <optional>
 
@@ -61,6 +63,47 @@ EnvelopeBounds ScanEnvelopeBounds(TSafeTable& table)
         table.Next();
     }
     return b;
+}
+
+namespace {
+
+// The rows an aggregate statement reads ("select min(TE),... from T where
+// ..."), read whole on q: the first whose TE or TC is damaged throws its
+// DatabaseError. Returns when none is (or the statement reads no table).
+void throwFirstDamagedRow(TQuery& q, const QString& sql, const QVariantList& params)
+{
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = from.match(sql);
+    if (!m.hasMatch())
+        return;
+    q.Close();
+    q.Open(QStringLiteral("select * ") + sql.mid(m.capturedStart()), params);
+    const TField te = q.FieldByName(QStringLiteral("TE"));
+    const TField tc = q.FieldByName(QStringLiteral("TC"));
+    for (q.First(); !q.Eof(); q.Next()) {
+        te.AsFloat();
+        tc.AsFloat();
+    }
+}
+
+}  // namespace
+
+EnvelopeFigures ReadEnvelopeFigures(TQuery& q, const QString& sql, const QVariantList& params)
+{
+    q.Close();
+    q.Open(sql, params);
+    auto figure = [&q](int i) -> std::optional<double> {
+        const TField f = q.Fields(i);
+        if (f.IsNull())
+            return std::nullopt;
+        return f.AsFloat();
+    };
+    try {
+        return {figure(0), figure(1), figure(2), figure(3)};
+    } catch (const DatabaseError&) {
+        throwFirstDamagedRow(q, sql, params);
+        throw;
+    }
 }
 
 bool InApplicationRange(int Key, double TE, double TC)
@@ -214,6 +257,47 @@ Band bandBetween(TQuery& q1, TQuery& q2, int g, const QString& r, double rpm, co
 
 }  // namespace
 
+void OpenRatedSpeeds(TQuery& q, int serialType)
+{
+    q.Close();
+    q.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ?"), {serialType});
+}
+
+namespace {
+
+// The speed of the current row read by `read`. A damaged one is named by a
+// point rated at it, looked up only then: the error of reading it from that
+// point's row, which holds the fields that name it.
+template <typename T>
+T ratedSpeed(TQuery& q, int serialType, T (TField::*read)() const)
+{
+    const TField speed = q.Fields(0);
+    try {
+        return (speed.*read)();
+    } catch (const DatabaseError&) {
+        TQuery point;
+        point.SetConnectionName(q.ConnectionName());
+        point.Open(QStringLiteral("select RPM,REFRI,Serial_Type,TE,TC from Data where Serial_Type = ? and RPM = ? "
+                                  "limit 1"),
+                   {serialType, speed.Value()});
+        if (!point.IsEmpty())
+            (point.Fields(0).*read)();
+        throw;
+    }
+}
+
+}  // namespace
+
+int RatedSpeedAsInteger(TQuery& q, int serialType)
+{
+    return ratedSpeed(q, serialType, &TField::AsInteger);
+}
+
+double RatedSpeedAsFloat(TQuery& q, int serialType)
+{
+    return ratedSpeed(q, serialType, &TField::AsFloat);
+}
+
 bool IsInsideDataEnvelope(int Rpm, double TE, double TC)
 {
     RatingState& s = ratingState();
@@ -226,18 +310,17 @@ bool IsInsideDataEnvelope(int Rpm, double TE, double TC)
     const double rpm = Rpm;
 
     // The stored speeds around Rpm.
-    q1.Close();
-    q1.Open(QStringLiteral("select distinct(RPM) from Data where Serial_Type = ? order by RPM"), {g});
+    OpenRatedSpeeds(q1, g);
     if (q1.IsEmpty())
         return false;
     q1.First();
-    double L = q1.Fields(0).AsFloat();
+    double L = RatedSpeedAsFloat(q1, g);
     std::optional<double> U;
     bool speedFound = false;
     if (L > rpm)
         return false;  // below the lowest stored speed
     while (!q1.Eof()) {
-        const double v = q1.Fields(0).AsFloat();
+        const double v = RatedSpeedAsFloat(q1, g);
         if (v == rpm) {
             speedFound = true;
             break;

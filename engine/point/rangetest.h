@@ -15,7 +15,11 @@
 // limit checks, the performance table, the coefficient export and the
 // envelope chart call it.
 #include <QString>
+#include <QVariantList>
 
+#include <optional>
+
+class TQuery;
 class TSafeTable;
 
 // Bounding box of the polygon InApplicationRange walked last. The selection
@@ -54,6 +58,24 @@ struct EnvelopeBounds {
 // first row; the table is left past its last row.
 EnvelopeBounds ScanEnvelopeBounds(TSafeTable& table);
 
+// The four figures min(TE), max(TE), min(TC), max(TC) of an aggregate
+// statement over the vertices of a range table or the rating points
+// ("select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=?
+// and ModelName=?"), run on q with bound values: each figure, or none where
+// the statement gives none (it matched no row). A figure that is not a
+// finite number comes of a damaged row, which an aggregate cannot name: the
+// rows the statement reads are then read again, whole, and the first whose
+// TE or TC is damaged throws DatabaseError naming that row (an
+// application-range vertex by its record, model, sequence and table; a
+// rating point as the fits name it).
+struct EnvelopeFigures {
+    std::optional<double> teMin;
+    std::optional<double> teMax;
+    std::optional<double> tcMin;
+    std::optional<double> tcMax;
+};
+EnvelopeFigures ReadEnvelopeFigures(TQuery& q, const QString& sql, const QVariantList& params);
+
 // Range table of a key: 2 Ref_Range_7, 3 Ref_Range_8, 4 Ref_Range_2,
 // 5 Ref_Range_3, 10..20 the KJ tables of load step (key - 10) × 10 %
 // (KJ_Range_00 .. KJ_Range_100), every other key Ref_Range.
@@ -77,6 +99,17 @@ TSafeTable& applicationRangeTable(int key);
 // the whole polygon is written to selectionLimits(), also when an edge has
 // already put the point outside. An empty scope gives the box (0, 0).
 bool InApplicationRange(int Key, double TE, double TC);
+
+// Opens on q the distinct speeds (RPM) of the series group's rating points,
+// ascending.
+void OpenRatedSpeeds(TQuery& q, int serialType);
+// The speed of q's current row (q opened by OpenRatedSpeeds), read as a
+// whole number (TField::AsInteger) or as a number. A damaged speed (no
+// number, not finite, beyond the integers) throws DatabaseError naming a
+// rating point rated at it, as the fits name their points (TField): the
+// point is looked up only then, so whole speeds cost nothing more.
+int RatedSpeedAsInteger(TQuery& q, int serialType);
+double RatedSpeedAsFloat(TQuery& q, int serialType);
 
 // True when (TE, TC) lies inside the measured rating points of the current
 // series group (appState().Serial_Type) and the refrigerant of tbRef_Kind's

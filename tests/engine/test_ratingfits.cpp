@@ -626,4 +626,76 @@ TEST_F(RatingFits, APointThatIsNotFiniteIsNamed)
     }
 }
 
+// A vertex of the envelope a fit scans, or the speed of a rating point a
+// speed fit reads, that is no finite number (a "nan" text, an infinity, a
+// text): the fit names the vertex by its refrigerant record, sequence and
+// table, or the point by its refrigerant, series group and temperatures,
+// and fits nothing.
+TEST_F(RatingFits, AVertexOrASpeedThatIsNotANumberIsNamed)
+{
+    QList<QVariantList> rows;
+    addPoints(rows, 1, "R22", 50, "0", baseCapacity, basePower);
+    for (double rpm : {30.0, 50.0, 60.0})
+        addPoints(rows, 4, "R22", rpm, "0", baseCapacity, basePower);
+    for (double rpm : {30.0, 40.0, 50.0})
+        addPoints(rows, 3, "R22", rpm, "0", baseCapacity, basePower);
+    open(rows);
+    ratingState().CurRefNo = "22";
+    const std::function<RunStatus()> fixedSpeed = [] { return FitPolynomialsFixedSpeed(); };
+    const std::function<RunStatus()> perSpeed = [this] {
+        form.EditRPM = "40";
+        EXPECT_TRUE(ReadPerformanceInputs().ok);
+        return FitPolynomialsPerSpeed();
+    };
+    const std::function<RunStatus()> atSpeed = [] { return FitPolynomialsAtSpeed(45); };
+    const QString point = " where TE = 0 and TC = 45 and Serial_Type = ";
+    const struct {
+        const char* name;
+        int group;
+        int envelope;  // VD5V_Type
+        const std::function<RunStatus()>& fit;
+        QString damage, mend, message;
+    } cases[] = {
+        {"fixed speed, a vertex", 1, 1, fixedSpeed,
+         "update Ref_Range set TE = 'nan' where Ref_No = 22 and Sequence = 2",
+         "update Ref_Range set TE = -10 where Ref_No = 22 and Sequence = 2",
+         "NAN is not a finite number (field 'TE' of the application-range vertex of Ref_No 22, Sequence 2 in "
+         "Ref_Range)"},
+        {"per speed, a vertex of the envelope of 61 to 70 Hz", 4, 2, perSpeed,
+         "update Ref_Range_7 set TC = -9e999 where Ref_No = 22 and Sequence = 1",
+         "update Ref_Range_7 set TC = 30 where Ref_No = 22 and Sequence = 1",
+         "-INF is not a finite number (field 'TC' of the application-range vertex of Ref_No 22, Sequence 1 in "
+         "Ref_Range_7)"},
+        {"per speed, a speed", 4, 1, perSpeed, "update Data set RPM = 'nan'" + point + "4 and RPM = 30",
+         "update Data set RPM = 30" + point + "4 and RPM = 'nan'",
+         "'nan' is not a valid integer value (field 'RPM' of the rating point of REFRI 'R22', Serial_Type 4, at TE "
+         "0, TC 45)"},
+        {"at a speed, an infinite speed", 3, 1, atSpeed, "update Data set RPM = 9e999" + point + "3 and RPM = 40",
+         "update Data set RPM = 40" + point + "3 and RPM > 1e308",
+         "'INF' is not a valid integer value (field 'RPM' of the rating point of REFRI 'R22', Serial_Type 3, at TE "
+         "0, TC 45)"},
+        {"at a speed, a text", 3, 1, atSpeed, "update Data set RPM = 'x40'" + point + "3 and RPM = 40",
+         "update Data set RPM = 40" + point + "3 and RPM = 'x40'",
+         "'x40' is not a valid integer value (field 'RPM' of the rating point of REFRI 'R22', Serial_Type 3, at TE "
+         "0, TC 45)"},
+    };
+    TQuery& q = DMAllData().Query1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        appState().Serial_Type = c.group;
+        appState().VD5V_Type = c.envelope;
+        ASSERT_TRUE(c.fit().ok);
+        q.ExecSQL(c.damage);
+        const RunStatus st = c.fit();
+        q.ExecSQL(c.mend);
+        EXPECT_FALSE(st.ok);
+        EXPECT_TRUE(st.tableError);
+        EXPECT_EQ(st.message, "The tables cannot be read: " + c.message);
+        EXPECT_EQ(ratingState().PowerCoeffs, RatingCoeffs{});
+        EXPECT_EQ(ratingState().CapacityCoeffs, RatingCoeffs{});
+        const RunStatus mended = c.fit();
+        EXPECT_TRUE(mended.ok) << mended.message.toStdString();
+    }
+}
+
 }  // namespace

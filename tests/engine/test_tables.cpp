@@ -5,6 +5,7 @@
 #include "engine/data/datamodule.h"
 #include "engine/data/tableerrors.h"
 #include "engine/fitting/fitpoints.h"
+#include "engine/point/rangetest.h"
 #include "engine/point/ratinginputs.h"
 #include "fixtures/fixturedb.h"
 
@@ -536,6 +537,86 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
          },
          "INF is not a finite number (field 'TC' of the rating point of REFRI 'R22', Serial_Type 0, at TE 5, "
          "RPM 50)"},
+        // ... and a damaged speed names the point too, in each reading of
+        // the distinct speeds (the fits' as whole numbers, the data
+        // envelope's as numbers).
+        {"rating point, NaN speed, by the fits' speeds", "update Data set RPM = 'nan' where REFRI = 'R22'",
+         "update Data set RPM = 50 where REFRI = 'R22'", [this] { RatedSpeeds(dm.Query1, 0); },
+         "'nan' is not a valid integer value (field 'RPM' of the rating point of REFRI 'R22', Serial_Type 0, at "
+         "TE 5, TC 40)"},
+        {"rating point, infinite speed, by the data envelope", "update Data set RPM = 9e999 where REFRI = 'R22'",
+         "update Data set RPM = 50 where REFRI = 'R22'",
+         [this] {
+             appState().Serial_Type = 0;
+             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 7));
+             // (Above every stored speed: every speed is read.)
+             IsInsideDataEnvelope(1000, 5, 40);
+         },
+         "INF is not a finite number (field 'RPM' of the rating point of REFRI 'R22', Serial_Type 0, at TE 5, "
+         "TC 40)"},
+        // An application-range vertex is named by its refrigerant record,
+        // model (in the KJ tables), sequence and table, whichever way it is
+        // read: the cursor over its table, or the aggregate of the range
+        // helpers, which reads the vertices again to name the damaged one.
+        {"range vertex, NaN", "update Ref_Range set TE = 'nan' where Ref_No = 99 and Sequence = 2",
+         "update Ref_Range set TE = -10 where Ref_No = 99 and Sequence = 2",
+         [this] {
+             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
+             ASSERT_TRUE(dm.tbRef_Range.Locate("Sequence", 2));
+             dm.tbRef_Range.FieldByName("TE").AsFloat();
+         },
+         "NAN is not a finite number (field 'TE' of the application-range vertex of Ref_No 99, Sequence 2 in "
+         "Ref_Range)"},
+        {"range vertex of a model, infinity",
+         "update KJ_Range_100 set TC = 9e999 where ModelName = 'A200' and "
+         "Sequence = 1",
+         "update KJ_Range_100 set TC = 25 where ModelName = 'A200' and Sequence = 1",
+         [this] {
+             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
+             ASSERT_TRUE(dm.tbModel.Locate("ModelName", "A200"));
+             ASSERT_TRUE(dm.tbKJ_Range_100.Locate("Sequence", 1));
+             dm.tbKJ_Range_100.FieldByName("TC").AsFloat();
+         },
+         "INF is not a finite number (field 'TC' of the application-range vertex of Ref_No 99, ModelName 'A200', "
+         "Sequence 1 in KJ_Range_100)"},
+        {"range vertex, its sequence", "update Ref_Range set Sequence = 'x' where Ref_No = 7",
+         "update Ref_Range set Sequence = 1 where Ref_No = 7",
+         [this] {
+             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 7));
+             dm.tbRef_Range.FieldByName("Sequence").AsInteger();
+         },
+         "'x' is not a valid integer value (field 'Sequence' of the application-range vertex of Ref_No 7 in "
+         "Ref_Range)"},
+        {"range vertex, NaN, by the aggregate",
+         "update KJ_Range_100 set TE = 'nan' where ModelName = 'A200' and "
+         "Sequence = 2",
+         "update KJ_Range_100 set TE = 5 where ModelName = 'A200' and Sequence = 2",
+         [this] {
+             ReadEnvelopeFigures(dm.Query1,
+                                 "select min(TE),max(TE),min(TC),max(TC) from KJ_Range_100 where Ref_No=? and "
+                                 "ModelName=?",
+                                 {"99", "A200"});
+         },
+         "'nan' is not a valid floating point value (field 'TE' of the application-range vertex of Ref_No 99, "
+         "ModelName 'A200', Sequence 2 in KJ_Range_100)"},
+        {"range vertex, -infinity, by the aggregate",
+         "update Ref_Range set TC = -9e999 where Ref_No = 99 and Sequence = 3",
+         "update Ref_Range set TC = 60 where Ref_No = 99 and Sequence = 3",
+         [this] {
+             ReadEnvelopeFigures(dm.Query1, "select min(TE),max(TE),min(TC),max(TC) from Ref_Range where Ref_No=?",
+                                 {99});
+         },
+         "-INF is not a finite number (field 'TC' of the application-range vertex of Ref_No 99, Sequence 3 in "
+         "Ref_Range)"},
+        {"rating point, by the aggregate", "update Data set TE = 'x5' where REFRI = 'R22'",
+         "update Data set TE = 5 where REFRI = 'R22'",
+         [this] {
+             ReadEnvelopeFigures(dm.Query1,
+                                 "select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and REFRI=?",
+                                 {0, "R22"});
+         },
+         "'x5' is not a valid floating point value (field 'TE' of the rating point of REFRI 'R22', Serial_Type 0, "
+         "at TC 40, RPM 50)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "fixtures/fixturedb.h"
@@ -23,10 +24,15 @@ using perftest::Form;
 namespace {
 
 // SQL (statements separated by ';') run on the demonstration tables before a form opens on them (and once
-// more, to take the damage back, when it goes).
+// more, to take the damage back, when it goes); with `underOpenForm`, on the tables as the open form has
+// them.
 class Damage {
 public:
-    Damage(const QString& apply, const QString& undo) : m_undo(undo) { run(apply); }
+    Damage(const QString& apply, const QString& undo, bool underOpenForm = false)
+        : m_undo(undo), m_underOpenForm(underOpenForm)
+    {
+        run(apply);
+    }
     ~Damage() { run(m_undo); }
     Damage(const Damage&) = delete;
     Damage& operator=(const Damage&) = delete;
@@ -46,17 +52,64 @@ public:
     {
         return QStringLiteral("delete from Model; insert into Model select * from ModelKept; drop table ModelKept");
     }
+    // Any table kept aside, and put back.
+    static QString keep(const QString& table)
+    {
+        return QStringLiteral("create table Kept%1 as select * from %1").arg(table);
+    }
+    static QString back(const QString& table)
+    {
+        return QStringLiteral("delete from %1; insert into %1 select * from Kept%1; drop table Kept%1").arg(table);
+    }
 
 private:
-    static void run(const QString& sql)
+    void run(const QString& sql) const
     {
-        if (!perftest::openDemoData())
+        if (!m_underOpenForm && !perftest::openDemoData())
             qFatal("the demonstration tables could not be opened");
         for (const QString& statement : sql.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             DMAllData().Query1.ExecSQL(statement);
     }
     QString m_undo;
+    bool m_underOpenForm = false;
 };
+
+// The polygon the form shows: the refrigerant record of its refrigerant
+// and, where the table has models (the KJ tables), its model.
+struct Polygon {
+    QString refNo;
+    QString model;
+    Polygon(const Form& w, const QString& table)
+    {
+        TQuery& q = DMAllData().Query2;
+        q.Open(QStringLiteral("select Ref_No from Ref_Kind where SerialNo = ? and Ref_Kind = ?"),
+               {appState().SerialNo, w.combo("ComboRefrigerant")->currentText()});
+        refNo = q.Fields(0).AsString();
+        if (table.startsWith(QLatin1String("KJ_")))
+            model = w.combo("ComboCompType")->currentText();
+    }
+    // Its rows in the table, as a condition.
+    QString rows() const
+    {
+        return QStringLiteral("Ref_No = ") + refNo +
+               (model.isEmpty() ? QString() : QStringLiteral(" and ModelName = '%1'").arg(model));
+    }
+    // Its damaged vertex as the tables' error names it.
+    QString error(const QString& shownValue, const QString& table, const QString& field, int sequence) const
+    {
+        return QStringLiteral(
+                   "The tables cannot be read: %1 (field '%2' of the application-range vertex of "
+                   "Ref_No %3, %4Sequence %5 in %6)")
+            .arg(shownValue, field, refNo, model.isEmpty() ? QString() : QStringLiteral("ModelName '%1', ").arg(model),
+                 QString::number(sequence), table);
+    }
+};
+
+// The messages that are the tables' errors.
+QStringList tableErrors(const Form& w)
+{
+    return w.messages.texts().filter(QRegularExpression(QStringLiteral("^The tables cannot be read: ")));
+}
 
 bool resultsEmpty(const Form& w)
 {
@@ -315,6 +368,49 @@ private slots:
         QVERIFY(resultsEmpty(w));
     }
 
+    // The speed of one rating point of the refrigerant (at every speed it
+    // is rated at) is no finite number: "Calculate" of a series fitted per
+    // speed names the point by its refrigerant, series group and
+    // temperatures in one message, and shows no results.
+    void ratedSpeedThatIsNotANumberIsNamedOnce_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("41 nan") << 41 << "'nan'"
+                                << "'nan'";
+        QTest::newRow("41 inf") << 41 << "9e999"
+                                << "'INF'";
+        QTest::newRow("51 -inf") << 51 << "-9e999"
+                                 << "'-INF'";
+        QTest::newRow("51 text") << 51 << "'x50'"
+                                 << "'x50'";
+    }
+    void ratedSpeedThatIsNotANumberIsNamedOnce()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        Form w(serialNo);
+        const QString refrigerant = w.combo("ComboRefrigerant")->currentText();
+        const int group = appState().Serial_Type;
+        Damage damage(Damage::keep("Data") + QStringLiteral("; update Data set RPM = %1 where Serial_Type = %2 and "
+                                                            "REFRI = '%3' and TE = 0 and TC = 40")
+                                                 .arg(value)
+                                                 .arg(group)
+                                                 .arg(refrigerant),
+                      Damage::back("Data"), true);
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(
+            w.messages.texts(),
+            QStringList{QStringLiteral("The tables cannot be read: %1 is not a valid integer value (field 'RPM' of "
+                                       "the rating point of REFRI '%2', Serial_Type %3, at TE 0, TC 40)")
+                            .arg(shown, refrigerant)
+                            .arg(group)});
+        QVERIFY(resultsEmpty(w));
+    }
+
     // A curve far above 95 % that still gives a number is held at 95 %, as
     // any curve above it.
     void powerFactorCurveFarAbove95IsHeldAt95()
@@ -326,6 +422,132 @@ private slots:
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
         QVERIFY(!resultsEmpty(w));
         QCOMPARE(ratingState().PowerFactor, 95.0);
+    }
+
+    // A vertex of the application range the form reads (the envelope of
+    // the refrigerant, of the KJ model at its load) whose TE or TC is not a
+    // finite number (a "nan" text, an infinity): opening the form on that
+    // refrigerant and "Calculate" each name the vertex (its refrigerant
+    // record, model, sequence and table) in one message, and no results
+    // are shown.
+    void anApplicationRangeVertexIsNamedOnce_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        const struct {
+            int serial;
+            const char* table;
+            const char* field;
+            const char* value;
+            const char* shown;
+        } rows[] = {
+            {4, "Ref_Range", "TE", "'nan'", "NAN is not a finite number"},
+            {41, "Ref_Range", "TC", "9e999", "INF is not a finite number"},
+            {91, "Ref_Range", "TE", "-9e999", "-INF is not a finite number"},
+            {341, "Ref_Range", "TC", "'nan'", "NAN is not a finite number"},
+            {331, "KJ_Range_100", "TE", "'nan'", "NAN is not a finite number"},
+            {351, "KJ_Range_100", "TC", "9e999", "INF is not a finite number"},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("%d %s %s %s", r.serial, r.table, r.field, r.value)
+                << r.serial << QString::fromLatin1(r.table) << QString::fromLatin1(r.field)
+                << QString::fromLatin1(r.value) << QString::fromLatin1(r.shown);
+    }
+    void anApplicationRangeVertexIsNamedOnce()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        // The second vertex of the polygon of the refrigerant (and model)
+        // the form opens on.
+        const Polygon shownOne = [&] {
+            const Form clean(serialNo);
+            return Polygon(clean, table);
+        }();
+        const QString expected = shownOne.error(shown, table, field, 2);
+        Damage damage(Damage::keep(table) + QStringLiteral("; update %1 set %2 = %3 where Sequence = 2 and %4")
+                                                .arg(table, field, value, shownOne.rows()),
+                      Damage::back(table));
+        Form w(serialNo);
+        QCOMPARE(tableErrors(w), QStringList{expected});
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(), QStringList{expected});
+        QCOMPARE(w.messages.entries().first().kind, MsgKind::Error);
+        QVERIFY(resultsEmpty(w));
+    }
+
+    // The box of a KJM model's envelope is cut to that of its full load
+    // (KJ_Range_100) by an aggregate of its vertices: at another load a
+    // damaged vertex there is read by that aggregate alone, and the model
+    // choice and "Calculate" name it all the same, each once.
+    void aVertexReadByTheEnvelopeAggregateIsNamedOnce_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nan") << "'nan'"
+                             << "'nan' is not a valid floating point value";
+        QTest::newRow("inf") << "9e999"
+                             << "INF is not a finite number";
+    }
+    void aVertexReadByTheEnvelopeAggregateIsNamedOnce()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        Form w(351);
+        w.type("EditRPM2", QStringLiteral("50"));
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        Damage damage(Damage::keep("KJ_Range_100") +
+                          QStringLiteral("; update KJ_Range_100 set TE = %1 where Sequence = 2").arg(value),
+                      Damage::back("KJ_Range_100"), true);
+        const QString expected = Polygon(w, "KJ_Range_100").error(shown, "KJ_Range_100", "TE", 2);
+        w.pick("ComboCompType", w.combo("ComboCompType")->currentIndex());
+        QCOMPARE(w.messages.texts(), QStringList{expected});
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(), QStringList{expected});
+        QVERIFY(resultsEmpty(w));
+    }
+
+    // A vertex damaged while the table window is open: the window's
+    // "Calculate" (which applies its choices to the rating form first)
+    // names it once and builds nothing to print or export.
+    void aVertexDamagedUnderTheTableWindowIsNamedOnce_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::newRow("4") << 4;
+        QTest::newRow("41") << 41;
+    }
+    void aVertexDamagedUnderTheTableWindowIsNamedOnce()
+    {
+        QFETCH(int, serialNo);
+        Form w(serialNo);
+        QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
+        QVERIFY(t);
+        const QString expected = Polygon(w, "Ref_Range").error("NAN is not a finite number", "Ref_Range", "TE", 2);
+        {
+            Damage damage(Damage::keep("Ref_Range") + "; update Ref_Range set TE = 'nan' where Sequence = 2",
+                          Damage::back("Ref_Range"), true);
+            w.messages.clear();
+            t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+            Form::settle();
+            QCOMPARE(w.messages.texts(), QStringList{expected});
+            QVERIFY(!t->component<QPushButton>(QStringLiteral("bnPrint"))->isEnabled());
+            QVERIFY(!t->component<QPushButton>(QStringLiteral("bnExport"))->isEnabled());
+        }
+        // Whole again: the build runs through.
+        w.messages.clear();
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QVERIFY(t->component<QPushButton>(QStringLiteral("bnPrint"))->isEnabled());
+        t->component<QPushButton>(QStringLiteral("bnBack"))->click();
+        Form::settle();
     }
 
     // The form opened on a damaged model row, at each place of the opening

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -309,6 +310,51 @@ private slots:
             QVERIFY2(f->resultLabel(m, 1)->text().isEmpty(), qPrintable(f->resultLabel(m, 1)->text()));
         QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
         QVERIFY(!child<QPushButton>(f.get(), "bnExport")->isEnabled());
+    }
+
+    // A vertex of the envelope of the refrigerant the window opens on (VD5:
+    // R407C) whose TE is no number (a "nan" text): opening the window and,
+    // after the window opened on whole tables, a search each name the
+    // vertex by its refrigerant record, sequence and table, once, and no
+    // result is shown.
+    void aDamagedVertexIsNamedOnce()
+    {
+        MessageCapture msgs;
+        QString error;
+        QVERIFY2(openDemo(&error), qPrintable(error));
+        TQuery& q = DMAllData().Query1;
+        q.Open(QStringLiteral("select Ref_No from Ref_Kind where SerialNo = 4 and Ref_Kind = 'R407C'"));
+        const QString refNo = q.Fields(0).AsString();
+        q.Open(QStringLiteral("select TE from Ref_Range where Ref_No = ? and Sequence = 2"), {refNo});
+        const QString whole = q.Fields(0).AsString();
+        auto setTE = [&refNo](const QString& value) {
+            DMAllData().Query1.ExecSQL(
+                QStringLiteral("update Ref_Range set TE = %1 where Ref_No = ? and Sequence = 2").arg(value), {refNo});
+        };
+        const auto mended = qScopeGuard([&] {
+            QVERIFY(openDemo());
+            setTE(whole);
+        });
+        const QString expected = QStringLiteral(
+                                     "The tables cannot be read: NAN is not a finite number (field 'TE' of "
+                                     "the application-range vertex of Ref_No %1, Sequence 2 in Ref_Range)")
+                                     .arg(refNo);
+        setTE(QStringLiteral("'nan'"));
+        {
+            const std::unique_ptr<TfrmSelection> f(open(4));
+            QCOMPARE(msgs.texts().filter(QStringLiteral("The tables cannot be read: ")), QStringList{expected});
+        }
+
+        setTE(whole);
+        const std::unique_ptr<TfrmSelection> f(open(4));
+        QCOMPARE(text(f.get(), "ComboRefrigerant"), QStringLiteral("R407C"));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        setTE(QStringLiteral("'nan'"));
+        msgs.clear();
+        QTest::mouseClick(child<QPushButton>(f.get(), "bnCalculate"), Qt::LeftButton);
+        QCOMPARE(msgs.texts(), QStringList{expected});
+        QVERIFY(f->resultLabel(1, 0)->text().isEmpty());
+        QVERIFY(f->resultLabel(2, 0)->text().isEmpty());
     }
 
     void seriesWithoutSearchSayItWhenOpened_data()

@@ -316,6 +316,53 @@ TEST_F(SelectionFits, APointThatIsNotFiniteIsNamed)
     }
 }
 
+// A vertex of the refrigerant's envelope (every fit scans it for the
+// limits) or a rated speed that is no finite number: the fit names the
+// vertex by its refrigerant record, sequence and table, or the point by its
+// refrigerant, series group and temperatures, and leaves no coefficients.
+TEST_F(SelectionFits, ADamagedVertexOrSpeedIsNamed)
+{
+    const struct {
+        int serialNo;
+        const char* model;
+        std::function<RunStatus()> fit;
+        QString damage, mend, message;
+    } cases[] = {
+        {4, "M-100", [this] { return FitFromDataTable(form); },
+         "update Ref_Range set TC = 'nan' where Ref_No = 401 and Sequence = 3",
+         "update Ref_Range set TC = 60 where Ref_No = 401 and Sequence = 3",
+         "NAN is not a finite number (field 'TC' of the application-range vertex of Ref_No 401, Sequence 3 in "
+         "Ref_Range)"},
+        {41, "M-300",
+         [this] {
+             selectionState().SelSpeed = 45;
+             return FitDataAtSpeed(form);
+         },
+         "update Data set RPM = 'nan' where Serial_Type = 4 and TE = 0 and TC = 40 and RPM = 50",
+         "update Data set RPM = 50 where Serial_Type = 4 and RPM = 'nan'",
+         "'nan' is not a valid integer value (field 'RPM' of the rating point of REFRI 'R134a', Serial_Type 4, at TE "
+         "0, TC 40)"},
+        {31, "M-200", [this] { return FitDataAtRpm(form, 64); },
+         "update Data set RPM = 9e999 where Serial_Type = 3 and TE = 0 and TC = 40 and RPM = 70",
+         "update Data set RPM = 70 where Serial_Type = 3 and RPM > 1e308",
+         "'INF' is not a valid integer value (field 'RPM' of the rating point of REFRI 'R134a', Serial_Type 3, at TE "
+         "0, TC 40)"},
+    };
+    TQuery& q = DMAllData().Query1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        prepare(c.serialNo, QString::fromLatin1(c.model));
+        q.ExecSQL(c.damage);
+        const RunStatus r = c.fit();
+        q.ExecSQL(c.mend);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message, "The tables cannot be read: " + c.message);
+        EXPECT_EQ(selectionState().SelPowerCoeffs, RatingCoeffs{});
+        EXPECT_EQ(selectionState().SelCapacityCoeffs, RatingCoeffs{});
+        EXPECT_TRUE(c.fit()) << "mended";
+    }
+}
+
 TEST_F(SelectionFits, NoRatingPointsOrUnknownRefrigerantIsReportedNotFitted)
 {
     prepare(4, QStringLiteral("M-100"));

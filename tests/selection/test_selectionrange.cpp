@@ -182,4 +182,46 @@ TEST_F(SelectionRange, KjGroupsAreNarrowedToTheirRatingPoints)
     }
 }
 
+// A vertex of the envelope the refrigerant change or the speed entry reads
+// that is no finite number (a "nan" text, an infinity): the step fails
+// with the tables' error naming the vertex by its refrigerant record, model
+// (KJ tables), sequence and table, and the limits stay as they were.
+TEST_F(SelectionRange, ADamagedVertexIsNamed)
+{
+    const struct {
+        int serialNo;
+        const char* speed;
+        bool byRefrigerantChange;
+        QString damage;
+        QString message;
+    } cases[] = {
+        {4, "60", true, "update Ref_Range set TE = 'nan' where Sequence = 2",
+         "NAN is not a finite number (field 'TE' of the application-range vertex of Ref_No 1, Sequence 2 in "
+         "Ref_Range)"},
+        {41, "25", false, "update Ref_Range_3 set TC = 9e999 where Sequence = 3",
+         "INF is not a finite number (field 'TC' of the application-range vertex of Ref_No 1, Sequence 3 in "
+         "Ref_Range_3)"},
+        {331, "50", true, "update KJ_Range_50 set TE = -9e999 where ModelName = 'A'",
+         "-INF is not a finite number (field 'TE' of the application-range vertex of Ref_No 1, ModelName 'A', "
+         "Sequence 1 in KJ_Range_50)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        resetSelectionLayerState();
+        db = std::make_unique<FixtureDb>();
+        open(c.serialNo);
+        const QString speed = QString::fromLatin1(c.speed);
+        ASSERT_TRUE(PrepareSelectionRefrigerant(QStringLiteral("R134a"), QStringLiteral("60"), QString()));
+        const SelectionLimits before = selectionLimits();
+        DMAllData().Query1.ExecSQL(c.damage);
+        const RunStatus r = c.byRefrigerantChange
+                                ? PrepareSelectionRefrigerant(QStringLiteral("R134a"), speed, QString())
+                                : UpdateSelectionTempRanges(speed);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message, "The tables cannot be read: " + c.message);
+        if (!c.byRefrigerantChange)
+            expectLimits(before.SelTEMin, before.SelTEMax, before.SelTCMin, before.SelTCMax);
+    }
+}
+
 }  // namespace
