@@ -982,8 +982,13 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
     // again at it (the other series' charts follow the entry by themselves).
     if (result.speedRefused && !s.TableMode)
         EditRPMExit(nullptr);
-    if (!result.completed)
+    if (!result.completed) {
+        // A rating the tables stopped leaves no figures, not even those of
+        // the rating before it.
+        if (result.tableError && !s.TableMode)
+            withdraw();
         return;
+    }
 
     // The chosen Vi in place of the recommended one (only for a point that
     // passed its checks: Edit_20 then holds this point's recommended Vi).

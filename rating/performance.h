@@ -278,7 +278,9 @@ public:
     // date: the model's figures, the range box and envelope table, the speed
     // and part-load limits and the guide-vane envelope judgement. The chart,
     // the range and speed texts and the supply list wait for
-    // finishPointRun().
+    // finishPointRun(). A table error of the model's rows is thrown to the
+    // rating, which stops and says it (the form keeps it as the model's
+    // problem and shows no figures).
     void ComboCompTypeChange() override;
     void ComboRefrigerantChange() override { ComboRefrigerantChange(nullptr); }
     // Empties the 26 result labels and Edit_27 (labels only; the engine's
@@ -421,6 +423,8 @@ private:
     // The model the supply list was last made for, and the damaged supply
     // rows named since (each is named once while its model stays chosen).
     QString m_suppliesListedFor;
+    // The model change runs for a rating (ComboCompTypeChange()).
+    bool m_modelChangeThrows = false;
     QStringList m_supplyDamageSaid;
     bool convertsTEandTC() const;
     void runButtonTail(QObject* sender);

@@ -638,7 +638,9 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
     } catch (const DatabaseError& e) {
         m_modelProblem = TableErrorMessage(e);
         m_modelProblemIsTableError = true;
-        showTableError(e);
+        // A rating that runs the change stops on the error and says it.
+        if (!m_modelChangeThrows)
+            showTableError(e);
         // Nothing is rated on the damaged row, and no figures of the model
         // shown before stay beside it. Its supplies are listed all the same:
         // the steps after a model change (the supply's speed range above
@@ -654,6 +656,8 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
                 showTableError(supplyError);
             }
         }
+        if (m_modelChangeThrows)
+            throw;
     }
 }
 
@@ -693,6 +697,7 @@ void TfrmPerformance::listSupplies(const QString& remembered)
 
 void TfrmPerformance::ComboCompTypeChange()
 {
+    const QScopedValueRollback throws(m_modelChangeThrows, true);
     if (!ratingState().TableMode) {
         ComboCompTypeChange(nullptr);
         return;

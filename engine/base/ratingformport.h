@@ -84,7 +84,9 @@ public:
     // ---- Handlers the engine runs on the form -----------------------------
     // OnChange of ComboCompType run with no sender: positions tbModel on the
     // chosen model and loads ModelM_Ratio, ModelV_Ratio, RpmLimitHi, PF_X,
-    // PF_m, PF_s and Part_P_RATIO into the rating state.
+    // PF_m, PF_s and Part_P_RATIO into the rating state. A row it cannot
+    // read throws DatabaseError (the form says nothing of it then): the
+    // rating that ran it stops on that table error.
     virtual void ComboCompTypeChange() = 0;
     // OnChange of ComboRefrigerant: locates the refrigerant, sets RefTableNo,
     // opens its property tables and sets RefK_Value.

@@ -47,6 +47,22 @@ public:
         return false;
     }
 
+    // Runs a handler of the form; a table error it throws stops the run as
+    // a failed step does (false).
+    template <typename F>
+    bool runHandler(F f)
+    {
+        const RunStatus st = GuardTableErrors([&f] {
+            f();
+            return RunStatus::success();
+        });
+        if (st.ok)
+            return true;
+        m_result.tableError = st.tableError;
+        stop(st.message, st.kind);
+        return false;
+    }
+
     // Stops the run; its message (when it has one) is shown unless the run
     // is silent.
     void stop(const QString& message = QString(), MsgKind kind = MsgKind::Error)
@@ -226,7 +242,8 @@ void kjGroups(Run& r)
     RatingState& s = ratingState();
     if (!r.speedWithinRange())
         return;
-    r.form().ComboCompTypeChange();
+    if (!r.runHandler([&r] { r.form().ComboCompTypeChange(); }))
+        return;
     if (!r.run("ReadPerformanceInputs", ReadPerformanceInputs) || !r.run("CalcPerformanceKJ", CalcPerformanceKJ))
         return;
     if (s.TableMode)

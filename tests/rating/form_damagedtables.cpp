@@ -514,6 +514,43 @@ private slots:
         QVERIFY(resultsEmpty(w));
     }
 
+    // An envelope damaged after a rating (another copy of the program
+    // changed the tables): the next "Calculate" runs the model change, which
+    // meets the damaged vertex; the rating stops there with one message and
+    // shows no figures, also when the user presses it again.
+    void aVertexDamagedAfterARatingStopsTheNextOne_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("table");
+        for (const auto& [serial, table] : {std::pair{4, "Ref_Range"},
+                                            {41, "Ref_Range"},
+                                            {91, "Ref_Range"},
+                                            {31, "Ref_Range"},
+                                            {341, "Ref_Range"},
+                                            {351, "KJ_Range_100"}})
+            QTest::addRow("%d %s", serial, table) << serial << QString::fromLatin1(table);
+    }
+    void aVertexDamagedAfterARatingStopsTheNextOne()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, table);
+        Form w(serialNo);
+        w.calculate();
+        QVERIFY(!resultsEmpty(w));
+        const Polygon polygon(w, table);
+        Damage damage(
+            Damage::keep(table) + QStringLiteral("; update %1 set TE = 'nan' where %2").arg(table, polygon.rows()),
+            Damage::back(table), true);
+        const QString expected = polygon.error("NAN is not a finite number", table, "TE", 1);
+        for (int press = 0; press < 2; ++press) {
+            w.messages.clear();
+            w.calculate();
+            QCOMPARE(w.messages.texts(), QStringList{expected});
+            QVERIFY2(resultsEmpty(w), qPrintable(w.results().join(QLatin1Char('|'))));
+            QVERIFY(!w.button("bnPrint")->isEnabled());
+        }
+    }
+
     // A vertex damaged while the table window is open: the window's
     // "Calculate" (which applies its choices to the rating form first)
     // names it once and builds nothing to print or export.
