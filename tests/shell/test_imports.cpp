@@ -7,6 +7,7 @@
 #include "engine/fitting/polyfit.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/peakmemory.h"
+#include "fixtures/xlsbook.h"
 #include "fixtures/xlsx.h"
 #include "shell/dataimports.h"
 #include "shell/imports.h"
@@ -361,6 +362,62 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
     }
     EXPECT_TRUE(databaseBytes() == before);
     setXlsReaderMemoryLimitMb(oldLimit);
+}
+
+TEST_F(RatingPoints, AnXlsWorkbookOverTheLimitsGivesOneMessageAndChangesNothing)
+{
+    // Two points of the group beside what no import workbook holds: texts
+    // that come to 240 MB from a file of 460 KB, a million cells, a file of
+    // 100 MB filled to the last row and column. Each is refused before the
+    // reader prints a cell: one message naming the workbook, the tables as
+    // they were to the byte, and the program's memory grown by far less than
+    // the workbook holds.
+    const QList<XlsFixturePoint> points{{QStringLiteral("R22"), -5, 35, 2950, 120.5, 28.25},
+                                        {QStringLiteral("R404A"), -15, 30, 2950, 100, 40}};
+    const QString workbook = file("Data_CST.xls");
+    const struct {
+        const char* what;
+        std::function<bool()> write;
+        const char* reason;
+    } cases[] = {
+        {"a sheet of 30,000 cells showing one text of 8,000 characters",
+         [&] { return writeFixtureFile(workbook, xlsPointsBesideASharedText(points)); },
+         "its texts come to more than 32 MB, far more than any workbook the program reads; the workbook is probably "
+         "damaged"},
+        {"a million cells beside the points",
+         [&] { return writeFixtureFile(workbook, xlsPointsBesideAMillionCells(points)); },
+         "it holds more than 1000000 cells and shared strings, far more than any workbook the program reads"},
+        {"a sheet filled to its last row and column",
+         [&] { return writeXlsPointsInAFullSheet(workbook, points); },
+         "it is larger than 64 MB, far more than any workbook the program reads"},
+    };
+    auto databaseBytes = [&] {
+        QFile f(db.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = databaseBytes();
+    ASSERT_FALSE(before.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.write());
+        MessageCapture messages;
+        const PeakMemoryGrowth memory;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        if (memory.measured()) {
+            EXPECT_LT(memory.grownMb(), 400);
+        }
+        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
+        const QString message = messages.last();
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(workbook) + " cannot be read: " + c.reason))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(ImportText::unchanged()));
+        EXPECT_EQ(groupRows(0).size(), 2);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+        QFile::remove(workbook);
+    }
+    EXPECT_TRUE(databaseBytes() == before);
 }
 
 // A failed import is one message in the user's language: the reason once,
