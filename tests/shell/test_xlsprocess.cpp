@@ -176,6 +176,15 @@ TEST_F(XlsReader, TheOutputIsCountedAgainstTheLimitsOfAWorkbook)
             EXPECT_TRUE(content) << error.toStdString();
         }
     }
+
+    // A reader that prints cells without end is stopped as soon as its
+    // output tells more cells than a workbook may hold.
+    setXlsReaderProgram(fakeReader("printf 'CSXLS 1\\nSHEET S\\n'; exec yes 'N 0 1 1 5'"));
+    QString error;
+    EXPECT_FALSE(readXlsInChildProcess(workbook, &error));
+    EXPECT_EQ(error, QDir::toNativeSeparators(workbook) +
+                         QStringLiteral(" cannot be read: it holds more than 1000000 cells and shared strings, far more "
+                                        "than any workbook the program reads; the workbook is probably damaged"));
 }
 
 TEST_F(XlsReader, AReaderThatFailsIsOneErrorNamingTheWorkbook)
@@ -195,10 +204,6 @@ TEST_F(XlsReader, AReaderThatFailsIsOneErrorNamingTheWorkbook)
         {"printf 'CSXLS 1\\nSHEET S\\nN 0 1 1 5\\n'", "the .xls reader's output is incomplete"},
         {"printf 'FAIL -3 open\\n'; exit 3",
          "the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser refused it: freexl error -3)"},
-        // A reader that prints cells without end is stopped as soon as its
-        // output tells more cells than a workbook may hold.
-        {"printf 'CSXLS 1\\nSHEET S\\n'; exec yes 'N 0 1 1 5'",
-         "it holds more than 1000000 cells and shared strings"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script.toStdString());
@@ -382,7 +387,7 @@ TEST_F(XlsReader, TheReaderRefusesAWorkbookOverTheLimitsBeforeItPrintsACell)
         ASSERT_TRUE(writeFixtureFile(path, c.bytes()));
         const ReaderRun run = runReader(dir.filePath(QStringLiteral("out.txt")), {path});
         EXPECT_EQ(run.exitCode, 5);
-        EXPECT_EQ(run.output, c.output) << run.output.left(200).toStdString();
+        EXPECT_TRUE(run.output == c.output) << run.output.left(200).toStdString();
     }
 }
 
