@@ -7,6 +7,9 @@
 //    shared text of 8,000 characters (a file of 460 KB);
 //  - the points in a sheet filled to its last row and column with the
 //    number 1 (16.7 million cells, a file of about 100 MB);
+//  - a file just under the file limit: 65,536 rows of 160 cells of 1 (10.5
+//    million cells in 63 MB), which the parser reads whole before the
+//    reader counts its cells and refuses it: the longest a refusal takes;
 //  - a sheet of a million number cells, and one of a million cells that
 //    show the same text of 33 characters (32 MB of texts), the most the
 //    limits let through.
@@ -28,18 +31,19 @@ QList<XlsFixturePoint> points()
 {
     QList<XlsFixturePoint> p;
     for (int i = 0; i < 241; ++i)
-        p.append({i % 2 ? QStringLiteral("R22") : QStringLiteral("R134a"), -10.0 + 0.25 * i, 40.0, 2950.0, 100.0 + i,
-                  30.0});
+        p.append(
+            {i % 2 ? QStringLiteral("R22") : QStringLiteral("R134a"), -10.0 + 0.25 * i, 40.0, 2950.0, 100.0 + i, 30.0});
     return p;
 }
 
 // The workbooks, written once into a temporary folder.
 struct Workbooks {
     QTemporaryDir dir;
-    QString sharedText, fullSheet, millionCells, millionTexts;
+    QString sharedText, fullSheet, largestFile, millionCells, millionTexts;
     Workbooks()
         : sharedText(dir.filePath(QStringLiteral("shared-text.xls"))),
           fullSheet(dir.filePath(QStringLiteral("full-sheet.xls"))),
+          largestFile(dir.filePath(QStringLiteral("largest-file.xls"))),
           millionCells(dir.filePath(QStringLiteral("million-cells.xls"))),
           millionTexts(dir.filePath(QStringLiteral("million-texts.xls")))
     {
@@ -48,6 +52,11 @@ struct Workbooks {
             f.write(xlsPointsBesideASharedText(points()));
         f.close();
         writeXlsPointsInAFullSheet(fullSheet, points());
+        XlsFixtureBook largest({QStringLiteral("Sheet1")}, {});
+        largest.beginSheet(65536, 160);
+        for (int r = 1; r <= 65536; ++r)
+            largest.integers(r, 1, 160, 1);
+        largest.write(largestFile);
         XlsFixtureBook book({QStringLiteral("Sheet1")}, {});
         book.beginSheet(65536, 16);
         // 65,536 rows of 15 cells, and a 16th in the first 16,959 rows: with
@@ -98,6 +107,12 @@ void BM_XlsPointsInAFullSheet(benchmark::State& state)
     readWorkbook(state, workbooks().fullSheet);
 }
 BENCHMARK(BM_XlsPointsInAFullSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_XlsLargestFile(benchmark::State& state)
+{
+    readWorkbook(state, workbooks().largestFile);
+}
+BENCHMARK(BM_XlsLargestFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_XlsMillionCells(benchmark::State& state)
 {

@@ -206,7 +206,7 @@ bool setLimits(long megabytes, long seconds)
     stopWith(line);
 }
 
-// The whole file, for the active sheet; nothing when it cannot be read. A
+// The whole file; nothing when it cannot be read. A
 // file larger than kXlsMaxFileBytes stops the reader, whatever its size
 // claims to be: no more than that is read.
 std::optional<std::vector<unsigned char>> fileBytes(const char* path)
@@ -302,8 +302,12 @@ bool forEachCell(const void* handle, unsigned int sheetCount, int* rc, Cell cell
 
 int read(const char* path)
 {
-    // The file first: its size bounds the parser's work.
-    const auto bytes = fileBytes(path);
+    // The file first: its size bounds the parser's work. The sheet the
+    // workbook opens on is looked up in it before the parser holds the
+    // workbook too.
+    std::optional<std::string> active;
+    if (const auto bytes = fileBytes(path))
+        active = xlsActiveSheetName(bytes->data(), bytes->size());
 
     const void* handle = nullptr;
     int rc = freexl_open(path, &handle);
@@ -349,13 +353,11 @@ int read(const char* path)
     std::printf("CSXLS 1\n");
     for (const std::string& name : names)
         std::printf("SHEET %s\n", escaped(name.c_str()).c_str());
-    if (bytes) {
-        if (const auto active = xlsActiveSheetName(bytes->data(), bytes->size())) {
-            for (std::size_t s = 0; s < names.size(); ++s) {
-                if (names[s] == *active) {
-                    std::printf("ACTIVE %zu\n", s);
-                    break;
-                }
+    if (active) {
+        for (std::size_t s = 0; s < names.size(); ++s) {
+            if (names[s] == *active) {
+                std::printf("ACTIVE %zu\n", s);
+                break;
             }
         }
     }

@@ -1259,13 +1259,13 @@ std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* e
         std::optional<ExcelWorkbook> read;
         const auto content = readXlsInChildProcess(
             path,
-            [&read](const XlsContent& sheets, XlsContent::Cell&& c) {
+            [&read](const XlsContent& sheets, const XlsContent::Cell& c) {
                 if (!read)
                     read.emplace(sheets.sheetNames);
                 if (c.sheet >= read->sheetCount() || c.row > ExcelMaxRow || c.col > ExcelMaxCol)
                     return;
-                ExcelCell cell = c.isNumber ? ExcelCell::ofNumber(c.number) : ExcelCell::ofText(c.text);
-                read->d->sheets[c.sheet].cells.insert(excelCellKey(c.row, c.col), std::move(cell));
+                const ExcelCell cell = c.isNumber ? ExcelCell::ofNumber(c.number) : ExcelCell::ofText(c.text);
+                read->d->sheets[c.sheet].cells.insert(excelCellKey(c.row, c.col), cell);
             },
             error);
         if (content) {

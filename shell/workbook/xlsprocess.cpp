@@ -159,9 +159,9 @@ namespace {
 
 QString notUnderstoodText()
 {
-    return textOfLanguage(QStringLiteral("the .xls reader's output is not understood"),
-                          QStringLiteral("無法理解 .xls 讀取程式的輸出"), QStringLiteral("无法理解 .xls 读取程序的输出"),
-                          QStringLiteral("вывод программы чтения .xls не распознан"));
+    return textOfLanguage(
+        QStringLiteral("the .xls reader's output is not understood"), QStringLiteral("無法理解 .xls 讀取程式的輸出"),
+        QStringLiteral("无法理解 .xls 读取程序的输出"), QStringLiteral("вывод программы чтения .xls не распознан"));
 }
 
 QString incompleteText()
@@ -187,8 +187,9 @@ std::optional<QString> workbookLimitText(QByteArrayView kind, const QString& lim
                               QStringLiteral("其中有超过 %1 个单元格和共享字符串"),
                               QStringLiteral("в ней больше %1 ячеек и общих строк"));
     else if (kind == "texts")
-        what = textOfLanguage(QStringLiteral("its texts come to more than %1 MB"), QStringLiteral("其文字合計超過 %1 MB"),
-                              QStringLiteral("其文本合计超过 %1 MB"), QStringLiteral("её тексты занимают больше %1 МБ"));
+        what =
+            textOfLanguage(QStringLiteral("its texts come to more than %1 MB"), QStringLiteral("其文字合計超過 %1 MB"),
+                           QStringLiteral("其文本合计超过 %1 MB"), QStringLiteral("её тексты занимают больше %1 МБ"));
     else if (kind == "text")
         what = textOfLanguage(QStringLiteral("one of its texts is longer than %1 KB"),
                               QStringLiteral("其中一段文字超過 %1 KB"), QStringLiteral("其中一段文本超过 %1 KB"),
@@ -248,15 +249,16 @@ public:
         const QByteArray& first = m_lines > 0 ? m_first : m_partial;
         if (first.startsWith("FAIL ")) {
             const QList<QByteArray> parts = first.trimmed().split(' ');
-            return fail(textOfLanguage(QStringLiteral("the workbook is damaged or is no Excel 97-2003 workbook (the "
-                                                      ".xls parser refused it: freexl error %1)"),
-                                       QStringLiteral("活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls 解析程式拒絕讀取："
-                                                      "freexl error %1）"),
-                                       QStringLiteral("工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls 解析程序拒绝读取："
-                                                      "freexl error %1）"),
-                                       QStringLiteral("книга повреждена или не является книгой Excel 97-2003 "
-                                                      "(анализатор .xls отказался её читать: freexl error %1)"))
-                            .arg(quotedText(QString::fromLatin1(parts.value(1)), QChar())));
+            return fail(
+                textOfLanguage(QStringLiteral("the workbook is damaged or is no Excel 97-2003 workbook (the "
+                                              ".xls parser refused it: freexl error %1)"),
+                               QStringLiteral("活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls 解析程式拒絕讀取："
+                                              "freexl error %1）"),
+                               QStringLiteral("工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls 解析程序拒绝读取："
+                                              "freexl error %1）"),
+                               QStringLiteral("книга повреждена или не является книгой Excel 97-2003 "
+                                              "(анализатор .xls отказался её читать: freexl error %1)"))
+                    .arg(quotedText(QString::fromLatin1(parts.value(1)), QChar())));
         }
         if (m_lines == 0 || !m_partial.isEmpty() || m_partialCut)
             return fail(incompleteText());
@@ -409,7 +411,7 @@ private:
             return;
         ++m_cells;
         if (m_receiver)
-            m_receiver(content, std::move(cell));
+            m_receiver(content, cell);
         else
             content.cells << std::move(cell);
     }
@@ -503,7 +505,7 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, const XlsCe
         if (tooLong || outputBytes > kMaxOutputBytes || parser.overLimit()) {
             reader.kill();
             reader.waitForFinished(5000);
-            return fail(workbookCannotBeRead(file, tooLong               ? tooLongText(limit / 1000.0)
+            return fail(workbookCannotBeRead(file, tooLong              ? tooLongText(limit / 1000.0)
                                                    : parser.overLimit() ? *parser.overLimit()
                                                                         : tooMuchOutputText()));
         }

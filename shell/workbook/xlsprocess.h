@@ -52,7 +52,7 @@ std::optional<XlsContent> readXlsInChildProcess(const QString& path, QString* er
 // cells in the content: so that a caller that keeps them in a form of its own
 // does not hold them twice. Nothing of what it received may be used when the
 // read fails.
-using XlsCellReceiver = std::function<void(const XlsContent& sheets, XlsContent::Cell&& cell)>;
+using XlsCellReceiver = std::function<void(const XlsContent& sheets, const XlsContent::Cell& cell)>;
 std::optional<XlsContent> readXlsInChildProcess(const QString& path, const XlsCellReceiver& receiver,
                                                 QString* error = nullptr);
 

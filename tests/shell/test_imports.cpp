@@ -387,8 +387,7 @@ TEST_F(RatingPoints, AnXlsWorkbookOverTheLimitsGivesOneMessageAndChangesNothing)
         {"a million cells beside the points",
          [&] { return writeFixtureFile(workbook, xlsPointsBesideAMillionCells(points)); },
          "it holds more than 1000000 cells and shared strings, far more than any workbook the program reads"},
-        {"a sheet filled to its last row and column",
-         [&] { return writeXlsPointsInAFullSheet(workbook, points); },
+        {"a sheet filled to its last row and column", [&] { return writeXlsPointsInAFullSheet(workbook, points); },
          "it is larger than 64 MB, far more than any workbook the program reads"},
     };
     auto databaseBytes = [&] {

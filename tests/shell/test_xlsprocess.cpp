@@ -158,8 +158,8 @@ TEST_F(XlsReader, TheOutputIsCountedAgainstTheLimitsOfAWorkbook)
         {"999,999 cells and the sheet", head + QByteArray("N 0 1 1 5\n").repeated(999999) + end, ""},
         {"a text of 192 KiB and one byte", head + textLine(QByteArray((192 << 10) + 1, 'x')) + end,
          "one of its texts is longer than 192 KB"},
-        {"a text of 192 KiB, every character escaped",
-         head + textLine(QByteArray("\\\\").repeated(192 << 10)) + end, ""},
+        {"a text of 192 KiB, every character escaped", head + textLine(QByteArray("\\\\").repeated(192 << 10)) + end,
+         ""},
         {"texts of 33 MiB", head + textLine(QByteArray(128 << 10, 'x')).repeated(33 * 8) + end,
          "its texts come to more than 32 MB"},
         {"a line longer than the reader prints", head + textLine(QByteArray(1 << 20, 'x')) + end,
@@ -178,13 +178,16 @@ TEST_F(XlsReader, TheOutputIsCountedAgainstTheLimitsOfAWorkbook)
     }
 
     // A reader that prints cells without end is stopped as soon as its
-    // output tells more cells than a workbook may hold.
+    // output tells more cells than a workbook may hold (the time limit lies
+    // far beyond, for slow builds).
+    setXlsReaderTimeoutMs(120000);
     setXlsReaderProgram(fakeReader("printf 'CSXLS 1\\nSHEET S\\n'; exec yes 'N 0 1 1 5'"));
     QString error;
     EXPECT_FALSE(readXlsInChildProcess(workbook, &error));
-    EXPECT_EQ(error, QDir::toNativeSeparators(workbook) +
-                         QStringLiteral(" cannot be read: it holds more than 1000000 cells and shared strings, far more "
-                                        "than any workbook the program reads; the workbook is probably damaged"));
+    EXPECT_EQ(error,
+              QDir::toNativeSeparators(workbook) +
+                  QStringLiteral(" cannot be read: it holds more than 1000000 cells and shared strings, far more "
+                                 "than any workbook the program reads; the workbook is probably damaged"));
 }
 
 TEST_F(XlsReader, AReaderThatFailsIsOneErrorNamingTheWorkbook)
