@@ -179,11 +179,15 @@ TEST_F(XlsReader, TheOutputIsCountedAgainstTheLimitsOfAWorkbook)
 
     // A reader that prints cells without end is stopped as soon as its
     // output tells more cells than a workbook may hold (the time limit lies
-    // far beyond, for slow builds).
+    // far beyond, for slow builds); the cells go to a receiver that counts
+    // them, as the workbook link takes them.
     setXlsReaderTimeoutMs(120000);
     setXlsReaderProgram(fakeReader("printf 'CSXLS 1\\nSHEET S\\n'; exec yes 'N 0 1 1 5'"));
     QString error;
-    EXPECT_FALSE(readXlsInChildProcess(workbook, &error));
+    qint64 received = 0;
+    EXPECT_FALSE(readXlsInChildProcess(
+        workbook, [&received](const XlsContent&, const XlsContent::Cell&) { ++received; }, &error));
+    EXPECT_EQ(received, 999999);
     EXPECT_EQ(error,
               QDir::toNativeSeparators(workbook) +
                   QStringLiteral(" cannot be read: it holds more than 1000000 cells and shared strings, far more "
