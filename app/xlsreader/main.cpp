@@ -25,13 +25,25 @@
 // the line "LIMIT memory <megabytes>" or "LIMIT time <seconds>" and exits
 // with 5. It ends with its parent (--parent: the caller's process id; without
 // it, the parent it was started by): a reader whose caller is gone stops.
+//
+// It prints nothing of a workbook over the limits of
+// shell/workbook/xlslimits.h: before the parser reads the file, one larger
+// than kXlsMaxFileBytes gives "LIMIT file <megabytes>"; once the parser has
+// read it and before anything is printed, more cells, shared strings and
+// sheets than kXlsMaxCells give "LIMIT cells <count>", a text longer than
+// kXlsMaxCellTextBytes "LIMIT text <kilobytes>" and texts longer than
+// kXlsMaxTextBytes together "LIMIT texts <megabytes>" (each the limit; the
+// exit code is 5 too).
 #include "activesheet.h"
+#include "shell/workbook/xlslimits.h"
 
 #include <freexl.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -185,26 +197,118 @@ bool setLimits(long megabytes, long seconds)
     return true;
 }
 
-// The whole file, for the active sheet; nothing when it cannot be read.
+// Stops the reader at one of the limits of the workbook:
+// "LIMIT <kind> <limit>".
+[[noreturn]] void stopAtWorkbookLimit(const char* kind, long long limit)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "\nLIMIT %s %lld\n", kind, limit);
+    stopWith(line);
+}
+
+// The whole file; nothing when it cannot be read. A
+// file larger than kXlsMaxFileBytes stops the reader, whatever its size
+// claims to be: no more than that is read.
 std::optional<std::vector<unsigned char>> fileBytes(const char* path)
 {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kXlsMaxFileBytes)
+        stopAtWorkbookLimit("file", kXlsMaxFileBytes >> 20);
     std::vector<unsigned char> bytes;
     unsigned char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
+        if (static_cast<std::int64_t>(bytes.size()) > kXlsMaxFileBytes)
+            stopAtWorkbookLimit("file", kXlsMaxFileBytes >> 20);
+    }
+    ::close(fd);
     if (!ok)
         return std::nullopt;
     return bytes;
 }
 
+// The text a cell shows, or nothing for an empty or number cell.
+const char* cellText(const FreeXL_CellValue& v)
+{
+    switch (v.type) {
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME: return v.value.text_value;
+    default: return nullptr;
+    }
+}
+
+// What the workbook holds, counted against the limits.
+class Tally {
+public:
+    void items(std::int64_t n) { m_items += n; }
+    void text(const char* t)
+    {
+        const auto bytes = static_cast<std::int64_t>(std::strlen(t));
+        if (bytes > kXlsMaxCellTextBytes)
+            stopAtWorkbookLimit("text", kXlsMaxCellTextBytes >> 10);
+        m_textBytes += bytes;
+    }
+    void check() const
+    {
+        if (m_items > kXlsMaxCells)
+            stopAtWorkbookLimit("cells", kXlsMaxCells);
+        if (m_textBytes > kXlsMaxTextBytes)
+            stopAtWorkbookLimit("texts", kXlsMaxTextBytes >> 20);
+    }
+
+private:
+    std::int64_t m_items = 0;
+    std::int64_t m_textBytes = 0;
+};
+
+// Calls cell(sheet, row, column, value) for each cell of each sheet the
+// parser holds; false (and the failing code in *rc) when a sheet cannot be
+// selected.
+template <typename Cell>
+bool forEachCell(const void* handle, unsigned int sheetCount, int* rc, Cell cell)
+{
+    for (unsigned int s = 0; s < sheetCount; ++s) {
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        *rc = freexl_select_active_worksheet(handle, static_cast<unsigned short>(s));
+        if (*rc == FREEXL_OK)
+            *rc = freexl_worksheet_dimensions(handle, &rows, &cols);
+        if (*rc != FREEXL_OK)
+            return false;
+        for (unsigned int r = 0; r < rows && r < kMaxRow; ++r) {
+            for (unsigned int c = 0; c < cols && c < kMaxCol; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle, r, static_cast<unsigned short>(c), &v) == FREEXL_OK)
+                    cell(s, r, c, v);
+            }
+        }
+    }
+    return true;
+}
+
 int read(const char* path)
 {
+    // The file first: its size bounds the parser's work. The sheet the
+    // workbook opens on is looked up in it before the parser holds the
+    // workbook too.
+    std::optional<std::string> active;
+    if (const auto bytes = fileBytes(path))
+        active = xlsActiveSheetName(bytes->data(), bytes->size());
+
     const void* handle = nullptr;
     int rc = freexl_open(path, &handle);
     if (rc == FREEXL_INSUFFICIENT_MEMORY)
@@ -216,57 +320,58 @@ int read(const char* path)
     rc = freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount);
     if (rc != FREEXL_OK)
         return fail(handle, rc, "sheet count");
-    std::printf("CSXLS 1\n");
+    // Everything is counted before anything is printed.
+    Tally tally;
+    unsigned int strings = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_STRING_COUNT, &strings) == FREEXL_OK)
+        tally.items(strings);
+    tally.check();
     std::vector<std::string> names;
     for (unsigned int s = 0; s < sheetCount; ++s) {
         const char* name = nullptr;
         rc = freexl_get_worksheet_name(handle, static_cast<unsigned short>(s), &name);
         if (rc != FREEXL_OK || !name)
             return fail(handle, rc, "sheet name");
+        tally.items(1);
+        tally.text(name);
+        tally.check();
         names.emplace_back(name);
-        std::printf("SHEET %s\n", escaped(name).c_str());
     }
-    if (const auto bytes = fileBytes(path)) {
-        if (const auto active = xlsActiveSheetName(bytes->data(), bytes->size())) {
-            for (std::size_t s = 0; s < names.size(); ++s) {
-                if (names[s] == *active) {
-                    std::printf("ACTIVE %zu\n", s);
-                    break;
-                }
+    const bool counted =
+        forEachCell(handle, sheetCount, &rc, [&](unsigned int, unsigned int, unsigned int, const FreeXL_CellValue& v) {
+            const char* text = cellText(v);
+            if (text || v.type == FREEXL_CELL_INT || v.type == FREEXL_CELL_DOUBLE) {
+                tally.items(1);
+                if (text)
+                    tally.text(text);
+                tally.check();
+            }
+        });
+    if (!counted)
+        return fail(handle, rc, "sheet");
+
+    std::printf("CSXLS 1\n");
+    for (const std::string& name : names)
+        std::printf("SHEET %s\n", escaped(name.c_str()).c_str());
+    if (active) {
+        for (std::size_t s = 0; s < names.size(); ++s) {
+            if (names[s] == *active) {
+                std::printf("ACTIVE %zu\n", s);
+                break;
             }
         }
     }
-    for (unsigned int s = 0; s < sheetCount; ++s) {
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        rc = freexl_select_active_worksheet(handle, static_cast<unsigned short>(s));
-        if (rc == FREEXL_OK)
-            rc = freexl_worksheet_dimensions(handle, &rows, &cols);
-        if (rc != FREEXL_OK)
-            return fail(handle, rc, "sheet");
-        for (unsigned int r = 0; r < rows && r < kMaxRow; ++r) {
-            for (unsigned int c = 0; c < cols && c < kMaxCol; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
-                    continue;
-                switch (v.type) {
-                case FREEXL_CELL_INT: std::printf("N %u %u %u %d\n", s, r + 1, c + 1, v.value.int_value); break;
-                case FREEXL_CELL_DOUBLE:
-                    std::printf("N %u %u %u %.17g\n", s, r + 1, c + 1, v.value.double_value);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    if (v.value.text_value)
-                        std::printf("T %u %u %u %s\n", s, r + 1, c + 1, escaped(v.value.text_value).c_str());
-                    break;
-                default: break;
-                }
-            }
-        }
-    }
+    const bool printed = forEachCell(handle, sheetCount, &rc,
+                                     [](unsigned int s, unsigned int r, unsigned int c, const FreeXL_CellValue& v) {
+                                         if (v.type == FREEXL_CELL_INT)
+                                             std::printf("N %u %u %u %d\n", s, r + 1, c + 1, v.value.int_value);
+                                         else if (v.type == FREEXL_CELL_DOUBLE)
+                                             std::printf("N %u %u %u %.17g\n", s, r + 1, c + 1, v.value.double_value);
+                                         else if (const char* text = cellText(v))
+                                             std::printf("T %u %u %u %s\n", s, r + 1, c + 1, escaped(text).c_str());
+                                     });
+    if (!printed)
+        return fail(handle, rc, "sheet");
     std::printf("END\n");
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return 4;

@@ -1240,28 +1240,6 @@ ExcelWorkbook::ExcelWorkbook(const ExcelWorkbook&) = default;
 ExcelWorkbook& ExcelWorkbook::operator=(const ExcelWorkbook&) = default;
 ExcelWorkbook::~ExcelWorkbook() = default;
 
-namespace {
-
-std::optional<ExcelWorkbook> loadXls(const QString& path, QString* error)
-{
-    // The parser runs in the reader program, never in this process.
-    const auto content = readXlsInChildProcess(path, error);
-    if (!content)
-        return std::nullopt;
-    const QStringList& names = content->sheetNames;
-    ExcelWorkbook wb(names.isEmpty() ? QStringList{QStringLiteral("Sheet1")} : names);
-    for (const XlsContent::Cell& c : content->cells) {
-        const ExcelCell cell = c.isNumber ? ExcelCell::ofNumber(c.number) : ExcelCell::ofText(c.text);
-        wb.setCell(c.sheet, c.row, c.col, cell);
-    }
-    // The sheet the workbook opens on, as the reader found it.
-    if (content->activeSheet >= 0)
-        wb.setActiveSheet(content->activeSheet);
-    return wb;
-}
-
-}  // namespace
-
 std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* error)
 {
     QFile file;
@@ -1275,12 +1253,30 @@ std::optional<ExcelWorkbook> ExcelWorkbook::load(const QString& path, QString* e
     std::optional<ExcelWorkbook> wb;
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
         file.close();
-        wb = loadXls(path, error);
-        if (wb) {
-            wb->d->format = Format::Xls;
-            wb->d->modified = false;
-            for (Sheet& s : wb->d->sheets)
-                s.edits.clear();
+        // The parser runs in the reader program, never in this process. Its
+        // cells go straight into the sheets as they are parsed (not as
+        // edits), so that they are held once.
+        std::optional<ExcelWorkbook> read;
+        const auto content = readXlsInChildProcess(
+            path,
+            [&read](const XlsContent& sheets, const XlsContent::Cell& c) {
+                if (!read)
+                    read.emplace(sheets.sheetNames);
+                if (c.sheet >= read->sheetCount() || c.row > ExcelMaxRow || c.col > ExcelMaxCol)
+                    return;
+                const ExcelCell cell = c.isNumber ? ExcelCell::ofNumber(c.number) : ExcelCell::ofText(c.text);
+                read->d->sheets[c.sheet].cells.insert(excelCellKey(c.row, c.col), cell);
+            },
+            error);
+        if (content) {
+            if (!read)
+                read.emplace(content->sheetNames);
+            // The sheet the workbook opens on, as the reader found it.
+            if (content->activeSheet >= 0)
+                read->setActiveSheet(content->activeSheet);
+            read->d->format = Format::Xls;
+            read->d->modified = false;
+            wb = std::move(read);
         }
     } else if (head.startsWith("PK\x03\x04")) {
         // No more is read than a package may hold (whatever size the file

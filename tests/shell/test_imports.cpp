@@ -7,6 +7,7 @@
 #include "engine/fitting/polyfit.h"
 #include "fixtures/fixturedb.h"
 #include "fixtures/peakmemory.h"
+#include "fixtures/xlsbook.h"
 #include "fixtures/xlsx.h"
 #include "shell/dataimports.h"
 #include "shell/imports.h"
@@ -363,6 +364,61 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
     setXlsReaderMemoryLimitMb(oldLimit);
 }
 
+TEST_F(RatingPoints, AnXlsWorkbookOverTheLimitsGivesOneMessageAndChangesNothing)
+{
+    // Two points of the group beside what no import workbook holds: texts
+    // that come to 240 MB from a file of 460 KB, a million cells, a file of
+    // 100 MB filled to the last row and column. Each is refused before the
+    // reader prints a cell: one message naming the workbook, the tables as
+    // they were to the byte, and the program's memory grown by far less than
+    // the workbook holds.
+    const QList<XlsFixturePoint> points{{QStringLiteral("R22"), -5, 35, 2950, 120.5, 28.25},
+                                        {QStringLiteral("R404A"), -15, 30, 2950, 100, 40}};
+    const QString workbook = file("Data_CST.xls");
+    const struct {
+        const char* what;
+        std::function<bool()> write;
+        const char* reason;
+    } cases[] = {
+        {"a sheet of 30,000 cells showing one text of 8,000 characters",
+         [&] { return writeFixtureFile(workbook, xlsPointsBesideASharedText(points)); },
+         "its texts come to more than 32 MB, far more than any workbook the program reads; the workbook is probably "
+         "damaged"},
+        {"a million cells beside the points",
+         [&] { return writeFixtureFile(workbook, xlsPointsBesideAMillionCells(points)); },
+         "it holds more than 1000000 cells and shared strings, far more than any workbook the program reads"},
+        {"a sheet filled to its last row and column", [&] { return writeXlsPointsInAFullSheet(workbook, points); },
+         "it is larger than 64 MB, far more than any workbook the program reads"},
+    };
+    auto databaseBytes = [&] {
+        QFile f(db.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = databaseBytes();
+    ASSERT_FALSE(before.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.write());
+        MessageCapture messages;
+        const PeakMemoryGrowth memory;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        if (memory.measured()) {
+            EXPECT_LT(memory.grownMb(), 400);
+        }
+        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
+        const QString message = messages.last();
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(workbook) + " cannot be read: " + c.reason))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(ImportText::unchanged()));
+        EXPECT_EQ(groupRows(0).size(), 2);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+        QFile::remove(workbook);
+    }
+    EXPECT_TRUE(databaseBytes() == before);
+}
+
 // A failed import is one message in the user's language: the reason once,
 // then that nothing was imported. The .xls parser's own error code is quoted
 // as it comes.
@@ -375,25 +431,32 @@ TEST_F(RatingPoints, AFailureIsToldOnceInTheUsersLanguage)
         const char* refused;     // why: the parser refused it
         const char* badCell;     // a cell that is not a number
         const char* unchanged;
-        const char* damaged;  // a damaged .xlsx workbook: the reason, its detail left as it comes
+        const char* damaged;      // a damaged .xlsx workbook: the reason, its detail left as it comes
+        const char* tooMuchText;  // an .xls workbook over the limit of its texts
     } cases[] = {
         {"_eng", "The workbook Data_CST.xls cannot be opened: %1", "%1 cannot be read: %2",
          "the workbook is damaged or is no Excel 97-2003 workbook (the .xls parser refused it: freexl error -20)",
          "Data_CST.xls, sheet \"Points\", cell C3 (row 3, column 3, TC): \"abc\" is not a number.",
-         "Nothing was imported; the stored data are unchanged.", "the workbook is damaged (%1)"},
+         "Nothing was imported; the stored data are unchanged.", "the workbook is damaged (%1)",
+         "its texts come to more than 32 MB, far more than any workbook the program reads; the workbook is probably "
+         "damaged"},
         {"_TR", "無法開啟活頁簿 Data_CST.xls：%1", "%1 無法讀取：%2",
          "活頁簿已損壞，或不是 Excel 97-2003 活頁簿（.xls 解析程式拒絕讀取：freexl error -20）",
          "Data_CST.xls，工作表「Points」，儲存格 C3（第 3 列第 3 欄，TC）的內容「abc」不是數值。",
-         "載入已取消，原有資料未作任何變更。", "活頁簿已損壞（%1）"},
+         "載入已取消，原有資料未作任何變更。", "活頁簿已損壞（%1）",
+         "其文字合計超過 32 MB，遠多於程式所讀的任何活頁簿；活頁簿可能已損壞"},
         {"_GB", "无法打开工作簿 Data_CST.xls：%1", "%1 无法读取：%2",
          "工作簿已损坏，或不是 Excel 97-2003 工作簿（.xls 解析程序拒绝读取：freexl error -20）",
          "Data_CST.xls，工作表「Points」，单元格 C3（第 3 行第 3 列，TC）的内容「abc」不是数值。",
-         "载入已取消，原有数据未作任何变更。", "工作簿已损坏（%1）"},
+         "载入已取消，原有数据未作任何变更。", "工作簿已损坏（%1）",
+         "其文本合计超过 32 MB，远多于程序所读的任何工作簿；工作簿可能已损坏"},
         {"_RUS", "Книгу Data_CST.xls не удаётся открыть: %1", "%1 не читается: %2",
          "книга повреждена или не является книгой Excel 97-2003 (анализатор .xls отказался её читать: freexl "
          "error -20)",
          "Data_CST.xls, лист \"Points\", ячейка C3 (строка 3, столбец 3, TC): \"abc\" — не число.",
-         "Ничего не загружено; сохранённые данные не изменены.", "книга повреждена (%1)"},
+         "Ничего не загружено; сохранённые данные не изменены.", "книга повреждена (%1)",
+         "её тексты занимают больше 32 МБ — намного больше любой книги, которую читает программа; книга, вероятно, "
+         "повреждена"},
     };
     const QString workbook = file("Data_CST.xls");
     for (const auto& c : cases) {
@@ -440,6 +503,19 @@ TEST_F(RatingPoints, AFailureIsToldOnceInTheUsersLanguage)
                     .arg(QDir::toNativeSeparators(workbook), QString::fromUtf8(c.damaged).arg(detail));
             EXPECT_EQ(damaged.last(), QString::fromUtf8(c.cannotOpen).arg(reason) + QStringLiteral("\n\n") +
                                           QString::fromUtf8(c.unchanged));
+        }
+
+        // An .xls workbook over a limit of the reader: the reason in the
+        // language too.
+        const QList<XlsFixturePoint> points{{QStringLiteral("R22"), -5, 35, 2950, 120.5, 28.25}};
+        ASSERT_TRUE(writeFixtureFile(workbook, xlsPointsBesideASharedText(points)));
+        {
+            MessageCapture large;
+            EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+            const QString reason = QString::fromUtf8(c.cannotRead)
+                                       .arg(QDir::toNativeSeparators(workbook), QString::fromUtf8(c.tooMuchText));
+            EXPECT_EQ(large.last(), QString::fromUtf8(c.cannotOpen).arg(reason) + QStringLiteral("\n\n") +
+                                        QString::fromUtf8(c.unchanged));
         }
     }
     appState().LangSuffix = QStringLiteral("_eng");

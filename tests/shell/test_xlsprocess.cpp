@@ -2,6 +2,7 @@
 // how a reader that crashes, hangs, aborts, fails or stops halfway is told.
 // Fake readers are small shell scripts; the real one reads the committed
 // fixtures.
+#include "fixtures/xlsbook.h"
 #include "fixtures/xlsx.h"
 #include "shell/workbook/excelworkbook.h"
 #include "shell/workbook/xlsprocess.h"
@@ -113,6 +114,14 @@ TEST_F(XlsReader, IncompleteOrForeignOutputIsRefused)
         // of a line.
         {"CSXLS 1\nSHEET S\nT 0 1 1 ab\nLIMIT memory 256\n", "stopped at its memory limit of 256 MB"},
         {"\nLIMIT time 3\n", "did not finish within 3 s"},
+        // ... or by a limit of the workbook, before it printed anything.
+        {"\nLIMIT file 64\n",
+         "it is larger than 64 MB, far more than any workbook the program reads; the workbook is probably damaged"},
+        {"\nLIMIT cells 1000000\n", "it holds more than 1000000 cells and shared strings, far more than"},
+        {"\nLIMIT texts 32\n", "its texts come to more than 32 MB, far more than"},
+        {"\nLIMIT text 192\n", "one of its texts is longer than 192 KB, far more than"},
+        {"\nLIMIT shoes 3\n", "not understood"},
+        {"CSXLS 1\nSHEET S\nLIMIT cells 1000000\nEND\n", "line 3"},  // a limit line before the end
         // What a reader that ran wild prints is quoted short.
         {"FAIL " + QByteArray(100000, '7') + " open\n",
          "freexl error 7777777777777777777777777777777777777777... "
@@ -128,6 +137,61 @@ TEST_F(XlsReader, IncompleteOrForeignOutputIsRefused)
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.left(400).toStdString();
         EXPECT_LT(error.size(), 400);
     }
+}
+
+TEST_F(XlsReader, TheOutputIsCountedAgainstTheLimitsOfAWorkbook)
+{
+    // The output is untrusted too: what it tells is counted as it is parsed,
+    // the texts by their bytes unescaped, the sheets with the cells.
+    const QByteArray head = "CSXLS 1\nSHEET S\n";
+    const QByteArray end = "END\n";
+    auto textLine = [](const QByteArray& text) { return "T 0 1 1 " + text + '\n'; };
+    const struct {
+        const char* what;
+        QByteArray out;
+        const char* reason;  // "" when the output is taken
+    } cases[] = {
+        {"a million cells and the sheet", head + QByteArray("N 0 1 1 5\n").repeated(1000000) + end,
+         "it holds more than 1000000 cells and shared strings"},
+        {"a million sheets", "CSXLS 1\n" + QByteArray("SHEET S\n").repeated(1000001) + end,
+         "it holds more than 1000000 cells and shared strings"},
+        {"999,999 cells and the sheet", head + QByteArray("N 0 1 1 5\n").repeated(999999) + end, ""},
+        {"a text of 192 KiB and one byte", head + textLine(QByteArray((192 << 10) + 1, 'x')) + end,
+         "one of its texts is longer than 192 KB"},
+        {"a text of 192 KiB, every character escaped", head + textLine(QByteArray("\\\\").repeated(192 << 10)) + end,
+         ""},
+        {"texts of 33 MiB", head + textLine(QByteArray(128 << 10, 'x')).repeated(33 * 8) + end,
+         "its texts come to more than 32 MB"},
+        {"a line longer than the reader prints", head + textLine(QByteArray(1 << 20, 'x')) + end,
+         "not understood (line 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const auto content = parseXlsReaderOutput(c.out, &error);
+        if (*c.reason) {
+            EXPECT_FALSE(content);
+            EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.left(400).toStdString();
+        } else {
+            EXPECT_TRUE(content) << error.toStdString();
+        }
+    }
+
+    // A reader that prints cells without end is stopped as soon as its
+    // output tells more cells than a workbook may hold (the time limit lies
+    // far beyond, for slow builds); the cells go to a receiver that counts
+    // them, as the workbook link takes them.
+    setXlsReaderTimeoutMs(120000);
+    setXlsReaderProgram(fakeReader("printf 'CSXLS 1\\nSHEET S\\n'; exec yes 'N 0 1 1 5'"));
+    QString error;
+    qint64 received = 0;
+    EXPECT_FALSE(readXlsInChildProcess(
+        workbook, [&received](const XlsContent&, const XlsContent::Cell&) { ++received; }, &error));
+    EXPECT_EQ(received, 999999);
+    EXPECT_EQ(error,
+              QDir::toNativeSeparators(workbook) +
+                  QStringLiteral(" cannot be read: it holds more than 1000000 cells and shared strings, far more "
+                                 "than any workbook the program reads; the workbook is probably damaged"));
 }
 
 TEST_F(XlsReader, AReaderThatFailsIsOneErrorNamingTheWorkbook)
@@ -299,6 +363,38 @@ TEST_F(XlsReader, TheReaderKeepsLimitsOfItsOwn)
         EXPECT_TRUE(run.output.endsWith("\n" + c.lastLine + "\n")) << run.output.right(200).toStdString();
         EXPECT_GT(run.peakKilobytes, 0);
         EXPECT_LT(run.peakKilobytes, c.limitKilobytes);
+    }
+}
+
+TEST_F(XlsReader, TheReaderRefusesAWorkbookOverTheLimitsBeforeItPrintsACell)
+{
+    // Texts that come to 240 MB from a file of 460 KB, a million cells, and
+    // a file larger than any workbook (a workbook with 64 MB of nothing
+    // after it, refused before the parser reads it): the whole output is
+    // the line that names the limit.
+    const QList<XlsFixturePoint> points{{QStringLiteral("R22"), -5, 35, 2950, 120.5, 28.25}};
+    QFile small(xlsFixturePath(QStringLiteral("points.xls")));
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray smallBytes = small.readAll();
+    const struct {
+        const char* what;
+        std::function<QByteArray()> bytes;
+        QByteArray output;
+    } cases[] = {
+        {"one text of 8,000 characters in 30,000 cells", [&] { return xlsPointsBesideASharedText(points); },
+         "\nLIMIT texts 32\n"},
+        {"a million cells", [&] { return xlsPointsBesideAMillionCells(points); }, "\nLIMIT cells 1000000\n"},
+        {"a file of 64 MiB and one byte",
+         [&] { return smallBytes + QByteArray((qsizetype(64) << 20) + 1 - smallBytes.size(), '\0'); },
+         "\nLIMIT file 64\n"},
+    };
+    const QString path = dir.filePath(QStringLiteral("large.xls"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFixtureFile(path, c.bytes()));
+        const ReaderRun run = runReader(dir.filePath(QStringLiteral("out.txt")), {path});
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_TRUE(run.output == c.output) << run.output.left(200).toStdString();
     }
 }
 
