@@ -2,12 +2,9 @@
 // runs on any bytes: the bounded read (file and line limits), then each line
 // as the runs read it, for the run without and with a speed column. A line
 // taken must hold finite numbers and a model name.
-#include "engine/base/messages.h"
+#include "fuzz/inputfile.h"
 #include "rating/batchruns.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cmath>
@@ -18,18 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static QTemporaryDir dir;
-    static const MessageSink silent = [](const QString&, MsgKind, const QString&) { return MsgAnswer::Ok; };
-    static const bool sinkSet = (setMessageSink(silent), true);
-    (void)sinkSet;
-    if (!dir.isValid())
-        std::abort();
-    const QString path = dir.filePath(QStringLiteral("multiinput.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        std::abort();
-    file.close();
+    const QString path = fuzzInputFile(QStringLiteral("multiinput.txt"), data, size);
     const std::optional<QByteArray> input = ReadMultiInput(path);
     if (!input)
         return 0;

@@ -85,6 +85,19 @@ protected:
         ASSERT_TRUE(ReadPerformanceInputs().ok);
     }
 
+    // The rating points of each of the three fits: group 1 at one speed,
+    // group 4 at three frequencies, group 3 at three openings.
+    void openEveryFitsPoints()
+    {
+        QList<QVariantList> rows;
+        addPoints(rows, 1, "R22", 50, "0", baseCapacity, basePower);
+        for (double rpm : {30.0, 50.0, 60.0})
+            addPoints(rows, 4, "R22", rpm, "0", baseCapacity, basePower);
+        for (double rpm : {30.0, 40.0, 50.0})
+            addPoints(rows, 3, "R22", rpm, "0", baseCapacity, basePower);
+        open(rows);
+    }
+
     static double fitted(const RatingCoeffs& c, double te, double tc) { return Calc_Result(c, te, tc); }
 
     // The fitted sets reproduce power(te, tc) and capacity(te, tc) (W) on and
@@ -549,13 +562,7 @@ TEST_F(RatingFits, RepeatedPointsDoNotDetermineTheCubic)
 // field still reads as 0.
 TEST_F(RatingFits, APointThatIsNotFiniteIsNamed)
 {
-    QList<QVariantList> rows;
-    addPoints(rows, 1, "R22", 50, "0", baseCapacity, basePower);
-    for (double rpm : {30.0, 50.0, 60.0})
-        addPoints(rows, 4, "R22", rpm, "0", baseCapacity, basePower);
-    for (double rpm : {30.0, 40.0, 50.0})
-        addPoints(rows, 3, "R22", rpm, "0", baseCapacity, basePower);
-    open(rows);
+    openEveryFitsPoints();
     ratingState().CurRefNo = "22";
     TQuery& q = DMAllData().Query1;
     // Each fit, and a speed of the points it reads.
@@ -633,13 +640,7 @@ TEST_F(RatingFits, APointThatIsNotFiniteIsNamed)
 // and fits nothing.
 TEST_F(RatingFits, AVertexOrASpeedThatIsNotANumberIsNamed)
 {
-    QList<QVariantList> rows;
-    addPoints(rows, 1, "R22", 50, "0", baseCapacity, basePower);
-    for (double rpm : {30.0, 50.0, 60.0})
-        addPoints(rows, 4, "R22", rpm, "0", baseCapacity, basePower);
-    for (double rpm : {30.0, 40.0, 50.0})
-        addPoints(rows, 3, "R22", rpm, "0", baseCapacity, basePower);
-    open(rows);
+    openEveryFitsPoints();
     ratingState().CurRefNo = "22";
     const std::function<RunStatus()> fixedSpeed = [] { return FitPolynomialsFixedSpeed(); };
     const std::function<RunStatus()> perSpeed = [this] {

@@ -136,6 +136,32 @@ protected:
                           .arg(group));
     }
     const QList<QVariantList> header{{"REFRI", "TE", "TC", "RPM", "CAPACITY", "POWER"}};
+
+    QByteArray databaseBytes()
+    {
+        QFile f(db.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The import of group 0 from the workbook `workbook` (its name as the
+    // message shows it) is refused with one message that gives `reason`,
+    // within 400 MB of growth, and imports nothing.
+    void expectImportRefused(const QString& workbook, const QString& reason)
+    {
+        MessageCapture messages;
+        const PeakMemoryGrowth memory;
+        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
+        if (memory.measured()) {
+            EXPECT_LT(memory.grownMb(), 400);
+        }
+        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
+        const QString message = messages.last();
+        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
+        EXPECT_TRUE(message.contains(workbook + " cannot be read: " + reason)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(ImportText::unchanged())) << message.toStdString();
+        EXPECT_EQ(groupRows(0).size(), 2);
+        EXPECT_FALSE(window.panel);
+        expectLinkClosed();
+    }
 };
 
 TEST_F(RatingPoints, ReplaceTheGroupUpToTheFirstEmptyCellAndLeaveOtherGroups)
@@ -338,10 +364,6 @@ TEST_F(RatingPoints, ADamagedXlsWorkbookGivesOneMessageAndChangesNothing)
     // The parser allocates without end while it hangs: the reader's memory
     // limit stops it.
     const int oldLimit = setXlsReaderMemoryLimitMb(kDamagedXlsMemoryLimitMb);
-    auto databaseBytes = [&] {
-        QFile f(db.dbPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     const QByteArray before = databaseBytes();
     ASSERT_FALSE(before.isEmpty());
     for (const DamagedXlsCase& c : damagedXlsCases()) {
@@ -390,30 +412,12 @@ TEST_F(RatingPoints, AnXlsWorkbookOverTheLimitsGivesOneMessageAndChangesNothing)
         {"a sheet filled to its last row and column", [&] { return writeXlsPointsInAFullSheet(workbook, points); },
          "it is larger than 64 MB, far more than any workbook the program reads"},
     };
-    auto databaseBytes = [&] {
-        QFile f(db.dbPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     const QByteArray before = databaseBytes();
     ASSERT_FALSE(before.isEmpty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.write());
-        MessageCapture messages;
-        const PeakMemoryGrowth memory;
-        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
-        if (memory.measured()) {
-            EXPECT_LT(memory.grownMb(), 400);
-        }
-        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
-        const QString message = messages.last();
-        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
-        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(workbook) + " cannot be read: " + c.reason))
-            << message.toStdString();
-        EXPECT_TRUE(message.endsWith(ImportText::unchanged()));
-        EXPECT_EQ(groupRows(0).size(), 2);
-        EXPECT_FALSE(window.panel);
-        expectLinkClosed();
+        expectImportRefused(QDir::toNativeSeparators(workbook), QString::fromUtf8(c.reason));
         QFile::remove(workbook);
     }
     EXPECT_TRUE(databaseBytes() == before);
@@ -529,29 +533,12 @@ TEST_F(RatingPoints, ADamagedOrOversizedXlsxWorkbookGivesOneMessageAndChangesNot
     // elements nested without end. Each is one message naming the workbook,
     // the tables stay as they were to the byte, and the program's memory
     // grows by far less than the workbook unpacks to.
-    auto databaseBytes = [&] {
-        QFile f(db.dbPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
     const QByteArray before = databaseBytes();
     ASSERT_FALSE(before.isEmpty());
     for (const DamagedXlsxCase& c : damagedXlsxCases()) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(writeFixtureFile(file("Data_CST.xls"), c.bytes()));
-        MessageCapture messages;
-        const PeakMemoryGrowth memory;
-        EXPECT_EQ(LoadPerformanceData(db.dir(), 0, window.excel, &window), ImportOutcome::Failed);
-        if (memory.measured()) {
-            EXPECT_LT(memory.grownMb(), 400);
-        }
-        ASSERT_EQ(messages.count(), 2);  // the confirmation and the failure
-        const QString message = messages.last();
-        EXPECT_EQ(messages.entries().last().kind, MsgKind::Error);
-        EXPECT_TRUE(message.contains(file("Data_CST.xls") + " cannot be read: " + c.reason)) << message.toStdString();
-        EXPECT_TRUE(message.contains(ImportText::unchanged()));
-        EXPECT_EQ(groupRows(0).size(), 2);
-        EXPECT_FALSE(window.panel);
-        expectLinkClosed();
+        expectImportRefused(file("Data_CST.xls"), c.reason);
     }
     EXPECT_TRUE(databaseBytes() == before);
 }
