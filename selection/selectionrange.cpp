@@ -128,7 +128,6 @@ bool narrowToRatingPoints(const QString& speedText, QString& error)
         return true;
     TDMAllData& dm = DMAllData();
     const QString refKind = dm.tbRef_Kind.FieldByName(QStringLiteral("Ref_Kind")).AsString();
-    TQuery& q = dm.Query1;
     QString sql = QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and REFRI=?");
     QVariantList params{group, refKind};
     if (group != 35) {
@@ -140,16 +139,14 @@ bool narrowToRatingPoints(const QString& speedText, QString& error)
         sql += QStringLiteral(" and rpm=?");
         params << *speed;
     }
-    q.Close();
-    q.Open(sql, params);
-    q.First();
-    if (q.Eof() || q.Fields(0).IsNull())
+    const EnvelopeFigures f = ReadEnvelopeFigures(dm.Query1, sql, params);
+    if (!f.teMin)
         return true;
     SelectionLimits& l = selectionLimits();
-    const double teMin = q.Fields(0).AsFloat();
-    const double teMax = q.Fields(1).AsFloat();
-    const double tcMin = q.Fields(2).AsFloat();
-    const double tcMax = q.Fields(3).AsFloat();
+    const double teMin = *f.teMin;
+    const double teMax = f.teMax.value_or(0);
+    const double tcMin = f.tcMin.value_or(0);
+    const double tcMax = f.tcMax.value_or(0);
     if (teMin > l.SelTEMin)
         l.SelTEMin = teMin;
     if (teMax < l.SelTEMax)

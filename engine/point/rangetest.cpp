@@ -187,10 +187,10 @@ struct Box {
 
 Box speedBox(TQuery& q, int g, const QString& r, double rpm)
 {
-    q.Close();
-    q.Open(QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and REFRI=? and rpm=?"),
-           {g, r, rpm});
-    return {q.Fields(0).AsFloat(), q.Fields(1).AsFloat(), q.Fields(2).AsFloat(), q.Fields(3).AsFloat()};
+    const EnvelopeFigures f = ReadEnvelopeFigures(
+        q, QStringLiteral("select min(TE),max(TE),min(TC),max(TC) from Data where Serial_Type=? and REFRI=? and rpm=?"),
+        {g, r, rpm});
+    return {f.teMin.value_or(0), f.teMax.value_or(0), f.tcMin.value_or(0), f.tcMax.value_or(0)};
 }
 
 // Where TE lies among the stored TEs at one speed.

@@ -204,6 +204,11 @@ TEST_F(SelectionRange, ADamagedVertexIsNamed)
         {331, "50", true, "update KJ_Range_50 set TE = -9e999 where ModelName = 'A'",
          "-INF is not a finite number (field 'TE' of the application-range vertex of Ref_No 1, ModelName 'A', "
          "Sequence 1 in KJ_Range_50)"},
+        // The KJ limits are cut to the span of the rating points: a damaged
+        // point is named as the fits name it.
+        {31, "100", false, "update Data set TE = 'nan' where Serial_Type = 3 and RPM = 100 and TC = 45",
+         "'nan' is not a valid floating point value (field 'TE' of the rating point of REFRI 'R134a', Serial_Type 3, "
+         "at TC 45, RPM 100)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
