@@ -662,7 +662,7 @@ private slots:
         QTest::addColumn<bool>("withTable");
         for (const char* field : {"V_Ratio", "RPM_Limit_Hi", "RPM_Limit_Lo", "M_Ratio", "PF_X0", "Part_Limit"})
             QTest::addRow("41 Model %s", field) << 41 << "Model" << QString::fromLatin1(field) << true;
-        for (const char* field : {"SH", "SC"})
+        for (const char* field : {"SH", "SC", "K_Value"})
             QTest::addRow("41 Ref_Kind %s", field) << 41 << "Ref_Kind" << QString::fromLatin1(field) << true;
         QTest::newRow("51 Model V_Ratio") << 51 << "Model"
                                           << "V_Ratio" << true;
