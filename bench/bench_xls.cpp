@@ -79,8 +79,11 @@ Workbooks& workbooks()
     return w;
 }
 
-void readWorkbook(benchmark::State& state, const QString& path)
+// Reads one of the workbooks as the imports do (ExcelWorkbook::load):
+// "read" 1 when it was read, 0 when refused; the growth of the peak memory.
+void BM_Xls(benchmark::State& state, QString Workbooks::*which)
 {
+    const QString path = workbooks().*which;
     bool read = false;
     qint64 grown = 0;
     for (auto _ : state) {
@@ -95,35 +98,12 @@ void readWorkbook(benchmark::State& state, const QString& path)
     state.counters["read"] = read ? 1 : 0;
     state.counters["grown_MB"] = double(grown);
 }
-
-void BM_XlsPointsBesideASharedText(benchmark::State& state)
-{
-    readWorkbook(state, workbooks().sharedText);
-}
-BENCHMARK(BM_XlsPointsBesideASharedText)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_XlsPointsInAFullSheet(benchmark::State& state)
-{
-    readWorkbook(state, workbooks().fullSheet);
-}
-BENCHMARK(BM_XlsPointsInAFullSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_XlsLargestFile(benchmark::State& state)
-{
-    readWorkbook(state, workbooks().largestFile);
-}
-BENCHMARK(BM_XlsLargestFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_XlsMillionCells(benchmark::State& state)
-{
-    readWorkbook(state, workbooks().millionCells);
-}
-BENCHMARK(BM_XlsMillionCells)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_XlsMillionTexts(benchmark::State& state)
-{
-    readWorkbook(state, workbooks().millionTexts);
-}
-BENCHMARK(BM_XlsMillionTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Xls, PointsBesideASharedText, &Workbooks::sharedText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Xls, PointsInAFullSheet, &Workbooks::fullSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Xls, LargestFile, &Workbooks::largestFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Xls, MillionCells, &Workbooks::millionCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Xls, MillionTexts, &Workbooks::millionTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
