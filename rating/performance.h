@@ -423,9 +423,9 @@ private:
     // The model the supply list was last made for, and the damaged supply
     // rows named since (each is named once while its model stays chosen).
     QString m_suppliesListedFor;
+    QStringList m_supplyDamageSaid;
     // The model change runs for a rating (ComboCompTypeChange()).
     bool m_modelChangeThrows = false;
-    QStringList m_supplyDamageSaid;
     bool convertsTEandTC() const;
     void runButtonTail(QObject* sender);
     // Re-runs a check when focus leaves an edit (not when a message box or

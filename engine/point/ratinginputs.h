@@ -44,7 +44,7 @@ class TSafeTable;
 
 // The voltage and frequency of the supply row the supply table stands on, as
 // the supply lists write them. A value that is not a whole number (a text, a
-// "nan") makes the row damaged: DatabaseError naming the field and the model
+// "nan") makes the row damaged: RowValueError naming the field and the model
 // the row belongs to, so that nothing is rated on it. An empty field reads
 // as "" (the list's text then lacks that number, and the rating takes the
 // fallback above).
