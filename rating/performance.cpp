@@ -1475,4 +1475,7 @@ void TfrmPerformance::ClearPerformanceResults()
     for (int i = 1; i <= 27; ++i)
         if (!resultText(i).isEmpty())
             setResultText(i, QString());
+    // The motor-current notes judge the figures shown: they go with them.
+    setControlVisible(QStringLiteral("lbl_TE_M1"), false);
+    setControlVisible(QStringLiteral("lbl_TE_M2"), false);
 }

@@ -283,8 +283,9 @@ public:
     // problem and shows no figures).
     void ComboCompTypeChange() override;
     void ComboRefrigerantChange() override { ComboRefrigerantChange(nullptr); }
-    // Empties the 26 result labels and Edit_27 (labels only; the engine's
-    // ClearPerformanceResults also empties ResultTexts and calls this).
+    // Empties the 26 result labels and Edit_27 and hides the motor-current
+    // notes (labels only; the engine's ClearPerformanceResults also empties
+    // ResultTexts and calls this).
     void ClearPerformanceResults() override;
     bool KJcheckMotor(int modelNo, int hz, int volt, double current) override;
 
@@ -418,7 +419,9 @@ private:
     void replaceRange(const QString& sql, const QVariantList& params);
     QString supplyEntryText(const QString& volt, const QString& hz) const;
     // Lists the supplies of the model the model table stands on; `remembered`
-    // stays chosen when the model has it.
+    // stays chosen when the model has it. A damaged supply row is named
+    // once while the model stays chosen and left out; when every row is
+    // damaged, m_noSupplyProblem keeps the first damage.
     void listSupplies(const QString& remembered);
     // The model the supply list was last made for, and the damaged supply
     // rows named since (each is named once while its model stays chosen).
@@ -612,6 +615,9 @@ private:
     // envelope judgement (which needs the model's coefficients) is skipped.
     QString m_modelProblem;
     bool m_modelProblemIsTableError = false;
+    // The table error of the listed model's supplies when none of them can
+    // be rated on (every row damaged); empty otherwise.
+    QString m_noSupplyProblem;
 };
 
 // The open rating form (nullptr while none is open).

@@ -595,6 +595,12 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         // filled for.)
         if (screen)
             listSupplies(rememberedSupply);
+        // Its ratings are refused when it has no supply but damaged ones, as
+        // those of a damaged model row are.
+        if (!m_noSupplyProblem.isEmpty()) {
+            m_modelProblem = m_noSupplyProblem;
+            m_modelProblemIsTableError = true;
+        }
         if (group == 2) {
             if (const auto hz = twoBeforeHz(ComboPower->currentText()))
                 s.SupplyHz = *hz;
@@ -673,6 +679,7 @@ void TfrmPerformance::listSupplies(const QString& remembered)
     supplies.First();
     const int count = supplies.RecordCount();
     int chosen = 0;
+    QString firstDamage;
     for (int i = 0; i < count; ++i, supplies.Next()) {
         // A damaged supply row is named and left out of the list.
         SupplyRowTexts row;
@@ -680,6 +687,8 @@ void TfrmPerformance::listSupplies(const QString& remembered)
             row = ReadSupplyRow(supplies);
         } catch (const RowValueError& e) {
             const QString said = TableErrorMessage(e);
+            if (firstDamage.isEmpty())
+                firstDamage = said;
             if (!m_supplyDamageSaid.contains(said)) {
                 m_supplyDamageSaid << said;
                 showTableError(e);
@@ -693,6 +702,9 @@ void TfrmPerformance::listSupplies(const QString& remembered)
     }
     if (ComboPower->count() > 0)
         ComboPower->setCurrentIndex(chosen);
+    // A model whose every supply is damaged has none to rate on (an empty
+    // supply text would rate on the fallback voltage).
+    m_noSupplyProblem = ComboPower->count() == 0 ? firstDamage : QString();
 }
 
 void TfrmPerformance::ComboCompTypeChange()

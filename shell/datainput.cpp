@@ -3,6 +3,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/data/safetable.h"
+#include "engine/point/ratinginputs.h"
 #include "shell/about.h"
 #include "shell/dbgrid.h"
 #include "shell/formwidgets.h"
@@ -1038,11 +1039,22 @@ void TfrmDataInput::bnCopyClick()
             showMessage(S("找不到複製的來源機型。"), MsgKind::Warning);
             return;
         }
-        // 3, 4. Every supply of the source, however many.
+        // 3, 4. Every supply of the source, however many. A supply the
+        // program could not rate on (no voltage, a frequency of 0, ...) is
+        // not copied, and then nothing is: the copy names it and stops.
         QList<QPair<QVariant, QVariant>> supplies;
-        for (power.First(); !power.Eof(); power.Next())
+        for (power.First(); !power.Eof(); power.Next()) {
+            try {
+                static_cast<void>(ReadSupplyRow(power));
+            } catch (const RowValueError& e) {
+                locate(targetSerial, targetRef, targetModel);
+                showMessage(e.message() + QLatin1Char('\n') + S("沒有複製任何電源資料。"), MsgKind::Error);
+                refreshAllGrids();
+                return;
+            }
             supplies.append(
                 {power.FieldByName(QStringLiteral("Hz")).Value(), power.FieldByName(QStringLiteral("Volt")).Value()});
+        }
         if (supplies.isEmpty())
             return;
         // Back to the target.

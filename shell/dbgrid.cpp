@@ -29,6 +29,20 @@ bool isNumeric(const FieldDef* f)
     return f && f->type != FieldType::String;
 }
 
+// Why the converted value of a field of `table` cannot be stored: none at
+// all in a field that must hold one (an empty field reads as 0, a value
+// nobody entered), or a number no such field can physically hold, as the
+// imports refuse it. Nothing when it can.
+std::optional<QString> unusableValue(const QString& table, const FieldDef& f, const QVariant& converted,
+                                     const QString& text)
+{
+    if (!physicalFieldRange(table, f.name))
+        return std::nullopt;
+    if (!converted.isValid() || converted.isNull())
+        return QStringLiteral("Field '%1' cannot be empty").arg(f.name);
+    return checkPhysicalRange(table, f.name, converted, text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -212,15 +226,8 @@ bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int
             showMessage(why, MsgKind::Error);
             return false;
         }
-        // A number no such field can physically hold is refused as the
-        // imports refuse it, and so is none at all (an empty field reads
-        // as 0, a value nobody entered).
-        if (converted.isNull() && physicalFieldRange(tableName(), f->name)) {
-            showMessage(QStringLiteral("Field '%1' cannot be empty").arg(f->name), MsgKind::Error);
-            return false;
-        }
-        if (const auto outside = checkPhysicalRange(tableName(), f->name, converted, text)) {
-            showMessage(*outside, MsgKind::Error);
+        if (const auto unusable = unusableValue(tableName(), *f, converted, text)) {
+            showMessage(*unusable, MsgKind::Error);
             return false;
         }
     }
@@ -317,9 +324,43 @@ void TDBTableModel::refuseChangedRow(bool removed, RowWrite write)
     setLastError(QSqlError(RowChangedElsewhereText(tableName(), removed, write), QString(), QSqlError::StatementError));
 }
 
+bool TDBTableModel::refuseUnusableRow(int row, const QSqlRecord& values)
+{
+    // The row as it would be stored: the values written, and for an edit
+    // the stored values of the fields it leaves as they are (a row stored
+    // damaged by some other means is mended before anything else of it is
+    // written).
+    for (int i = 0; i < values.count(); ++i) {
+        const FieldDef* f = m_def ? m_def->field(values.fieldName(i)) : nullptr;
+        if (!f || !physicalFieldRange(tableName(), f->name))
+            continue;
+        // What the grid read, for a field the edit does not write (the base
+        // class's value, deliberately).
+        const QVariant v = values.isGenerated(i) || row < 0
+                               ? values.value(i)
+                               // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+                               : QSqlQueryModel::data(index(row, i), Qt::EditRole);
+        QVariant converted;
+        QString notConverted;
+        if (!convertFieldValue(*f, v, &converted, &notConverted)) {
+            setLastError(QSqlError(notConverted, QString(), QSqlError::StatementError));
+            return true;
+        }
+        const QString shown = converted.metaType().id() == QMetaType::Double ? FloatToStr(converted.toDouble())
+                                                                             : converted.toString();
+        if (const auto why = unusableValue(tableName(), *f, converted, shown)) {
+            setLastError(QSqlError(*why, QString(), QSqlError::StatementError));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
 {
     m_rowChangedElsewhere = false;
+    if (refuseUnusableRow(row, values))
+        return false;
     const qint64 rowid = rowIdAt(row);
     if (rowid < 0) {
         setLastError(QSqlError(QStringLiteral("The row to change is no longer in the table."), QString(),
@@ -347,6 +388,8 @@ bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
 
 bool TDBTableModel::insertRowIntoTable(const QSqlRecord& values)
 {
+    if (refuseUnusableRow(-1, values))
+        return false;
     QSqlDriver* driver = database().driver();
     QStringList cols, marks;
     QVariantList binds;

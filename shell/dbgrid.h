@@ -96,6 +96,11 @@ private:
     // cannot be read.
     std::optional<bool> rowAsRead(int row, qint64 rowid, bool* removed);
     void refuseChangedRow(bool removed, RowWrite write);
+    // Whether the row a write of `values` leaves (model row `row`, -1 for a
+    // new one) holds a value the program could not use: an empty or
+    // out-of-range field that must hold a value in range (lastError then
+    // says which, and nothing is written).
+    bool refuseUnusableRow(int row, const QSqlRecord& values);
     // Runs `statement` (a write of model row `row`, rowid `rowid`) only while
     // the row is stored as the grid read it, in one savepoint; false, with
     // lastError set, when it was refused or failed.

@@ -91,7 +91,8 @@ public:
     // OnChange of ComboRefrigerant: locates the refrigerant, sets RefTableNo,
     // opens its property tables and sets RefK_Value.
     virtual void ComboRefrigerantChange() = 0;
-    // Empties the 26 result labels.
+    // Empties the 26 result labels and hides the notes that judge them
+    // (the KJ motor-current notes lbl_TE_M1, lbl_TE_M2).
     virtual void ClearPerformanceResults() = 0;
     // True when Current is at least the model's maximum continuous current
     // of the KJ_motor table at that frequency and voltage (no row: True).

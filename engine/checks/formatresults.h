@@ -37,8 +37,8 @@ RunStatus FormatPerformanceResults();
 
 // Empties ResultTexts [1..26] and the form's 26 result labels (through the
 // form's RatingFormPort::ClearPerformanceResults, which must only empty its
-// labels), so that no earlier rating's figures are shown, printed or
-// exported as the current one's.
+// labels and hide the notes that judge them), so that no earlier rating's
+// figures are shown, printed or exported as the current one's.
 void ClearPerformanceResults();
 
 // The Vi of the series rated in steps (slot 20 of SerialNo 93, 94, 96, 97

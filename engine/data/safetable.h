@@ -141,6 +141,12 @@ public:
     //     " of the application-range vertex of Ref_No 338, ModelName
     //     'KJM-100', Sequence 2 in KJ_Range_100"
     QString OfRow() const;
+    // The error that the field's value cannot be used: `why` followed by the
+    // field and whose row it is, as AsInteger and AsFloat name a value that
+    // is no number:
+    //     "'0' is outside the accepted range 1 to 32767 (field 'Volt' of a
+    //     'Power' row of the model 'VD5-100', ModelNo 1001)"
+    RowValueError ValueError(const QString& why) const;
 
 private:
     // The field and whose row it is: "field 'Q_Times'" + OfRow().

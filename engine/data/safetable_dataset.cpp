@@ -88,8 +88,7 @@ double TField::AsFloat() const
         // (StrToFloat takes no "nan", "inf" or number beyond the range.)
         const auto d = StrToFloat(t);
         if (!d)
-            throw RowValueError(
-                QStringLiteral("%1 is not a valid floating point value (%2)").arg(quotedText(t), fieldOfRow()));
+            throw ValueError(quotedText(t) + QStringLiteral(" is not a valid floating point value"));
         return *d;
     }
     const double d = v.toDouble();
@@ -100,7 +99,12 @@ double TField::AsFloat() const
 
 RowValueError TField::notFinite(double value) const
 {
-    return RowValueError(QStringLiteral("%1 is not a finite number (%2)").arg(FloatToStr(value), fieldOfRow()));
+    return ValueError(FloatToStr(value) + QStringLiteral(" is not a finite number"));
+}
+
+RowValueError TField::ValueError(const QString& why) const
+{
+    return RowValueError(QStringLiteral("%1 (%2)").arg(why, fieldOfRow()));
 }
 
 int TField::AsInteger() const
@@ -116,8 +120,7 @@ int TField::AsInteger() const
     // A value that is no whole number within the range of int (a number
     // beyond it, not finite, or a text that is not a number) is refused.
     auto refuse = [this](const QString& shown) {
-        return RowValueError(
-            QStringLiteral("%1 is not a valid integer value (%2)").arg(quotedText(shown), fieldOfRow()));
+        return ValueError(quotedText(shown) + QStringLiteral(" is not a valid integer value"));
     };
     auto inRange = [](long long x) {
         return x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max();

@@ -247,6 +247,8 @@ std::optional<FieldRange> physicalFieldRange(const QString& table, const QString
     constexpr FieldRange temperature{-100.0, 200.0};
     constexpr FieldRange speed{0.0, 100000.0};
     constexpr FieldRange kilowatt{0.0, 1.0e7};
+    constexpr FieldRange volt{1.0, 32767.0};
+    constexpr FieldRange hertz{10.0, 99.0};
     static const QList<std::pair<QString, std::pair<QString, FieldRange>>> ranges{
         {QStringLiteral("Data"), {QStringLiteral("TE"), temperature}},
         {QStringLiteral("Data"), {QStringLiteral("TC"), temperature}},
@@ -254,6 +256,8 @@ std::optional<FieldRange> physicalFieldRange(const QString& table, const QString
         {QStringLiteral("Data"), {QStringLiteral("CAPACITY"), kilowatt}},
         {QStringLiteral("Data"), {QStringLiteral("POWER"), kilowatt}},
         {QStringLiteral("DataNEW"), {QStringLiteral("RPMIGV"), speed}},
+        {QStringLiteral("Power"), {QStringLiteral("Volt"), volt}},
+        {QStringLiteral("Power"), {QStringLiteral("Hz"), hertz}},
     };
     const TableDef* def = findTableDef(table);
     if (!def)
@@ -264,8 +268,8 @@ std::optional<FieldRange> physicalFieldRange(const QString& table, const QString
     return std::nullopt;
 }
 
-std::optional<QString> checkPhysicalRange(const QString& table, const QString& field, const QVariant& value,
-                                          const QString& text)
+std::optional<QString> outsidePhysicalRange(const QString& table, const QString& field, const QVariant& value,
+                                            const QString& text)
 {
     const auto range = physicalFieldRange(table, field);
     if (!range || !value.isValid() || value.isNull())
@@ -273,8 +277,17 @@ std::optional<QString> checkPhysicalRange(const QString& table, const QString& f
     const double v = value.toDouble();
     if (v >= range->low && v <= range->high)
         return std::nullopt;
-    return QStringLiteral("%1 is outside the accepted range %2 to %3 of field '%4'")
-        .arg(quotedText(text.trimmed()), FloatToStr(range->low), FloatToStr(range->high), field);
+    return QStringLiteral("%1 is outside the accepted range %2 to %3")
+        .arg(quotedText(text.trimmed()), FloatToStr(range->low), FloatToStr(range->high));
+}
+
+std::optional<QString> checkPhysicalRange(const QString& table, const QString& field, const QVariant& value,
+                                          const QString& text)
+{
+    auto outside = outsidePhysicalRange(table, field, value, text);
+    if (outside)
+        *outside += QStringLiteral(" of field '%1'").arg(field);
+    return outside;
 }
 
 bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out, QString* error)

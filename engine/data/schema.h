@@ -66,16 +66,23 @@ bool convertFieldValue(const FieldDef& field, const QVariant& in, QVariant* out,
 
 // The values a number field can physically hold, where the field has such
 // a limit: the rating points' temperatures (deg C), speed (rpm, Hz or
-// guide-vane degrees) and capacity and power input (kW, not negative), and
-// the speed of the stored polynomial sets. Imports and the data-maintenance
-// grids refuse a value outside it.
+// guide-vane degrees) and capacity and power input (kW, not negative), the
+// speed of the stored polynomial sets, and a supply's voltage (V, positive)
+// and frequency (Hz, two digits: the supply lists write "380V-3-50Hz" and
+// the ratings read the frequency back from the two characters before "Hz").
+// Such a field holds a value or is damaged: imports, copies and the
+// data-maintenance grids refuse an empty one or one outside the range.
 struct FieldRange {
     double low;
     double high;
 };
 std::optional<FieldRange> physicalFieldRange(const QString& table, const QString& field);
-// "'<text>' is outside the accepted range <low> to <high> of field '<field>'"
-// when the value lies outside the field's range; nothing otherwise.
+// "'<text>' is outside the accepted range <low> to <high>" when the value
+// lies outside the field's range; nothing otherwise (also for an empty
+// value, which the caller tells apart).
+std::optional<QString> outsidePhysicalRange(const QString& table, const QString& field, const QVariant& value,
+                                            const QString& text);
+// The same followed by " of field '<field>'".
 std::optional<QString> checkPhysicalRange(const QString& table, const QString& field, const QVariant& value,
                                           const QString& text);
 

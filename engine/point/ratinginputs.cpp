@@ -5,6 +5,7 @@
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
 #include "engine/base/units.h"
+#include "engine/data/schema.h"
 #include "engine/data/tableerrors.h"
 #include "engine/properties/refprops.h"
 
@@ -54,10 +55,16 @@ SupplyRowTexts ReadSupplyRow(TSafeTable& supplies)
 {
     SupplyRowTexts out;
     for (auto [name, text] : {std::pair{"Volt", &out.volt}, std::pair{"Hz", &out.hz}}) {
-        const TField field = supplies.FieldByName(QString::fromLatin1(name));
-        if (!field.IsNull())
-            static_cast<void>(field.AsInteger());  // throws for a value that is no whole number
-        *text = field.AsString();
+        const QString fieldName = QString::fromLatin1(name);
+        const TField field = supplies.FieldByName(fieldName);
+        const QString stored = field.AsString().trimmed();
+        if (stored.isEmpty())
+            throw field.ValueError(QStringLiteral("an empty value is not accepted"));
+        const int value = field.AsInteger();  // throws for a value that is no number
+        if (const auto outside = outsidePhysicalRange(supplies.TableName(), fieldName, value, stored))
+            throw field.ValueError(*outside);
+        // (The number as the rating reads it back from the list.)
+        *text = IntToStr(value);
     }
     return out;
 }

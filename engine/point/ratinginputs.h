@@ -43,11 +43,13 @@ std::optional<int> supplyVoltOf(const QString& powerText);
 class TSafeTable;
 
 // The voltage and frequency of the supply row the supply table stands on, as
-// the supply lists write them. A value that is not a whole number (a text, a
-// "nan") makes the row damaged: RowValueError naming the field and the model
-// the row belongs to, so that nothing is rated on it. An empty field reads
-// as "" (the list's text then lacks that number, and the rating takes the
-// fallback above).
+// the supply lists write them. A value no supply can have makes the row
+// damaged: RowValueError naming the field and the model the row belongs to,
+// so that nothing is rated on it. That is an empty field, a value that is
+// no number (a text, a "nan") and one outside the field's range
+// (physicalFieldRange: no voltage of 0 or below, a frequency of two
+// digits). The fallbacks above are for a supply text typed into a list,
+// never for a stored row.
 struct SupplyRowTexts {
     QString volt;
     QString hz;

@@ -447,6 +447,12 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
                 f.AsFloat();
         };
     };
+    // The supply of model 7 (of refrigerant 99) as the supply lists read it.
+    auto readSupply = [this] {
+        ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
+        ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
+        ReadSupplyRow(dm.tbHz_Volt);
+    };
     const QString longName(60, QLatin1Char('A'));
     const QList<Case> cases = {
         {"model", "update Model set P_Times = 'abc' where ModelNo = 7",
@@ -497,20 +503,22 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
         // voltage and frequency are whole numbers or nothing.
         {"supply of a model, NaN voltage", "update Power set Volt = 'nan' where ModelNo = 7",
          "update Power set Volt = 400 where ModelNo = 7",
-         [this] {
-             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
-             ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
-             ReadSupplyRow(dm.tbHz_Volt);
-         },
+         readSupply,
          "'nan' is not a valid integer value (field 'Volt' of a 'Power' row of the model 'A200', ModelNo 7)"},
         {"supply of a model, text frequency", "update Power set Hz = 'fifty' where ModelNo = 7",
          "update Power set Hz = 50 where ModelNo = 7",
-         [this] {
-             ASSERT_TRUE(dm.tbRef_Kind.Locate("Ref_No", 99));
-             ASSERT_TRUE(dm.tbModel.Locate("ModelNo", 7));
-             ReadSupplyRow(dm.tbHz_Volt);
-         },
+         readSupply,
          "'fifty' is not a valid integer value (field 'Hz' of a 'Power' row of the model 'A200', ModelNo 7)"},
+        // ... and a supply has a voltage and a frequency: none at all, or
+        // none a supply can have, is as damaged as a text.
+        {"supply of a model, no voltage", "update Power set Volt = null where ModelNo = 7",
+         "update Power set Volt = 400 where ModelNo = 7",
+         readSupply,
+         "an empty value is not accepted (field 'Volt' of a 'Power' row of the model 'A200', ModelNo 7)"},
+        {"supply of a model, frequency 0", "update Power set Hz = 0 where ModelNo = 7",
+         "update Power set Hz = 50 where ModelNo = 7",
+         readSupply,
+         "'0' is outside the accepted range 10 to 99 (field 'Hz' of a 'Power' row of the model 'A200', ModelNo 7)"},
         // Rating points have no name: a point is named by its refrigerant,
         // series group, temperatures and speed.
         {"rating point", "update Data set TE = 'x5' where REFRI = 'R22'", "update Data set TE = 5 where REFRI = 'R22'",

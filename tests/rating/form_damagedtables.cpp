@@ -147,6 +147,13 @@ QStringList tableShown(const Form& w)
     if (!t)
         return {QStringLiteral("no table window")};
     QStringList out;
+    {
+        auto* supplies = t->component<QComboBox>(QStringLiteral("ComboPower"));
+        QStringList items;
+        for (int i = 0; i < supplies->count(); ++i)
+            items << supplies->itemText(i);
+        out << QStringLiteral("supplies ") + items.join(QLatin1Char('|'));
+    }
     for (const char* name : {"grdTitle", "grdTable"}) {
         auto* g = t->component<TColorStringGrid>(QString::fromLatin1(name));
         for (int r = 0; r < g->RowCount(); ++r) {
@@ -761,24 +768,62 @@ private slots:
         QCOMPARE(ratingShown(w), clean);
     }
 
-    // A supply row whose voltage or frequency is not a number: named with
-    // its model once, left out of the list, and nothing rated on it; the
-    // model's other supplies rate as on clean tables.
+    // A supply row that no supply can have (a voltage or frequency that is
+    // empty, no whole number, zero or below, or a frequency the supply's
+    // text cannot carry in its two digits): named with its model once, left
+    // out of the list, and nothing rated on it; each of the model's other
+    // supplies rates as on clean tables, on the form and in the table
+    // window.
     void damagedSupplyRowIsNamedAndLeftOut_data()
     {
         QTest::addColumn<int>("serialNo");
         QTest::addColumn<QString>("field");
-        QTest::newRow("41 Volt") << 41 << "Volt";
-        QTest::newRow("41 Hz") << 41 << "Hz";
-        QTest::newRow("4 Volt") << 4 << "Volt";
-        QTest::newRow("105 Volt") << 105 << "Volt";
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("lastRow");
+        QTest::addColumn<QString>("why");
+        const QString nan = "'nan' is not a valid integer value";
+        const QString empty = "an empty value is not accepted";
+        QTest::newRow("41 Volt nan") << 41 << "Volt"
+                                     << "'nan'" << false << nan;
+        QTest::newRow("41 Hz nan") << 41 << "Hz"
+                                   << "'nan'" << false << nan;
+        QTest::newRow("4 Volt nan") << 4 << "Volt"
+                                    << "'nan'" << false << nan;
+        QTest::newRow("105 Volt nan") << 105 << "Volt"
+                                      << "'nan'" << false << nan;
+        QTest::newRow("4 Volt null") << 4 << "Volt"
+                                     << "null" << false << empty;
+        QTest::newRow("4 Volt ''") << 4 << "Volt"
+                                   << "''" << false << empty;
+        QTest::newRow("4 Volt -380") << 4 << "Volt"
+                                     << "-380" << false << "'-380' is outside the accepted range 1 to 32767";
+        QTest::newRow("4 Volt 0") << 4 << "Volt"
+                                  << "0" << false << "'0' is outside the accepted range 1 to 32767";
+        QTest::newRow("4 Hz 0") << 4 << "Hz"
+                                << "0" << false << "'0' is outside the accepted range 10 to 99";
+        QTest::newRow("4 Hz null, 60 Hz row") << 4 << "Hz"
+                                              << "null" << true << empty;
+        QTest::newRow("4 Hz 5, 60 Hz row") << 4 << "Hz"
+                                           << "5" << true << "'5' is outside the accepted range 10 to 99";
+        QTest::newRow("41 Hz null") << 41 << "Hz"
+                                    << "null" << false << empty;
+        QTest::newRow("341 Volt null") << 341 << "Volt"
+                                       << "null" << false << empty;
+        QTest::newRow("351 Hz 0") << 351 << "Hz"
+                                  << "0" << false << "'0' is outside the accepted range 10 to 99";
     }
     void damagedSupplyRowIsNamedAndLeftOut()
     {
         QFETCH(int, serialNo);
         QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, lastRow);
+        QFETCH(QString, why);
+        bool withTable = false;
         QString modelNo, model;
-        QStringList supplies, cleanResults, opening;
+        QStringList supplies, opening, cleanTable;
+        QList<QStringList> cleanResults;
+        int damaged = 0, tableSupply = 1;
         {
             Form w(serialNo);
             QTest::qWait(50);
@@ -787,31 +832,143 @@ private slots:
             model = w.text("ComboCompType");
             supplies = w.items("ComboPower");
             QVERIFY(supplies.size() >= 2);
-            w.pick("ComboPower", 1);
+            damaged = lastRow ? int(supplies.size()) - 1 : 0;
+            tableSupply = damaged == 0 ? 1 : 0;
+            for (int i = 0; i < supplies.size(); ++i) {
+                w.pick("ComboPower", i);
+                w.messages.clear();
+                w.calculate();
+                QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+                cleanResults << w.results();
+            }
+            withTable = w.button("bnTable")->isEnabled();
+            if (withTable) {
+                w.pick("ComboPower", tableSupply);
+                cleanTable = tableShown(w);
+            }
+        }
+        Damage damage(QStringLiteral("create table Kept as select * from Power; update Power set %1 = %2 where "
+                                     "rowid = (select %3(rowid) from Power where ModelNo = %4)")
+                          .arg(field, value, lastRow ? "max" : "min", modelNo),
+                      "delete from Power; insert into Power select * from Kept; drop table Kept");
+        Form w(serialNo);
+        QTest::qWait(50);
+        opening << QStringLiteral("The tables cannot be read: %1 (field '%2' of a 'Power' row of the model '%3', "
+                                  "ModelNo %4)")
+                       .arg(why, field, model, modelNo);
+        QCOMPARE(w.messages.texts(), opening);
+        QStringList left = supplies;
+        left.removeAt(damaged);
+        QCOMPARE(w.items("ComboPower"), left);
+        for (int i = int(supplies.size()) - 1; i >= 0; --i) {
+            if (i == damaged)
+                continue;
+            w.pick("ComboPower", supplies.at(i));
             w.messages.clear();
             w.calculate();
             QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
-            cleanResults = w.results();
+            QCOMPARE(w.results(), cleanResults.at(i));
         }
-        // The first supply row of the model the form opens on.
-        Damage damage(QStringLiteral("create table Kept as select * from Power; update Power set %1 = 'nan' where "
-                                     "rowid = (select min(rowid) from Power where ModelNo = %2)")
-                          .arg(field, modelNo),
+        // The table window lists the form's supplies and builds on one of
+        // them what it builds on clean tables.
+        if (withTable) {
+            w.pick("ComboPower", supplies.at(tableSupply));
+            const QStringList table = tableShown(w);
+            QCOMPARE(table.value(0), QStringLiteral("supplies ") + left.join(QLatin1Char('|')));
+            QCOMPARE(table.mid(1), cleanTable.mid(1));
+        }
+        QCOMPARE(w.messages.count(), 0);
+    }
+
+    // A model whose every supply row is damaged has no supply to rate on:
+    // named once, and every Calculate refuses with that message instead of
+    // rating on a fallback voltage; the next model rates as on clean
+    // tables.
+    void aModelWithoutAUsableSupplyIsNotRated_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::newRow("4") << 4;
+        QTest::newRow("341") << 341;
+    }
+    void aModelWithoutAUsableSupplyIsNotRated()
+    {
+        QFETCH(int, serialNo);
+        QString modelNo, model, next;
+        QStringList cleanNext;
+        {
+            Form w(serialNo);
+            modelNo = ratingState().CurModelNo;
+            model = w.text("ComboCompType");
+            for (const QString& other : w.items("ComboCompType"))
+                if (next.isEmpty() && other != model)
+                    next = other;
+            w.pick("ComboCompType", next);
+            w.calculate();
+            cleanNext = ratingShown(w);
+        }
+        Damage damage(QStringLiteral("create table Kept as select * from Power; update Power set Volt = null where "
+                                     "ModelNo = %1")
+                          .arg(modelNo),
                       "delete from Power; insert into Power select * from Kept; drop table Kept");
         Form w(serialNo);
         QTest::qWait(50);
         const QString named = QStringLiteral(
-                                  "'nan' is not a valid integer value (field '%1' of a 'Power' row of the "
-                                  "model '%2', ModelNo %3)")
-                                  .arg(field, model, modelNo);
-        opening << QStringLiteral("The tables cannot be read: ") + named;
-        QCOMPARE(w.messages.texts(), opening);
-        QCOMPARE(w.items("ComboPower"), supplies.mid(1));
-        QCOMPARE(w.text("ComboPower"), supplies.at(1));
+                                  "The tables cannot be read: an empty value is not accepted (field 'Volt' of a "
+                                  "'Power' row of the model '%1', ModelNo %2)")
+                                  .arg(model, modelNo);
+        QCOMPARE(w.messages.texts().filter(named).size(), 1);
+        QVERIFY(w.items("ComboPower").isEmpty());
+        for (int press = 0; press < 2; ++press) {
+            w.messages.clear();
+            w.calculate();
+            QCOMPARE(w.messages.texts(), QStringList{named});
+            QVERIFY(resultsEmpty(w));
+            QVERIFY(!w.button("bnPrint")->isEnabled());
+            QVERIFY(!w.button("bnTable")->isEnabled());
+        }
         w.messages.clear();
+        w.pick("ComboCompType", next);
         w.calculate();
         QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
-        QCOMPARE(w.results(), cleanResults);
+        QCOMPARE(ratingShown(w), cleanNext);
+    }
+
+    // A rating refused or stopped leaves no verdict of an earlier one: the
+    // motor-current note of the model rated before goes with its figures.
+    void aRefusedRatingLeavesNoMotorNote()
+    {
+        Damage damage("update Model set Std_50Hz_Volume = 'nan' where ModelName = 'KJV-200'",
+                      "update Model set Std_50Hz_Volume = 1071 where ModelName = 'KJV-200'");
+        Form w(341);
+        auto rateWithNote = [&w] {
+            w.pick("ComboCompType", "KJV-300");
+            w.messages.clear();
+            w.calculate();
+            QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+            QVERIFY(!resultsEmpty(w));
+            QVERIFY(w.shown("lbl_TE_M1") != w.shown("lbl_TE_M2"));
+        };
+        auto noVerdict = [&w](const char* said) {
+            QCOMPARE(w.messages.count(), 1);
+            QVERIFY2(w.messages.last().contains(QLatin1String(said)), qPrintable(w.messages.last()));
+            QVERIFY(resultsEmpty(w));
+            QVERIFY(!w.shown("lbl_TE_M1"));
+            QVERIFY(!w.shown("lbl_TE_M2"));
+        };
+        // Another model whose row is damaged.
+        rateWithNote();
+        w.pick("ComboCompType", "KJV-200");
+        w.calculate();
+        noVerdict("Std_50Hz_Volume");
+        // The same model, its envelope damaged after the rating.
+        rateWithNote();
+        const Polygon polygon(w, "Ref_Range");
+        Damage vertex(Damage::keep("Ref_Range") +
+                          QStringLiteral("; update Ref_Range set TE = 'nan' where %1").arg(polygon.rows()),
+                      Damage::back("Ref_Range"), true);
+        w.messages.clear();
+        w.calculate();
+        noVerdict("Ref_Range");
     }
 
     // A table error met by a handler the user sets off (typing a speed reads

@@ -823,11 +823,47 @@ private slots:
         }
     }
 
-    // A supply row whose voltage is no number: named with its model once
-    // when the window lists the supplies, and left out of the list; the
-    // search on the supply chosen then gives what it gives on whole tables.
+    // A supply row no supply can have (a voltage or frequency that is no
+    // number, empty, zero or below): named with its model once when the
+    // window lists the supplies, and left out of the list; the search on
+    // each supply left gives what it gives on whole tables.
+    void aDamagedSupplyRowIsNamedAndLeftOut_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("Volt nan") << "Volt"
+                                  << "'nan'"
+                                  << "Volt = 380"
+                                  << "'nan' is not a valid integer value";
+        QTest::newRow("Volt null") << "Volt"
+                                   << "null"
+                                   << "Volt = 380"
+                                   << "an empty value is not accepted";
+        QTest::newRow("Volt -380") << "Volt"
+                                   << "-380"
+                                   << "Volt = 380"
+                                   << "'-380' is outside the accepted range 1 to 32767";
+        QTest::newRow("Volt 0") << "Volt"
+                                << "0"
+                                << "Volt = 380"
+                                << "'0' is outside the accepted range 1 to 32767";
+        QTest::newRow("Hz null") << "Hz"
+                                 << "null"
+                                 << "Volt = 460"
+                                 << "an empty value is not accepted";
+        QTest::newRow("Hz 0") << "Hz"
+                              << "0"
+                              << "Volt = 380"
+                              << "'0' is outside the accepted range 10 to 99";
+    }
     void aDamagedSupplyRowIsNamedAndLeftOut()
     {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, rows);
+        QFETCH(QString, why);
         MessageCapture msgs;
         auto columns = [](TfrmSelection* f) {
             QStringList texts;
@@ -843,32 +879,40 @@ private slots:
                 items << c->itemText(i);
             return items;
         };
-        QStringList cleanSupplies, cleanColumns;
+        auto search = [&msgs, &columns](TfrmSelection* f, const QString& supply) {
+            auto* c = child<QComboBox>(f, "ComboPower");
+            c->setCurrentIndex(c->findText(supply));
+            setText(f, "EditCoolCapac", QStringLiteral("250"));
+            msgs.clear();
+            f->bnCalculateClick();
+            return msgs.count() == 0 ? columns(f) : msgs.texts();
+        };
+        const QString damagedVolt = rows.mid(rows.indexOf(QLatin1Char('=')) + 2);
+        QStringList cleanSupplies;
+        QHash<QString, QStringList> cleanColumns;
         {
             std::unique_ptr<TfrmSelection> f(open(4));
             cleanSupplies = supplies(f.get());
-            QVERIFY(cleanSupplies.size() >= 2 && cleanSupplies.first().startsWith(QStringLiteral("380V")));
-            child<QComboBox>(f.get(), "ComboPower")->setCurrentIndex(1);
-            setText(f.get(), "EditCoolCapac", QStringLiteral("250"));
-            msgs.clear();
-            f->bnCalculateClick();
-            QVERIFY2(msgs.count() == 0, qPrintable(msgs.texts().join(" | ")));
-            cleanColumns = columns(f.get());
+            QCOMPARE(cleanSupplies.size(), 3);
+            for (const QString& supply : cleanSupplies) {
+                cleanColumns[supply] = search(f.get(), supply);
+                QVERIFY2(!cleanColumns[supply].value(0).isEmpty() && !cleanColumns[supply].value(0).contains(' '),
+                         qPrintable(cleanColumns[supply].join(QLatin1Char('|'))));
+            }
         }
-        Damage damage(QStringLiteral("Power"), QStringLiteral("Volt"), QStringLiteral("'nan'"),
-                      QStringLiteral("Volt = 380"));
+        Damage damage(QStringLiteral("Power"), field, value, rows);
         msgs.clear();
         std::unique_ptr<TfrmSelection> f(open(4));
         QCOMPARE(msgs.count(), 1);
-        QVERIFY2(msgs.last().contains(QStringLiteral("'nan' is not a valid integer value (field 'Volt' of a 'Power' "
-                                                     "row of the model '")),
+        QVERIFY2(msgs.last().contains(
+                     QStringLiteral("%1 (field '%2' of a 'Power' row of the model '").arg(why, field)),
                  qPrintable(msgs.last()));
-        QCOMPARE(supplies(f.get()), cleanSupplies.mid(1));
-        setText(f.get(), "EditCoolCapac", QStringLiteral("250"));
-        msgs.clear();
-        f->bnCalculateClick();
-        QVERIFY2(msgs.count() == 0, qPrintable(msgs.texts().join(" | ")));
-        QCOMPARE(columns(f.get()), cleanColumns);
+        QStringList left = cleanSupplies;
+        left.removeIf([&](const QString& s) { return s.startsWith(damagedVolt + QLatin1Char('V')); });
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(supplies(f.get()), left);
+        for (const QString& supply : left)
+            QCOMPARE(search(f.get(), supply), cleanColumns.value(supply));
     }
 
     void leavingSetsTheCloseAllFlag()

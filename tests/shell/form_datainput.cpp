@@ -588,9 +588,108 @@ private slots:
         w->rdoSerial_TypeItems->button(10)->click();  // GQ
         clickNavigator(w, "DBNavigator3", "Insert");
         typeInto(w->DBGrid2, 3, "REFRI", "R134a");
+        // A point without its temperatures, speed, capacity and power is
+        // none: refused, naming the first field it lacks.
         clickNavigator(w, "DBNavigator3", "Post");
+        QCOMPARE(messages->texts(), QStringList{"Field 'TE' cannot be empty"});
+        QCOMPARE(onDisk(db->dbPath(), "select count(*) from Data where REFRI='R134a'"), QStringList{"0"});
+        const char* fields[] = {"TE", "TC", "RPM", "CAPACITY", "POWER"};
+        const char* values[] = {"-5", "40", "2950", "120", "30"};
+        for (int i = 0; i < 5; ++i)
+            typeInto(w->DBGrid2, 3, QString::fromLatin1(fields[i]), QString::fromLatin1(values[i]));
+        clickNavigator(w, "DBNavigator3", "Post");
+        QCOMPARE(messages->count(), 1);
         QCOMPARE(onDisk(db->dbPath(), "select Serial_Type from Data where REFRI='R134a'"), QStringList{"10"});
         QCOMPARE(w->DBGrid2->model()->rowCount(), 4);
+    }
+
+    // A supply the program could not rate on (no voltage or frequency, or
+    // none a supply has) is never stored: not typed into the grid, not as a
+    // new row left without it, not by an edit of a row stored so by other
+    // means, and not copied from such a row.
+    void unusableSupplyIsNeverStored_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty Volt") << "Volt"
+                                    << ""
+                                    << "Field 'Volt' cannot be empty";
+        QTest::newRow("Volt 0") << "Volt"
+                                << "0"
+                                << "'0' is outside the accepted range 1 to 32767 of field 'Volt'";
+        QTest::newRow("Volt -380") << "Volt"
+                                   << "-380"
+                                   << "'-380' is outside the accepted range 1 to 32767 of field 'Volt'";
+        QTest::newRow("blank Hz") << "Hz"
+                                  << " "
+                                  << "Field 'Hz' cannot be empty";
+        QTest::newRow("Hz 0") << "Hz"
+                              << "0"
+                              << "'0' is outside the accepted range 10 to 99 of field 'Hz'";
+        QTest::newRow("Hz 5") << "Hz"
+                              << "5"
+                              << "'5' is outside the accepted range 10 to 99 of field 'Hz'";
+        QTest::newRow("Hz 120") << "Hz"
+                                << "120"
+                                << "'120' is outside the accepted range 10 to 99 of field 'Hz'";
+    }
+    void unusableSupplyIsNeverStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QString m1 = "select Hz,Volt from Power where ModelNo=10 order by rowid";
+        const QStringList stored{"50|380", "60|460"};
+        // Typed into a stored row.
+        typeInto(w->DBGrid3, 0, field, text);
+        QCOMPARE(messages->texts(), QStringList{reason});
+        QCOMPARE(w->DBGrid3->cellText(0, field), field == "Volt" ? "380" : "50");
+        clickNavigator(w, "DBNavigator5", "Post");
+        QCOMPARE(onDisk(db->dbPath(), m1), stored);
+
+        // A new row: with it, or without it at all.
+        messages->clear();
+        const QString other = field == "Volt" ? "Hz" : "Volt";
+        clickNavigator(w, "DBNavigator5", "Insert");
+        typeInto(w->DBGrid3, 2, other, other == "Volt" ? "400" : "50");
+        typeInto(w->DBGrid3, 2, field, text);
+        clickNavigator(w, "DBNavigator5", "Post");
+        QCOMPARE(messages->count(), 2);
+        QCOMPARE(messages->texts().at(0), reason);
+        QCOMPARE(messages->texts().at(1), QStringLiteral("Field '%1' cannot be empty").arg(field));
+        QCOMPARE(onDisk(db->dbPath(), m1), stored);
+        clickNavigator(w, "DBNavigator5", "Cancel");
+        QCOMPARE(column(w->DBGrid3, "Volt"), (QStringList{"380", "460"}));
+
+        // A row stored so by other means is mended before anything else of
+        // it is stored, and is not copied.
+        messages->clear();
+        const QString damage = text.trimmed().isEmpty() ? QStringLiteral("null") : text;
+        DMAllData().Query1.ExecSQL(
+            QStringLiteral("update Power set %1 = %2 where rowid = (select min(rowid) from Power where ModelNo = 10)")
+                .arg(field, damage));
+        w->DBGrid3->refresh();
+        typeInto(w->DBGrid3, 0, other, other == "Volt" ? "400" : "60");
+        clickNavigator(w, "DBNavigator5", "Post");
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->last().contains(QStringLiteral("field '%1'").arg(field), Qt::CaseInsensitive),
+                 qPrintable(messages->last()));
+        const QString damagedRow = onDisk(db->dbPath(), m1).value(0);
+        QVERIFY2(damagedRow != stored.at(0) && !damagedRow.contains(other == "Volt" ? "|400" : "60|"),
+                 qPrintable(damagedRow));
+        clickNavigator(w, "DBNavigator5", "Cancel");
+
+        messages->clear();
+        w->grdModelDblClick();  // M1, the source
+        chooseRow(w->DBGrid7, 1);  // onto M3, which has no supplies
+        w->bnCopy->click();
+        QCOMPARE(messages->count(), 1);
+        QVERIFY2(messages->last().contains(QStringLiteral("(field '%1' of a 'Power' row of the model 'M1', ModelNo 10)")
+                                               .arg(field)),
+                 qPrintable(messages->last()));
+        QCOMPARE(onDisk(db->dbPath(), "select count(*) from Power where ModelNo=12"), QStringList{"0"});
+        QCOMPARE(DMAllData().tbModel.FieldByName("ModelNo").AsInteger(), 12);  // back on the target
     }
 
     void copySupplies()
