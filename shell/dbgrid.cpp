@@ -334,20 +334,19 @@ bool TDBTableModel::refuseUnusableRow(int row, const QSqlRecord& values)
         const FieldDef* f = m_def ? m_def->field(values.fieldName(i)) : nullptr;
         if (!f || !physicalFieldRange(tableName(), f->name))
             continue;
+        QVariant v = values.value(i);
         // What the grid read, for a field the edit does not write (the base
         // class's value, deliberately).
-        const QVariant v = values.isGenerated(i) || row < 0
-                               ? values.value(i)
-                               // NOLINTNEXTLINE(bugprone-parent-virtual-call)
-                               : QSqlQueryModel::data(index(row, i), Qt::EditRole);
+        if (row >= 0 && !values.isGenerated(i))
+            v = QSqlQueryModel::data(index(row, i), Qt::EditRole);  // NOLINT(bugprone-parent-virtual-call)
         QVariant converted;
         QString notConverted;
         if (!convertFieldValue(*f, v, &converted, &notConverted)) {
             setLastError(QSqlError(notConverted, QString(), QSqlError::StatementError));
             return true;
         }
-        const QString shown = converted.metaType().id() == QMetaType::Double ? FloatToStr(converted.toDouble())
-                                                                             : converted.toString();
+        const QString shown =
+            converted.metaType().id() == QMetaType::Double ? FloatToStr(converted.toDouble()) : converted.toString();
         if (const auto why = unusableValue(tableName(), *f, converted, shown)) {
             setLastError(QSqlError(*why, QString(), QSqlError::StatementError));
             return true;

@@ -502,22 +502,18 @@ TEST_F(Tables, AValueThatDoesNotConvertNamesItsFieldAndRow)
         // A supply has no name: it is named by the model it belongs to. Its
         // voltage and frequency are whole numbers or nothing.
         {"supply of a model, NaN voltage", "update Power set Volt = 'nan' where ModelNo = 7",
-         "update Power set Volt = 400 where ModelNo = 7",
-         readSupply,
+         "update Power set Volt = 400 where ModelNo = 7", readSupply,
          "'nan' is not a valid integer value (field 'Volt' of a 'Power' row of the model 'A200', ModelNo 7)"},
         {"supply of a model, text frequency", "update Power set Hz = 'fifty' where ModelNo = 7",
-         "update Power set Hz = 50 where ModelNo = 7",
-         readSupply,
+         "update Power set Hz = 50 where ModelNo = 7", readSupply,
          "'fifty' is not a valid integer value (field 'Hz' of a 'Power' row of the model 'A200', ModelNo 7)"},
         // ... and a supply has a voltage and a frequency: none at all, or
         // none a supply can have, is as damaged as a text.
         {"supply of a model, no voltage", "update Power set Volt = null where ModelNo = 7",
-         "update Power set Volt = 400 where ModelNo = 7",
-         readSupply,
+         "update Power set Volt = 400 where ModelNo = 7", readSupply,
          "an empty value is not accepted (field 'Volt' of a 'Power' row of the model 'A200', ModelNo 7)"},
         {"supply of a model, frequency 0", "update Power set Hz = 0 where ModelNo = 7",
-         "update Power set Hz = 50 where ModelNo = 7",
-         readSupply,
+         "update Power set Hz = 50 where ModelNo = 7", readSupply,
          "'0' is outside the accepted range 10 to 99 (field 'Hz' of a 'Power' row of the model 'A200', ModelNo 7)"},
         // Rating points have no name: a point is named by its refrigerant,
         // series group, temperatures and speed.

@@ -853,8 +853,9 @@ private slots:
                       "delete from Power; insert into Power select * from Kept; drop table Kept");
         Form w(serialNo);
         QTest::qWait(50);
-        opening << QStringLiteral("The tables cannot be read: %1 (field '%2' of a 'Power' row of the model '%3', "
-                                  "ModelNo %4)")
+        opening << QStringLiteral(
+                       "The tables cannot be read: %1 (field '%2' of a 'Power' row of the model '%3', "
+                       "ModelNo %4)")
                        .arg(why, field, model, modelNo);
         QCOMPARE(w.messages.texts(), opening);
         QStringList left = supplies;

@@ -904,8 +904,7 @@ private slots:
         msgs.clear();
         std::unique_ptr<TfrmSelection> f(open(4));
         QCOMPARE(msgs.count(), 1);
-        QVERIFY2(msgs.last().contains(
-                     QStringLiteral("%1 (field '%2' of a 'Power' row of the model '").arg(why, field)),
+        QVERIFY2(msgs.last().contains(QStringLiteral("%1 (field '%2' of a 'Power' row of the model '").arg(why, field)),
                  qPrintable(msgs.last()));
         QStringList left = cleanSupplies;
         left.removeIf([&](const QString& s) { return s.startsWith(damagedVolt + QLatin1Char('V')); });

@@ -681,12 +681,12 @@ private slots:
         clickNavigator(w, "DBNavigator5", "Cancel");
 
         messages->clear();
-        w->grdModelDblClick();  // M1, the source
+        w->grdModelDblClick();     // M1, the source
         chooseRow(w->DBGrid7, 1);  // onto M3, which has no supplies
         w->bnCopy->click();
         QCOMPARE(messages->count(), 1);
-        QVERIFY2(messages->last().contains(QStringLiteral("(field '%1' of a 'Power' row of the model 'M1', ModelNo 10)")
-                                               .arg(field)),
+        QVERIFY2(messages->last().contains(
+                     QStringLiteral("(field '%1' of a 'Power' row of the model 'M1', ModelNo 10)").arg(field)),
                  qPrintable(messages->last()));
         QCOMPARE(onDisk(db->dbPath(), "select count(*) from Power where ModelNo=12"), QStringList{"0"});
         QCOMPARE(DMAllData().tbModel.FieldByName("ModelNo").AsInteger(), 12);  // back on the target
