@@ -5,6 +5,7 @@
 #include "engine/data/safetable.h"
 #include "engine/data/savepoint.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -223,15 +225,24 @@ bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int
     if (const FieldDef* f = fieldDef(index.column())) {
         QString why;
         if (!convertFieldValue(*f, text, &converted, &why)) {
-            showMessage(why, MsgKind::Error);
+            refuseCellText(why);
             return false;
         }
         if (const auto unusable = unusableValue(tableName(), *f, converted, text)) {
-            showMessage(*unusable, MsgKind::Error);
+            refuseCellText(*unusable);
             return false;
         }
     }
     return QSqlTableModel::setData(index, converted, role);
+}
+
+void TDBTableModel::refuseCellText(const QString& why)
+{
+    // Said once the cell's editor has closed: a modal message while the
+    // editor commits (its Return, or its focus lost) runs an event loop in
+    // which the message box takes the focus, the editor commits and closes
+    // again and is freed, under the commit that is still using it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [why] { showMessage(why, MsgKind::Error); });
 }
 
 Qt::ItemFlags TDBTableModel::flags(const QModelIndex& index) const

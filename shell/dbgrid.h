@@ -96,6 +96,8 @@ private:
     // cannot be read.
     std::optional<bool> rowAsRead(int row, qint64 rowid, bool* removed);
     void refuseChangedRow(bool removed, RowWrite write);
+    // Shows why a text typed into a cell is refused.
+    static void refuseCellText(const QString& why);
     // Whether the row a write of `values` leaves (model row `row`, -1 for a
     // new one) holds a value the program could not use: an empty or
     // out-of-range field that must hold a value in range (lastError then

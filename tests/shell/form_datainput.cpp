@@ -87,6 +87,7 @@ void typeInto(TDBGrid* grid, int row, const QString& field, const QString& text)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();  // the delegate commits after the key
     QVERIFY(!grid->indexWidget(idx));
+    QApplication::processEvents();  // a refusal is said once the editor has closed
 }
 
 QStringList column(TDBGrid* grid, const QString& field)
@@ -431,6 +432,43 @@ private slots:
         QVERIFY2(messages->last().contains(reason), qPrintable(messages->last()));
         QCOMPARE(g->cellText(0, field), before);
         QVERIFY(!g->tableModel()->isDirty());
+    }
+
+    // A refused text said in a modal message box, as the program shows it:
+    // the box takes the focus from the cell's editor while it is up (the
+    // editor then commits and closes once more), and the window goes on
+    // with the cell as it was. Said while the editor was still committing,
+    // the message let the editor be freed under that commit.
+    void refusedTextUnderAModalMessageKeepsTheWindow()
+    {
+        // (The window leaves the refrigerants of the chosen series in scope
+        // while another window is active.)
+        appState().SerialNo = 11;
+        w->show();
+        QStringList said;
+        const MessageSinkScope modal([&said](const QString& text, MsgKind, const QString&) {
+            QWidget box;
+            box.setFocusPolicy(Qt::StrongFocus);
+            box.show();
+            box.activateWindow();
+            box.setFocus();
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+            said << text;
+            return MsgAnswer::Ok;
+        });
+        for (const char* text : {"fifty", "0"}) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            typeInto(w->DBGrid3, 0, "Hz", QString::fromLatin1(text));
+            QTest::qWait(100);
+        }
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said.at(0).contains(QLatin1String("'fifty' is not a valid")), qPrintable(said.at(0)));
+        QVERIFY2(said.at(1).contains(QLatin1String("outside the accepted range 10 to 99")), qPrintable(said.at(1)));
+        QCOMPARE(column(w->DBGrid3, "Hz"), (QStringList{"50", "60"}));
+        QVERIFY(!w->DBGrid3->tableModel()->isDirty());
     }
 
     // Two equal rows stay two rows: changing or deleting one leaves the other.
