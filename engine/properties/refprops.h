@@ -62,11 +62,12 @@ double propertyColumnShift(PropertyTableKind kind, int column, const PropertyCol
 QString propertyTableFileName(PropertyTableKind kind, int n);
 
 // The most records a table may claim. The shipped tables hold at most about
-// 25,000 (Suphr6, R717), and a finer grid of the same ranges would not need
-// ten times that; a table that claims more than forty times (a file of
-// about 200 MB or more) is no property table and is refused before a record
-// is read or room for its records is reserved, as is a table whose header
-// claims more records than its file holds.
+// 25,000 (Suphr6, R717), and a grid of the same ranges several times finer
+// would not need ten times that. A table that claims more than forty times
+// as many (a file of 80 MB or more; its columns would take 50 MB or more in
+// memory) is no property table and is refused before a record is read or
+// room for its records is reserved, as is a table whose header claims more
+// records than its file holds.
 inline constexpr int kMaxPropertyTableRecords = 1'000'000;
 
 // ---- Result records --------------------------------------------------------
