@@ -14,7 +14,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -277,38 +276,6 @@ TEST_F(RefpropsTest, TableFileNamesAreMatchedWithoutRegardToCase)
     pr.TableDir = dir.path();
     QString error;
     EXPECT_TRUE(OpenPropertyTables(R717, &error)) << qPrintable(error);
-}
-
-// The layout a dBase table's header gives: the count of records (a
-// little-endian uint32 at offset 4), the length of the header and of a
-// record (uint16 at 8 and 10).
-struct DbfLayout {
-    qint64 records = 0, header = 0, recordLength = 0;
-    qint64 bytesFor(qint64 n) const { return header + n * recordLength; }
-};
-
-std::optional<DbfLayout> dbfLayout(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray head = f.read(12);
-    if (head.size() < 12)
-        return std::nullopt;
-    return DbfLayout{qFromLittleEndian<quint32>(head.constData() + 4), qFromLittleEndian<quint16>(head.constData() + 8),
-                     qFromLittleEndian<quint16>(head.constData() + 10)};
-}
-
-// Sets the count of records in the header of the table `path` and, when
-// `size` is given, cuts the file to `size` bytes or stretches it to them
-// with a hole (which takes no room on the disk).
-bool rewriteDbf(const QString& path, quint32 records, std::optional<qint64> size = std::nullopt)
-{
-    QFile f(path);
-    uchar count[4];
-    qToLittleEndian(records, count);
-    return f.open(QIODevice::ReadWrite) && f.seek(4) && f.write(reinterpret_cast<const char*>(count), 4) == 4 &&
-           (!size || f.resize(*size));
 }
 
 // A table is read only as far as its file and the bound of records go: a

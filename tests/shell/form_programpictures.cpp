@@ -6,6 +6,7 @@
 #include "engine/base/messages.h"
 #include "fixtures/namedpipe.h"
 #include "fixtures/peakmemory.h"
+#include "fixtures/pngtexts.h"
 #include "shell/formwidgets.h"
 #include "shell/programfiles.h"
 
@@ -16,12 +17,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
-
-#include <zlib.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -33,45 +29,6 @@ QByteArray pngOf(const QImage& picture)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
     return png;
-}
-
-// Writes at `path` the PNG `png` with text chunks ("tEXt", keyword
-// "Comment", 1 MiB each but the last) put before its end chunk, so that the
-// file is `bytes` long: a valid PNG of the same pixels, written in pieces.
-bool writePngWithTexts(const QString& path, const QByteArray& png, qint64 bytes)
-{
-    constexpr qint64 kPiece = qint64(1) << 20;
-    static const QByteArray keyword("Comment", 8);  // with its terminating zero
-    const QByteArray text(kPiece, 'x');
-    const QByteArray end = png.right(12);  // IEND
-    QFile f(path);
-    if (!end.startsWith(QByteArray("\0\0\0\0IEND", 8)) || !f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(png.chopped(12));
-    qint64 left = bytes - (png.size() - 12) - end.size();
-    while (left > 0) {
-        // The last chunk takes what is left; one before it leaves room for it.
-        qint64 length = left - 12;
-        if (length > kPiece)
-            length = std::min(kPiece, left - 12 - 12 - 9);
-        if (length < keyword.size() + 1)
-            return false;
-        const QByteArray part = text.left(length - keyword.size());
-        uchar number[4];
-        qToBigEndian(quint32(length), number);
-        f.write(reinterpret_cast<const char*>(number), 4);
-        uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>("tEXt"), 4);
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(keyword.constData()), uInt(keyword.size()));
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(part.constData()), uInt(part.size()));
-        f.write("tEXt", 4);
-        f.write(keyword);
-        f.write(part);
-        qToBigEndian(quint32(crc), number);
-        f.write(reinterpret_cast<const char*>(number), 4);
-        left -= length + 12;
-    }
-    f.write(end);
-    return f.flush() && f.size() == bytes;
 }
 
 }  // namespace
