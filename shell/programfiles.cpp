@@ -6,6 +6,7 @@
 #include "shell/formwidgets.h"
 #include "shell/readahead.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -145,10 +146,23 @@ std::optional<QString> readProgramText(const QString& relative, const QString& w
 
 QImage readPictureFile(const QString& path)
 {
-    QFile file;
-    if (!openRegularFile(file, path))
+    const std::optional<QByteArray> bytes = readFileAtMost(path, kMaxProgramPictureBytes);
+    if (!bytes)
         return QImage();
-    // The reader takes the format hint from the file's name, as it does
-    // when given the path.
-    return QImageReader(&file).read();
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    // Given a file, the image reader tries the format of the name's suffix
+    // first and keeps it when that format's reader knows the content;
+    // otherwise the content tells the format. The bytes are read alike.
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    if (!suffix.isEmpty()) {
+        QImageReader bySuffix(&buffer, suffix);
+        const bool known = bySuffix.canRead();
+        buffer.seek(0);
+        if (known)
+            return bySuffix.read();
+    }
+    return QImageReader(&buffer).read();
 }

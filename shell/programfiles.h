@@ -44,7 +44,16 @@ std::optional<QString> readProgramText(const QString& relative, const QString& w
 // longer is not read (nor held in memory whole).
 inline constexpr qint64 kMaxProgramTextBytes = qint64(4) << 20;
 
-// The picture in the file `path`, read as QImageReader reads it (format by
-// the name's suffix, else by content) from a regular file only: a named
-// pipe or a device gives a null image and is never waited on.
+// A picture of the program directory (a background, a mark, a model's
+// photograph, the report's logo) takes a few MB at most. The image readers
+// bound the pixels but not the file: a PNG of a few pixels can carry a GB of
+// text chunks, which the reader holds several times over. A picture file
+// longer than this is not read and counts as one that cannot be read.
+inline constexpr qint64 kMaxProgramPictureBytes = qint64(32) << 20;
+
+// The picture in the file `path`, read as QImageReader reads a file (format
+// by the name's suffix, else by content) from a regular file only: a named
+// pipe or a device gives a null image and is never waited on, and so does a
+// file longer than kMaxProgramPictureBytes, of which no more than the bound
+// is ever read.
 QImage readPictureFile(const QString& path);

@@ -128,26 +128,22 @@ QString notRegularFileText(mode_t mode)
 
 }  // namespace
 
-bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error)
+int openRegularFileDescriptor(const QByteArray& encodedPath, QString* error)
 {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
-        return false;
+        return -1;
     };
-    if (file.isOpen())
-        file.close();
-    file.setFileName(path);
-    const QByteArray name = QFile::encodeName(path);
     // The kind of file first, so that nothing else is ever opened.
     struct stat st {};
-    if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
-        return fail(qt_error_string(name.isEmpty() ? ENOENT : errno));
+    if (encodedPath.isEmpty() || ::stat(encodedPath.constData(), &st) != 0)
+        return fail(qt_error_string(encodedPath.isEmpty() ? ENOENT : errno));
     if (!S_ISREG(st.st_mode))
         return fail(notRegularFileText(st.st_mode));
     // The path may name another file by now: the open does not wait (a pipe
     // opened so returns at once), and the kind of what was opened decides.
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return fail(qt_error_string(errno));
     struct stat opened {};
@@ -164,9 +160,22 @@ bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode,
     // taken back all the same, so the file reads as one opened plainly.
     if (const int flags = ::fcntl(fd, F_GETFL); flags != -1)
         (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode, QString* error)
+{
+    if (file.isOpen())
+        file.close();
+    file.setFileName(path);
+    const int fd = openRegularFileDescriptor(QFile::encodeName(path), error);
+    if (fd < 0)
+        return false;
     if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(file.errorString());
+        if (error)
+            *error = file.errorString();
+        return false;
     }
     return true;
 }

@@ -79,6 +79,11 @@ bool copyWholeFile(const QString& source, const QString& dest, QString* error = 
 // such a file between the check and the open is refused all the same.
 bool openRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly,
                      QString* error = nullptr);
+// The same open for a reader that takes a descriptor: the descriptor of the
+// file `encodedPath` (QFile::encodeName) opened for reading when it is a
+// regular file or a link to one, or -1 with *error as above. The caller
+// closes it.
+int openRegularFileDescriptor(const QByteArray& encodedPath, QString* error = nullptr);
 
 // Reads the whole file `path` when it is a regular file (openRegularFile)
 // that holds at most `maxBytes` bytes, in pieces, never holding more than

@@ -1,6 +1,7 @@
 #include "engine/properties/refprops.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/wholefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,10 +10,13 @@
 
 #include <shapefil.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 // ---- The open tables ------------------------------------------------------
@@ -280,13 +284,121 @@ double unshift(double stored, double shift, int decimals)
     return std::round(scaled) / scale[decimals];
 }
 
+// shapelib reads the tables through these hooks, which open regular files
+// only and never wait on the open: the table itself, and the code-page file
+// (".cpg") that shapelib looks for beside it. A named pipe or a device in
+// their place is taken for a file that is not there. The tables are only
+// read: nothing is written to them or removed.
+std::FILE* tableStream(SAFile file)
+{
+    return reinterpret_cast<std::FILE*>(file);
+}
+
+SAFile openTableFile(const char* name, const char* access)
+{
+    if (!name || !access || access[0] != 'r' || std::strchr(access, '+'))
+        return nullptr;
+    const int fd = openRegularFileDescriptor(QByteArray(name));
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        ::close(fd);
+        return nullptr;
+    }
+    return reinterpret_cast<SAFile>(stream);
+}
+
+SAOffset readTableFile(void* to, SAOffset size, SAOffset count, SAFile file)
+{
+    return std::fread(to, size, count, tableStream(file));
+}
+
+SAOffset writeNoTableFile(void*, SAOffset, SAOffset, SAFile)
+{
+    return 0;
+}
+
+SAOffset seekTableFile(SAFile file, SAOffset offset, int whence)
+{
+    return ::fseeko(tableStream(file), static_cast<off_t>(offset), whence) == 0 ? 0 : static_cast<SAOffset>(-1);
+}
+
+SAOffset tellTableFile(SAFile file)
+{
+    return static_cast<SAOffset>(::ftello(tableStream(file)));
+}
+
+int flushTableFile(SAFile file)
+{
+    return std::fflush(tableStream(file));
+}
+
+int closeTableFile(SAFile file)
+{
+    return std::fclose(tableStream(file));
+}
+
+int removeNoTableFile(const char*)
+{
+    return -1;
+}
+
+const SAHooks& tableFileHooks()
+{
+    static const SAHooks hooks = [] {
+        SAHooks h;
+        SASetupDefaultHooks(&h);  // its error report and number parsing
+        h.FOpen = openTableFile;
+        h.FRead = readTableFile;
+        h.FWrite = writeNoTableFile;
+        h.FSeek = seekTableFile;
+        h.FTell = tellTableFile;
+        h.FFlush = flushTableFile;
+        h.FClose = closeTableFile;
+        h.Remove = removeNoTableFile;
+        return h;
+    }();
+    return hooks;
+}
+
+// Why the table `h` that shapelib has open cannot be read whole, before a
+// record is read: its header claims more records than a property table
+// holds, or more than its file holds (header and records, each record as
+// long as the header says). Empty when it can be read.
+QString claimedRecordsProblem(DBFHandle h, const QString& name)
+{
+    const qint64 records = h->nRecords;
+    if (records < 0 || records > kMaxPropertyTableRecords)
+        return QStringLiteral("The property table %1 claims %2 records, more than a property table holds (%3).")
+            .arg(name)
+            .arg(static_cast<quint32>(h->nRecords))
+            .arg(kMaxPropertyTableRecords);
+    struct stat st {};
+    if (::fstat(::fileno(tableStream(h->fp)), &st) != 0)
+        return QStringLiteral("Cannot read the property table %1.").arg(name);
+    const qint64 needed = qint64(h->nHeaderLength) + records * qint64(h->nRecordLength);
+    if (needed > qint64(st.st_size))
+        return QStringLiteral("The property table %1 claims %2 records, more than its %3 bytes hold.")
+            .arg(name)
+            .arg(records)
+            .arg(qint64(st.st_size));
+    return QString();
+}
+
 bool readTable(const QString& path, PropertyTableKind kind, const PropertyColumnOffsets& offsets, Columns& columns,
                QString* error)
 {
     const QString name = QFileInfo(path).fileName();
-    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    SAHooks hooks = tableFileHooks();
+    DBFHandle h = DBFOpenLL(QFile::encodeName(path).constData(), "rb", &hooks);
     if (!h) {
         *error = QStringLiteral("Cannot read the property table %1.").arg(name);
+        return false;
+    }
+    if (const QString problem = claimedRecordsProblem(h, name); !problem.isEmpty()) {
+        DBFClose(h);
+        *error = problem;
         return false;
     }
     const int count = int(propertyTableColumns(kind).size());

@@ -61,6 +61,15 @@ double propertyColumnShift(PropertyTableKind kind, int column, const PropertyCol
 // File name of table `kind` of number n: "Satur" + n + ".dbf", ...
 QString propertyTableFileName(PropertyTableKind kind, int n);
 
+// The most records a table may claim. The shipped tables hold at most about
+// 25,000 (Suphr6, R717), and a grid of the same ranges several times finer
+// would not need ten times that. A table that claims more than forty times
+// as many (a file of 80 MB or more; its columns would take 50 MB or more in
+// memory) is no property table and is refused before a record is read or
+// room for its records is reserved, as is a table whose header claims more
+// records than its file holds.
+inline constexpr int kMaxPropertyTableRecords = 1'000'000;
+
 // ---- Result records --------------------------------------------------------
 // Fields in index order; operator[] gives the same fields by index.
 
@@ -157,8 +166,10 @@ int SelectRefTableNo(const QString& refName);
 // File names are matched without regard to case. Tables read before are
 // kept in a small cache, so opening them again costs little. On success the
 // new tables replace the open ones and RefTableNo = OpenTableNo = n. On failure (number
-// out of range, file missing or malformed) the open tables and OpenTableNo stay,
-// false is returned and `error` (when given) says why.
+// out of range, file missing, no regular file, malformed, or claiming more
+// records than its file holds or than kMaxPropertyTableRecords) the open
+// tables and OpenTableNo stay, false is returned and `error` (when given)
+// says why.
 bool OpenPropertyTables(int n, QString* error = nullptr);
 // True when tables are open.
 bool propertyTablesOpen();

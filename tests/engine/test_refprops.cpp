@@ -2,7 +2,11 @@
 // (4, zeotropic blend with glide) and R717 (6).
 #include "engine/base/numbers.h"
 #include "engine/properties/refprops.h"
+#include "fixtures/addressspacelimit.h"
+#include "fixtures/namedpipe.h"
+#include "fixtures/peakmemory.h"
 #include "fixtures/refpropfixture.h"
+#include "fixtures/testenv.h"
 #include "tools/build_refprops.h"
 
 #include <QDir>
@@ -15,7 +19,9 @@
 #include <shapefil.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -270,6 +276,102 @@ TEST_F(RefpropsTest, TableFileNamesAreMatchedWithoutRegardToCase)
     pr.TableDir = dir.path();
     QString error;
     EXPECT_TRUE(OpenPropertyTables(R717, &error)) << qPrintable(error);
+}
+
+// A table is read only as far as its file and the bound of records go: a
+// header that claims more records than the file holds, or more than
+// kMaxPropertyTableRecords, is refused with one message naming the table
+// before a record is read or room is reserved for the records (the open
+// runs with room for no more than 1 GB of new mappings, so a reservation for
+// the claimed records fails), and the open tables stay. A claim at the bound
+// in a file of that size passes: the records past the real ones are a hole
+// there, and the first of them is where the reading stops.
+TEST_F(RefpropsTest, ATableIsReadOnlyAsFarAsItsFileAndTheRecordBoundGo)
+{
+    const std::optional<DbfLayout> real =
+        dbfLayout(QDir(refpropTablesDir({R134a})).filePath(QStringLiteral("Satur1.dbf")));
+    ASSERT_TRUE(real);
+    const qint64 n = real->records;
+    const qint64 max = kMaxPropertyTableRecords;
+    const QString table = QStringLiteral("The property table Satur1.dbf ");
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& path)> make;  // from the real table at `path`
+        QString says;
+    };
+    const std::vector<Case> cases = {
+        {"a small table whose header claims 2^31-1 records",
+         [](const QString& path) {
+             return QFile::remove(path) &&
+                    QFile::copy(sourcePath(QStringLiteral("tests/fixtures/refprops/Satur1-lying-count.dbf")), path);
+         },
+         table + QStringLiteral("claims 2147483647 records, more than a property table holds (1000000).")},
+        {"three records more than the file holds", [&](const QString& path) { return rewriteDbf(path, n + 3); },
+         table +
+             QStringLiteral("claims %1 records, more than its %2 bytes hold.").arg(n + 3).arg(real->bytesFor(n) + 1)},
+        {"a file cut within its last record",
+         [&](const QString& path) { return rewriteDbf(path, n, real->bytesFor(n) - 1); },
+         table + QStringLiteral("claims %1 records, more than its %2 bytes hold.").arg(n).arg(real->bytesFor(n) - 1)},
+        {"a record over the bound, in a file that holds it",
+         [&](const QString& path) { return rewriteDbf(path, max + 1, real->bytesFor(max + 1)); },
+         table + QStringLiteral("claims 1000001 records, more than a property table holds (1000000).")},
+        {"the bound, in a file that holds it",
+         [&](const QString& path) { return rewriteDbf(path, max, real->bytesFor(max)); },
+         table + QStringLiteral("has no number in field AA of record %1.").arg(n + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(installRefpropTables(dir.path(), {R134a, R717}));
+        pr.TableDir = dir.path();
+        ASSERT_TRUE(OpenPropertyTables(R717));
+        CalcSaturationByT(0.0);
+        const double p0 = pr.SatByT.ABSPRESS1;
+        ASSERT_TRUE(c.make(QDir(dir.path()).filePath(QStringLiteral("Satur1.dbf"))));
+
+        QString error;
+        qint64 grown = -1;
+        {
+            const AddressSpaceLimit room(rlim_t(1) << 30);
+            const PeakMemoryGrowth memory;
+            EXPECT_FALSE(OpenPropertyTables(R134a, &error));
+            grown = memory.grownMb();
+        }
+        EXPECT_EQ(error, c.says);
+        if (grown >= 0) {
+            EXPECT_LT(grown, 16);
+        }
+        EXPECT_EQ(pr.OpenTableNo, R717);
+        CalcSaturationByT(0.0);
+        EXPECT_EQ(pr.SatByT.ABSPRESS1, p0);
+    }
+}
+
+// shapelib looks for a code-page file (".cpg", then ".CPG") beside each
+// table it opens. A named pipe there is never waited on: the tables open
+// without it. One in place of a table is a missing table.
+TEST_F(RefpropsTest, ANamedPipeBesideOrInPlaceOfATableIsNeverWaitedOn)
+{
+    const struct {
+        const char* pipe;
+        bool opens;
+    } cases[] = {{"Satur1.cpg", true}, {"Suphr1.CPG", true}, {"Spftr1.dbf", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        QTemporaryDir dir;
+        ASSERT_TRUE(installRefpropTables(dir.path(), {R134a}));
+        pr.TableDir = dir.path();
+        const QString pipe = QDir(dir.path()).filePath(QLatin1String(c.pipe));
+        ASSERT_TRUE(!QFile::exists(pipe) || QFile::remove(pipe));
+        ASSERT_TRUE(makeNamedPipe(pipe));
+        bool opened = !c.opens;
+        QString error;
+        EXPECT_TRUE(endsWithoutWaiting(pipe, [&] { opened = OpenPropertyTables(R134a, &error); }));
+        EXPECT_EQ(opened, c.opens) << qPrintable(error);
+        if (!c.opens) {
+            EXPECT_TRUE(error.contains(QLatin1String(c.pipe))) << qPrintable(error);
+        }
+    }
 }
 
 TEST_F(RefpropsTest, WithoutTablesEveryRecordStaysZero)

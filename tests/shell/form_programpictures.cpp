@@ -1,19 +1,37 @@
 // Pictures of the program directory read ahead on a worker thread: the box
 // gets the same pixels as a read of its own, and a missing or damaged
 // picture fails as it does without reading ahead (an empty box, one
-// message).
+// message). A picture file is read within a bound of its size.
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "fixtures/namedpipe.h"
+#include "fixtures/peakmemory.h"
+#include "fixtures/pngtexts.h"
 #include "shell/formwidgets.h"
 #include "shell/programfiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// A small picture as a PNG file's bytes.
+QByteArray pngOf(const QImage& picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+}  // namespace
 
 class FormProgramPictures : public QObject {
     Q_OBJECT
@@ -104,7 +122,107 @@ private slots:
         QVERIFY(isNamedPipe(picture) && isNamedPipe(text));
     }
 
+    // Every picture reads as the image reader reads its file: the format
+    // the name's suffix gives first, and where that format's reader does not
+    // know the content (a PNG under a ".jpg" name), or there is no suffix,
+    // the format the content tells.
+    void aPictureReadsAsTheImageReaderReadsItsFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");  // empty: a text
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("PNG as .png") << "a.png" << QByteArray("PNG") << true;
+        QTest::newRow("PNG as .PNG") << "b.PNG" << QByteArray("PNG") << true;
+        QTest::newRow("JPEG as .jpeg") << "c.jpeg" << QByteArray("JPG") << true;
+        QTest::newRow("BMP as .bmp") << "d.bmp" << QByteArray("BMP") << true;
+        QTest::newRow("PNG as .jpg") << "e.jpg" << QByteArray("PNG") << true;
+        QTest::newRow("JPEG as .png") << "f.png" << QByteArray("JPG") << true;
+        QTest::newRow("BMP as .png") << "i.png" << QByteArray("BMP") << true;
+        QTest::newRow("PNG as .dat") << "g.dat" << QByteArray("PNG") << true;
+        QTest::newRow("JPEG without a suffix") << "h" << QByteArray("JPG") << true;
+        QTest::newRow("a text as .png") << "j.png" << QByteArray() << false;
+    }
+    void aPictureReadsAsTheImageReaderReadsItsFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, readable);
+        const QString path = m_dir.filePath(name);
+        if (format.isEmpty()) {
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly) && text.write("not a picture\n") > 0);
+        } else {
+            QVERIFY(picture().save(path, format.constData()));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QImage byFile = QImageReader(&file).read();
+        const QImage read = readPictureFile(path);
+        QCOMPARE(!read.isNull(), readable);
+        QCOMPARE(read, byFile);
+    }
+
+    // A picture file is read within kMaxProgramPictureBytes: a PNG of 16 x
+    // 16 pixels that carries text chunks up to the bound reads (its pixels),
+    // one a byte longer is a picture that cannot be read (an empty box and
+    // the one message), read ahead or not. That one is not read at all: the
+    // memory of the process hardly grows.
+    void aPictureIsReadWithinItsBound_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("readAhead");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("at the bound") << kMaxProgramPictureBytes << false << true;
+        QTest::newRow("at the bound, read ahead") << kMaxProgramPictureBytes << true << true;
+        QTest::newRow("a byte over") << kMaxProgramPictureBytes + 1 << false << false;
+        QTest::newRow("a byte over, read ahead") << kMaxProgramPictureBytes + 1 << true << false;
+    }
+    void aPictureIsReadWithinItsBound()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, readAhead);
+        QFETCH(bool, readable);
+        const QImage small = picture().scaled(16, 16);
+        const QByteArray png = pngOf(small);
+        const QString name = QStringLiteral("Img/texts-%1.png").arg(bytes);
+        if (!QFile::exists(m_dir.filePath(name)))
+            QVERIFY(writePngWithTexts(m_dir.filePath(name), png, bytes));
+
+        MessageCapture capture;
+        PictureBox box;
+        bool read = !readable;
+        qint64 grown = -1;
+        {
+            const PeakMemoryGrowth memory;
+            if (readAhead)
+                preloadProgramPicture(name);
+            read = loadProgramPicture(&box, name);
+            grown = memory.grownMb();
+        }
+        QCOMPARE(read, readable);
+        QCOMPARE(box.hasPicture(), readable);
+        QCOMPARE(capture.count(), readable ? 0 : 1);
+        if (readable) {
+            QCOMPARE(box.picture().toImage(), QPixmap::fromImage(QImage::fromData(png)).toImage());
+        } else {
+            QVERIFY2(capture.texts().value(0).contains(QStringLiteral("is missing or cannot be read")),
+                     qPrintable(capture.texts().value(0)));
+            if (grown >= 0)
+                QVERIFY2(grown < 8, qPrintable(QStringLiteral("grew by %1 MB").arg(grown)));
+        }
+    }
+
 private:
+    // The picture the tests save in every format.
+    static QImage picture()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(200, 210, 230));
+        QPainter p(&image);
+        p.fillRect(5, 5, 20, 10, Qt::darkBlue);
+        return image;
+    }
+
     QTemporaryDir m_dir;
 };
 
