@@ -189,7 +189,12 @@ QVariant TDBTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::Alignment((isNumeric(f) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QSqlTableModel::data(index, role);
-    const QVariant v = QSqlTableModel::data(index, Qt::EditRole);
+    // A field that a change not yet posted leaves as it is shows what is
+    // stored (the change's copy of the row reads an empty number field as
+    // zero).
+    const QVariant v = isDirty(index)
+                           ? QSqlTableModel::data(index, Qt::EditRole)
+                           : QSqlQueryModel::data(index, Qt::EditRole);  // NOLINT(bugprone-parent-virtual-call)
     if (!v.isValid() || v.isNull())
         return QString();
     if (!f)

@@ -713,6 +713,9 @@ private slots:
         QCOMPARE(messages->count(), 1);
         QVERIFY2(messages->last().contains(QStringLiteral("field '%1'").arg(field), Qt::CaseInsensitive),
                  qPrintable(messages->last()));
+        // (The row kept for mending shows the field as it is stored.)
+        if (damage == QLatin1String("null"))
+            QCOMPARE(w->DBGrid3->cellText(0, field), QString());
         const QString damagedRow = onDisk(db->dbPath(), m1).value(0);
         QVERIFY2(damagedRow != stored.at(0) && !damagedRow.contains(other == "Volt" ? "|400" : "60|"),
                  qPrintable(damagedRow));
