@@ -511,23 +511,30 @@ void TfrmSelection::FormShow()
 
     // The supplies of the refrigerant's first model.
     ComboPower->clear();
+    m_noSupplyProblem.clear();
     try {
         TSafeTable& hz = dm.tbHz_Volt;
         const bool voltOnly = inAny(group, {1, 4, 5}) || inAny(serialNo, {93, 94, 96, 97, 105, 106, 107, 122});
+        QStringList said;
         hz.First();
         for (; !hz.Eof(); hz.Next()) {
-            // A supply row whose voltage or frequency is no number is named
-            // and left out: nothing is rated on it.
+            // A supply row no supply can have is named (once, however many
+            // rows are damaged alike) and left out: nothing is rated on it.
             SupplyRowTexts row;
             try {
                 row = ReadSupplyRow(hz);
             } catch (const RowValueError& e) {
-                showMessage(QStringLiteral("The supplies of the model cannot be read: ") + e.message(), MsgKind::Error);
+                const QString text = QStringLiteral("The supplies of the model cannot be read: ") + e.message();
+                if (!said.contains(text))
+                    showMessage(text, MsgKind::Error);
+                said << text;
                 continue;
             }
             ComboPower->addItem(voltOnly ? row.volt + QStringLiteral("V")
                                          : row.volt + QStringLiteral("V-3-") + row.hz + QStringLiteral("Hz"));
         }
+        if (ComboPower->count() == 0 && !said.isEmpty())
+            m_noSupplyProblem = said.first();
     } catch (const DatabaseError& e) {
         showMessage(QStringLiteral("The supplies of the model cannot be read: ") + e.message(), MsgKind::Error);
     }
@@ -841,6 +848,13 @@ void TfrmSelection::showResults()
 
 void TfrmSelection::bnCalculateClick()
 {
+    // Every listed supply was damaged and none is typed: there is none to
+    // search on (an empty supply text would take the default voltage).
+    if (!m_noSupplyProblem.isEmpty() && ComboPower->currentText().trimmed().isEmpty()) {
+        ClearResults();
+        showMessage(m_noSupplyProblem, MsgKind::Error);
+        return;
+    }
     const SelectionOutcome o = SelectionCalculate(*this);
     if (o.end == SelectionEnd::NoSearch)
         showMessage(SelectionNotCoveredMessage(), MsgKind::Information);

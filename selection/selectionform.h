@@ -177,6 +177,9 @@ private:
 
     bool m_shown = false;
     bool m_activatedOnce = false;
+    // Why the supply list is empty when every supply row of its model is
+    // damaged (the first damage); empty otherwise.
+    QString m_noSupplyProblem;
     bool m_exitCheckRunning = false;
 };
 

@@ -914,6 +914,47 @@ private slots:
             QCOMPARE(search(f.get(), supply), cleanColumns.value(supply));
     }
 
+    // Every supply row damaged alike: named once, and Calculate searches on
+    // no supply (the default voltage an empty supply text would take) but
+    // says why; a supply the user types is searched on.
+    void noUsableSupplyIsNotSearchedOn()
+    {
+        MessageCapture msgs;
+        QStringList typedColumns;
+        {
+            std::unique_ptr<TfrmSelection> f(open(4));
+            child<QComboBox>(f.get(), "ComboPower")->setEditText(QStringLiteral("400V-3-50Hz"));
+            setText(f.get(), "EditCoolCapac", QStringLiteral("250"));
+            msgs.clear();
+            f->bnCalculateClick();
+            QVERIFY2(msgs.count() == 0, qPrintable(msgs.texts().join(" | ")));
+            typedColumns << f->resultLabel(1, 0)->text() << f->resultLabel(2, 0)->text();
+            QVERIFY(!typedColumns.first().isEmpty());
+        }
+        Damage damage(QStringLiteral("Power"), QStringLiteral("Volt"), QStringLiteral("null"),
+                      QStringLiteral("Volt is not null"));
+        msgs.clear();
+        std::unique_ptr<TfrmSelection> f(open(4));
+        QCOMPARE(msgs.count(), 1);
+        const QString named = msgs.last();
+        QVERIFY2(named.contains(QStringLiteral("an empty value is not accepted (field 'Volt' of a 'Power' row")),
+                 qPrintable(named));
+        QCOMPARE(child<QComboBox>(f.get(), "ComboPower")->count(), 0);
+        setText(f.get(), "EditCoolCapac", QStringLiteral("250"));
+        for (int press = 0; press < 2; ++press) {
+            msgs.clear();
+            f->bnCalculateClick();
+            QCOMPARE(msgs.texts(), QStringList{named});
+            QVERIFY(f->resultLabel(1, 0)->text().isEmpty() && f->resultLabel(2, 0)->text().isEmpty());
+            QVERIFY(!child<QPushButton>(f.get(), "bnPrint")->isEnabled());
+        }
+        child<QComboBox>(f.get(), "ComboPower")->setEditText(QStringLiteral("400V-3-50Hz"));
+        msgs.clear();
+        f->bnCalculateClick();
+        QVERIFY2(msgs.count() == 0, qPrintable(msgs.texts().join(" | ")));
+        QCOMPARE((QStringList{f->resultLabel(1, 0)->text(), f->resultLabel(2, 0)->text()}), typedColumns);
+    }
+
     void leavingSetsTheCloseAllFlag()
     {
         MessageCapture msgs;
