@@ -10,6 +10,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-wqy-microhei
   python3 python3-openpyxl
+  # localedef and the locale sources: the tests make a German and a Russian
+  # locale (a decimal comma) with them
+  locales
   clang-format clang-tidy
 )
 missing=()

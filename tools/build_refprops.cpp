@@ -4,6 +4,8 @@
 #include "tools/build_refprops.h"
 #include "tools/builder.h"
 
+#include "engine/base/numbers.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -200,17 +203,17 @@ bool writeDbf(const CsvTable& t, PropertyTableKind kind, const PropertyColumnOff
     QFile::remove(tempPath);
 
     const int count = int(t.columns.size());
-    std::vector<std::vector<double>> stored(count);
+    // The fields' texts, written here rather than by shapelib, whose
+    // formatting follows the C library's locale (a decimal comma on a
+    // German or Russian desktop, which no dBase reader takes for a number).
+    std::vector<std::vector<std::string>> stored(count);
     std::vector<int> widths(count, 1);
-    char text[512];
     for (int c = 0; c < count; ++c) {
         const double shift = propertyColumnShift(kind, c, offsets);
         stored[c].reserve(t.rows());
         for (double v : t.columns[c]) {
-            const double x = v + shift;
-            stored[c].push_back(x);
-            const int len = std::snprintf(text, sizeof text, "%.*f", t.decimals[c], x);
-            widths[c] = std::max(widths[c], len);
+            stored[c].push_back(FileFloatText(v + shift, t.decimals[c]));
+            widths[c] = std::max(widths[c], int(stored[c].back().size()));
         }
         if (widths[c] > 255) {
             *error = QStringLiteral("%1: column %2 does not fit a dBase field").arg(t.name).arg(c + 1);
@@ -227,8 +230,12 @@ bool writeDbf(const CsvTable& t, PropertyTableKind kind, const PropertyColumnOff
     for (int c = 0; c < count && ok; ++c)
         ok = DBFAddField(h, propertyFieldName(c).toLatin1().constData(), FTDouble, widths[c], t.decimals[c]) == c;
     for (std::size_t r = 0; r < t.rows() && ok; ++r)
-        for (int c = 0; c < count && ok; ++c)
-            ok = DBFWriteDoubleAttribute(h, int(r), c, stored[c][r]) != 0;
+        for (int c = 0; c < count && ok; ++c) {
+            // Right-aligned in the field, as dBase numbers are.
+            const std::string& text = stored[c][r];
+            std::string field = std::string(size_t(widths[c]) - text.size(), ' ') + text;
+            ok = DBFWriteAttributeDirectly(h, int(r), c, field.data()) != 0;
+        }
     DBFClose(h);
     if (!ok) {
         QFile::remove(tempPath);

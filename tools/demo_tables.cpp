@@ -2,6 +2,7 @@
 
 #include "tools/demo_bands.h"
 
+#include "engine/base/numbers.h"
 #include "engine/base/seriesgroup.h"
 #include "tools/demo_fit.h"
 #include "tools/demo_models.h"
@@ -607,9 +608,7 @@ QString num(double v, int digits = 10)
 {
     if (v == 0)
         return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return QString::fromLatin1(buf);
+    return QString::fromStdString(FileFloatGeneral(v, digits));
 }
 
 QString coef(double v)

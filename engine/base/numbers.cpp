@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -365,34 +366,50 @@ QString IntToStr(long long value)
 
 namespace {
 
-bool isDigit(QChar c)
+// The character at `i` of a text or of a byte string, as a UTF-16 unit (a
+// byte is taken as Latin-1, so no byte above 0x7F passes for a digit).
+char16_t unitAt(QStringView t, qsizetype i)
 {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return t[i].unicode();
+}
+
+char16_t unitAt(std::string_view t, qsizetype i)
+{
+    return static_cast<unsigned char>(t[size_t(i)]);
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 // Digits from `i` on; the index after them.
-qsizetype skipDigits(QStringView t, qsizetype i)
+template <class View>
+qsizetype skipDigits(View t, qsizetype i)
 {
-    while (i < t.size() && isDigit(t[i]))
+    while (i < qsizetype(t.size()) && isDigit(unitAt(t, i)))
         ++i;
     return i;
 }
 
 // An optional sign at `i`; the index after it.
-qsizetype skipSign(QStringView t, qsizetype i)
+template <class View>
+qsizetype skipSign(View t, qsizetype i)
 {
-    return i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')) ? i + 1 : i;
+    return i < qsizetype(t.size()) && (unitAt(t, i) == u'+' || unitAt(t, i) == u'-') ? i + 1 : i;
 }
 
 // A decimal number as typed: [+-] (digits [. digits] | . digits) [e [+-] digits],
 // ASCII digits only.
-bool isDecimalNumber(QStringView t)
+template <class View>
+bool isDecimalNumber(View t)
 {
+    const qsizetype size = qsizetype(t.size());
     qsizetype i = skipSign(t, 0);
     const qsizetype intStart = i;
     i = skipDigits(t, i);
     const bool intDigits = i > intStart;
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
+    if (i < size && unitAt(t, i) == u'.') {
         const qsizetype fracStart = ++i;
         i = skipDigits(t, i);
         if (!intDigits && i == fracStart)
@@ -400,13 +417,13 @@ bool isDecimalNumber(QStringView t)
     } else if (!intDigits) {
         return false;
     }
-    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+    if (i < size && (unitAt(t, i) == u'e' || unitAt(t, i) == u'E')) {
         const qsizetype expStart = skipSign(t, i + 1);
         i = skipDigits(t, expStart);
         if (i == expStart)
             return false;
     }
-    return i == t.size();
+    return i == size;
 }
 
 // A whole number as typed: [+-] digits, ASCII digits only.
@@ -415,6 +432,26 @@ bool isWholeNumber(QStringView t)
     const qsizetype start = skipSign(t, 0);
     const qsizetype end = skipDigits(t, start);
     return end > start && end == t.size();
+}
+
+// The value of a text that isDecimalNumber accepted (ASCII only). from_chars
+// reads '.' whatever the C library's locale says.
+std::optional<double> decimalValue(std::string_view t)
+{
+    const char* begin = t.data();
+    const char* end = begin + t.size();
+    if (*begin == '+')
+        ++begin;
+    double v = 0;
+    const auto r = std::from_chars(begin, end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
@@ -434,15 +471,33 @@ std::optional<double> StrToFloat(const QString& text)
     }
     for (qsizetype i = 0; i < t.size(); ++i)
         buf[i] = char(t[i].unicode());
-    const char* end = buf + t.size();
-    const char* begin = buf;
-    if (*begin == '+')
-        ++begin;
-    double v = 0;
-    const auto r = std::from_chars(begin, end, v);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+    return decimalValue(std::string_view(buf, size_t(t.size())));
+}
+
+std::optional<double> FileTextToFloat(std::string_view text)
+{
+    while (!text.empty() && isAsciiBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isAsciiBlank(text.back()))
+        text.remove_suffix(1);
+    if (!isDecimalNumber(text))
         return std::nullopt;
-    return v;
+    return decimalValue(text);
+}
+
+std::string FileFloatText(double value, int decimals)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+}
+
+std::string FileFloatGeneral(double value, int significantDigits)
+{
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, std::clamp(significantDigits, 1, 17));
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
 }
 
 std::optional<long long> StrToInt(const QString& text)

@@ -9,10 +9,16 @@
 //    scientific ("3.861021585424E-7") below 1e-5 or at 1e15 and above.
 //  - StrToFloat / StrToInt: the whole text (blanks around it allowed), '.' as
 //    the decimal point; anything else is an error value, never an exception.
+//  - FileTextToFloat / FileFloatText / FileFloatGeneral: numbers in files
+//    (tables, the tools' outputs), read and written with '.' whatever locale
+//    the C library was given: the toolkit sets the user's at start, and a
+//    Russian or German desktop uses a decimal comma.
 //  - Round: half to even (Round(2.5) = 2, Round(3.5) = 4). Trunc: toward zero.
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 QString FormatFloat(const QString& mask, double value);
 // The same text, always worked out digit by digit from the 15-significant-
@@ -27,6 +33,15 @@ std::optional<long long> StrToInt(const QString& text);
 // Parses like StrToFloat; returns `fallback` when the text is not a number.
 double StrToFloatDef(const QString& text, double fallback);
 long long StrToIntDef(const QString& text, long long fallback);
+
+// A number stored in a file as bytes, by StrToFloat's rule (the whole text,
+// ASCII blanks around it allowed, '.' as the decimal point); nothing when it
+// is not a finite number.
+std::optional<double> FileTextToFloat(std::string_view text);
+// "%.*f" and "%.*g" of the C locale: `decimals` places (0 to 60), or
+// `significantDigits` (1 to 17) in the shortest of fixed and scientific form.
+std::string FileFloatText(double value, int decimals);
+std::string FileFloatGeneral(double value, int significantDigits);
 
 // Round and Trunc of a value outside the range of long long (or not a
 // number) would be undefined; they give the nearest end of the range (0 for

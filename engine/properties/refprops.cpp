@@ -1,6 +1,7 @@
 #include "engine/properties/refprops.h"
 
 #include "engine/base/appstate.h"
+#include "engine/base/numbers.h"
 #include "engine/base/wholefile.h"
 
 #include <QDateTime>
@@ -344,11 +345,20 @@ int removeNoTableFile(const char*)
     return -1;
 }
 
+// A numeric field's text as its value, '.' as the decimal point whatever
+// locale the C library was given (shapelib's own parser follows it, so on a
+// desktop with a decimal comma "10.10" would read as 10). A field that is not
+// a number as a whole reads as NaN, which the reader names.
+double tableFieldNumber(const char* text)
+{
+    return FileTextToFloat(text).value_or(NAN);
+}
+
 const SAHooks& tableFileHooks()
 {
     static const SAHooks hooks = [] {
         SAHooks h;
-        SASetupDefaultHooks(&h);  // its error report and number parsing
+        SASetupDefaultHooks(&h);  // its error report
         h.FOpen = openTableFile;
         h.FRead = readTableFile;
         h.FWrite = writeNoTableFile;
@@ -357,6 +367,7 @@ const SAHooks& tableFileHooks()
         h.FFlush = flushTableFile;
         h.FClose = closeTableFile;
         h.Remove = removeNoTableFile;
+        h.Atof = tableFieldNumber;
         return h;
     }();
     return hooks;

@@ -1,4 +1,5 @@
 #include "engine/base/numbers.h"
+#include "fixtures/decimalcomma.h"
 
 #include <gtest/gtest.h>
 
@@ -266,14 +267,40 @@ TEST(Numbers, StrToFloatIsStrict)
         {"+1.5E+2", 150.0},
         {"0012", 12.0},
     };
-    for (const auto& [text, expected] : cases) {
-        const auto got = StrToFloat(QString::fromLatin1(text));
-        EXPECT_EQ(got.has_value(), expected.has_value()) << text;
-        if (got && expected) {
-            EXPECT_DOUBLE_EQ(*got, *expected) << text;
+    // A number in a file reads by the same rule, also on a desktop whose
+    // numbers use a decimal comma.
+    auto check = [&] {
+        for (const auto& [text, expected] : cases) {
+            for (const auto& got : {StrToFloat(QString::fromLatin1(text)), FileTextToFloat(text)}) {
+                EXPECT_EQ(got.has_value(), expected.has_value()) << text;
+                if (got && expected) {
+                    EXPECT_DOUBLE_EQ(*got, *expected) << text;
+                }
+            }
         }
+    };
+    check();
+    {
+        const DecimalCommaLocale comma(kDecimalCommaLocales[0]);
+        ASSERT_TRUE(comma.active()) << comma.why().toStdString();
+        check();
     }
     EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("x"), 7.0), 7.0);
+    EXPECT_EQ(FileTextToFloat(std::string_view("12.5\0", 5)), std::nullopt);
+}
+
+// Numbers written into files: printf's "%.*f" and "%.*g" of the C locale,
+// whatever locale the C library was given.
+TEST(Numbers, FileNumbersAreWrittenWithADecimalPoint)
+{
+    const DecimalCommaLocale comma(kDecimalCommaLocales[1]);
+    ASSERT_TRUE(comma.active()) << comma.why().toStdString();
+    EXPECT_EQ(FileFloatText(-50.0, 2), "-50.00");
+    EXPECT_EQ(FileFloatText(10.104999, 3), "10.105");
+    EXPECT_EQ(FileFloatText(0.5, 0), "0");
+    EXPECT_EQ(FileFloatGeneral(1234.5678, 6), "1234.57");
+    EXPECT_EQ(FileFloatGeneral(1e-7, 10), "1e-07");
+    EXPECT_EQ(FileFloatGeneral(0.1, 17), "0.10000000000000001");
 }
 
 TEST(Numbers, StrToIntIsStrict)

@@ -3,6 +3,7 @@
 #include "engine/base/numbers.h"
 #include "engine/properties/refprops.h"
 #include "fixtures/addressspacelimit.h"
+#include "fixtures/decimalcomma.h"
 #include "fixtures/namedpipe.h"
 #include "fixtures/peakmemory.h"
 #include "fixtures/refpropfixture.h"
@@ -406,6 +407,76 @@ TEST_F(RefpropsTest, EveryShippedTableOpensAndKeepsItsReferenceState)
         const double s = pr.StatePT.S;
         CalcStatePS(std::min(at0.ABSPRESS2 * 2.5, 50.0), s);
         EXPECT_GT(pr.StatePS.T(), 10.0);
+    }
+}
+
+// On a desktop whose numbers use a decimal comma (the toolkit hands the
+// user's locale to the C library at start) the tables read as they were
+// written, and a number a table holds with a comma is named, not read as its
+// whole part.
+TEST_F(RefpropsTest, TablesReadAlikeOnADesktopWithADecimalComma)
+{
+    // Every lookup's record over a grid, from the tables of `n` copied into a
+    // folder of their own (so they are read again, not taken from before).
+    auto figures = [&](int n) {
+        std::vector<double> out;
+        QTemporaryDir dir;
+        if (!installRefpropTables(dir.path(), {n}))
+            return out;
+        resetPropertyResults();
+        pr.TableDir = dir.path();
+        QString error;
+        EXPECT_TRUE(OpenPropertyTables(n, &error)) << error.toStdString();
+        for (double t = -40.0; t <= 60.0; t += 7.3) {
+            CalcSaturationByT(t);
+            CalcSaturationByP(pr.SatByT.ABSPRESS1);
+            CalcStatePT(pr.SatByT.ABSPRESS2, t + 12.5);
+            CalcStatePS(pr.SatByT.ABSPRESS2 * 2.0, pr.StatePT.S);
+            for (int i = 0; i < TSatByTResult::Count; ++i)
+                out.push_back(pr.SatByT[i]);
+            for (int i = 0; i < TSatByPResult::Count; ++i)
+                out.push_back(pr.SatByP[i]);
+            for (int i = 0; i < TStateResult::Count; ++i)
+                out.push_back(pr.StatePT[i]);
+            for (int i = 0; i < TStateResult::Count; ++i)
+                out.push_back(pr.StatePS[i]);
+        }
+        return out;
+    };
+    std::map<int, std::vector<double>> plain;
+    for (int n : {R134a, R407C, R717}) {
+        plain[n] = figures(n);
+        ASSERT_FALSE(plain[n].empty());
+    }
+    QTemporaryDir commaDir;
+    ASSERT_TRUE(installRefpropTables(commaDir.path(), {R134a}));
+    const QString satur = QDir(commaDir.path()).filePath(QStringLiteral("Satur1.dbf"));
+    {
+        // The first record's first number, "-50.00" say, written "-50,00".
+        const std::optional<DbfLayout> layout = dbfLayout(satur);
+        ASSERT_TRUE(layout);
+        QFile f(satur);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const qsizetype point = bytes.indexOf('.', layout->header);
+        ASSERT_GT(point, 0);
+        ASSERT_LT(point, layout->bytesFor(1));
+        bytes[point] = ',';
+        ASSERT_TRUE(f.seek(0) && f.write(bytes) == bytes.size());
+    }
+    for (const char* name : kDecimalCommaLocales) {
+        SCOPED_TRACE(name);
+        const DecimalCommaLocale locale(name);
+        ASSERT_TRUE(locale.active()) << locale.why().toStdString();
+        for (int n : {R134a, R407C, R717}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(figures(n), plain[n]);
+        }
+        resetPropertyResults();
+        pr.TableDir = commaDir.path();
+        QString error;
+        EXPECT_FALSE(OpenPropertyTables(R134a, &error));
+        EXPECT_EQ(error, QStringLiteral("The property table Satur1.dbf has no number in field AA of record 1."));
     }
 }
 

@@ -3,10 +3,12 @@
 // the data are physically plausible when checked with the program's own
 // property lookups.
 #include "engine/properties/refprops.h"
+#include "fixtures/decimalcomma.h"
 #include "fixtures/demodir.h"
 #include "fixtures/testenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -168,6 +170,68 @@ TEST_F(DemoProgDir, CommittedTablesAreWhatTheGeneratorWrites)
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(n) << " differs: regenerate with "
                                                 << "progdir-builder --demo-tables progdir/tables";
+    }
+}
+
+// On a desktop whose numbers use a decimal comma the builder writes the
+// program directory and the demonstration tables as under the C locale,
+// byte for byte (a dBase table's date of writing aside).
+TEST_F(DemoProgDir, TheBuilderWritesTheSameFilesOnADesktopWithADecimalComma)
+{
+    auto build = [](const QProcessEnvironment& env, const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(builderPath(), arguments);
+        EXPECT_TRUE(p.waitForFinished(kBuilderWaitMs));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    // Every file under `dir` by its relative path, the date in a dBase
+    // header (bytes 1 to 3) blanked.
+    auto files = [](const QString& dir) {
+        std::map<QString, QByteArray> out;
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(f.fileName());
+            QByteArray bytes = f.readAll();
+            if (f.fileName().endsWith(QLatin1String(".dbf")) && bytes.size() > 4)
+                bytes.replace(1, 3, QByteArray(3, '\0'));
+            out[QDir(dir).relativeFilePath(f.fileName())] = bytes;
+        }
+        return out;
+    };
+    const QString source = sourcePath(QStringLiteral("progdir"));
+    QProcessEnvironment plainEnv = QProcessEnvironment::systemEnvironment();
+    plainEnv.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    QTemporaryDir plain;
+    build(plainEnv, {QStringLiteral("--source"), source, QStringLiteral("--out"), plain.path()});
+    const std::map<QString, QByteArray> expected = files(plain.path());
+    ASSERT_GT(expected.size(), 60u);
+    for (const char* name : kDecimalCommaLocales) {
+        SCOPED_TRACE(name);
+        QString why;
+        const QProcessEnvironment env = DecimalCommaLocale::childEnvironment(name, &why);
+        ASSERT_FALSE(env.isEmpty()) << why.toStdString();
+        QTemporaryDir out, tables;
+        build(env, {QStringLiteral("--source"), source, QStringLiteral("--out"), out.path()});
+        const std::map<QString, QByteArray> written = files(out.path());
+        EXPECT_EQ(written.size(), expected.size());
+        for (const auto& [path, bytes] : expected) {
+            const auto it = written.find(path);
+            EXPECT_TRUE(it != written.end() && it->second == bytes) << qPrintable(path) << " differs";
+        }
+        // The generator's numbers take one road whatever the locale: one
+        // locale shows it.
+        if (QLatin1String(name) != QLatin1String(kDecimalCommaLocales[0]))
+            continue;
+        build(env, {QStringLiteral("--demo-tables"), tables.path(), QStringLiteral("--refprops"), refpropsSourceDir()});
+        const std::map<QString, QByteArray> generated = files(tables.path());
+        const std::map<QString, QByteArray> committed = files(tables_);
+        EXPECT_EQ(generated.size(), committed.size());
+        for (const auto& [path, bytes] : committed) {
+            const auto it = generated.find(path);
+            EXPECT_TRUE(it != generated.end() && it->second == bytes) << qPrintable(path) << " differs";
+        }
     }
 }
 
