@@ -20,7 +20,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -109,6 +111,24 @@ QPushButton* makeButton(const QString& name, const QString& caption, QWidget* pa
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
+}
+
+// An end of a table's range as the inquiry states it: in the tool's unit
+// (the table's value divided by `toTable`) with two decimals, rounded
+// inward where plain rounding would put it outside the range, so that the
+// figure stated, typed in, is taken.
+QString shownRangeEnd(double tableValue, double toTable, bool low)
+{
+    const QString fmt = QStringLiteral("0.00");
+    QString text = FormatFloat(fmt, tableValue / toTable);
+    for (int i = 0; i < 3; ++i) {
+        const double shown = StrToFloat(text).value_or(0);
+        const bool outside = low ? shown * toTable < tableValue : shown * toTable > tableValue;
+        if (!outside)
+            break;
+        text = FormatFloat(fmt, shown + (low ? 0.01 : -0.01));
+    }
+    return text;
 }
 
 void setTextColor(QWidget* w, const QColor& color)
@@ -449,6 +469,72 @@ QString TfrmTransfer::densityText(double specificVolume) const
     return FormatFloat(QStringLiteral("0.0"), d);
 }
 
+QString TfrmTransfer::outsideTheTables(double pressureBar, double P, double T, bool havePressure,
+                                       bool haveTemperature) const
+{
+    const QString name = ComboRefrigerant->currentText();
+    const QString english = quotedText(name, QChar());
+    const QString chinese = quotedTextZh(name);
+    const QString pressure = FloatToStr(pressureBar);
+    const QString temperature = FloatToStr(T);
+    // The message language of the window's other texts (MessageLangID).
+    const auto byLanguage = [](const QString& traditional, const QString& en, const QString& simplified) {
+        return textByMessageLangID(traditional, en, simplified).value_or(en);
+    };
+    const auto pressureText = [&](const PropertyRange& r) {
+        const QString low = shownRangeEnd(r.low, BarToKgfCm2, true);
+        const QString high = shownRangeEnd(r.high, BarToKgfCm2, false);
+        return byLanguage(
+            QStringLiteral("壓力 %1 bar(a) 超出冷媒%2物性表的範圍（%3 至 %4 bar(a)）。")
+                .arg(pressure, chinese, low, high),
+            QStringLiteral("The pressure %1 bar(a) is outside the property tables of %2 (%3 to %4 bar(a)).")
+                .arg(pressure, english, low, high),
+            QStringLiteral("压力 %1 bar(a) 超出冷媒%2物性表的范围（%3 至 %4 bar(a)）。")
+                .arg(pressure, chinese, low, high));
+    };
+    const auto temperatureText = [&](const PropertyRange& r) {
+        const QString low = shownRangeEnd(r.low, 1, true);
+        const QString high = shownRangeEnd(r.high, 1, false);
+        if (!havePressure)
+            return byLanguage(
+                QStringLiteral("溫度 %1 deg. C 超出冷媒%2物性表的範圍（%3 至 %4 deg. C）。")
+                    .arg(temperature, chinese, low, high),
+                QStringLiteral("The temperature %1 deg. C is outside the property tables of %2 (%3 to %4 deg. C).")
+                    .arg(temperature, english, low, high),
+                QStringLiteral("温度 %1 deg. C 超出冷媒%2物性表的范围（%3 至 %4 deg. C）。")
+                    .arg(temperature, chinese, low, high));
+        // The state rows hold other temperatures at other pressures.
+        return byLanguage(QStringLiteral("溫度 %1 deg. C 超出冷媒%2在 %3 bar(a) 時物性表的範圍（%4 至 %5 deg. C）。")
+                              .arg(temperature, chinese, pressure, low, high),
+                          QStringLiteral("The temperature %1 deg. C is outside the property tables of %2 at %3 bar(a) "
+                                         "(%4 to %5 deg. C).")
+                              .arg(temperature, english, pressure, low, high),
+                          QStringLiteral("温度 %1 deg. C 超出冷媒%2在 %3 bar(a) 时物性表的范围（%4 至 %5 deg. C）。")
+                              .arg(temperature, chinese, pressure, low, high));
+    };
+
+    if (!haveTemperature) {
+        const std::optional<PropertyRange> r = saturationPressureRange();
+        return r && !r->contains(P) ? pressureText(*r) : QString();
+    }
+    if (!havePressure) {
+        const std::optional<PropertyRange> r = saturationTemperatureRange();
+        return r && !r->contains(T) ? temperatureText(*r) : QString();
+    }
+    const std::optional<PropertyRange> pressures = statePressureRange();
+    if (!pressures)
+        return QString();
+    if (!pressures->contains(P))
+        return pressureText(*pressures);
+    std::optional<PropertyRange> r = stateTemperatureRange(P);
+    // A cold liquid under a high pressure is shown by the saturated liquid at
+    // its temperature: that table must reach down to the temperature too.
+    const std::optional<PropertyRange> saturation = saturationTemperatureRange();
+    if (r && saturation && P > 12.6 && T < 15.0)
+        r->low = std::max(r->low, saturation->low);
+    return r && !r->contains(T) ? temperatureText(*r) : QString();
+}
+
 void TfrmTransfer::bnInquiryClick()
 {
     const QString fmtT = QStringLiteral("0.00");    // temperatures, pressures
@@ -458,7 +544,8 @@ void TfrmTransfer::bnInquiryClick()
     const auto temp = [&](double t) { return FormatFloat(fmtT, t); };
 
     ClearInquiryResults();
-    double P = EditToFloat(edtPressure);
+    const double pressureBar = EditToFloat(edtPressure);
+    double P = pressureBar;
     const double T = EditToFloat(edtTemperature);
     const bool havePressure = !edtPressure->text().isEmpty();
     const bool haveTemperature = !edtTemperature->text().isEmpty();
@@ -471,6 +558,12 @@ void TfrmTransfer::bnInquiryClick()
 
     P *= BarToKgfCm2;  // bar(a) to kgf/cm2 absolute
     GroupOutput_Region->hide();
+    if (const QString refusal = outsideTheTables(pressureBar, P, T, havePressure, haveTemperature);
+        !refusal.isEmpty()) {
+        // The lookups only extrapolate there: no figure is shown.
+        showMessage(refusal, MsgKind::Warning);
+        return;
+    }
     PropertyResults& pr = propertyResults();
 
     if (!haveTemperature) {

@@ -62,6 +62,10 @@ private:
     void buildConversionPage(QWidget* page);
     void FormCreate();
     QString densityText(double specificVolume) const;
+    // The refusal of an inquiry at the typed pressure (bar(a); P, the same in
+    // kgf/cm2) and temperature T that lies outside the property tables of the
+    // lookup it calls, naming the range those tables hold; empty inside them.
+    QString outsideTheTables(double pressureBar, double P, double T, bool havePressure, bool haveTemperature) const;
     void relayoutUnitCaptions();
 
     QTabWidget* PageControl2 = nullptr;

@@ -839,7 +839,60 @@ inline double alongPressure(double P, double p0, double p1, double x0, double x1
     return x0 + (x1 - x0) * (P - p0) / (p1 - p0);
 }
 
+// Temperatures of the Suphr rows of Satur row s (ascending in the file).
+PropertyRange blockTemperatures(const PropertyTableSet& t, int s)
+{
+    const Block& b = t.blocks[s];
+    return {t.suphr[b.begin].TC, t.suphr[b.end - 1].TC};
+}
+
 }  // namespace
+
+std::optional<PropertyRange> saturationPressureRange()
+{
+    const PropertyTableSet* t = propertyResults().Tables.get();
+    if (!t)
+        return std::nullopt;
+    return PropertyRange{t->satur.front().key, t->satur.back().key};
+}
+
+std::optional<PropertyRange> saturationTemperatureRange()
+{
+    const PropertyTableSet* t = propertyResults().Tables.get();
+    if (!t)
+        return std::nullopt;
+    return PropertyRange{t->spftr.front().key, t->spftr.back().key};
+}
+
+std::optional<PropertyRange> statePressureRange()
+{
+    const std::optional<PropertyRange> sat = saturationPressureRange();
+    if (!sat)
+        return std::nullopt;
+    const PropertyRange r{std::max(0.02, sat->low), std::min(60.0, sat->high)};
+    if (!(r.low <= r.high))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<PropertyRange> stateTemperatureRange(double P)
+{
+    const PropertyResults& state = propertyResults();
+    const std::optional<PropertyRange> pressures = statePressureRange();
+    if (!pressures || !pressures->contains(P))
+        return std::nullopt;
+    const PropertyTableSet& t = *state.Tables;
+    Bracket b;
+    const SatRow sat = saturationAt(t.satur, t.saturStoredKeys, state.Offsets.Key, P, &b);
+    PropertyRange r = blockTemperatures(t, b.lo);
+    if (!b.exact) {
+        const PropertyRange hi = blockTemperatures(t, b.hi);
+        r = {std::max(r.low, hi.low), std::min(r.high, hi.high)};
+    }
+    // From the bubble to the dew temperature at P the state is two-phase and
+    // comes from the saturation rows alone.
+    return PropertyRange{std::min(r.low, sat.a), std::max(r.high, sat.b)};
+}
 
 void CalcSaturationByP(double P)
 {

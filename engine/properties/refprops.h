@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // ---- Stored column offsets -------------------------------------------------
 // Every column except the Suphr keys KEY1 and KEY2 is stored shifted by a
@@ -173,6 +174,31 @@ int SelectRefTableNo(const QString& refName);
 bool OpenPropertyTables(int n, QString* error = nullptr);
 // True when tables are open.
 bool propertyTablesOpen();
+
+// ---- Ranges of the open tables --------------------------------------------
+// The lookups answer from the rows of the open tables; beyond the first or
+// last row they only extrapolate, and the figures mean nothing. A caller
+// that takes a pressure or temperature from the user checks it against the
+// range of the lookup it calls first. Each gives nothing when no tables are
+// open; both ends belong to the range.
+struct PropertyRange {
+    double low = 0, high = 0;
+    // False for a value that is not a number.
+    bool contains(double x) const { return x >= low && x <= high; }
+};
+// Pressures of the saturation table by pressure (CalcSaturationByP).
+std::optional<PropertyRange> saturationPressureRange();
+// Temperatures of the saturation table by temperature (CalcSaturationByT).
+std::optional<PropertyRange> saturationTemperatureRange();
+// Pressures CalcStatePT answers: those of the saturation table by pressure
+// within the lookup's own bounds 0.02..60 (nothing when none is left).
+std::optional<PropertyRange> statePressureRange();
+// Temperatures CalcStatePT answers from the tables at pressure P: those
+// that the state rows of the tabulated pressure P, or of both tabulated
+// pressures around it, cover, and the two-phase temperatures from the
+// bubble to the dew temperature at P. Nothing when P lies outside
+// statePressureRange().
+std::optional<PropertyRange> stateTemperatureRange(double P);
 
 // ---- Lookups -------------------------------------------------------------
 // Without open tables every lookup leaves its record all zero.

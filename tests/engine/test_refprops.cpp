@@ -532,6 +532,84 @@ TEST_F(RefpropsTest, SaturationOutsideTheTablesFollowsTheEndRowsWithoutDividingB
     }
 }
 
+// ---- Ranges of the open tables -------------------------------------------
+
+TEST_F(RefpropsTest, RangesAreThoseOfTheOpenTablesRows)
+{
+    EXPECT_FALSE(saturationPressureRange());
+    EXPECT_FALSE(saturationTemperatureRange());
+    EXPECT_FALSE(statePressureRange());
+    EXPECT_FALSE(stateTemperatureRange(3.0));
+    for (int n : {R134a, R407C, R717}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(openRefpropTables(n));
+        const Csv sa = satur(n);
+        const Csv sp = spftr(n);
+        const auto p = saturationPressureRange();
+        const auto t = saturationTemperatureRange();
+        const auto sp2 = statePressureRange();
+        ASSERT_TRUE(p && t && sp2);
+        EXPECT_EQ(p->low, sa.rows.front()[0]);
+        EXPECT_EQ(p->high, sa.rows.back()[0]);
+        EXPECT_EQ(t->low, sp.rows.front()[0]);
+        EXPECT_EQ(t->high, sp.rows.back()[0]);
+        // Every shipped Satur table lies within the state lookup's 0.02..60.
+        EXPECT_EQ(sp2->low, p->low);
+        EXPECT_EQ(sp2->high, p->high);
+        EXPECT_TRUE(p->contains(p->low) && p->contains(p->high));
+        EXPECT_FALSE(p->contains(std::nextafter(p->low, -1.0)));
+        EXPECT_FALSE(p->contains(std::nextafter(p->high, 100.0)));
+        EXPECT_FALSE(p->contains(NAN));
+        // Outside the pressures the state temperatures are none.
+        EXPECT_FALSE(stateTemperatureRange(std::nextafter(p->low, -1.0)));
+        EXPECT_FALSE(stateTemperatureRange(std::nextafter(p->high, 100.0)));
+        EXPECT_FALSE(stateTemperatureRange(NAN));
+        EXPECT_TRUE(stateTemperatureRange(p->low));
+        EXPECT_TRUE(stateTemperatureRange(p->high));
+    }
+}
+
+TEST_F(RefpropsTest, StateTemperatureRangeIsWhatTheRowsAroundThePressureCover)
+{
+    ASSERT_TRUE(openRefpropTables(R407C));
+    const Csv su = suphr(R407C);
+    // First and last temperature of the state rows of a tabulated pressure.
+    auto rowsAt = [&](double p) {
+        std::pair<double, double> r{NAN, NAN};
+        for (const auto& row : su.rows)
+            if (row[2] == p) {
+                if (std::isnan(r.first))
+                    r.first = row[3];
+                r.second = row[3];
+            }
+        return r;
+    };
+    // R407C's lowest pressures hold no liquid rows below their bubble
+    // temperature (-77.05 at 0.15, -72.79 at 0.20); from 0.25 on the liquid
+    // rows start at -70. The vapour rows end at 180 everywhere.
+    const auto r015 = stateTemperatureRange(0.15);
+    ASSERT_TRUE(r015);
+    EXPECT_EQ(r015->low, rowsAt(0.15).first);
+    EXPECT_EQ(r015->high, rowsAt(0.15).second);
+    EXPECT_NEAR(r015->low, -77.052376, 1e-9);
+    EXPECT_EQ(r015->high, 180.0);
+    // Between 0.15 and 0.20 the upper pressure has no liquid below -72.79,
+    // but from the bubble temperature at P up the state is two-phase.
+    const double P = 0.175;
+    const auto between = stateTemperatureRange(P);
+    ASSERT_TRUE(between);
+    CalcSaturationByP(P);
+    EXPECT_EQ(between->low, pr.SatByP.STC);
+    EXPECT_LT(between->low, rowsAt(0.20).first);
+    EXPECT_EQ(between->high, 180.0);
+    // Higher up the liquid rows of both pressures reach -70.
+    const auto r10 = stateTemperatureRange(10.1);
+    ASSERT_TRUE(r10);
+    EXPECT_EQ(r10->low, -70.0);
+    EXPECT_EQ(r10->high, 180.0);
+    EXPECT_EQ(rowsAt(10.0).first, -70.0);
+}
+
 // ---- State by pressure and temperature ----------------------------------
 
 TEST_F(RefpropsTest, StatePTAtATabulatedPressureAndTemperatureIsThatRow)

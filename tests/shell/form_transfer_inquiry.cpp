@@ -275,16 +275,195 @@ private slots:
         QVERIFY(capture.texts().isEmpty());
     }
 
-    void pressureOutsideTheTablesShowsZerosAndNoRegion()
+    // Every result caption in one text: the ten saturation captions, then
+    // the state's enthalpy, entropy, density and subcooling or superheat.
+    QString shownFigures()
     {
+        QStringList all;
+        for (const char* n : SatLabels)
+            all << cap(n);
+        for (const char* n : {"Clbl_Real_H", "Clbl_Real_S", "Clbl_Real_V", "Clbl_SHSC"})
+            all << cap(n);
+        return all.join(QLatin1Char('|'));
+    }
+
+    // R134a's tables hold 0.10 to 39.50 kgf/cm2 (0.098 to 38.736 bar(a)) and
+    // -70 to 99 deg C; its state rows -70 to 180 deg C at every pressure.
+    // A pressure or temperature beyond the lookup's table is refused with one
+    // message naming the range, the ends shown so that typing them is taken.
+    // Inside, the figures are those the inquiry always showed.
+    void inquiryOutsideTheTablesIsRefused_data()
+    {
+        QTest::addColumn<QString>("refrigerant");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("temperature");
+        QTest::addColumn<QString>("message");  // empty: taken
+        QTest::addColumn<QString>("figures");  // when taken: shownFigures()
+        const QString R134a = QStringLiteral("R134a");
+        const QString pressures = QStringLiteral(" is outside the property tables of R134a (0.10 to 38.73 bar(a)).");
+        const QString temperatures =
+            QStringLiteral(" is outside the property tables of R134a (-70.00 to 99.00 deg. C).");
+        auto states = [](const char* p) {
+            return QStringLiteral(" is outside the property tables of R134a at %1 bar(a) (-70.00 to 180.00 deg. C).")
+                .arg(QLatin1String(p));
+        };
+        const QString pT = QStringLiteral("The pressure ");
+        const QString tT = QStringLiteral("The temperature ");
+        QTest::newRow("P -1") << R134a << "-1"
+                              << "" << pT + "-1 bar(a)" + pressures << "";
+        QTest::newRow("P 1000") << R134a << "1000"
+                                << "" << pT + "1000 bar(a)" + pressures << "";
+        QTest::newRow("P 0.05") << R134a << "0.05"
+                                << "" << pT + "0.05 bar(a)" + pressures << "";
+        QTest::newRow("P 38.74") << R134a << "38.74"
+                                 << "" << pT + "38.74 bar(a)" + pressures << "";
+        QTest::newRow("T -999") << R134a << ""
+                                << "-999" << tT + "-999 deg. C" + temperatures << "";
+        QTest::newRow("T 1000") << R134a << ""
+                                << "1000" << tT + "1000 deg. C" + temperatures << "";
+        QTest::newRow("T -70.01") << R134a << ""
+                                  << "-70.01" << tT + "-70.01 deg. C" + temperatures << "";
+        QTest::newRow("T 99.01") << R134a << ""
+                                 << "99.01" << tT + "99.01 deg. C" + temperatures << "";
+        QTest::newRow("P 100 T 20") << R134a << "100"
+                                    << "20" << pT + "100 bar(a)" + pressures << "";
+        QTest::newRow("P 100 T 1000") << R134a << "100"
+                                      << "1000" << pT + "100 bar(a)" + pressures << "";
+        QTest::newRow("P 5 T -75") << R134a << "5"
+                                   << "-75" << tT + "-75 deg. C" + states("5") << "";
+        QTest::newRow("P 5 T 200") << R134a << "5"
+                                   << "200" << tT + "200 deg. C" + states("5") << "";
+        QTest::newRow("P 13 T -72") << R134a << "13"
+                                    << "-72" << tT + "-72 deg. C" + states("13") << "";
+        // Inside, up to the ends as the messages state them.
+        QTest::newRow("P 10") << R134a << "10"
+                              << ""
+                              << ""
+                              << "|39.39|474.174|4.374|1149.3||39.39|637.841|4.898|49.2||||";
+        QTest::newRow("P 0.10") << R134a << "0.10"
+                                << ""
+                                << ""
+                                << "|-66.90|333.638|3.831|1493.4||-66.90|575.644|5.005|0.6||||";
+        QTest::newRow("P 38.73") << R134a << "38.73"
+                                 << ""
+                                 << ""
+                                 << "|98.75|585.971|4.690|696.1||98.75|631.689|4.813|332.2||||";
+        QTest::newRow("T 0") << R134a << ""
+                             << "0"
+                             << ""
+                             << "2.93||418.680|4.187|1294.8|2.93||617.283|4.914|14.4||||";
+        QTest::newRow("T -70") << R134a << ""
+                               << "-70"
+                               << ""
+                               << "0.08||329.879|3.813|1501.9|0.08||573.701|5.013|0.5||||";
+        QTest::newRow("T 99") << R134a << ""
+                              << "99"
+                              << ""
+                              << "38.93||587.022|4.693|688.6|38.93||630.838|4.810|338.8||||";
+        QTest::newRow("P 10 T 60") << R134a << "10"
+                                   << "60"
+                                   << ""
+                                   << "|39.39|474.174|4.374|1149.3||39.39|637.841|4.898|49.2|660.209|4.967|43.3|20.61";
+        QTest::newRow("P 13 T 10")
+            << R134a << "13"
+            << "10"
+            << ""
+            << "|49.46|489.461|4.422|1104.8||49.46|641.918|4.894|65.3|432.257|4.235|0.00079|39.46";
+        QTest::newRow("P 0.1 T -70")
+            << R134a << "0.1"
+            << "-70"
+            << ""
+            << "|-66.90|333.638|3.831|1493.4||-66.90|575.644|5.005|0.6|329.880|3.813|1501.9|3.10";
+        QTest::newRow("P 38.7 T 180")
+            << R134a << "38.7"
+            << "180"
+            << ""
+            << "|98.71|585.823|4.689|697.1||98.71|631.801|4.813|331.2|768.011|5.150|127.1|81.29";
+        // R407C at 0.15 bar(a): no liquid rows below -72.79 deg C at the
+        // upper tabulated pressure, so no liquid state; the two-phase
+        // temperatures come from the saturation rows and are taken.
+        const QString R407C = QStringLiteral("R407C");
+        const QString twoPhase = QStringLiteral("|-76.80|316.402|3.750|1479.2||-69.25|588.851|5.112|0.8|0.000|0.000||");
+        QTest::newRow("R407C P 0.15 T -78")
+            << R407C << "0.15"
+            << "-78"
+            << "The temperature -78 deg. C is outside the property tables of R407C at 0.15 bar(a) (-76.80 to 180.00 "
+               "deg. C)."
+            << "";
+        QTest::newRow("R407C P 0.15 T -76.80") << R407C << "0.15"
+                                               << "-76.80"
+                                               << "" << twoPhase;
+        QTest::newRow("R407C P 0.15 T -75") << R407C << "0.15"
+                                            << "-75"
+                                            << "" << twoPhase;
+    }
+    void inquiryOutsideTheTablesIsRefused()
+    {
+        QFETCH(QString, refrigerant);
+        QFETCH(QString, pressure);
+        QFETCH(QString, temperature);
+        QFETCH(QString, message);
+        QFETCH(QString, figures);
+        choose(refrigerant);
+        // A state shown before: a refusal leaves nothing of it.
         inquire("10", "60");
         QVERIFY(region()->isVisible());
-        inquire("70", "20");
-        QCOMPARE(cap("ClblL_C_Temp"), QStringLiteral("0.00"));
-        QCOMPARE(cap("ClblG_C_H"), QStringLiteral("0.000"));
-        QVERIFY(cap("ClblL_C_V").isEmpty());
-        QVERIFY(cap("Clbl_Real_V").isEmpty());
+        MessageCapture capture;
+        inquire(pressure, temperature);
+        if (message.isEmpty()) {
+            QCOMPARE(capture.texts(), QStringList());
+            QCOMPARE(shownFigures(), figures);
+            return;
+        }
+        QCOMPARE(capture.texts(), QStringList{message});
+        QCOMPARE(shownFigures(), QStringLiteral("|||||||||||||"));
         QVERIFY(region()->isHidden());
+        // What was typed stays for the user to mend.
+        QCOMPARE(form->findChild<QLineEdit*>("edtPressure")->text(), pressure);
+        QCOMPARE(form->findChild<QLineEdit*>("edtTemperature")->text(), temperature);
+    }
+
+    // The refusal speaks the window's message language (MessageLangID, or
+    // the language the user chose), as the region captions do.
+    void refusalSpeaksTheMessageLanguage_data()
+    {
+        QTest::addColumn<int>("langId");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("messages");  // P -1; T -999; P 5 with T 200
+        const QStringList english{
+            QStringLiteral("The pressure -1 bar(a) is outside the property tables of R134a (0.10 to 38.73 bar(a))."),
+            QStringLiteral(
+                "The temperature -999 deg. C is outside the property tables of R134a (-70.00 to 99.00 deg. C)."),
+            QStringLiteral("The temperature 200 deg. C is outside the property tables of R134a at 5 bar(a) (-70.00 "
+                           "to 180.00 deg. C).")};
+        const QStringList traditional{
+            QStringLiteral("壓力 -1 bar(a) 超出冷媒「R134a」物性表的範圍（0.10 至 38.73 bar(a)）。"),
+            QStringLiteral("溫度 -999 deg. C 超出冷媒「R134a」物性表的範圍（-70.00 至 99.00 deg. C）。"),
+            QStringLiteral("溫度 200 deg. C 超出冷媒「R134a」在 5 bar(a) 時物性表的範圍（-70.00 至 180.00 deg. C）。")};
+        const QStringList simplified{
+            QStringLiteral("压力 -1 bar(a) 超出冷媒「R134a」物性表的范围（0.10 至 38.73 bar(a)）。"),
+            QStringLiteral("温度 -999 deg. C 超出冷媒「R134a」物性表的范围（-70.00 至 99.00 deg. C）。"),
+            QStringLiteral("温度 200 deg. C 超出冷媒「R134a」在 5 bar(a) 时物性表的范围（-70.00 至 180.00 deg. C）。")};
+        QTest::newRow("1033") << 1033 << "_TR" << english;
+        QTest::newRow("1028") << 1028 << "_eng" << traditional;
+        QTest::newRow("2052") << 2052 << "_eng" << simplified;
+        QTest::newRow("0 _eng") << 0 << "_eng" << english;
+        QTest::newRow("0 _RUS") << 0 << "_RUS" << english;
+        QTest::newRow("0 _TR") << 0 << "_TR" << traditional;
+        QTest::newRow("0 _GB") << 0 << "_GB" << simplified;
+    }
+    void refusalSpeaksTheMessageLanguage()
+    {
+        QFETCH(int, langId);
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, messages);
+        appState().MessageLangID = langId;
+        appState().LangSuffix = suffix;
+        MessageCapture capture;
+        inquire("-1", "");
+        inquire("", "-999");
+        inquire("5", "200");
+        QCOMPARE(capture.texts(), messages);
     }
 
     void clearEmptiesTheResultsOnly()
