@@ -90,7 +90,7 @@ QString notesMemoText(const QString& text)
     const qsizetype leftOut = linesFrom(text, from);
     if (cutLines == 0 && leftOut == 0)
         return text;
-    return shown + u'\n' + cutNote(cutLines, leftOut);
+    return cutNote(cutLines, leftOut) + u'\n' + shown;
 }
 
 void setNotesMemoText(QPlainTextEdit* memo, const QString& text)

@@ -9,7 +9,9 @@
 // a break point (minutes). The memo therefore takes at most kMaxNotesLines
 // lines of at most kMaxNotesLineChars characters each, which it shows at
 // once (a tenth of a second at worst). A longer line ends in "…" where it is
-// cut; a text cut either way ends with a line that says what was left out.
+// cut; a text cut either way starts with a line that says what was left
+// out, seen as the window opens (the technical-data notes window has no
+// scroll bar).
 // A text within both bounds is shown as it is. A file at the read bound is
 // within them when its lines take 84 bytes on average: only a file of
 // mostly empty or very short lines is cut for its count of lines.
@@ -24,10 +26,10 @@ inline constexpr qsizetype kMaxNotesLines = 50000;
 inline constexpr qsizetype kMaxNotesLineChars = 10000;
 
 // The text a memo shows of the notes text `text`: `text` itself when it is
-// within both bounds; otherwise its first kMaxNotesLines lines, each cut to
-// kMaxNotesLineChars characters and "…", one to a line (LF), and a last line
-// "[Cut to what this window shows: ...]" that counts the lines cut and the
-// lines left out.
+// within both bounds; otherwise a line "[Cut to what this window shows:
+// ...]" that counts the lines cut and the lines left out, and after it the
+// text's first kMaxNotesLines lines, each cut to kMaxNotesLineChars
+// characters and "…", one to a line (LF).
 QString notesMemoText(const QString& text);
 
 // Shows the notes text `text` in `memo` as notesMemoText gives it.

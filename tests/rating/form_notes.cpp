@@ -167,19 +167,22 @@ private slots:
 
     // A notes file whose lines are few and short enough to show at once is
     // shown as it is (lines end at LF, CR LF and a lone CR); of a longer one
-    // the window shows its first lines, a long line cut at a mark, and says
-    // what it cut in its last line.
+    // the window says first what it cut, then shows the file's first lines,
+    // a long line cut at a mark.
     void longOrManyLinesAreCutAndSaid_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("shown");
         const QString ellipsis(QChar(0x2026));
-        const QString note = QStringLiteral("\n[Cut to what this window shows: ");
+        // What the window shows of a text cut as `said`.
+        auto cut = [](const QString& said, const QString& lines) {
+            return QStringLiteral("[Cut to what this window shows: ") + said + QStringLiteral(".]\n") + lines;
+        };
         const QString longLineCut =
             QStringLiteral("1 line longer than %1 characters ends at \"%2\"").arg(kMaxNotesLineChars).arg(ellipsis);
         const QByteArray longLine(kMaxNotesLineChars + 5000, 'x');
         const QString longLineShown = QString(kMaxNotesLineChars, u'x') + ellipsis;
-        // Lines "line 1" .. "line <n>", each ended by `end`, and as shown.
+        // Lines "line 1" .. "line <n>", each ended by `end`.
         auto lines = [](qsizetype n, const QByteArray& end) {
             QByteArray file;
             for (qsizetype i = 1; i <= n; ++i)
@@ -193,33 +196,33 @@ private slots:
         QTest::newRow("line at the bound") << QByteArray(kMaxNotesLineChars, 'x') + "\r\nend"
                                            << QString(kMaxNotesLineChars, u'x') + QStringLiteral("\nend");
         QTest::newRow("long line") << "before\r\n" + longLine + "\r\nafter"
-                                   << "before\n" + longLineShown + "\nafter" + note + longLineCut + ".]";
+                                   << cut(longLineCut, "before\n" + longLineShown + "\nafter");
         QTest::newRow("two long lines") << longLine + "\r" + longLine
-                                        << longLineShown + "\n" + longLineShown + note +
-                                               QStringLiteral("2 lines longer than %1 characters end at \"%2\".]")
+                                        << cut(QStringLiteral("2 lines longer than %1 characters end at \"%2\"")
                                                    .arg(kMaxNotesLineChars)
-                                                   .arg(ellipsis);
+                                                   .arg(ellipsis),
+                                               longLineShown + "\n" + longLineShown);
         // Cut after the first half of a surrogate pair, the line keeps one
         // character less.
         QString pairs = QStringLiteral("a");
         for (int i = 0; i < kMaxNotesLineChars; ++i)
             pairs += QString::fromUtf8("\xF0\x9F\x98\x80");
         QTest::newRow("surrogate pair at the cut")
-            << pairs.toUtf8() << pairs.left(kMaxNotesLineChars - 1) + ellipsis + note + longLineCut + ".]";
+            << pairs.toUtf8() << cut(longLineCut, pairs.left(kMaxNotesLineChars - 1) + ellipsis);
         // Old Mac line ends: each lone CR ends a line; the last starts none.
         QTest::newRow("lines at the bound, CR") << lines(kMaxNotesLines, "\r") << firstLinesShown + "\n";
         QTest::newRow("a line more, CR") << lines(kMaxNotesLines, "\r") + "last"
-                                         << firstLinesShown + note +
-                                                QStringLiteral("the last line of the file is left out.]");
+                                         << cut(QStringLiteral("the last line of the file is left out"),
+                                                firstLinesShown);
         QTest::newRow("lines beyond, CR LF")
             << lines(kMaxNotesLines + 3, "\r\n")
-            << firstLinesShown + note + QStringLiteral("the last 3 lines of the file are left out.]");
+            << cut(QStringLiteral("the last 3 lines of the file are left out"), firstLinesShown);
         QTest::newRow("only CRs") << QByteArray(kMaxNotesLines + 100, '\r')
-                                  << QString(kMaxNotesLines - 1, u'\n') + note +
-                                         QStringLiteral("the last 100 lines of the file are left out.]");
+                                  << cut(QStringLiteral("the last 100 lines of the file are left out"),
+                                         QString(kMaxNotesLines - 1, u'\n'));
         QTest::newRow("both") << lines(kMaxNotesLines - 1, "\n") + longLine + "\nafter\nend"
-                              << QString::fromLatin1(lines(kMaxNotesLines - 1, "\n")) + longLineShown + note +
-                                     longLineCut + QStringLiteral("; the last 2 lines of the file are left out.]");
+                              << cut(longLineCut + QStringLiteral("; the last 2 lines of the file are left out"),
+                                     QString::fromLatin1(lines(kMaxNotesLines - 1, "\n")) + longLineShown);
     }
     void longOrManyLinesAreCutAndSaid()
     {

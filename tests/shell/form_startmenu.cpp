@@ -432,13 +432,13 @@ private slots:
         QFile notes(e.db.dir() + QStringLiteral("Tdata/VD5_TR.txt"));
         QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(file) == file.size());
         notes.close();
-        const QString shown = QString(kMaxNotesLineChars, u'x') + QChar(0x2026) +
-                              QStringLiteral("\nline").repeated(kMaxNotesLines - 1) +
-                              QStringLiteral(
-                                  "\n[Cut to what this window shows: 1 line longer than %1 characters ends "
-                                  "at \"%2\"; the last 2 lines of the file are left out.]")
+        const QString shown = QStringLiteral(
+                                  "[Cut to what this window shows: 1 line longer than %1 characters ends "
+                                  "at \"%2\"; the last 2 lines of the file are left out.]\n")
                                   .arg(kMaxNotesLineChars)
-                                  .arg(QChar(0x2026));
+                                  .arg(QChar(0x2026)) +
+                              QString(kMaxNotesLineChars, u'x') + QChar(0x2026) +
+                              QStringLiteral("\nline").repeated(kMaxNotesLines - 1);
         Menu m(QStringLiteral("KJ"), 31, QStringLiteral("KJ"));
         auto* memo = m.t->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
         QCOMPARE(memo->toPlainText(), shown);
