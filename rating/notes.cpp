@@ -5,6 +5,7 @@
 #include "engine/base/wholefile.h"
 #include "shell/documents.h"
 #include "shell/modalwindow.h"
+#include "shell/notesmemo.h"
 #include "shell/programfiles.h"
 #include "shell/translation.h"
 
@@ -59,7 +60,7 @@ void TNotesWindow::FormShow()
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo1->setPlainText(text);
+    setNotesMemoText(Memo1, text);
 }
 
 void TNotesWindow::showEvent(QShowEvent* e)

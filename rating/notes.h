@@ -12,7 +12,8 @@
 //   TfrmPerformanceNote2  "Performance Notes"
 //                         Tdata\Performance notes2_GQ<LangSuffix>.txt
 //
-// Each window loads its file when it is shown (translated first); a missing
+// Each window loads its file when it is shown (translated first), a text
+// too long to show at once cut as shell/notesmemo.h says; a missing
 // file gives the message "This file(<path>) is not exist, please contact
 // Corvane!" and an empty window. The windows free themselves when closed.
 #include <QDialog>

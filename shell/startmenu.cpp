@@ -8,6 +8,7 @@
 #include "shell/formwidgets.h"
 #include "shell/mainwindow.h"
 #include "shell/modalwindow.h"
+#include "shell/notesmemo.h"
 #include "shell/programfiles.h"
 #include "shell/translation.h"
 #include "shell/uifonts.h"
@@ -325,7 +326,7 @@ void TfrmTitle::FormShow()
 void TfrmTitle::loadMemo1()
 {
     if (const auto text = readProgramText(Memo1File, QStringLiteral("notes file")))
-        Memo1->setPlainText(*text);
+        setNotesMemoText(Memo1, *text);
     else
         Memo1->clear();
 }

@@ -1,15 +1,18 @@
 // The notes windows and the document buttons of the rating form: which
 // notes file each window reads (series part, language suffix), its text
 // shown read-only, the message and empty window when the file is missing,
-// and the addresses of the technical-data and outline documents.
+// the cut of a notes file too long to show at once, and the addresses of
+// the technical-data and outline documents.
 #include "performanceform_fixture.h"
 
 #include "rating/notes.h"
 #include "shell/documents.h"
+#include "shell/notesmemo.h"
 #include "shell/startmenu.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using perftest::Form;
@@ -159,6 +162,86 @@ private slots:
         QCOMPARE(messages.last(), "This file(" + path + ") is not exist, please contact Corvane!");
         QVERIFY(!messages.last().contains(QDir::separator() == '/' ? '\\' : '/'));
         QVERIFY(w.memo()->toPlainText().isEmpty());
+        w.hide();
+    }
+
+    // A notes file whose lines are few and short enough to show at once is
+    // shown as it is (lines end at LF, CR LF and a lone CR); of a longer one
+    // the window says first what it cut, then shows the file's first lines,
+    // a long line cut at a mark.
+    void longOrManyLinesAreCutAndSaid_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("shown");
+        const QString ellipsis(QChar(0x2026));
+        // What the window shows of a text cut as `said`.
+        auto cut = [](const QString& said, const QString& lines) {
+            return QStringLiteral("[Cut to what this window shows: ") + said + QStringLiteral(".]\n") + lines;
+        };
+        const QString longLineCut =
+            QStringLiteral("1 line longer than %1 characters ends at \"%2\"").arg(kMaxNotesLineChars).arg(ellipsis);
+        const QByteArray longLine(kMaxNotesLineChars + 5000, 'x');
+        const QString longLineShown = QString(kMaxNotesLineChars, u'x') + ellipsis;
+        // Lines "line 1" .. "line <n>", each ended by `end`.
+        auto lines = [](qsizetype n, const QByteArray& end) {
+            QByteArray file;
+            for (qsizetype i = 1; i <= n; ++i)
+                file += "line " + QByteArray::number(i) + end;
+            return file;
+        };
+        const QString firstLinesShown = QString::fromLatin1(lines(kMaxNotesLines, "\n")).chopped(1);
+
+        QTest::newRow("ordinary") << QByteArray("First\r\nsecond\rthird\n\nlast\r\n")
+                                  << QStringLiteral("First\nsecond\nthird\n\nlast\n");
+        QTest::newRow("line at the bound") << QByteArray(kMaxNotesLineChars, 'x') + "\r\nend"
+                                           << QString(kMaxNotesLineChars, u'x') + QStringLiteral("\nend");
+        QTest::newRow("long line") << "before\r\n" + longLine + "\r\nafter"
+                                   << cut(longLineCut, "before\n" + longLineShown + "\nafter");
+        QTest::newRow("two long lines") << longLine + "\r" + longLine
+                                        << cut(QStringLiteral("2 lines longer than %1 characters end at \"%2\"")
+                                                   .arg(kMaxNotesLineChars)
+                                                   .arg(ellipsis),
+                                               longLineShown + "\n" + longLineShown);
+        // Cut after the first half of a surrogate pair, the line keeps one
+        // character less.
+        QString pairs = QStringLiteral("a");
+        for (int i = 0; i < kMaxNotesLineChars; ++i)
+            pairs += QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("surrogate pair at the cut")
+            << pairs.toUtf8() << cut(longLineCut, pairs.left(kMaxNotesLineChars - 1) + ellipsis);
+        // Old Mac line ends: each lone CR ends a line; the last starts none.
+        QTest::newRow("lines at the bound, CR") << lines(kMaxNotesLines, "\r") << firstLinesShown + "\n";
+        QTest::newRow("a line more, CR") << lines(kMaxNotesLines, "\r") + "last"
+                                         << cut(QStringLiteral("the last line of the file is left out"),
+                                                firstLinesShown);
+        QTest::newRow("lines beyond, CR LF")
+            << lines(kMaxNotesLines + 3, "\r\n")
+            << cut(QStringLiteral("the last 3 lines of the file are left out"), firstLinesShown);
+        QTest::newRow("only CRs") << QByteArray(kMaxNotesLines + 100, '\r')
+                                  << cut(QStringLiteral("the last 100 lines of the file are left out"),
+                                         QString(kMaxNotesLines - 1, u'\n'));
+        QTest::newRow("both") << lines(kMaxNotesLines - 1, "\n") + longLine + "\nafter\nend"
+                              << cut(longLineCut + QStringLiteral("; the last 2 lines of the file are left out"),
+                                     QString::fromLatin1(lines(kMaxNotesLines - 1, "\n")) + longLineShown);
+    }
+    void longOrManyLinesAreCutAndSaid()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Tdata")));
+        QFile notes(dir.filePath(QStringLiteral("Tdata/Technical Data notes_eng.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(file) == file.size());
+        notes.close();
+        appState().AppDir = dir.path() + QLatin1Char('/');
+        appState().Language = 0;
+        MessageCapture messages;
+        TfrmTDataNote w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        Form::settle();
+        QCOMPARE(w.memo()->toPlainText(), shown);
+        QVERIFY(messages.texts().isEmpty());
         w.hide();
     }
 

@@ -3,11 +3,13 @@
 #include "engine/base/messages.h"
 #include "shell/documents.h"
 #include "shell/mainwindow.h"
+#include "shell/notesmemo.h"
 #include "shellforms_fixture.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -417,6 +419,33 @@ private slots:
         m.t->English1Click();
         QCOMPARE(m.button("bnPerformance")->text(), QStringLiteral("PERFORMANCE"));
         QCOMPARE(appState().Language, 0);
+    }
+
+    // The series notes are cut as the notes windows cut a text too long to
+    // show at once, on show and on a pick alike.
+    void seriesNotesAreCutAsTheNotesWindowsCutThem()
+    {
+        Env e;
+        QByteArray file = QByteArray(kMaxNotesLineChars + 1, 'x') + '\r';
+        for (qsizetype i = 1; i < kMaxNotesLines + 2; ++i)
+            file += "line\r";
+        QFile notes(e.db.dir() + QStringLiteral("Tdata/VD5_TR.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(file) == file.size());
+        notes.close();
+        const QString shown = QStringLiteral(
+                                  "[Cut to what this window shows: 1 line longer than %1 characters ends "
+                                  "at \"%2\"; the last 2 lines of the file are left out.]\n")
+                                  .arg(kMaxNotesLineChars)
+                                  .arg(QChar(0x2026)) +
+                              QString(kMaxNotesLineChars, u'x') + QChar(0x2026) +
+                              QStringLiteral("\nline").repeated(kMaxNotesLines - 1);
+        Menu m(QStringLiteral("KJ"), 31, QStringLiteral("KJ"));
+        auto* memo = m.t->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        QCOMPARE(memo->toPlainText(), shown);
+        memo->clear();
+        m.pick(1);
+        QCOMPARE(memo->toPlainText(), shown);
+        QVERIFY(e.messages.texts().isEmpty());
     }
 
     void missingNotesFileIsReportedOnce()
