@@ -424,7 +424,8 @@ private:
     // damaged, m_noSupplyProblem keeps the first damage.
     void listSupplies(const QString& remembered);
     // Chooses the listed supply whose entry is `remembered` (the last of
-    // equal entries), else the first; fires nothing only under a blocker.
+    // equal entries), else the first. Its callers block the list's signals:
+    // a supply chosen so is no pick of the user's.
     void chooseSupply(const QString& remembered);
     // A supply typed without a frequency, in a series whose speed range
     // follows the supply's frequency, is refused when the entry is left or

@@ -14,7 +14,6 @@
 #include "engine/checks/limitchecks.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "rating/updown.h"
 #include "shell/formwidgets.h"
