@@ -146,6 +146,9 @@ void TfrmPerformance::connectHandlers()
     for (QLineEdit* e : {EditTE, EditTC, EditRPM, EditLiquidTemp, EditSuctionSH, EditUsefulSH, EditUsefulSH2,
                          EditSuctionSH2, EditSuctionSH2_KJM, EditTE3})
         e->installEventFilter(this);
+    // Leaving the supply entry refuses a typed supply without a frequency
+    // (the list holds the focus for its entry).
+    ComboPower->installEventFilter(this);
 
     connect(UpDownRPM, &TUpDown::clicked, this, step([this] { UpDownRPMClick(UpDownRPM); }));
     connect(UpDownRPM2, &TUpDown::clicked, this, step([this] { UpDownRPM2Click(UpDownRPM2); }));
@@ -281,6 +284,10 @@ void TfrmPerformance::runStep(const std::function<void()>& body)
             m_tableErrorsShown.clear();
     });
     try {
+        // A supply refused when its entry was left is said before any other
+        // handler runs (the leaving click's own handler included).
+        if (outermost)
+            sayRefusedSupply();
         body();
     } catch (const DatabaseError& e) {
         showTableError(e);
@@ -961,6 +968,10 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
     const ChartBatch chartOnce(*this);
     RatingState& s = ratingState();
     const AppState& app = appState();
+    // A supply typed without a frequency is refused once and set back; the
+    // rating runs on the supply set back in its place.
+    refuseSupplyWithoutFrequency();
+    sayRefusedSupply();
     // After the Vi change the next rating first runs once on its own.
     if (s.ViSelectionUsed == 1) {
         s.ViSelectionUsed = 0;
@@ -1189,7 +1200,14 @@ bool TfrmPerformance::eventFilter(QObject* watched, QEvent* e)
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
         // Focus taken by a message box, a menu or another window is no exit.
-        if (edit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        const bool exit = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        // A refused supply is set back at once, before the widget taking the
+        // focus acts (a click's handler or a rating reads the supply set
+        // back); it is said once the focus change has finished, or by the
+        // next handler that runs before that.
+        if (exit && watched == ComboPower && refuseSupplyWithoutFrequency())
+            QTimer::singleShot(0, this, [this] { runStep([this] { sayRefusedSupply(); }); });
+        if (exit && edit)
             QTimer::singleShot(0, this, [this, guard = QPointer<QLineEdit>(edit)] {
                 if (guard)
                     editExited(guard);

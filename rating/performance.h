@@ -423,6 +423,22 @@ private:
     // once while the model stays chosen and left out; when every row is
     // damaged, m_noSupplyProblem keeps the first damage.
     void listSupplies(const QString& remembered);
+    // Chooses the listed supply whose entry is `remembered` (the last of
+    // equal entries), else the first. Its callers block the list's signals:
+    // a supply chosen so is no pick of the user's.
+    void chooseSupply(const QString& remembered);
+    // A supply typed without a frequency, in a series whose speed range
+    // follows the supply's frequency, is refused when the entry is left or
+    // Calculate runs: the entry is set back to a listed supply as the model
+    // change sets back a supply its list does not hold, and the refusal
+    // waits in m_refusedSupply until sayRefusedSupply says it. True when
+    // the entry was refused.
+    bool refuseSupplyWithoutFrequency();
+    // Says the waiting refusal once (nothing when none waits); the supply
+    // set back in its place takes effect as a picked one does when its
+    // frequency is not the one in effect.
+    void sayRefusedSupply();
+    std::optional<QString> m_refusedSupply;
     // The model the supply list was last made for, and the damaged supply
     // rows named since (each is named once while its model stays chosen).
     QString m_suppliesListedFor;

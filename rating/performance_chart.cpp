@@ -14,7 +14,6 @@
 #include "engine/checks/limitchecks.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
-#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "rating/updown.h"
 #include "shell/formwidgets.h"
@@ -796,12 +795,14 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
         UpDownRPM->setMin(6);
         lblRpm_Range->setText(QStringLiteral("( 6 ~ 100 % )"));
     } else if (app.Serial_Type == 34) {
+        // A typed supply without a frequency is refused as on leaving its
+        // entry; the range follows the supply set back in its place.
+        refuseSupplyWithoutFrequency();
+        sayRefusedSupply();
         const QString supply = ComboPower->currentText();
         const int at = supply.indexOf(QLatin1String("Hz"));
         const auto hz = at >= 2 ? StrToInt(supply.mid(at - 2, 2)) : std::nullopt;
-        if (!hz) {
-            showMessage(noSupplyFrequencyMessage(supply), MsgKind::Warning);
-        } else {
+        if (hz) {
             s.SupplyHz = static_cast<int>(*hz);
             UpDownRPM->setMin(s.SupplyHz == 50 ? 30 : 36);
             UpDownRPM->setMax(s.SupplyHz == 50 ? 50 : 60);

@@ -70,6 +70,13 @@ std::optional<int> twoBeforeHz(const QString& text)
     return supplyHzOf(text);
 }
 
+// The series whose speed entry and its range follow the supply's frequency
+// (ComboPowerChange): a supply must give one there.
+bool speedRangeFollowsSupply(int group)
+{
+    return isFrequencyScrewGroup(group) || group == 34;
+}
+
 // The largest magnitude a coefficient of the KJ family's pressure-ratio
 // curve is taken at. The curve gives a ratio of a few units from terms
 // that are powers of the opening (at most 100 %) or, for the
@@ -678,7 +685,6 @@ void TfrmPerformance::listSupplies(const QString& remembered)
     TSafeTable& supplies = dm.tbHz_Volt;
     supplies.First();
     const int count = supplies.RecordCount();
-    int chosen = 0;
     QString firstDamage;
     for (int i = 0; i < count; ++i, supplies.Next()) {
         // A damaged supply row is named and left out of the list.
@@ -695,16 +701,52 @@ void TfrmPerformance::listSupplies(const QString& remembered)
             }
             continue;
         }
-        const QString entry = supplyEntryText(row.volt, row.hz);
-        if (entry == remembered)
-            chosen = ComboPower->count();
-        ComboPower->addItem(entry);
+        ComboPower->addItem(supplyEntryText(row.volt, row.hz));
     }
-    if (ComboPower->count() > 0)
-        ComboPower->setCurrentIndex(chosen);
+    chooseSupply(remembered);
     // A model whose every supply is damaged has none to rate on (an empty
     // supply text would rate on the fallback voltage).
     m_noSupplyProblem = ComboPower->count() == 0 ? firstDamage : QString();
+}
+
+void TfrmPerformance::chooseSupply(const QString& remembered)
+{
+    int chosen = 0;
+    for (int i = 0; i < ComboPower->count(); ++i)
+        if (ComboPower->itemText(i) == remembered)
+            chosen = i;
+    if (ComboPower->count() > 0)
+        ComboPower->setCurrentIndex(chosen);
+}
+
+bool TfrmPerformance::refuseSupplyWithoutFrequency()
+{
+    // (A model without a supply to set back to is refused as a whole.)
+    const QString typed = ComboPower->currentText();
+    if (!speedRangeFollowsSupply(appState().Serial_Type) || twoBeforeHz(typed) || ComboPower->count() == 0)
+        return false;
+    {
+        const QSignalBlocker block(ComboPower);
+        chooseSupply(typed);
+    }
+    m_refusedSupply = typed;
+    return true;
+}
+
+void TfrmPerformance::sayRefusedSupply()
+{
+    if (!m_refusedSupply)
+        return;
+    // Taken before anything is said, so that a modal message (or a
+    // handler it lets run) finds nothing left to say.
+    const QString refused = *std::exchange(m_refusedSupply, std::nullopt);
+    if (const auto hz = twoBeforeHz(ComboPower->currentText()); hz && *hz != ratingState().SupplyHz)
+        ComboPowerChange(ComboPower);
+    const QString text = noSupplyFrequencyMessage(refused);
+    if (ratingState().SilentMode != 1)
+        showMessage(text, MsgKind::Warning);
+    else
+        keepMessage(text, MsgKind::Warning);
 }
 
 void TfrmPerformance::ComboCompTypeChange()
@@ -752,26 +794,28 @@ void TfrmPerformance::ComboPowerChange(QObject* sender)
     if (appState().SerialNo == 33) {
         UpDownRPM->setMin(5);
     } else if (group == 34) {
-        // A supply text without its frequency keeps the frequency as it was.
-        if (const auto hz = twoBeforeHz(supply))
+        // A supply text without its frequency (one being typed) leaves the
+        // speed and its range as they are; left so, it is refused
+        // (refuseSupplyWithoutFrequency).
+        if (const auto hz = twoBeforeHz(supply)) {
             s.SupplyHz = *hz;
-        const bool fifty = s.SupplyHz == 50;
-        UpDownRPM->setMin(fifty ? 30 : 36);
-        UpDownRPM->setMax(fifty ? 50 : 60);
-        EditRPM->setText(fifty ? QStringLiteral("50") : QStringLiteral("60"));
-        rangeText();
+            const bool fifty = s.SupplyHz == 50;
+            UpDownRPM->setMin(fifty ? 30 : 36);
+            UpDownRPM->setMax(fifty ? 50 : 60);
+            EditRPM->setText(fifty ? QStringLiteral("50") : QStringLiteral("60"));
+            rangeText();
+        }
     } else if (group == 35) {
         UpDownRPM->setMin(130);
         UpDownRPM->setMax(225);
         rangeText();
     } else if (isFrequencyScrewGroup(group)) {
+        // As for group 34: nothing for a text without its frequency.
         if (const auto hz = twoBeforeHz(supply)) {
             s.SupplyHz = *hz;
             UpDownRPM->setMax(s.SupplyHz);
             EditRPM->setText(IntToStr(s.SupplyHz));
             lblRpm_Range->setText(QStringLiteral("( 20 ~ ") + EditRPM->text() + QStringLiteral(" Hz )"));
-        } else {
-            showMessage(noSupplyFrequencyMessage(supply), MsgKind::Warning);
         }
     } else if (isFixedSpeedKJGroup(group)) {
         UpDownRPM->setMin(10);
