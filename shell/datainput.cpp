@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -797,7 +798,10 @@ void TfrmDataInput::showEvent(QShowEvent* e)
 void TfrmDataInput::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
+    // A closing window is past its deactivation: the activation the window
+    // system gives it back when a message of its closing has gone wakes
+    // nothing.
+    if (e->type() != QEvent::ActivationChange || m_closing)
         return;
     if (isActiveWindow()) {
         if (!m_active)
@@ -805,10 +809,13 @@ void TfrmDataInput::changeEvent(QEvent* e)
         return;
     }
     // The window's own message boxes and input boxes do not count as leaving
-    // it (the edits stay as typed, the grids as they are); another window of
-    // the program does.
+    // it (the edits stay as typed, the grids as they are, and nothing is
+    // posted again when the box has gone); another window of the program
+    // does. A message box is the window's own whatever window owns it (it
+    // belongs to a window that outlives this one, which frees itself on
+    // close).
     QWidget* next = QApplication::activeWindow();
-    bool own = false;
+    bool own = qobject_cast<QMessageBox*>(next) != nullptr;
     for (QWidget* p = next; p && !own; p = p->parentWidget())
         own = p == this;
     if (m_active && next && !own)
@@ -818,11 +825,13 @@ void TfrmDataInput::changeEvent(QEvent* e)
 void TfrmDataInput::closeEvent(QCloseEvent* e)
 {
     // Pending grid changes are written before the window goes; a row that
-    // cannot be written keeps the window open.
+    // cannot be written, or a text a cell refuses, keeps the window open
+    // (with its one message).
     if (!postAllGrids()) {
         e->ignore();
         return;
     }
+    m_closing = true;
     if (m_active)
         FormDeactivate();
     QMainWindow::closeEvent(e);

@@ -227,6 +227,7 @@ private:
     TAdvExcel* m_excel = nullptr;
     bool m_shown = false;
     bool m_active = false;
+    bool m_closing = false;
 };
 
 // The open data-maintenance window (frmDataInput), nullptr while none is open.
