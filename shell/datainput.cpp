@@ -913,15 +913,19 @@ void TfrmDataInput::FormDeactivate()
     // (the start and end of the heat-loss ramp are a pair).
     TInformRec candidate = s.InformRec;
     QList<const PartLoadEdit*> numbers;
+    const PartLoadEdit* notANumber = nullptr;
     for (const PartLoadEdit& p : partLoadEdits()) {
         QLineEdit* e = partLoadEdit(p.edit);
         const std::optional<double> v = e ? StrToFloat(e->text()) : std::nullopt;
-        if (!v)
+        if (!v) {
+            notANumber = &p;
             break;  // the first text that is not a number ends the storing
+        }
         candidate.*p.field = *v;
         numbers.append(&p);
     }
     const QList<InformProblem> problems = informRecProblems(candidate);
+    bool told = false;
     for (const PartLoadEdit* p : numbers) {
         // So does a number no calculation can use (the settings file would
         // reset it at the next start); that one is told.
@@ -931,13 +935,52 @@ void TfrmDataInput::FormDeactivate()
                                        "%1: %2 cannot be used: %3. It and the fields after it were not stored.")
                             .arg(field, partLoadEdit(p->edit)->text().trimmed(), why),
                         MsgKind::Warning);
+            told = true;
             break;
         }
         s.InformRec.*p->field = candidate.*p->field;
     }
+    if (notANumber && !told)
+        tellPartLoadNotStored(*notANumber);
     for (const PartLoadEdit& p : partLoadEdits())
         if (p.workingAtOnce)
             s.*p.working = s.InformRec.*p.field;
+}
+
+void TfrmDataInput::tellPartLoadNotStored(const PartLoadEdit& stop)
+{
+    // The entry that ended the storing, and the entries after it whose text
+    // says something other than the record holds: what the user typed that
+    // was not stored.
+    const TInformRec& rec = appState().InformRec;
+    QStringList zh, en;
+    bool after = false;
+    for (const PartLoadEdit& p : partLoadEdits()) {
+        if (&p == &stop) {
+            after = true;
+            continue;
+        }
+        const QLineEdit* e = partLoadEdit(p.edit);
+        if (!after || !e)
+            continue;
+        const std::optional<double> v = StrToFloat(e->text());
+        if (v && *v == rec.*p.field)
+            continue;
+        zh << p.edit.mid(3) + quotedTextZh(e->text());
+        en << p.edit.mid(3) + QLatin1Char(' ') + quotedText(e->text());
+    }
+    const QLineEdit* e = partLoadEdit(stop.edit);
+    const QString text = e ? e->text() : QString();
+    QString message =
+        QStringLiteral("%1：%2不是數字，此欄及其後的欄位未儲存").arg(stop.edit.mid(3), quotedTextZh(text));
+    if (!zh.isEmpty())
+        message += QStringLiteral("；其中已變更的欄位：") + zh.join(QStringLiteral("、"));
+    message += QStringLiteral("。\n%1: %2 is not a number. It and the fields after it were not stored")
+                   .arg(stop.edit.mid(3), quotedText(text));
+    if (!en.isEmpty())
+        message += QStringLiteral("; changed among them: ") + en.join(QStringLiteral(", "));
+    message += QLatin1Char('.');
+    showMessage(message, MsgKind::Warning);
 }
 
 // ---------------------------------------------------------------------------

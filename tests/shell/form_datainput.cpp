@@ -732,6 +732,37 @@ private slots:
                  (QStringList{"50|390", "60|460"}));
     }
 
+    // A part-load text that is not a number ends the storing on closing, as
+    // before, and is said once, naming it and the changes after it that were
+    // not stored; the box does not belong to the closing window, and its
+    // going does not wake the window. (Nothing was said, and the changes
+    // were lost.)
+    void partLoadTextThatIsNotANumberIsToldOnClosing()
+    {
+        openAsTheProgramDoes();
+        DesktopMessages boxes;
+        const TInformRec before = appState().InformRec;
+        w->partLoadEdit("edtPartLoad_Capa_Percent_A")->setText("abc");
+        w->partLoadEdit("edtPartLoad_Capa_Percent_C")->setText("7");
+        QVERIFY(w->close());
+        QVERIFY(DesktopMessages::settle(w));
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(boxes.said.size(), 1);
+        const QString said = boxes.said.first().text;
+        QVERIFY2(said.contains("PartLoad_Capa_Percent_A: 'abc' is not a number. It and the fields after it were not "
+                               "stored; changed among them: PartLoad_Capa_Percent_C '7'."),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("PartLoad_Capa_Percent_A：「abc」不是數字")), qPrintable(said));
+        QVERIFY2(!said.contains("Percent_B"), qPrintable(said));  // unchanged: nothing lost there
+        QVERIFY(!boxes.said.first().ownerCloses);
+        const TInformRec& rec = appState().InformRec;
+        QCOMPARE(rec.PartLoad_Capa_Percent_A, before.PartLoad_Capa_Percent_A);
+        QCOMPARE(rec.PartLoad_Capa_Percent_C, before.PartLoad_Capa_Percent_C);
+        // The rest of the program finds the refrigerant filter of its series.
+        QVERIFY(DMAllData().tbRef_Kind.Filtered());
+        QCOMPARE(DMAllData().tbRef_Kind.Filter(), QStringLiteral("SerialNo = 11"));
+    }
+
     // Two equal rows stay two rows: changing or deleting one leaves the other.
     void equalRowsStayDistinct()
     {
@@ -1071,45 +1102,55 @@ private slots:
     }
 
     // Deactivation stores the edits in their order up to the first text that
-    // is not a number; the working variables of the capacity, power,
-    // compression and power-factor coefficients follow at once, those of the
-    // motor efficiency and heat loss at the next start.
+    // is not a number, and says where it stopped; the working variables of
+    // the capacity, power, compression and power-factor coefficients follow
+    // at once, those of the motor efficiency and heat loss at the next start.
     void partLoadEditsStoreUpToTheFirstNonNumber_data()
     {
         QTest::addColumn<QString>("badEdit");  // "" when every text is a new number
         QTest::addColumn<QString>("badText");
-        QTest::addColumn<bool>("stops");  // the storing stops at badEdit
-        QTest::addColumn<int>("told");    // messages: a number no calculation can use is told
+        QTest::addColumn<bool>("stops");      // the storing stops at badEdit
+        QTest::addColumn<QString>("saying");  // the message, in part ("": none)
         QTest::newRow("all numbers") << ""
-                                     << "" << false << 0;
-        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B"
-                                           << "abc" << true << 0;
+                                     << "" << false << "";
+        QTest::newRow("letters in Capa_B")
+            << "edtPartLoad_Capa_Percent_B"
+            << "abc" << true
+            << "PartLoad_Capa_Percent_B: 'abc' is not a number. It and the fields after it were not stored; "
+               "changed among them: PartLoad_Capa_Percent_C '3.5', PartLoad_Power_Percent_A '4.5', ";
         QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A"
-                                       << "1,5" << true << 0;
+                                       << "1,5" << true
+                                       << "PartLoad_PF_A: '1,5' is not a number. It and the fields after it were "
+                                          "not stored; changed among them: PartLoad_PF_B '10.5', ";
         QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C"
-                                              << "" << true << 0;
+                                              << "" << true << "PartLoad_Motor_Effect_C: '' is not a number.";
         QTest::newRow("last one") << "edtHeatLoss_PercentEnd"
-                                  << "9O" << true << 0;
+                                  << "9O" << true
+                                  << "HeatLoss_PercentEnd: '9O' is not a number. It and the fields after it were "
+                                     "not stored.";
         QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A"
-                                            << "1e400" << true << 0;  // not a number
+                                            << "1e400" << true << "PartLoad_Capa_Percent_A: '1e400' is not a number.";
         // Any number a calculation can use is stored.
         QTest::newRow("huge PF_B") << "edtPartLoad_PF_B"
-                                   << "1e308" << false << 0;
+                                   << "1e308" << false << "";
         QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart"
-                                                       << "-5" << false << 0;
+                                                       << "-5" << false << "";
         QTest::newRow("zero limit") << "edtPartLoad_Power_Comp_Limit"
-                                    << "0" << false << 0;
+                                    << "0" << false << "";
         // A heat-loss ramp whose start equals its end (16.5, the number the
         // end edit gets) cannot be used: the storing stops at its start.
-        QTest::newRow("heat-loss start at its end") << "edtHeatLoss_TempStart"
-                                                    << "16.5" << true << 1;
+        QTest::newRow("heat-loss start at its end")
+            << "edtHeatLoss_TempStart"
+            << "16.5" << true
+            << "HeatLoss_TempStart: 16.5 cannot be used: the start and end temperatures of the motor heat loss are "
+               "equal";
     }
     void partLoadEditsStoreUpToTheFirstNonNumber()
     {
         QFETCH(QString, badEdit);
         QFETCH(QString, badText);
         QFETCH(bool, stops);
-        QFETCH(int, told);
+        QFETCH(QString, saying);
         AppState& s = appState();
         const TInformRec before = s.InformRec;
         const AppState workingBefore = s;
@@ -1133,12 +1174,9 @@ private slots:
             QCOMPARE(s.InformRec.*p.field, expected);
             QCOMPARE(s.*p.working, p.workingAtOnce ? expected : workingBefore.*p.working);
         }
-        QCOMPARE(messages->count(), told);
-        if (told > 0)
-            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText +
-                                               " cannot be used: the start and end "
-                                               "temperatures of the motor heat loss are equal"),
-                     qPrintable(messages->last()));
+        QCOMPARE(messages->count(), saying.isEmpty() ? 0 : 1);
+        if (!saying.isEmpty())
+            QVERIFY2(messages->last().contains(saying), qPrintable(messages->last()));
         // Activation shows the record again.
         w->FormActivate();
         for (const PartLoadEdit& p : partLoadEdits())
