@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -797,7 +798,10 @@ void TfrmDataInput::showEvent(QShowEvent* e)
 void TfrmDataInput::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange)
+    // A closing window is past its deactivation: the activation the window
+    // system gives it back when a message of its closing has gone wakes
+    // nothing.
+    if (e->type() != QEvent::ActivationChange || m_closing)
         return;
     if (isActiveWindow()) {
         if (!m_active)
@@ -805,10 +809,13 @@ void TfrmDataInput::changeEvent(QEvent* e)
         return;
     }
     // The window's own message boxes and input boxes do not count as leaving
-    // it (the edits stay as typed, the grids as they are); another window of
-    // the program does.
+    // it (the edits stay as typed, the grids as they are, and nothing is
+    // posted again when the box has gone); another window of the program
+    // does. A message box is the window's own whatever window owns it (it
+    // belongs to a window that outlives this one, which frees itself on
+    // close).
     QWidget* next = QApplication::activeWindow();
-    bool own = false;
+    bool own = qobject_cast<QMessageBox*>(next) != nullptr;
     for (QWidget* p = next; p && !own; p = p->parentWidget())
         own = p == this;
     if (m_active && next && !own)
@@ -818,11 +825,13 @@ void TfrmDataInput::changeEvent(QEvent* e)
 void TfrmDataInput::closeEvent(QCloseEvent* e)
 {
     // Pending grid changes are written before the window goes; a row that
-    // cannot be written keeps the window open.
+    // cannot be written, or a text a cell refuses, keeps the window open
+    // (with its one message).
     if (!postAllGrids()) {
         e->ignore();
         return;
     }
+    m_closing = true;
     if (m_active)
         FormDeactivate();
     QMainWindow::closeEvent(e);
@@ -904,15 +913,19 @@ void TfrmDataInput::FormDeactivate()
     // (the start and end of the heat-loss ramp are a pair).
     TInformRec candidate = s.InformRec;
     QList<const PartLoadEdit*> numbers;
+    const PartLoadEdit* notANumber = nullptr;
     for (const PartLoadEdit& p : partLoadEdits()) {
         QLineEdit* e = partLoadEdit(p.edit);
         const std::optional<double> v = e ? StrToFloat(e->text()) : std::nullopt;
-        if (!v)
+        if (!v) {
+            notANumber = &p;
             break;  // the first text that is not a number ends the storing
+        }
         candidate.*p.field = *v;
         numbers.append(&p);
     }
     const QList<InformProblem> problems = informRecProblems(candidate);
+    bool told = false;
     for (const PartLoadEdit* p : numbers) {
         // So does a number no calculation can use (the settings file would
         // reset it at the next start); that one is told.
@@ -922,13 +935,52 @@ void TfrmDataInput::FormDeactivate()
                                        "%1: %2 cannot be used: %3. It and the fields after it were not stored.")
                             .arg(field, partLoadEdit(p->edit)->text().trimmed(), why),
                         MsgKind::Warning);
+            told = true;
             break;
         }
         s.InformRec.*p->field = candidate.*p->field;
     }
+    if (notANumber && !told)
+        tellPartLoadNotStored(*notANumber);
     for (const PartLoadEdit& p : partLoadEdits())
         if (p.workingAtOnce)
             s.*p.working = s.InformRec.*p.field;
+}
+
+void TfrmDataInput::tellPartLoadNotStored(const PartLoadEdit& stop)
+{
+    // The entry that ended the storing, and the entries after it whose text
+    // says something other than the record holds: what the user typed that
+    // was not stored.
+    const TInformRec& rec = appState().InformRec;
+    QStringList zh, en;
+    bool after = false;
+    for (const PartLoadEdit& p : partLoadEdits()) {
+        if (&p == &stop) {
+            after = true;
+            continue;
+        }
+        const QLineEdit* e = partLoadEdit(p.edit);
+        if (!after || !e)
+            continue;
+        const std::optional<double> v = StrToFloat(e->text());
+        if (v && *v == rec.*p.field)
+            continue;
+        zh << p.edit.mid(3) + quotedTextZh(e->text());
+        en << p.edit.mid(3) + QLatin1Char(' ') + quotedText(e->text());
+    }
+    const QLineEdit* e = partLoadEdit(stop.edit);
+    const QString text = e ? e->text() : QString();
+    QString message =
+        QStringLiteral("%1：%2不是數字，此欄及其後的欄位未儲存").arg(stop.edit.mid(3), quotedTextZh(text));
+    if (!zh.isEmpty())
+        message += QStringLiteral("；其中已變更的欄位：") + zh.join(QStringLiteral("、"));
+    message += QStringLiteral("。\n%1: %2 is not a number. It and the fields after it were not stored")
+                   .arg(stop.edit.mid(3), quotedText(text));
+    if (!en.isEmpty())
+        message += QStringLiteral("; changed among them: ") + en.join(QStringLiteral(", "));
+    message += QLatin1Char('.');
+    showMessage(message, MsgKind::Warning);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,7 +23,8 @@
 // the series grid alone) and loads the 18 part-load edits from the settings
 // record; deactivation (and closing) puts the filter of the current series
 // back and stores the edits into the record, in their order, up to the first
-// text that is not a number.
+// text that is not a number (which is said, naming it and the changes not
+// stored).
 //
 // The window frees itself when closed. installDataInputWindow() makes the
 // about box open it after the right password.
@@ -216,6 +217,9 @@ private:
     void editParamText(const QString& title, const QString& prompt, QString AppState::*global, const QString& field,
                        const char* item, const QString& prefix);
     void setRefKindFiltered(bool filtered);
+    // Says that the storing of the part-load edits ended at `stop`, a text
+    // that is not a number, naming what was typed and not stored.
+    void tellPartLoadNotStored(const PartLoadEdit& stop);
     void applyDataFilter();
     void runImport(const std::function<void()>& action, bool available);
     QLabel* progressLabel(ImportProgress which) const;
@@ -227,6 +231,7 @@ private:
     TAdvExcel* m_excel = nullptr;
     bool m_shown = false;
     bool m_active = false;
+    bool m_closing = false;
 };
 
 // The open data-maintenance window (frmDataInput), nullptr while none is open.

@@ -243,6 +243,7 @@ bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void TDBTableModel::refuseCellText(const QString& why)
 {
+    ++m_refusedTexts;
     // Said once the cell's editor has closed: a modal message while the
     // editor commits (its Return, or its focus lost) runs an event loop in
     // which the message box takes the focus, the editor commits and closes
@@ -635,9 +636,16 @@ void TDBGrid::refresh()
 {
     if (!m_model)
         return;
+    postOrDrop();
+    reread();
+}
+
+void TDBGrid::postOrDrop()
+{
+    // A text the open cell refuses is said and the rest of its row posted.
+    commitOpenEditor();
     if (isModified() && !post())
         cancel();
-    reread();
 }
 
 void TDBGrid::reread()
@@ -699,18 +707,28 @@ void TDBGrid::moveTableTo(int row)
 
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    // (The view commits and closes an open cell editor here.)
+    const int refused = m_model ? m_model->refusedTexts() : 0;
     QTableView::currentChanged(current, previous);
     if (m_syncing || !m_model || !current.isValid())
         return;
     if (previous.isValid() && previous.row() == current.row())
         return;
     if (m_model->isDirty()) {
-        // Leaving a changed row posts it first.
+        // Leaving a changed row posts it first; a text its cell refused
+        // keeps the row (that refusal is the one message).
         const qint64 target = m_model->rowIdAt(current.row());
         const int column = current.column();
-        if (!post()) {
-            if (previous.isValid())
+        if (m_model->refusedTexts() != refused || !post()) {
+            if (previous.isValid()) {
                 setCurrentRowQuietly(previous.row(), previous.column());
+                // A click selects the cell it pressed once this has
+                // returned: the row kept is shown chosen again after it.
+                QTimer::singleShot(0, this, [this] {
+                    if (selectionModel() && currentIndex().isValid())
+                        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+                });
+            }
             return;
         }
         const int row = m_model->rowOfRowId(target);
@@ -727,8 +745,7 @@ void TDBGrid::onTableScrolled()
 {
     if (m_syncing || m_writing || m_posting || !m_model)
         return;
-    if (isModified() && !post())
-        cancel();
+    postOrDrop();
     showTableRow();
 }
 
@@ -739,14 +756,30 @@ void TDBGrid::onTableChanged()
     refresh();
 }
 
-void TDBGrid::commitOpenEditor()
+bool TDBGrid::commitOpenEditor()
 {
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget* editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    if (state() != QAbstractItemView::EditingState || !m_model)
+        return true;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    const int refused = m_model->refusedTexts();
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return m_model->refusedTexts() == refused;
+}
+
+bool TDBGrid::isUntouchedNewRow() const
+{
+    // New rows stand after the stored ones; the grid holds one at a time.
+    const int row = m_model ? m_model->rowCount() - 1 : -1;
+    if (row < 0 || m_model->rowIdAt(row) >= 0)
+        return false;
+    const QSqlRecord now = m_model->record(row);
+    for (int i = 0; i < now.count(); ++i)
+        if (now.isGenerated(i) && !m_newRowFields.value(i, false))
+            return false;
+    return true;
 }
 
 void TDBGrid::discardOpenEditor()
@@ -774,21 +807,39 @@ void TDBGrid::announceWrite()
 
 bool TDBGrid::post()
 {
+    return postPending(true);
+}
+
+bool TDBGrid::postRecord()
+{
+    return postPending(false);
+}
+
+bool TDBGrid::postPending(bool leaving)
+{
     if (!m_model)
         return true;  // nothing to post
     if (m_posting)
         return false;
     m_posting = true;
-    const bool ok = postNow();
+    const bool ok = postNow(leaving);
     m_posting = false;
     return ok;
 }
 
-bool TDBGrid::postNow()
+bool TDBGrid::postNow(bool leaving)
 {
-    commitOpenEditor();
+    // A text the open cell refuses stays unposted with the rest of its row
+    // (the refusal is said once the editor has closed).
+    if (!commitOpenEditor())
+        return false;
     if (!m_model->isDirty())
         return true;
+    if (leaving && isUntouchedNewRow()) {
+        // A new row nobody typed into is left as a cancelled insert.
+        cancel();
+        return true;
+    }
     const QModelIndex cur = currentIndex();
     const int column = cur.isValid() ? cur.column() : firstColumn();
     qint64 keep = cur.isValid() ? m_model->rowIdAt(cur.row()) : -1;
@@ -853,6 +904,10 @@ bool TDBGrid::insertRecord()
     m_syncing = false;
     if (!ok)
         return false;
+    const QSqlRecord primed = m_model->record(row);
+    m_newRowFields.clear();
+    for (int i = 0; i < primed.count(); ++i)
+        m_newRowFields.append(primed.isGenerated(i));
     setCurrentRowQuietly(row, firstColumn());
     return true;
 }
@@ -928,7 +983,7 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
         {"Insert", "+", "Insert record", [](TDBGrid* g) { return g->insertRecord(); }},
         {"Delete", "\xe2\x88\x92", "Delete record", [](TDBGrid* g) { return g->deleteRecord(); }},
         {"Edit", "\xe2\x96\xb2", "Edit record", [](TDBGrid* g) { return g->editRecord(); }},
-        {"Post", "\xe2\x9c\x93", "Post edit", [](TDBGrid* g) { return g->post(); }},
+        {"Post", "\xe2\x9c\x93", "Post edit", [](TDBGrid* g) { return g->postRecord(); }},
         {"Cancel", "\xe2\x9c\x97", "Cancel edit",
          [](TDBGrid* g) {
              g->cancel();

@@ -14,7 +14,10 @@
 //
 // Editing works row by row: the changed cells of a row stay pending until
 // the row is posted, by the navigator's post, by moving to another row, or
-// by post() (the window posts when it closes); cancel drops them. A post
+// by post() (the window posts when it closes); cancel drops them. A new row
+// nothing was typed into is dropped without a word when it is left, as a
+// cancelled insert; a row that cannot be stored is said once and stays as
+// typed, the cursor on it, until it is mended or cancelled. A post
 // writes the row at once (rows are addressed by their rowid, so equal rows
 // stay distinct) and tells every table cursor of that table to re-read. A
 // new row gets the master's link fields; a delete is asked for and written at
@@ -76,6 +79,9 @@ public:
     // changed or removed a row since it was read (an edit or a delete is
     // written only while the row holds what the grid read).
     bool rowChangedElsewhere() const { return m_rowChangedElsewhere; }
+    // How many texts typed into cells were refused so far (each is said once
+    // the cell's editor has closed).
+    int refusedTexts() const { return m_refusedTexts; }
 
     QString selectStatement() const override;
     bool select() override;
@@ -97,7 +103,7 @@ private:
     std::optional<bool> rowAsRead(int row, qint64 rowid, bool* removed);
     void refuseChangedRow(bool removed, RowWrite write);
     // Shows why a text typed into a cell is refused.
-    static void refuseCellText(const QString& why);
+    void refuseCellText(const QString& why);
     // Whether the row a write of `values` leaves (model row `row`, -1 for a
     // new one) holds a value the program could not use: an empty or
     // out-of-range field that must hold a value in range (lastError then
@@ -117,6 +123,7 @@ private:
     QHash<int, QString> m_titles;  // by column
     qint64 m_lastInsertRowId = -1;
     bool m_rowChangedElsewhere = false;
+    int m_refusedTexts = 0;
 };
 
 // A grid bound to one table (TDBGrid).
@@ -147,8 +154,16 @@ public:
     bool insertRecord();
     bool deleteRecord();
     bool editRecord();
-    bool post();
+    // The navigator's post: also a new row nothing was typed into is posted
+    // (and refused for the fields it lacks).
+    bool postRecord();
     void cancel();
+    // Posts what is pending as leaving the row does (moving to another row,
+    // another grid's write, closing the window): a new row nothing was typed
+    // into is dropped without a word. False when something stays pending: a
+    // text the open cell refuses (said once its editor has closed), or a row
+    // that cannot be stored (said; it stays as typed).
+    bool post();
     // Whether the grid holds changes that are not posted yet.
     bool isModified() const;
 
@@ -176,8 +191,16 @@ private:
     // Widths from the titles and the texts shown, until the user sets one.
     void fitColumns();
     int contentWidth(int column) const;
-    bool postNow();
-    void commitOpenEditor();
+    bool postNow(bool leaving);
+    // Before the grid shows other rows: posts what is pending as post()
+    // does; a row that cannot be stored is dropped after its message.
+    void postOrDrop();
+    bool postPending(bool leaving);
+    // Whether the pending change is a new row nothing was typed into.
+    bool isUntouchedNewRow() const;
+    // Commits the open cell editor and closes it; false when its text was
+    // refused.
+    bool commitOpenEditor();
     void discardOpenEditor();
     void fetchAll();
     void announceWrite();
@@ -188,6 +211,9 @@ private:
     QList<DBGridColumn> m_columns;
     QStringList m_masterFields;
     QList<QMetaObject::Connection> m_connections;
+    // Which fields a new row held when it was inserted (the master's link
+    // fields and the like), by column.
+    QList<bool> m_newRowFields;
     bool m_syncing = false;
     bool m_writing = false;
     bool m_posting = false;

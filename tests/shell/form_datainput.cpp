@@ -11,6 +11,7 @@
 #include "shell/datainput.h"
 #include "shell/dbgrid.h"
 #include "shell/formwidgets.h"
+#include "shell/guimessages.h"
 #include "shell/inputbox.h"
 #include "shell/password.h"
 #include "shell/tuningconstants.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,6 +108,71 @@ void chooseRow(TDBGrid* grid, int row)
         col = c;
     grid->setCurrentIndex(grid->model()->index(row, col));
 }
+
+// Messages as a desktop shows them: each one a modal message box, owned as
+// the program owns its boxes, that takes the activation and the focus from
+// the window it is said over while it is up; its OK closes it, and then the
+// window manager gives the activation back to the window that had it (the
+// focus goes back to that window's grid or cell editor). Records each text
+// with whether the box's owner was a window being closed or one that frees
+// itself on close.
+class DesktopMessages {
+public:
+    struct Said {
+        QString text;
+        bool ownerCloses;
+    };
+    DesktopMessages()
+        : m_scope([this](const QString& text, MsgKind, const QString&) {
+              show(text);
+              return MsgAnswer::Ok;
+          })
+    {}
+    QList<Said> said;
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Said& s : said)
+            out << s.text;
+        return out;
+    }
+    // Lets the window system's events run until `window` is active again
+    // (or gone).
+    static bool settle(QWidget* window)
+    {
+        QApplication::processEvents();
+        return !window || !window->isVisible() || QTest::qWaitForWindowActive(window);
+    }
+
+private:
+    void show(const QString& text)
+    {
+        QPointer<QWidget> under = QApplication::activeWindow();
+        QWidget* owner = MessageBoxParent();
+        said.append({text, owner && (owner->testAttribute(Qt::WA_DeleteOnClose) || !owner->isVisible())});
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("message"), text, QMessageBox::Ok, owner);
+        // OK once the box has the activation (or after a bounded number of
+        // looks, should the window system never give it).
+        int looks = 0;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (QApplication::activeWindow() == &box || ++looks > 200)
+                box.accept();
+        });
+        QTimer::singleShot(0, &box, [&box, &poll] {
+            box.activateWindow();
+            poll.start();
+        });
+        box.exec();
+        if (under)
+            QTimer::singleShot(0, under, [under] {
+                if (under && under->isVisible())
+                    under->activateWindow();
+            });
+    }
+    MessageSinkScope m_scope;
+};
 
 }  // namespace
 
@@ -471,6 +538,231 @@ private slots:
         QVERIFY(!w->DBGrid3->tableModel()->isDirty());
     }
 
+    // The window as the program shows it: application-modal and active, with
+    // the series the program has chosen (its refrigerants are the scope
+    // while another window is active).
+    void openAsTheProgramDoes()
+    {
+        delete w;
+        appState().SerialNo = 11;
+        w = new TfrmDataInput;
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
+    // Leaving a new supply row nothing was typed into, under the desktop's
+    // message boxes: it goes without a word and nothing is stored, as a
+    // cancelled insert. (Posted on leaving, it was refused, the box's going
+    // woke the window again, which posted and refused it once more, and
+    // dropped it.)
+    void newRowNothingTypedIntoLeavesWithoutAWord_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("three presses of Up") << "Up";
+        QTest::newRow("a click on another row") << "click";
+        QTest::newRow("another insert") << "insert";
+        QTest::newRow("closing the window") << "close";
+    }
+    void newRowNothingTypedIntoLeavesWithoutAWord()
+    {
+        QFETCH(QString, leave);
+        openAsTheProgramDoes();
+        DesktopMessages boxes;
+        TDBGrid* g = w->DBGrid3;
+        g->setFocus();
+        clickNavigator(w, "DBNavigator5", "Insert");
+        QCOMPARE(g->model()->rowCount(), 3);
+        QCOMPARE(g->currentIndex().row(), 2);
+        if (leave == "Up") {
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(g, Qt::Key_Up);
+                QVERIFY(DesktopMessages::settle(w));
+            }
+        } else if (leave == "click") {
+            const QRect cell = g->visualRect(g->model()->index(0, g->columnOf("Volt")));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        } else if (leave == "insert") {
+            clickNavigator(w, "DBNavigator5", "Insert");
+        } else {
+            QVERIFY(w->close());
+        }
+        QVERIFY(DesktopMessages::settle(w));
+        QCOMPARE(boxes.texts(), QStringList{});
+        QCOMPARE(onDisk(db->dbPath(), "select Hz,Volt from Power where ModelNo=10 order by rowid"),
+                 (QStringList{"50|380", "60|460"}));
+        if (leave == "close") {
+            QTRY_VERIFY(w.isNull());
+            return;
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(g->model()->rowCount(), leave == "insert" ? 3 : 2);
+        QCOMPARE(g->currentIndex().row(), leave == "insert" ? 2 : 0);
+        if (leave != "insert")
+            QVERIFY(!g->isModified());
+    }
+
+    // A new supply row that cannot be stored, posted or left in each way,
+    // under the desktop's message boxes: one message, nothing stored, and
+    // the row stays as typed with the cursor on it until it is mended (then
+    // it posts) or cancelled. (The box's going woke the window again, which
+    // posted and refused the row once more and dropped it with what was
+    // typed.)
+    void newRowThatCannotBeStoredStaysAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");  // into Hz; "" for nothing
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<QString>("then");  // "mend" or "cancel"
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Hz 50, navigator's post") << "50"
+                                                 << "post"
+                                                 << "mend"
+                                                 << "Field 'Volt' cannot be empty";
+        QTest::newRow("Hz 50, Up") << "50"
+                                   << "Up"
+                                   << "cancel"
+                                   << "Field 'Volt' cannot be empty";
+        QTest::newRow("Hz 50, a click on another row") << "50"
+                                                       << "click"
+                                                       << "mend"
+                                                       << "Field 'Volt' cannot be empty";
+        QTest::newRow("Hz 50, closing the window") << "50"
+                                                   << "close"
+                                                   << "cancel"
+                                                   << "Field 'Volt' cannot be empty";
+        QTest::newRow("nothing typed, navigator's post") << ""
+                                                         << "post"
+                                                         << "mend"
+                                                         << "Field 'Hz' cannot be empty";
+    }
+    void newRowThatCannotBeStoredStaysAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, leave);
+        QFETCH(QString, then);
+        QFETCH(QString, said);
+        const QString m10 = "select Hz,Volt from Power where ModelNo=10 order by rowid";
+        openAsTheProgramDoes();
+        DesktopMessages boxes;
+        TDBGrid* g = w->DBGrid3;
+        g->setFocus();
+        clickNavigator(w, "DBNavigator5", "Insert");
+        if (!typed.isEmpty())
+            typeInto(g, 2, "Hz", typed);
+        if (leave == "post") {
+            clickNavigator(w, "DBNavigator5", "Post");
+        } else if (leave == "Up") {
+            QTest::keyClick(g, Qt::Key_Up);
+        } else if (leave == "click") {
+            const QRect cell = g->visualRect(g->model()->index(0, g->columnOf("Volt")));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            QVERIFY(!w->close());
+        }
+        QVERIFY(DesktopMessages::settle(w));
+        QCOMPARE(boxes.texts(), QStringList{said});
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(onDisk(db->dbPath(), m10), (QStringList{"50|380", "60|460"}));
+        QCOMPARE(g->model()->rowCount(), 3);
+        QCOMPARE(g->currentIndex().row(), 2);
+        QCOMPARE(g->selectionModel()->selectedIndexes(), QModelIndexList{g->currentIndex()});  // shown chosen
+        QCOMPARE(g->cellText(2, "Hz"), typed);
+        QVERIFY(g->isModified());
+
+        if (then == "cancel") {
+            clickNavigator(w, "DBNavigator5", "Cancel");
+            QCOMPARE(g->model()->rowCount(), 2);
+            QVERIFY(w->close());
+            QCOMPARE(onDisk(db->dbPath(), m10), (QStringList{"50|380", "60|460"}));
+        } else {
+            if (typed.isEmpty())
+                typeInto(g, 2, "Hz", "50");
+            typeInto(g, 2, "Volt", "400");
+            clickNavigator(w, "DBNavigator5", "Post");
+            QVERIFY(DesktopMessages::settle(w));
+            QCOMPARE(onDisk(db->dbPath(), m10), (QStringList{"50|380", "60|460", "50|400"}));
+            QCOMPARE(g->cellText(2, "Volt"), QStringLiteral("400"));
+        }
+        QCOMPARE(boxes.said.size(), 1);
+    }
+
+    // Closing the window while a cell's editor holds a text the cell
+    // refuses: the window stays open with the one message, said over it, as
+    // it does for a row that cannot be written. (The window closed, the text
+    // was dropped, and the refusal came afterwards over an empty screen.)
+    void closingWithARefusedCellKeepsTheWindow()
+    {
+        openAsTheProgramDoes();
+        DesktopMessages boxes;
+        TDBGrid* g = w->DBGrid3;
+        const QModelIndex idx = g->model()->index(0, g->columnOf("Hz"));
+        g->setFocus();
+        g->setCurrentIndex(idx);
+        g->edit(idx);
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(idx));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("fifty"));
+        QVERIFY(!w->close());
+        QVERIFY(DesktopMessages::settle(w));
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(boxes.texts(), QStringList{"'fifty' is not a valid integer value for field 'Hz'"});
+        QVERIFY(!boxes.said.first().ownerCloses);
+        QCOMPARE(g->cellText(0, "Hz"), QStringLiteral("50"));
+        // A pending change of the row beside it stays pending too.
+        typeInto(g, 0, "Volt", "390");
+        g->setCurrentIndex(idx);
+        g->edit(idx);
+        editor = qobject_cast<QLineEdit*>(g->indexWidget(idx));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("5O"));
+        QVERIFY(!w->close());
+        QVERIFY(DesktopMessages::settle(w));
+        QCOMPARE(boxes.said.size(), 2);
+        QCOMPARE(g->cellText(0, "Volt"), QStringLiteral("390"));
+        QCOMPARE(onDisk(db->dbPath(), "select Hz,Volt from Power where ModelNo=10 order by rowid"),
+                 (QStringList{"50|380", "60|460"}));
+        // Closed as it stands, the window writes the row and goes.
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(boxes.said.size(), 2);
+        QCOMPARE(onDisk(db->dbPath(), "select Hz,Volt from Power where ModelNo=10 order by rowid"),
+                 (QStringList{"50|390", "60|460"}));
+    }
+
+    // A part-load text that is not a number ends the storing on closing, as
+    // before, and is said once, naming it and the changes after it that were
+    // not stored; the box does not belong to the closing window, and its
+    // going does not wake the window. (Nothing was said, and the changes
+    // were lost.)
+    void partLoadTextThatIsNotANumberIsToldOnClosing()
+    {
+        openAsTheProgramDoes();
+        DesktopMessages boxes;
+        const TInformRec before = appState().InformRec;
+        w->partLoadEdit("edtPartLoad_Capa_Percent_A")->setText("abc");
+        w->partLoadEdit("edtPartLoad_Capa_Percent_C")->setText("7");
+        QVERIFY(w->close());
+        QVERIFY(DesktopMessages::settle(w));
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(boxes.said.size(), 1);
+        const QString said = boxes.said.first().text;
+        QVERIFY2(said.contains("PartLoad_Capa_Percent_A: 'abc' is not a number. It and the fields after it were not "
+                               "stored; changed among them: PartLoad_Capa_Percent_C '7'."),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("PartLoad_Capa_Percent_A：「abc」不是數字")), qPrintable(said));
+        QVERIFY2(!said.contains("Percent_B"), qPrintable(said));  // unchanged: nothing lost there
+        QVERIFY(!boxes.said.first().ownerCloses);
+        const TInformRec& rec = appState().InformRec;
+        QCOMPARE(rec.PartLoad_Capa_Percent_A, before.PartLoad_Capa_Percent_A);
+        QCOMPARE(rec.PartLoad_Capa_Percent_C, before.PartLoad_Capa_Percent_C);
+        // The rest of the program finds the refrigerant filter of its series.
+        QVERIFY(DMAllData().tbRef_Kind.Filtered());
+        QCOMPARE(DMAllData().tbRef_Kind.Filter(), QStringLiteral("SerialNo = 11"));
+    }
+
     // Two equal rows stay two rows: changing or deleting one leaves the other.
     void equalRowsStayDistinct()
     {
@@ -810,45 +1102,55 @@ private slots:
     }
 
     // Deactivation stores the edits in their order up to the first text that
-    // is not a number; the working variables of the capacity, power,
-    // compression and power-factor coefficients follow at once, those of the
-    // motor efficiency and heat loss at the next start.
+    // is not a number, and says where it stopped; the working variables of
+    // the capacity, power, compression and power-factor coefficients follow
+    // at once, those of the motor efficiency and heat loss at the next start.
     void partLoadEditsStoreUpToTheFirstNonNumber_data()
     {
         QTest::addColumn<QString>("badEdit");  // "" when every text is a new number
         QTest::addColumn<QString>("badText");
-        QTest::addColumn<bool>("stops");  // the storing stops at badEdit
-        QTest::addColumn<int>("told");    // messages: a number no calculation can use is told
+        QTest::addColumn<bool>("stops");      // the storing stops at badEdit
+        QTest::addColumn<QString>("saying");  // the message, in part ("": none)
         QTest::newRow("all numbers") << ""
-                                     << "" << false << 0;
-        QTest::newRow("letters in Capa_B") << "edtPartLoad_Capa_Percent_B"
-                                           << "abc" << true << 0;
+                                     << "" << false << "";
+        QTest::newRow("letters in Capa_B")
+            << "edtPartLoad_Capa_Percent_B"
+            << "abc" << true
+            << "PartLoad_Capa_Percent_B: 'abc' is not a number. It and the fields after it were not stored; "
+               "changed among them: PartLoad_Capa_Percent_C '3.5', PartLoad_Power_Percent_A '4.5', ";
         QTest::newRow("comma in PF_A") << "edtPartLoad_PF_A"
-                                       << "1,5" << true << 0;
+                                       << "1,5" << true
+                                       << "PartLoad_PF_A: '1,5' is not a number. It and the fields after it were "
+                                          "not stored; changed among them: PartLoad_PF_B '10.5', ";
         QTest::newRow("empty Motor_Effect_C") << "edtPartLoad_Motor_Effect_C"
-                                              << "" << true << 0;
+                                              << "" << true << "PartLoad_Motor_Effect_C: '' is not a number.";
         QTest::newRow("last one") << "edtHeatLoss_PercentEnd"
-                                  << "9O" << true << 0;
+                                  << "9O" << true
+                                  << "HeatLoss_PercentEnd: '9O' is not a number. It and the fields after it were "
+                                     "not stored.";
         QTest::newRow("overflow in Capa_A") << "edtPartLoad_Capa_Percent_A"
-                                            << "1e400" << true << 0;  // not a number
+                                            << "1e400" << true << "PartLoad_Capa_Percent_A: '1e400' is not a number.";
         // Any number a calculation can use is stored.
         QTest::newRow("huge PF_B") << "edtPartLoad_PF_B"
-                                   << "1e308" << false << 0;
+                                   << "1e308" << false << "";
         QTest::newRow("negative heat-loss percentage") << "edtHeatLoss_PercentStart"
-                                                       << "-5" << false << 0;
+                                                       << "-5" << false << "";
         QTest::newRow("zero limit") << "edtPartLoad_Power_Comp_Limit"
-                                    << "0" << false << 0;
+                                    << "0" << false << "";
         // A heat-loss ramp whose start equals its end (16.5, the number the
         // end edit gets) cannot be used: the storing stops at its start.
-        QTest::newRow("heat-loss start at its end") << "edtHeatLoss_TempStart"
-                                                    << "16.5" << true << 1;
+        QTest::newRow("heat-loss start at its end")
+            << "edtHeatLoss_TempStart"
+            << "16.5" << true
+            << "HeatLoss_TempStart: 16.5 cannot be used: the start and end temperatures of the motor heat loss are "
+               "equal";
     }
     void partLoadEditsStoreUpToTheFirstNonNumber()
     {
         QFETCH(QString, badEdit);
         QFETCH(QString, badText);
         QFETCH(bool, stops);
-        QFETCH(int, told);
+        QFETCH(QString, saying);
         AppState& s = appState();
         const TInformRec before = s.InformRec;
         const AppState workingBefore = s;
@@ -872,12 +1174,9 @@ private slots:
             QCOMPARE(s.InformRec.*p.field, expected);
             QCOMPARE(s.*p.working, p.workingAtOnce ? expected : workingBefore.*p.working);
         }
-        QCOMPARE(messages->count(), told);
-        if (told > 0)
-            QVERIFY2(messages->last().contains(badEdit.mid(3) + ": " + badText +
-                                               " cannot be used: the start and end "
-                                               "temperatures of the motor heat loss are equal"),
-                     qPrintable(messages->last()));
+        QCOMPARE(messages->count(), saying.isEmpty() ? 0 : 1);
+        if (!saying.isEmpty())
+            QVERIFY2(messages->last().contains(saying), qPrintable(messages->last()));
         // Activation shows the record again.
         w->FormActivate();
         for (const PartLoadEdit& p : partLoadEdits())
