@@ -21,6 +21,7 @@
 // (instructions per iteration: the inclusive count over the calls).
 #include "../tests/rating/performanceform_fixture.h"
 
+#include "bench/windowbench.h"
 #include "rating/clrgrid.h"
 
 #include <QApplication>
@@ -239,21 +240,5 @@ BENCHMARK(BM_TablePerPoint21x11)->Apply(tableSeries);
 
 int main(int argc, char** argv)
 {
-    // The offscreen platform's notes on every window shown are no results.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (!text.startsWith(QLatin1String("This plugin does not support")))
-            fprintf(stderr, "%s\n", qPrintable(text));
-        if (type == QtFatalMsg)
-            abort();
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DMAllData().CloseAll();
-    return 0;
+    return runWindowBenchmarks(argc, argv, {}, [] { DMAllData().CloseAll(); });
 }

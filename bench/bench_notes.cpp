@@ -13,6 +13,7 @@
 // the blocks of the memo's document, and how much the resident memory of
 // this process grew at its peak (grown_MB).
 #include "../tests/shell/shellforms_fixture.h"
+#include "bench/windowbench.h"
 #include "engine/base/messages.h"
 #include "fixtures/peakmemory.h"
 #include "rating/notes.h"
@@ -194,21 +195,5 @@ BENCHMARK_CAPTURE(BM_StartMenu, OrdinaryLines4MB, Notes::OrdinaryLines4MB)->Appl
 
 int main(int argc, char** argv)
 {
-    // The offscreen platform's notes on every window shown are no results.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (!text.startsWith(QLatin1String("This plugin does not support")))
-            fprintf(stderr, "%s\n", qPrintable(text));
-        if (type == QtFatalMsg)
-            abort();
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    createTableRegistryFirst();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, [] { createTableRegistryFirst(); });
 }

@@ -4,11 +4,10 @@
 // frequency, or rated so, is refused once and set back to the first listed
 // supply, whose frequency the speed range then follows, and a rating runs
 // on that supply.
+#include "fixtures/modalfocus.h"
 #include "performanceform_fixture.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <tuple>
 
@@ -24,14 +23,7 @@ struct ModalSink {
     QList<QPointer<QWidget>> focusAtStart;
     MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
         focusAtStart << QPointer<QWidget>(QApplication::focusWidget());
-        QWidget box;
-        box.setFocusPolicy(Qt::StrongFocus);
-        box.show();
-        box.activateWindow();
-        box.setFocus();
-        QEventLoop loop;
-        QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        loop.exec();
+        takeFocusAsAModalBoxDoes();
         said << text;
         return MsgAnswer::Ok;
     }};

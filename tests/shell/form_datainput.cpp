@@ -6,6 +6,7 @@
 #include "engine/base/numbers.h"
 #include "engine/data/datamodule.h"
 #include "fixtures/fixturedb.h"
+#include "fixtures/modalfocus.h"
 #include "shell/about.h"
 #include "shell/dataimports.h"
 #include "shell/datainput.h"
@@ -514,14 +515,7 @@ private slots:
         w->show();
         QStringList said;
         const MessageSinkScope modal([&said](const QString& text, MsgKind, const QString&) {
-            QWidget box;
-            box.setFocusPolicy(Qt::StrongFocus);
-            box.show();
-            box.activateWindow();
-            box.setFocus();
-            QEventLoop loop;
-            QTimer::singleShot(50, &loop, &QEventLoop::quit);
-            loop.exec();
+            takeFocusAsAModalBoxDoes();
             said << text;
             return MsgAnswer::Ok;
         });
