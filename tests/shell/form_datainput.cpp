@@ -138,8 +138,9 @@ public:
         return out;
     }
     // Lets the window system's events run until `window` is active again
-    // (or gone).
-    static bool settle(QWidget* window)
+    // (or gone: a window that frees itself on close may go while they run).
+    template <typename W>
+    static bool settle(const QPointer<W>& window)
     {
         QApplication::processEvents();
         return !window || !window->isVisible() || QTest::qWaitForWindowActive(window);
