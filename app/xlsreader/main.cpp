@@ -361,6 +361,9 @@ int read(const char* path)
             }
         }
     }
+    // The reader never sets a locale, so printf writes its numbers in the C
+    // locale ('.' as the decimal point) whatever the desktop's, as the
+    // program reads them.
     const bool printed = forEachCell(handle, sheetCount, &rc,
                                      [](unsigned int s, unsigned int r, unsigned int c, const FreeXL_CellValue& v) {
                                          if (v.type == FREEXL_CELL_INT)

@@ -2,6 +2,7 @@
 // how a reader that crashes, hangs, aborts, fails or stops halfway is told.
 // Fake readers are small shell scripts; the real one reads the committed
 // fixtures.
+#include "fixtures/decimalcomma.h"
 #include "fixtures/xlsbook.h"
 #include "fixtures/xlsx.h"
 #include "shell/workbook/excelworkbook.h"
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -247,6 +249,43 @@ TEST_F(XlsReader, TheRealReaderReadsTheWorkbookAndRefusesDamagedOnes)
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
     setXlsReaderMemoryLimitMb(oldLimit);
+}
+
+// On a desktop whose numbers use a decimal comma the reader child (started
+// under the same locale as the program) prints its numbers with a point, and
+// the program reads them so: every cell reads as under the C locale.
+TEST_F(XlsReader, NumbersReadAlikeOnADesktopWithADecimalComma)
+{
+    auto cells = [&] {
+        QString error;
+        const auto wb = ExcelWorkbook::load(workbook, &error);
+        EXPECT_TRUE(wb) << error.toStdString();
+        std::vector<std::pair<int, double>> out;  // kind, number
+        for (int sheet = 0; wb && sheet < wb->sheetCount(); ++sheet)
+            for (int row = 0; row < 200; ++row)
+                for (int col = 0; col < 40; ++col) {
+                    const ExcelCell c = wb->cell(sheet, row, col);
+                    out.emplace_back(int(c.kind), c.number);
+                }
+        return out;
+    };
+    const std::vector<std::pair<int, double>> plain = cells();
+    ASSERT_TRUE(std::any_of(plain.begin(), plain.end(), [](const auto& c) {
+        return c.first == int(ExcelCell::Kind::Number) && c.second != std::trunc(c.second);
+    }));
+    for (const char* name : kDecimalCommaLocales) {
+        SCOPED_TRACE(name);
+        const DecimalCommaLocale locale(name);
+        ASSERT_TRUE(locale.active()) << locale.why().toStdString();
+        const bool had = qEnvironmentVariableIsSet("LC_ALL");
+        const QByteArray before = qgetenv("LC_ALL");
+        qputenv("LC_ALL", name);
+        EXPECT_EQ(cells(), plain);
+        if (had)
+            qputenv("LC_ALL", before);
+        else
+            qunsetenv("LC_ALL");
+    }
 }
 
 TEST_F(XlsReader, TheActiveSheetComesFromTheReader)
