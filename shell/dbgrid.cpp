@@ -223,8 +223,12 @@ bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int
         return QSqlTableModel::setData(index, value, role);
     const QString text = value.toString();
     // Confirming the text as it stands changes nothing (a float keeps every
-    // digit it has).
-    if (text == data(index, Qt::EditRole).toString() && rowIdAt(index.row()) >= 0)
+    // digit it has); nor does leaving an empty cell of a new row empty (an
+    // editor opened on it and closed with nothing or blanks typed): the row's
+    // post says once what it lacks.
+    const QString shown = data(index, Qt::EditRole).toString();
+    const bool stored = rowIdAt(index.row()) >= 0;
+    if ((stored && text == shown) || (!stored && shown.isEmpty() && text.trimmed().isEmpty()))
         return true;
     QVariant converted = value;
     if (const FieldDef* f = fieldDef(index.column())) {

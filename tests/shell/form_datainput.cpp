@@ -556,6 +556,7 @@ private slots:
     {
         QTest::addColumn<QString>("leave");
         QTest::newRow("three presses of Up") << "Up";
+        QTest::newRow("its cell opened by a click, then three presses of Up") << "open, Up";
         QTest::newRow("a click on another row") << "click";
         QTest::newRow("another insert") << "insert";
         QTest::newRow("closing the window") << "close";
@@ -570,7 +571,14 @@ private slots:
         clickNavigator(w, "DBNavigator5", "Insert");
         QCOMPARE(g->model()->rowCount(), 3);
         QCOMPARE(g->currentIndex().row(), 2);
-        if (leave == "Up") {
+        if (leave.startsWith("open")) {
+            // A click on the chosen cell opens its editor (after the double
+            // click's interval); nothing is typed.
+            const QRect cell = g->visualRect(g->currentIndex());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+            QTRY_VERIFY(g->indexWidget(g->currentIndex()) != nullptr);
+        }
+        if (leave.endsWith("Up")) {
             for (int i = 0; i < 3; ++i) {
                 QTest::keyClick(g, Qt::Key_Up);
                 QVERIFY(DesktopMessages::settle(w));
@@ -980,9 +988,11 @@ private slots:
         typeInto(w->DBGrid3, 2, other, other == "Volt" ? "400" : "50");
         typeInto(w->DBGrid3, 2, field, text);
         clickNavigator(w, "DBNavigator5", "Post");
-        QCOMPARE(messages->count(), 2);
-        QCOMPARE(messages->texts().at(0), reason);
-        QCOMPARE(messages->texts().at(1), QStringLiteral("Field '%1' cannot be empty").arg(field));
+        // (Blanks typed into a new row's empty cell leave it as it was: the
+        // post alone says what the row lacks.)
+        const QString lacks = QStringLiteral("Field '%1' cannot be empty").arg(field);
+        const QStringList said = text.trimmed().isEmpty() ? QStringList{lacks} : QStringList{reason, lacks};
+        QCOMPARE(messages->texts(), said);
         QCOMPARE(onDisk(db->dbPath(), m1), stored);
         clickNavigator(w, "DBNavigator5", "Cancel");
         QCOMPARE(column(w->DBGrid3, "Volt"), (QStringList{"380", "460"}));
