@@ -49,10 +49,12 @@ inline QString demoDir()
     return made ? dir->path() + QLatin1Char('/') : QString();
 }
 
-// Fresh program state with the data module open on the demonstration data.
-inline bool openDemoData()
+// Fresh program state with the data module open on the demonstration data:
+// this test program's copy, or the program directory `programDir` (a path
+// ending in '/').
+inline bool openDemoData(const QString& programDir = QString())
 {
-    const QString dir = demoDir();
+    const QString dir = programDir.isEmpty() ? demoDir() : programDir;
     if (dir.isEmpty())
         return false;
     resetRatingLayerState();

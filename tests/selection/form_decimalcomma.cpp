@@ -5,7 +5,6 @@
 // property tables are read afresh under that locale, as by a program started
 // on such a desktop.
 #include "fixtures/decimalcomma.h"
-#include "fixtures/reset_rating.h"
 #include "rating/performanceform_fixture.h"
 #include "selection/selectionform.h"
 #include "shell/transfer.h"
@@ -51,19 +50,13 @@ QStringList shownTexts(QWidget* window)
     return out;
 }
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 void click(QWidget* window, const char* button)
 {
     auto* b = window->findChild<QPushButton*>(QString::fromLatin1(button));
     if (!b)
         qFatal("no button %s", button);
     b->click();
-    settle();
+    perftest::Form::settle();
 }
 
 // What the windows show on a program directory of their own, in the C
@@ -75,15 +68,11 @@ QStringList windowsShow()
     QString error;
     if (!dir.isValid() || !makeDemoProgramDir(dir.path(), &error))
         return {QStringLiteral("no program directory: ") + error};
-    resetRatingLayerState();
+    if (!perftest::openDemoData(dir.path() + QLatin1Char('/')))
+        return {QStringLiteral("no tables")};
     resetSelectionState();
     AppState& app = appState();
-    app.FirstPerformanceShow = false;
-    app.AppDir = dir.path() + QLatin1Char('/');
     app.MessageLangID = 1033;
-    QDir::setCurrent(dir.path());
-    if (!DMAllData().DMAllDataCreate(nullptr, &error))
-        return {QStringLiteral("no tables: ") + error};
     MessageCapture messages;
 
     // The rating form: a fixed-speed screw with its performance table, an
@@ -95,7 +84,7 @@ QStringList windowsShow()
         app.FirstRefrigerantChange = true;
         std::unique_ptr<TfrmPerformance> f(new TfrmPerformance);
         f->show();
-        settle();
+        perftest::Form::settle();
         click(f.get(), "bnCalculate");
         out << QStringLiteral("rating form, series %1:").arg(serialNo) << shownTexts(f.get());
         if (serialNo == 4) {
@@ -118,9 +107,9 @@ QStringList windowsShow()
         s->setAttribute(Qt::WA_DeleteOnClose, false);
         s->show();
         s->FormActivate();
-        settle();
+        perftest::Form::settle();
         s->bnCalculateClick();
-        settle();
+        perftest::Form::settle();
         out << QStringLiteral("selection:") << shownTexts(s.get());
     }
 
@@ -129,7 +118,7 @@ QStringList windowsShow()
     {
         std::unique_ptr<TfrmTransfer> p(new TfrmTransfer);
         p->show();
-        settle();
+        perftest::Form::settle();
         for (const auto& [pressure, temperature] :
              {std::pair{"10", ""}, std::pair{"", "-12.5"}, std::pair{"4", "35"}}) {
             p->findChild<QLineEdit*>(QStringLiteral("edtPressure"))->setText(QLatin1String(pressure));
