@@ -146,8 +146,8 @@ void TfrmPerformance::connectHandlers()
     for (QLineEdit* e : {EditTE, EditTC, EditRPM, EditLiquidTemp, EditSuctionSH, EditUsefulSH, EditUsefulSH2,
                          EditSuctionSH2, EditSuctionSH2_KJM, EditTE3})
         e->installEventFilter(this);
-    // Leaving the supply entry refuses a typed supply without a frequency
-    // (the list holds the focus for its entry).
+    // Leaving the supply entry refuses a typed supply the rating cannot
+    // read (the list holds the focus for its entry).
     ComboPower->installEventFilter(this);
 
     connect(UpDownRPM, &TUpDown::clicked, this, step([this] { UpDownRPMClick(UpDownRPM); }));
@@ -968,9 +968,10 @@ void TfrmPerformance::bnCalculateClick(QObject* sender)
     const ChartBatch chartOnce(*this);
     RatingState& s = ratingState();
     const AppState& app = appState();
-    // A supply typed without a frequency is refused once and set back; the
-    // rating runs on the supply set back in its place.
-    refuseSupplyWithoutFrequency();
+    // A typed supply the rating cannot read (no voltage, or no frequency
+    // where one is needed) is refused once and set back; the rating runs on
+    // the supply set back in its place.
+    refuseUnratableSupply();
     sayRefusedSupply();
     // After the Vi change the next rating first runs once on its own.
     if (s.ViSelectionUsed == 1) {
@@ -1205,7 +1206,7 @@ bool TfrmPerformance::eventFilter(QObject* watched, QEvent* e)
         // focus acts (a click's handler or a rating reads the supply set
         // back); it is said once the focus change has finished, or by the
         // next handler that runs before that.
-        if (exit && watched == ComboPower && refuseSupplyWithoutFrequency())
+        if (exit && watched == ComboPower && refuseUnratableSupply())
             QTimer::singleShot(0, this, [this] { runStep([this] { sayRefusedSupply(); }); });
         if (exit && edit)
             QTimer::singleShot(0, this, [this, guard = QPointer<QLineEdit>(edit)] {

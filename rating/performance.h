@@ -309,6 +309,13 @@ public:
     bool setListIndex(RatingList l, int index);
     // The text of the (editable) supply list; fires nothing.
     void setPowerText(const QString& text);
+    // The supply `text`, as the listed entry of that text or else typed into
+    // the entry; fires nothing. True when the supply shown changed.
+    bool choosePowerText(const QString& text);
+    // Why a supply text cannot be rated on this series: the warning naming
+    // it when it gives no voltage a supply can have, or no frequency where
+    // the list's entries carry one or the speed range follows it.
+    std::optional<QString> supplyProblem(const QString& text) const;
     bool isTicked(RatingTick t) const;
     // A change of the tick runs its click handler, unless `quiet`.
     void setTicked(RatingTick t, bool on, bool quiet = false);
@@ -418,27 +425,31 @@ private:
     void narrowRange(const QString& sql, const QVariantList& params);
     void replaceRange(const QString& sql, const QVariantList& params);
     QString supplyEntryText(const QString& volt, const QString& hz) const;
+    // Whether the supply list's entries carry the frequency ("380V-3-50Hz")
+    // or only the voltage ("380V").
+    bool supplyListShowsFrequency() const;
     // Lists the supplies of the model the model table stands on; `remembered`
-    // stays chosen when the model has it. A damaged supply row is named
-    // once while the model stays chosen and left out; when every row is
-    // damaged, m_noSupplyProblem keeps the first damage.
+    // stays chosen when the model has it, and stays typed in the entry when
+    // the list is made again for the model it was made for. A damaged supply
+    // row is named once while the model stays chosen and left out; when
+    // every row is damaged, m_noSupplyProblem keeps the first damage.
     void listSupplies(const QString& remembered);
     // Chooses the listed supply whose entry is `remembered` (the last of
-    // equal entries), else the first. Its callers block the list's signals:
-    // a supply chosen so is no pick of the user's.
-    void chooseSupply(const QString& remembered);
-    // A supply typed without a frequency, in a series whose speed range
-    // follows the supply's frequency, is refused when the entry is left or
-    // Calculate runs: the entry is set back to a listed supply as the model
-    // change sets back a supply its list does not hold, and the refusal
-    // waits in m_refusedSupply until sayRefusedSupply says it. True when
-    // the entry was refused.
-    bool refuseSupplyWithoutFrequency();
+    // equal entries), else the first; with `keepTyped`, a `remembered` text
+    // the list does not hold stays in the entry instead. Its callers block
+    // the list's signals: a supply chosen so is no pick of the user's.
+    void chooseSupply(const QString& remembered, bool keepTyped = false);
+    // A typed supply the rating cannot read (supplyProblem) is refused when
+    // the entry is left or Calculate runs: the entry is set back to a
+    // listed supply as a model change sets back a supply the new model does
+    // not list, and the refusal waits in m_supplyRefusal until
+    // sayRefusedSupply says it. True when the entry was refused.
+    bool refuseUnratableSupply();
     // Says the waiting refusal once (nothing when none waits); the supply
     // set back in its place takes effect as a picked one does when its
     // frequency is not the one in effect.
     void sayRefusedSupply();
-    std::optional<QString> m_refusedSupply;
+    std::optional<QString> m_supplyRefusal;
     // The model the supply list was last made for, and the damaged supply
     // rows named since (each is named once while its model stays chosen).
     QString m_suppliesListedFor;

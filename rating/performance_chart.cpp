@@ -795,9 +795,9 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
         UpDownRPM->setMin(6);
         lblRpm_Range->setText(QStringLiteral("( 6 ~ 100 % )"));
     } else if (app.Serial_Type == 34) {
-        // A typed supply without a frequency is refused as on leaving its
-        // entry; the range follows the supply set back in its place.
-        refuseSupplyWithoutFrequency();
+        // A typed supply the rating cannot read is refused as on leaving
+        // its entry; the range follows the supply set back in its place.
+        refuseUnratableSupply();
         sayRefusedSupply();
         const QString supply = ComboPower->currentText();
         const int at = supply.indexOf(QLatin1String("Hz"));

@@ -208,12 +208,23 @@ bool TfrmPerformance::convertsTEandTC() const
     return StrToFloat(EditTE->text()).has_value() && StrToFloat(EditTC->text()).has_value();
 }
 
-QString TfrmPerformance::supplyEntryText(const QString& volt, const QString& hz) const
+bool TfrmPerformance::supplyListShowsFrequency() const
 {
     const int serial = appState().SerialNo;
     const bool voltOnly = appState().Serial_Type == 35 || (serial >= 93 && serial <= 97) ||
                           (serial >= 105 && serial <= 107) || serial == 122;
-    return voltOnly ? volt + QStringLiteral("V") : volt + QStringLiteral("V-3-") + hz + QStringLiteral("Hz");
+    return !voltOnly;
+}
+
+QString TfrmPerformance::supplyEntryText(const QString& volt, const QString& hz) const
+{
+    return supplyListShowsFrequency() ? volt + QStringLiteral("V-3-") + hz + QStringLiteral("Hz")
+                                      : volt + QStringLiteral("V");
+}
+
+std::optional<QString> TfrmPerformance::supplyProblem(const QString& text) const
+{
+    return supplyTextProblem(text, supplyListShowsFrequency() || speedRangeFollowsSupply(appState().Serial_Type));
 }
 
 // ---- Refrigerant ----------------------------------------------------------------------
@@ -680,7 +691,8 @@ void TfrmPerformance::listSupplies(const QString& remembered)
     ComboPower->clear();
     TDMAllData& dm = DMAllData();
     const QString listedFor = dm.tbModel.FieldByName(QStringLiteral("ModelNo")).AsString();
-    if (std::exchange(m_suppliesListedFor, listedFor) != listedFor)
+    const bool sameModel = std::exchange(m_suppliesListedFor, listedFor) == listedFor;
+    if (!sameModel)
         m_supplyDamageSaid.clear();
     TSafeTable& supplies = dm.tbHz_Volt;
     supplies.First();
@@ -703,46 +715,65 @@ void TfrmPerformance::listSupplies(const QString& remembered)
         }
         ComboPower->addItem(supplyEntryText(row.volt, row.hz));
     }
-    chooseSupply(remembered);
+    // The list made again for the same model (a rating's own model change,
+    // the form's activation) keeps a supply typed into its entry: the
+    // figures rated on it stay beside it.
+    chooseSupply(remembered, sameModel);
     // A model whose every supply is damaged has none to rate on (an empty
     // supply text would rate on the fallback voltage).
     m_noSupplyProblem = ComboPower->count() == 0 ? firstDamage : QString();
 }
 
-void TfrmPerformance::chooseSupply(const QString& remembered)
+void TfrmPerformance::chooseSupply(const QString& remembered, bool keepTyped)
 {
-    int chosen = 0;
+    int chosen = -1;
     for (int i = 0; i < ComboPower->count(); ++i)
         if (ComboPower->itemText(i) == remembered)
             chosen = i;
-    if (ComboPower->count() > 0)
-        ComboPower->setCurrentIndex(chosen);
+    if (ComboPower->count() == 0)
+        return;
+    ComboPower->setCurrentIndex(std::max(chosen, 0));
+    if (chosen < 0 && keepTyped && !remembered.trimmed().isEmpty())
+        ComboPower->setEditText(remembered);
 }
 
-bool TfrmPerformance::refuseSupplyWithoutFrequency()
+bool TfrmPerformance::choosePowerText(const QString& text)
+{
+    if (ComboPower->currentText() == text)
+        return false;
+    const QSignalBlocker block(ComboPower);
+    const int listed = ComboPower->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (listed >= 0)
+        ComboPower->setCurrentIndex(listed);
+    else
+        ComboPower->setEditText(text);
+    return true;
+}
+
+bool TfrmPerformance::refuseUnratableSupply()
 {
     // (A model without a supply to set back to is refused as a whole.)
     const QString typed = ComboPower->currentText();
-    if (!speedRangeFollowsSupply(appState().Serial_Type) || twoBeforeHz(typed) || ComboPower->count() == 0)
+    const auto problem = supplyProblem(typed);
+    if (!problem || ComboPower->count() == 0)
         return false;
     {
         const QSignalBlocker block(ComboPower);
         chooseSupply(typed);
     }
-    m_refusedSupply = typed;
+    m_supplyRefusal = problem;
     return true;
 }
 
 void TfrmPerformance::sayRefusedSupply()
 {
-    if (!m_refusedSupply)
+    if (!m_supplyRefusal)
         return;
     // Taken before anything is said, so that a modal message (or a
     // handler it lets run) finds nothing left to say.
-    const QString refused = *std::exchange(m_refusedSupply, std::nullopt);
+    const QString text = *std::exchange(m_supplyRefusal, std::nullopt);
     if (const auto hz = twoBeforeHz(ComboPower->currentText()); hz && *hz != ratingState().SupplyHz)
         ComboPowerChange(ComboPower);
-    const QString text = noSupplyFrequencyMessage(refused);
     if (ratingState().SilentMode != 1)
         showMessage(text, MsgKind::Warning);
     else
@@ -796,7 +827,7 @@ void TfrmPerformance::ComboPowerChange(QObject* sender)
     } else if (group == 34) {
         // A supply text without its frequency (one being typed) leaves the
         // speed and its range as they are; left so, it is refused
-        // (refuseSupplyWithoutFrequency).
+        // (refuseUnratableSupply).
         if (const auto hz = twoBeforeHz(supply)) {
             s.SupplyHz = *hz;
             const bool fifty = s.SupplyHz == 50;

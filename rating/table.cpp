@@ -196,6 +196,8 @@ QWidget* TfrmTable::buildInputPage()
     g->addWidget(ComboCompType, row++, 1, 1, 2);
     g->addWidget(label(page, "lbl_Powersupply", "Power supply"), row, 0);
     ComboPower = combo("ComboPower", {}, true);
+    // A supply typed here is rated as typed; Return adds it to no list.
+    ComboPower->setInsertPolicy(QComboBox::NoInsert);
     g->addWidget(ComboPower, row++, 1, 1, 2);
 
     // The part-load row and, in the same place, the speed row.
@@ -539,17 +541,16 @@ void TfrmTable::FormActivate()
     // are).
     // The entry-mode lists take the rating form's (translated) items too.
     for (auto [mine, theirs] :
-         {std::pair{ComboPower, RatingList::Power}, std::pair{ComboCompType, RatingList::CompType},
-          std::pair{ComboRefrigerant, RatingList::Refrigerant}, std::pair{ComboTLiquid, RatingList::TLiquid},
-          std::pair{ComboTGas, RatingList::TGas}}) {
+         {std::pair{ComboCompType, RatingList::CompType}, std::pair{ComboRefrigerant, RatingList::Refrigerant},
+          std::pair{ComboTLiquid, RatingList::TLiquid}, std::pair{ComboTGas, RatingList::TGas}}) {
         const QSignalBlocker block(mine);
         mine->clear();
         for (int i = 0; i < f->listCount(theirs); ++i)
             mine->addItem(f->listItem(theirs, i));
     }
+    showRatingSupply(*f);
     auto same = [&](QComboBox* mine, RatingList theirs) { mine->setCurrentIndex(f->listIndex(theirs)); };
     same(ComboCompType, RatingList::CompType);
-    same(ComboPower, RatingList::Power);
     same(ComboRefrigerant, RatingList::Refrigerant);
     same(ComboTLiquid, RatingList::TLiquid);
     same(ComboTGas, RatingList::TGas);
@@ -583,6 +584,42 @@ void TfrmTable::FormActivate()
     };
     Label1->setText(stripUnit(Label1->text()) + unit);
     Label2->setText(stripUnit(Label2->text()) + unit);
+}
+
+void TfrmTable::showRatingSupply(const TfrmPerformance& f)
+{
+    const QSignalBlocker block(ComboPower);
+    ComboPower->clear();
+    for (int i = 0; i < f.listCount(RatingList::Power); ++i)
+        ComboPower->addItem(f.listItem(RatingList::Power, i));
+    ComboPower->setCurrentIndex(f.listIndex(RatingList::Power));
+    // A supply typed there has no entry of the list.
+    ComboPower->setEditText(f.listText(RatingList::Power));
+}
+
+void TfrmTable::takeSupply(TfrmPerformance& f, bool newModel, QObject* sender)
+{
+    QString supply = ComboPower->currentText();
+    // A supply the rating cannot read is refused once and set back to a
+    // listed one, on which the table is built (as the rating form does).
+    if (const auto problem = f.supplyProblem(supply); problem && ComboPower->count() > 0) {
+        showMessage(*problem, MsgKind::Warning);
+        supply = ComboPower->itemText(0);
+    }
+    // A model chosen here lists supplies of its own: the supply stays when
+    // the model lists it, else the first of them is taken.
+    if (newModel) {
+        bool listed = false;
+        for (int i = 0; i < f.listCount(RatingList::Power) && !listed; ++i)
+            listed = f.listItem(RatingList::Power, i) == supply;
+        if (!listed)
+            supply = f.listCount(RatingList::Power) > 0 ? f.listItem(RatingList::Power, 0) : QString();
+    }
+    if (f.choosePowerText(supply))
+        f.ComboPowerChange(sender);
+    // The entry shows the supply the table is built on, in the list of the
+    // model it is built for.
+    showRatingSupply(f);
 }
 
 void TfrmTable::showEvent(QShowEvent* e)
@@ -657,14 +694,16 @@ void TfrmTable::bnCalculateClick(QObject* sender)
     auto differs = [&](QComboBox* mine, RatingList theirs) { return f->setListIndex(theirs, mine->currentIndex()); };
     // The rating form's change handler runs on the text change.
     auto copyEdit = [&](QLineEdit* mine, RatingEdit theirs) { return f->changeEntryText(theirs, mine->text()); };
-    if (differs(ComboRefrigerant, RatingList::Refrigerant))
+    const bool newRefrigerant = differs(ComboRefrigerant, RatingList::Refrigerant);
+    if (newRefrigerant)
         f->ComboRefrigerantChange(sender);
-    if (differs(ComboCompType, RatingList::CompType)) {
+    const bool newModel = differs(ComboCompType, RatingList::CompType);
+    if (newModel) {
         f->ComboCompTypeChange(sender);
         restoreEco();
     }
-    if (differs(ComboPower, RatingList::Power))
-        f->ComboPowerChange(sender);
+    // The supply by its text: one typed here has no place in the list.
+    takeSupply(*f, newRefrigerant || newModel, sender);
     if (differs(ComboEcoMode, RatingList::EcoMode))
         f->ComboTLiquidChange(sender);
     copyEdit(EditPartLoad, RatingEdit::PartLoad);

@@ -97,6 +97,12 @@ private:
     QWidget* buildPolynomialPage();
     void registerComponent(QWidget* w, const QString& name);
     void writeTEColumns();
+    // The supply list and supply of the rating form, a typed one included.
+    void showRatingSupply(const TfrmPerformance& f);
+    // The rating form takes the supply this window's entry shows, listed or
+    // typed (its change handler runs when it changes); `newModel`: the
+    // refrigerant or model was chosen here, whose list may not hold it.
+    void takeSupply(TfrmPerformance& f, bool newModel, QObject* sender);
     void setCoeffCaption();
     // Fires the rating form's rating once (the economizer tick's handler
     // when it is ticked, else Calculate).

@@ -29,6 +29,28 @@ QString noSupplyFrequencyMessage(const QString& powerText)
            QStringLiteral(" gives no frequency (such as \"400V-3-50Hz\").");
 }
 
+QString noSupplyVoltageMessage(const QString& powerText)
+{
+    const auto range = physicalFieldRange(QStringLiteral("Power"), QStringLiteral("Volt"));
+    return QStringLiteral("The power supply ") + quotedText(powerText, QLatin1Char('"')) +
+           QStringLiteral(" gives no voltage from %1 to %2 V (such as \"400V-3-50Hz\").")
+               .arg(FloatToStr(range->low), FloatToStr(range->high));
+}
+
+std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFrequency)
+{
+    // The ranges a supply row of the tables may hold.
+    auto within = [](const std::optional<int>& v, const char* field) {
+        const auto range = physicalFieldRange(QStringLiteral("Power"), QString::fromLatin1(field));
+        return v && *v >= range->low && *v <= range->high;
+    };
+    if (!within(supplyVoltOf(powerText), "Volt"))
+        return noSupplyVoltageMessage(powerText);
+    if (needsFrequency && !within(supplyHzOf(powerText), "Hz"))
+        return noSupplyFrequencyMessage(powerText);
+    return std::nullopt;
+}
+
 std::optional<int> supplyHzOf(const QString& powerText)
 {
     const qsizetype pos = powerText.indexOf(QLatin1String("Hz"));

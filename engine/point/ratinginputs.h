@@ -35,10 +35,17 @@ void SetCondensingStateAndSubcooling();
 std::optional<int> supplyHzOf(const QString& powerText);
 // The warning for a supply text that gives no frequency.
 QString noSupplyFrequencyMessage(const QString& powerText);
+// The warning for a supply text that gives no voltage a supply can have.
+QString noSupplyVoltageMessage(const QString& powerText);
 // Supply voltage of a power-supply text: everything before the first "V" as
 // an integer ("380V-3-60Hz" -> 380); nothing when there is no "V" or it does
 // not convert.
 std::optional<int> supplyVoltOf(const QString& powerText);
+// Why a supply text (one typed into a supply list) cannot be rated as it
+// stands: it gives no voltage a supply row may hold (1 to 32767 V), or, with
+// `needsFrequency`, no frequency one may hold (10 to 99 Hz); the warning
+// naming the text. Nothing when the rating reads a supply from it.
+std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFrequency);
 
 class TSafeTable;
 

@@ -1,13 +1,21 @@
-// A supply typed into the rating form's supply entry, on the series whose
+// A supply typed into the rating form's supply entry. On the series whose
 // speed range follows the supply's frequency (the frequency screws and the
-// variable-speed KJ series): typing says nothing; a text left without a
+// variable-speed KJ series) typing says nothing; a text left without a
 // frequency, or rated so, is refused once and set back to the first listed
 // supply, whose frequency the speed range then follows, and a rating runs
-// on that supply.
+// on that supply. On every series a typed supply the rating reads stays in
+// the entry, beside its figures and in the report and export, through the
+// rating's own model change; a model or refrigerant the user picks lists
+// its own supplies.
 #include "fixtures/modalfocus.h"
 #include "performanceform_fixture.h"
 
+#include "rating/performanceexport.h"
+#include "rating/performancereport.h"
+#include "shell/workbook/excelworkbook.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <tuple>
 
@@ -69,6 +77,38 @@ void seriesRows()
     QTest::newRow("VD5-AV 41") << 41 << "( 20 ~ 50 Hz )";
     QTest::newRow("VD5-AVI 51") << 51 << "( 20 ~ 50 Hz )";
     QTest::newRow("KJ-V 341") << 341 << "( 30 ~ 50 Hz )";
+}
+
+// Clicks Calculate with the mouse, as a user does (the entry loses the
+// focus to the button).
+void clickCalculate(const Form& w)
+{
+    QTest::mouseClick(w.button("bnCalculate"), Qt::LeftButton);
+    QTest::qWait(20);
+    Form::settle();
+}
+
+// The supply text the print and the export show, each with its unit text.
+struct PrintedSupply {
+    QString report;
+    QString workbook;
+};
+PrintedSupply printAndExport(const Form& w)
+{
+    PrintedSupply out;
+    const ReportPreviewer previous = setReportPreviewer([&out](const ReportPage& page) {
+        if (const ReportItem* item = page.item(QStringLiteral("lbl_Input_3")))
+            out.report = item->text;
+    });
+    w.button("bnPrint")->click();
+    Form::settle();
+    setReportPreviewer(previous);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("rating.xlsx"));
+    if (ExportPerformance(*w.f, target))
+        if (const auto book = ExcelWorkbook::load(target))
+            out.workbook = book->cellText(book->activeSheet(), 11, 5);
+    return out;
 }
 
 }  // namespace
@@ -212,6 +252,147 @@ private slots:
         QCOMPARE(ratingState().SupplyVolt, 380);
 
         // Leaving the entry afterwards says nothing more.
+        leaveForTE(w);
+        QCOMPARE(w.messages.count(), 1);
+    }
+
+    // A supply the model does not list, typed and rated (Calculate clicked
+    // twice): the figures are those of the typed supply, the entry keeps it
+    // through the rating's model change, the print and the export show it,
+    // and the second rating gives the same figures. Series of the plain
+    // screws, the frequency screws, the fixed- and variable-speed KJ and
+    // the lists that show the voltage alone.
+    void typedSupplyStaysBesideItsFigures_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("hz");  // 0: the frequency does not come from the supply
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("VD5 4") << 4 << "575V-3-60Hz" << 60 << QStringList();
+        QTest::newRow("VD5-AV 41") << 41 << "575V-3-60Hz" << 60 << QStringList();
+        QTest::newRow("JZII 22") << 22 << "575V-3-60Hz" << 60 << QStringList();
+        QTest::newRow("KJ 31") << 31 << "575V-3-60Hz" << 60 << QStringList();
+        QTest::newRow("KJ-V 341") << 341 << "575V-3-60Hz" << 60 << QStringList();
+        // No motor current is listed for the voltage: the current is taken
+        // as over the motor's limit.
+        QTest::newRow("KJM 351") << 351 << "575V" << 0
+                                 << QStringList{QStringLiteral("Motor current is out of maximum continuous current.")};
+        QTest::newRow("GQ-V 105") << 105 << "575V" << 0 << QStringList();
+    }
+    void typedSupplyStaysBesideItsFigures()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, typed);
+        QFETCH(int, hz);
+        QFETCH(QStringList, said);
+        Form w(serialNo);
+        QVERIFY(!w.items("ComboPower").contains(typed));
+        const QString listed = w.text("ComboPower");
+        w.calculate();
+        const QStringList onListed = w.results();
+        QVERIFY2(!onListed.at(1).isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+
+        QLineEdit* entry = focusSupplyEntry(w);
+        QVERIFY(entry);
+        typeKeys(entry, typed);
+        w.messages.clear();
+        clickCalculate(w);
+        QCOMPARE(w.messages.texts(), said);
+        QCOMPARE(w.text("ComboPower"), typed);
+        QCOMPARE(ratingState().SupplyVolt, 575);
+        if (hz)
+            QCOMPARE(ratingState().SupplyHz, hz);
+        const QStringList onTyped = w.results();
+        QVERIFY(!onTyped.at(1).isEmpty());
+        QVERIFY(onTyped != onListed);
+
+        w.messages.clear();
+        clickCalculate(w);
+        QCOMPARE(w.messages.texts(), said);
+        QCOMPARE(w.text("ComboPower"), typed);
+        QCOMPARE(w.results(), onTyped);
+
+        const PrintedSupply printed = printAndExport(w);
+        QCOMPARE(printed.report, " " + typed + "  ");
+        QVERIFY2(printed.workbook.startsWith(typed + "  "), qPrintable(printed.workbook));
+        QCOMPARE(w.text("ComboPower"), typed);
+        QCOMPARE(w.items("ComboPower").contains(typed), false);
+
+        // Picked again from the list, the listed supply rates as at first.
+        w.pick("ComboPower", listed);
+        w.calculate();
+        QCOMPARE(w.results(), onListed);
+    }
+
+    // A model or refrigerant the user picks lists its own supplies: the
+    // supply shown stays when the new model lists it, else the first of
+    // them is shown, a typed one too.
+    void pickedModelOrRefrigerantListsItsOwnSupplies()
+    {
+        Form w(4);
+        const QStringList models = w.items("ComboCompType");
+        QVERIFY(models.size() >= 2);
+        w.pick("ComboPower", "460V-3-60Hz");
+        w.pick("ComboCompType", 1);
+        QCOMPARE(w.text("ComboPower"), QStringLiteral("460V-3-60Hz"));
+
+        QLineEdit* entry = focusSupplyEntry(w);
+        QVERIFY(entry);
+        typeKeys(entry, QStringLiteral("575V-3-60Hz"));
+        leaveForTE(w);
+        QCOMPARE(w.text("ComboPower"), QStringLiteral("575V-3-60Hz"));
+        w.pick("ComboCompType", 0);
+        QCOMPARE(w.text("ComboPower"), w.items("ComboPower").first());
+
+        entry = focusSupplyEntry(w);
+        QVERIFY(entry);
+        typeKeys(entry, QStringLiteral("575V-3-60Hz"));
+        leaveForTE(w);
+        QVERIFY(w.items("ComboRefrigerant").size() >= 2);
+        w.pick("ComboRefrigerant", 1);
+        QCOMPARE(w.text("ComboPower"), w.items("ComboPower").first());
+    }
+
+    // A typed supply the rating cannot read (no voltage a supply can have,
+    // or no frequency where the list's entries carry one) is refused once
+    // at Calculate and set back to the first listed supply, on which the
+    // rating runs; the lists that show the voltage alone need no frequency.
+    void supplyTheRatingCannotReadIsRefusedOnce_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString noVolt =
+            QStringLiteral("The power supply \"%1\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").");
+        const QString noHz = QStringLiteral("The power supply \"%1\" gives no frequency (such as \"400V-3-50Hz\").");
+        QTest::newRow("VD5 letters") << 4 << "abc" << noVolt.arg("abc");
+        QTest::newRow("VD5 blank") << 4 << " " << noVolt.arg(" ");
+        QTest::newRow("VD5 0 V") << 4 << "0V-3-50Hz" << noVolt.arg("0V-3-50Hz");
+        QTest::newRow("VD5 40000 V") << 4 << "40000V-3-50Hz" << noVolt.arg("40000V-3-50Hz");
+        QTest::newRow("VD5 no frequency") << 4 << "400V" << noHz.arg("400V");
+        QTest::newRow("VD5 5 Hz") << 4 << "400V-3-05Hz" << noHz.arg("400V-3-05Hz");
+        QTest::newRow("KJ 31 no frequency") << 31 << "400V" << noHz.arg("400V");
+        QTest::newRow("KJM 351 letters") << 351 << "V" << noVolt.arg("V");
+    }
+    void supplyTheRatingCannotReadIsRefusedOnce()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Form w(serialNo);
+        const QString first = w.items("ComboPower").value(0);
+        w.calculate();
+        const QStringList onFirst = w.results();
+        QVERIFY(!onFirst.at(1).isEmpty());
+        QLineEdit* entry = focusSupplyEntry(w);
+        QVERIFY(entry);
+        typeKeys(entry, typed);
+        QCOMPARE(w.text("ComboPower"), typed);
+        w.messages.clear();
+        clickCalculate(w);
+        QCOMPARE(w.messages.texts(), QStringList{message});
+        QCOMPARE(w.text("ComboPower"), first);
+        QCOMPARE(w.results(), onFirst);
         leaveForTE(w);
         QCOMPARE(w.messages.count(), 1);
     }

@@ -6,8 +6,10 @@
 #include "performanceform_fixture.h"
 
 #include "engine/fitting/polyfit.h"
+#include "engine/point/ratinginputs.h"
 #include "fixtures/xlsx.h"
 #include "rating/clrgrid.h"
+#include "rating/performancereport.h"
 #include "rating/table.h"
 #include "rating/tablereport.h"
 #include "shell/workbook/excelworkbook.h"
@@ -795,6 +797,130 @@ private slots:
                  qPrintable(QStringLiteral("%1 points").arg(t->polynomials().Points)));
         delete t.data();
     }
+    // A supply typed into this window's entry (Calculate clicked, with or
+    // without Return first) builds the table on that supply: Return adds
+    // nothing to the list, the input grid, the print and the export show
+    // the typed supply, the rating form's entry holds it, and a cell equals
+    // a rating of the rating form at its point on that supply. A text the
+    // rating cannot read is refused once and the table is built on the
+    // first listed supply, which the entry then shows.
+    void tableIsBuiltOnTheSupplyItsEntryShows_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("withReturn");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("VD5") << 4 << "575V-3-60Hz" << false << QString();
+        QTest::newRow("VD5, Return") << 4 << "575V-3-60Hz" << true << QString();
+        QTest::newRow("VD5-AV, Return") << 41 << "575V-3-60Hz" << true << QString();
+        QTest::newRow("ZF-A") << 91 << "575V-3-60Hz" << false << QString();
+        QTest::newRow("VD5, no voltage, Return")
+            << 4 << "abc" << true
+            << "The power supply \"abc\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").";
+    }
+    void tableIsBuiltOnTheSupplyItsEntryShows()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, typed);
+        QFETCH(bool, withReturn);
+        QFETCH(QString, refusal);
+        TableWindow tw(serialNo);
+        auto* supply = tw.t->component<QComboBox>(QStringLiteral("ComboPower"));
+        const QStringList listed = tw.w.items("ComboPower");
+        QCOMPARE(supply->count(), listed.size());
+        QVERIFY(!listed.contains(typed));
+        QLineEdit* entry = supply->lineEdit();
+        entry->setFocus(Qt::MouseFocusReason);
+        entry->selectAll();
+        QTest::keyClicks(entry, typed);
+        QTest::keyClick(entry, Qt::Key_Delete);  // the list's inline completion
+        if (withReturn)
+            QTest::keyClick(entry, Qt::Key_Return);
+        Form::settle();
+        QCOMPARE(supply->count(), listed.size());
+        QCOMPARE(supply->currentText(), typed);
+
+        tw.w.messages.clear();
+        tw.calculate();
+        const QString built = refusal.isEmpty() ? typed : listed.first();
+        QCOMPARE(tw.w.messages.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(tw.grid("grdInput")->Cells(1, 3), built);
+        QCOMPARE(supply->currentText(), built);
+        QCOMPARE(tw.w.text("ComboPower"), built);
+        QCOMPARE(tw.w.items("ComboPower"), listed);
+
+        ReportPage printed;
+        const ReportPreviewer previous = setReportPreviewer([&printed](const ReportPage& page) { printed = page; });
+        tw.t->component<QPushButton>(QStringLiteral("bnPrint"))->click();
+        setReportPreviewer(previous);
+        QVERIFY(printed.item(QStringLiteral("lbl_Input_14")));
+        QCOMPARE(printed.item(QStringLiteral("lbl_Input_14"))->text, built);
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("table.xlsx"));
+        QVERIFY2(ExportPerformanceTable(tw.t, false, target), qPrintable(tw.w.messages.texts().join(" | ")));
+        const auto book = ExcelWorkbook::load(target);
+        QVERIFY(book);
+        QCOMPARE(book->cellText(0, 11, 25), built);
+
+        // A cell of the middle block against a rating of its point.
+        TColorStringGrid* g = tw.grid("grdTable");
+        const QString te = tw.grid("grdTitle")->Cells(4, 0), tc = g->Cells(0, 10);
+        QStringList cell;
+        for (int k = 0; k < 10; ++k)
+            cell << g->Cells(4, 10 + k);
+        QVERIFY2(StrToFloat(cell.first()).has_value(), qPrintable(cell.first()));
+        const QString speed = tw.edit("EditRPM")->isHidden() ? QString() : tw.edit("EditRPM")->text();
+        // The rating form comes back with its own entries; the supply and
+        // the speed of the table typed into it.
+        tw.t->close();
+        Form::settle();
+        tw.w.f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tw.w.f));
+        QLineEdit* ratingEntry = tw.w.combo("ComboPower")->lineEdit();
+        ratingEntry->setFocus(Qt::MouseFocusReason);
+        ratingEntry->selectAll();
+        QTest::keyClicks(ratingEntry, built);
+        QTest::keyClick(ratingEntry, Qt::Key_Delete);
+        Form::settle();
+        if (!speed.isEmpty())
+            tw.w.type("EditRPM", speed);
+        tw.w.type("EditTE", te);
+        tw.w.type("EditTC", tc);
+        tw.w.calculate();
+        QCOMPARE(ratingState().SupplyVolt, supplyVoltOf(built).value_or(0));
+        QStringList single;
+        for (int k = 1; k <= 10; ++k)
+            single << ratingState().TableCellResults[k];
+        QCOMPARE(cell, single);
+    }
+
+    // A model chosen in this window lists supplies of its own: a listed
+    // supply it also lists stays, a typed one gives way to its first.
+    void modelChosenHereTakesASupplyItLists_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("listed") << "460V-3-60Hz" << true;
+        QTest::newRow("typed") << "575V-3-60Hz" << false;
+    }
+    void modelChosenHereTakesASupplyItLists()
+    {
+        QFETCH(QString, shown);
+        QFETCH(bool, stays);
+        TableWindow tw(4);
+        auto* model = tw.t->component<QComboBox>(QStringLiteral("ComboCompType"));
+        auto* supply = tw.t->component<QComboBox>(QStringLiteral("ComboPower"));
+        QVERIFY(model->count() >= 2);
+        model->setCurrentIndex(model->currentIndex() == 0 ? 1 : 0);
+        supply->setEditText(shown);
+        tw.calculate();
+        QCOMPARE(tw.w.text("ComboCompType"), model->currentText());
+        const QString built = stays ? shown : tw.w.items("ComboPower").first();
+        QCOMPARE(tw.w.text("ComboPower"), built);
+        QCOMPARE(supply->currentText(), built);
+        QCOMPARE(tw.grid("grdInput")->Cells(1, 3), built);
+    }
+
     // The colour grid asks its owner for each cell's brush and font (row
     // before column) and draws the cell with them; fixed cells start from
     // the fixed colour.
