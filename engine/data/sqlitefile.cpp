@@ -8,12 +8,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -114,12 +116,12 @@ QString SqliteFileName::tooLongText(const QString& path, int longest)
                "%2 bytes, in a folder whose path is at most %3 bytes long. Please move it to a shorter path.")
         .arg(pathBytes(path))
         .arg(longest)
-        .arg(longest - nameBytes);
+        .arg(std::max(0, longest - nameBytes));
 }
 
-void SqliteFileName::setDescriptorFolderForTests(const QString& folder)
+QString SqliteFileName::setDescriptorFolderForTests(const QString& folder)
 {
-    descriptorFolder() = QFile::encodeName(folder);
+    return QFile::decodeName(std::exchange(descriptorFolder(), QFile::encodeName(folder)));
 }
 
 bool SqliteFileName::nameFile(QSqlDatabase& db, const QString& path, const QString& options, QString* error)

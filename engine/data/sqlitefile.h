@@ -53,8 +53,9 @@ public:
     static QString tooLongText(const QString& path, int longest);
 
     // The folder of open descriptors that the short names go through
-    // (tests: another folder stands for a system without /proc).
-    static void setDescriptorFolderForTests(const QString& folder);
+    // (tests: another folder stands for a system without /proc). Returns the
+    // folder used before.
+    static QString setDescriptorFolderForTests(const QString& folder);
 
 private:
     int m_folder = -1;
