@@ -6,10 +6,10 @@
 #include "engine/data/schema.h"
 #include "engine/data/sqlitefile.h"
 #include "fixtures/fixturedb.h"
+#include "fixtures/longpaths.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -18,39 +18,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-int bytesOf(const QString& path)
-{
-    return int(QFile::encodeName(path).size());
-}
-
-// Makes the folder below `base` whose path is `bytes` bytes long (parts of at
-// most 200 bytes) and returns its path.
-QString folderOfLength(const QString& base, int bytes)
-{
-    QString path = base;
-    char letter = 'a';
-    while (bytesOf(path) < bytes) {
-        int part = std::min(200, bytes - bytesOf(path) - 1);
-        // Leave no remainder too short for a part of its own.
-        if (const int after = bytes - bytesOf(path) - 1 - part; after > 0 && after < 2)
-            part -= 2;
-        path += QLatin1Char('/') + QString(part, QLatin1Char(letter++));
-    }
-    return QDir().mkpath(path) ? path : QString();
-}
-
-// Every file and folder below `base`, relative to it.
-QStringList entriesBelow(const QString& base)
-{
-    QStringList out;
-    QDirIterator it(base, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out << QDir(base).relativeFilePath(it.next());
-    out.sort();
-    return out;
-}
 
 // A connection to the file `path` named by `name`; closed and removed when
 // the object goes, before `name` releases the folder.
@@ -119,11 +86,11 @@ TEST(SqliteFileName, OpensWritesAndReadsAFileAtAnyPathTheSystemAllows)
         QTemporaryDir base;
         ASSERT_TRUE(base.isValid());
         const QString fileName = QString::fromUtf8(c.fileName);
-        const int nameBytes = bytesOf(fileName) + 1;
-        const QString folder = folderOfLength(base.path(), c.fileBytes - nameBytes);
+        const int nameBytes = pathBytes(fileName) + 1;
+        const QString folder = makeFolderOfLength(base.path(), c.fileBytes - nameBytes);
         ASSERT_FALSE(folder.isEmpty());
         const QString path = folder + QLatin1Char('/') + fileName;
-        ASSERT_EQ(bytesOf(path), c.fileBytes);
+        ASSERT_EQ(pathBytes(path), c.fileBytes);
 
         // The writer of the tables database names its working file alike.
         const QString written = c.linked ? folder + QStringLiteral("/real.sqlite") : path;
@@ -166,9 +133,9 @@ TEST(SqliteFileName, ItsLimitIsSQLitesOwn)
     for (const int extra : {0, 1}) {
         SCOPED_TRACE(extra);
         QTemporaryDir base;
-        const QString folder = folderOfLength(base.path(), SqliteFileName::longestDirectPath() + extra - 14);
+        const QString folder = makeFolderOfLength(base.path(), SqliteFileName::longestDirectPath() + extra - 14);
         const QString path = folder + QStringLiteral("/Tables.sqlite");
-        ASSERT_EQ(bytesOf(path), SqliteFileName::longestDirectPath() + extra);
+        ASSERT_EQ(pathBytes(path), SqliteFileName::longestDirectPath() + extra);
         bool wrote = false;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sqlitefile-plain"));
@@ -189,7 +156,7 @@ TEST(SqliteFileName, RefusesAPathTooLongWithHowLongItMayBe)
 {
     FixtureDb app;
     QTemporaryDir base;
-    const QString folder = folderOfLength(base.path(), 600);
+    const QString folder = makeFolderOfLength(base.path(), 600);
     ASSERT_FALSE(folder.isEmpty());
     const QString path = folder + QStringLiteral("/Tables.sqlite");
     ASSERT_TRUE(writeTablesDatabase(path, {{"Serial", {"SerialName", "SerialNo"}, {{"JZ", 21}}}}, nullptr));
@@ -208,7 +175,7 @@ TEST(SqliteFileName, RefusesAPathTooLongWithHowLongItMayBe)
     const int direct = SqliteFileName::longestDirectPath();
     const int any = SqliteFileName::longestPath();
     QString tooLong = base.path();
-    while (bytesOf(tooLong) <= any)
+    while (pathBytes(tooLong) <= any)
         tooLong += QLatin1Char('/') + QString(200, QLatin1Char('x'));
     tooLong += QStringLiteral("/Tables.sqlite");
     const Case cases[] = {
@@ -225,13 +192,13 @@ TEST(SqliteFileName, RefusesAPathTooLongWithHowLongItMayBe)
             EXPECT_EQ(con.named, c.opens) << con.error.toStdString();
             if (!c.opens) {
                 EXPECT_TRUE(con.error.contains(QStringLiteral("too long"))) << con.error.toStdString();
-                EXPECT_TRUE(con.error.contains(QStringLiteral("%1 bytes").arg(bytesOf(c.path))))
+                EXPECT_TRUE(con.error.contains(QStringLiteral("%1 bytes").arg(pathBytes(c.path))))
                     << con.error.toStdString();
                 EXPECT_TRUE(con.error.contains(QStringLiteral("at most %1 bytes").arg(c.longest)))
                     << con.error.toStdString();
                 // The folder it may be in: the limit less the file's name.
                 EXPECT_TRUE(con.error.contains(
-                    QStringLiteral("at most %1 bytes long").arg(c.longest - bytesOf(QFileInfo(c.path).fileName()) - 1)))
+                    QStringLiteral("at most %1 bytes long").arg(c.longest - pathBytes(QFileInfo(c.path).fileName()) - 1)))
                     << con.error.toStdString();
             }
         }
