@@ -176,7 +176,8 @@ bool TDMAllData::DMAllDataCreate(MainWindowHooks* hooks, QString* error)
         // Another instance may be writing: wait for it rather than fail.
         QString why;
         if (!m_file.nameFile(db, path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), &why))
-            return fail(QStringLiteral("The tables database \"%1\" cannot be opened: %2").arg(QDir::toNativeSeparators(path), why));
+            return fail(QStringLiteral("The tables database \"%1\" cannot be opened: %2")
+                            .arg(QDir::toNativeSeparators(path), why));
         if (!db.open())
             return fail(QStringLiteral("The tables database \"%1\" cannot be opened: %2")
                             .arg(QDir::toNativeSeparators(path), db.lastError().text()));

@@ -197,8 +197,8 @@ TEST(SqliteFileName, RefusesAPathTooLongWithHowLongItMayBe)
                 EXPECT_TRUE(con.error.contains(QStringLiteral("at most %1 bytes").arg(c.longest)))
                     << con.error.toStdString();
                 // The folder it may be in: the limit less the file's name.
-                EXPECT_TRUE(con.error.contains(
-                    QStringLiteral("at most %1 bytes long").arg(c.longest - pathBytes(QFileInfo(c.path).fileName()) - 1)))
+                EXPECT_TRUE(con.error.contains(QStringLiteral("at most %1 bytes long")
+                                                   .arg(c.longest - pathBytes(QFileInfo(c.path).fileName()) - 1)))
                     << con.error.toStdString();
             }
         }

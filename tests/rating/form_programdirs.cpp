@@ -29,8 +29,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
 #include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -145,7 +145,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(p.file(QStringLiteral("Tables.sqlite-journal"))));
 
         // The program's own files, named with its backslashes.
-        QCOMPARE(programFile(QStringLiteral("Img\\corvane_main1.jpg")), p.file(QStringLiteral("Img/corvane_main1.jpg")));
+        QCOMPARE(programFile(QStringLiteral("Img\\corvane_main1.jpg")),
+                 p.file(QStringLiteral("Img/corvane_main1.jpg")));
         QVERIFY(!readPictureFile(programFile(QStringLiteral("Img\\Logo.jpg"))).isNull());
         QCOMPARE(programFile(appDir + QStringLiteral("TDATA\\technical data notes_eng.txt")),
                  p.file(QStringLiteral("Tdata/Technical Data notes_eng.txt")));
@@ -156,8 +157,8 @@ private slots:
         TfrmTDataNote technicalData;
         TfrmPerformanceNote performance;
         TfrmPerformanceNote2 performance2;
-        for (const TNotesWindow* notes : std::initializer_list<const TNotesWindow*>{&technicalData, &performance,
-                                                                                     &performance2}) {
+        for (const TNotesWindow* notes :
+             std::initializer_list<const TNotesWindow*>{&technicalData, &performance, &performance2}) {
             const QString path = programFile(notes->notesFileName());
             QVERIFY2(path.startsWith(p.file(QStringLiteral("Tdata/"))), qPrintable(path));
             QVERIFY2(readProgramText(notes->notesFileName(), QStringLiteral("notes file")).has_value(),
@@ -191,7 +192,8 @@ private slots:
         QFETCH(bool, odd);
         const ProgramDir p(bytes, odd);
         QVERIFY(p.made);
-        for (const QString& from : {programPath(), QStringLiteral(CS_XLSREADER_PATH), QStringLiteral(CS_NETWORK_MODULE)})
+        for (const QString& from :
+             {programPath(), QStringLiteral(CS_XLSREADER_PATH), QStringLiteral(CS_NETWORK_MODULE)})
             QVERIFY(placeFile(from, p.file(QFileInfo(from).fileName())));
         QVERIFY(QFile::remove(p.file(QStringLiteral("Inform"))));
         QVERIFY(QDir(p.file(QStringLiteral("Temp"))).removeRecursively());

@@ -32,7 +32,8 @@ TEST(ProgramFile, ConvertsOnlyTheProgramsOwnPart)
     };
     const Case cases[] = {
         {"relative", QStringLiteral("Img\\Logo.jpg"), dir + QStringLiteral("Img/Logo.jpg")},
-        {"relative, other case, blanks around", QStringLiteral("  img\\LOGO.JPG "), dir + QStringLiteral("Img/Logo.jpg")},
+        {"relative, other case, blanks around", QStringLiteral("  img\\LOGO.JPG "),
+         dir + QStringLiteral("Img/Logo.jpg")},
         {"relative with '/'", QStringLiteral("Tdata/Notes.txt"), dir + QStringLiteral("Tdata/Notes.txt")},
         {"program directory + name", dir + QStringLiteral("Tdata\\Notes.txt"), dir + QStringLiteral("Tdata/Notes.txt")},
         {"program directory + name, other case", dir + QStringLiteral("TDATA\\notes.TXT"),
