@@ -13,12 +13,14 @@
 #include "fixtures/demodir.h"
 #include "fixtures/longpaths.h"
 #include "fixtures/reset_rating.h"
+#include "fixtures/testenv.h"
 #include "rating/notes.h"
 #include "shell/excelexport.h"
 #include "shell/mainwindow.h"
 #include "shell/programfiles.h"
 #include "shell/settingsfile.h"
 #include "shell/translation.h"
+#include "shell/workbook/xlsprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +176,16 @@ private slots:
                                 p.file(QStringLiteral("output/rating.xlsx")), &error),
                  qPrintable(error));
         QVERIFY(QFileInfo(p.file(QStringLiteral("output/rating.xlsx"))).isFile());
+        // An import's workbook, read by the .xls reader beside the program.
+        QVERIFY(placeFile(QStringLiteral(CS_XLSREADER_PATH), p.file(QStringLiteral("xlsreader"))));
+        QVERIFY(QFile::copy(sourcePath(QStringLiteral("tests/fixtures/xls/points.xls")),
+                            p.file(QStringLiteral("Data_CST.xls"))));
+        const QString reader = setXlsReaderProgram(p.file(QStringLiteral("xlsreader")));
+        const std::optional<XlsContent> book =
+            readXlsInChildProcess(programFile(appDir + QStringLiteral("DATA_CST.XLS")), &error);
+        setXlsReaderProgram(reader);
+        QVERIFY2(book.has_value(), qPrintable(error));
+        QVERIFY(!book->cells.isEmpty());
         // The settings file, written through a working file and renamed.
         appState().InformRec.Vi_Power = 0.5;
         QVERIFY(saveInformFile());
