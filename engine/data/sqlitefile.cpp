@@ -113,7 +113,7 @@ QString SqliteFileName::tooLongText(const QString& path, int longest)
     const int nameBytes = pathBytes(QFileInfo(path).fileName()) + 1;  // with its '/'
     return QStringLiteral(
                "its path is too long for this system: %1 bytes, where a file can be opened at a path of at most "
-               "%2 bytes, in a folder whose path is at most %3 bytes long. Please move it to a shorter path.")
+               "%2 bytes, in a folder whose path is at most %3 bytes long. Please move its folder to a shorter path.")
         .arg(pathBytes(path))
         .arg(longest)
         .arg(std::max(0, longest - nameBytes));
