@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   qt6-translations-l10n
   libshp-dev libfreexl-dev libquazip1-qt6-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

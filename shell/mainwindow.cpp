@@ -103,9 +103,10 @@ QString makerMarkPicture()
     return QStringLiteral("Img\\corvane_icon.jpg");
 }
 
+// The program directory as it is, with a trailing '/' (a backslash in it is
+// a character of a folder's name).
 QString withSlash(QString dir)
 {
-    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;

@@ -27,13 +27,24 @@ QSet<QString>& reported()
     return set;
 }
 
+// The program directory with a trailing '/', as it is: a backslash in it is
+// a character of a folder's name (Linux allows it), not a separator.
 QString appDir()
 {
     QString dir = appState().AppDir;
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath();
-    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
     return dir;
+}
+
+// A name of the program's own, relative to its directory and written with
+// Windows' separators ("Img\corvane_main1.jpg"), with Linux's.
+QString relativeName(QString name)
+{
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name;
 }
 
 // Pictures being read on a worker thread, by path.
@@ -47,17 +58,36 @@ QHash<QString, std::shared_future<QImage>>& preloaded()
 
 QString programFile(const QString& path)
 {
-    QString p = path.trimmed();
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QDir::isRelativePath(p))
-        p = appDir() + QLatin1Char('/') + p;
+    const QString trimmed = path.trimmed();
+    const QString dir = appDir();
+    // Only the program's own part of the name has Windows' separators: the
+    // program directory (of a name built as AppDir + "Tdata\...") and any
+    // other absolute path, such as a file the user chose, are taken as they
+    // are.
+    QString p;
+    bool inDir = true;
+    if (trimmed.startsWith(dir)) {
+        p = dir + relativeName(trimmed.mid(dir.size()));
+    } else if (const QString relative = relativeName(trimmed); QDir::isRelativePath(relative)) {
+        p = dir + relative;
+    } else {
+        p = trimmed;
+        inDir = false;
+    }
     p = QDir::cleanPath(p);
     if (QFileInfo::exists(p))
         return p;
 
-    // Walk from the root, matching each missing part without regard to case.
-    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Walk from the program directory (or, for a name outside it, from the
+    // root), matching each missing part without regard to case.
     QString current = p.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    QString walked = p;
+    const QString base = QDir::cleanPath(dir);
+    if (inDir && base != QLatin1String("/") && p.startsWith(base + QLatin1Char('/'))) {
+        current = base;
+        walked = p.mid(base.size());
+    }
+    const QStringList parts = walked.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
         const QString exact = current.isEmpty() ? part : QDir(current).filePath(part);

@@ -10,10 +10,14 @@
 class PictureBox;
 class QImage;
 
-// Resolves `path` (absolute, or relative to appState().AppDir; '\' or '/'
-// separators) part by part, case-insensitively where the exact name does not
-// exist. Parts that exist in no case are kept as written, so the result is
-// always a usable path (for a file about to be created, too).
+// Resolves `path` part by part, case-insensitively where the exact name does
+// not exist. `path` is a name of the program's own, relative to
+// appState().AppDir ('\' or '/' separators), or AppDir followed by such a
+// name, or any other absolute path. Only the program's own part has its
+// backslashes taken as separators: the program directory and any other
+// absolute path are taken as written, since a backslash is a character of a
+// Linux file name. Parts that exist in no case are kept as written, so the
+// result is always a usable path (for a file about to be created, too).
 QString programFile(const QString& path);
 
 // Shows one clear message the first time a given file is found missing in

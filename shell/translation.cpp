@@ -237,7 +237,7 @@ QString languageFilePath(const QString& langName)
     QString dir = appState().AppDir;
     if (dir.isEmpty())
         dir = QCoreApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
+    if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return QDir::cleanPath(dir + langName + QStringLiteral(".lng"));
 }

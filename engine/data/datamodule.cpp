@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -159,14 +160,24 @@ bool TDMAllData::DMAllDataCreate(MainWindowHooks* hooks, QString* error)
     CloseAll();
 
     const QString path = programDirFile(QString::fromLatin1(kTablesFileName));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        // A program directory deeper than the system reaches holds no file
+        // it can find.
+        const QString expected = QDir(appState().AppDir).filePath(QString::fromLatin1(kTablesFileName));
+        if (QFile::encodeName(expected).size() > SqliteFileName::longestPath())
+            return fail(QStringLiteral("The tables database \"%1\" cannot be opened: %2")
+                            .arg(QString::fromLatin1(kTablesFileName),
+                                 SqliteFileName::tooLongText(expected, SqliteFileName::longestPath())));
         return fail(QStringLiteral("The tables database \"%1\" is missing in %2.")
                         .arg(QString::fromLatin1(kTablesFileName), QDir::toNativeSeparators(appState().AppDir)));
+    }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName());
-        db.setDatabaseName(path);
         // Another instance may be writing: wait for it rather than fail.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QString why;
+        if (!m_file.nameFile(db, path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), &why))
+            return fail(QStringLiteral("The tables database \"%1\" cannot be opened: %2")
+                            .arg(QDir::toNativeSeparators(path), why));
         if (!db.open())
             return fail(QStringLiteral("The tables database \"%1\" cannot be opened: %2")
                             .arg(QDir::toNativeSeparators(path), db.lastError().text()));
@@ -252,6 +263,8 @@ void TDMAllData::CloseAll()
         }
         QSqlDatabase::removeDatabase(ConnectionName());
     }
+    // The connection is gone: the folder its name went through may close.
+    m_file.release();
     m_open = false;
     m_path.clear();
 }

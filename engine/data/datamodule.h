@@ -13,6 +13,7 @@
 // Start-up: the main window sets appState().AppDir, then calls
 // DMAllData().DMAllDataCreate(hooks). Tests use tests/fixtures/fixturedb.h.
 #include "engine/data/safetable.h"
+#include "engine/data/sqlitefile.h"
 
 #include <QString>
 #include <array>
@@ -109,7 +110,9 @@ public:
     // An empty Param gives empty texts and 0 for unit and language.
     // False (and `error` says why; the data module stays closed) when the
     // database or one of the tables cannot be opened (missing, or a missing
-    // index field), or Param cannot be read.
+    // index field), or Param cannot be read. The database opens at any path
+    // this system opens a file at (sqlitefile.h); a longer one is refused
+    // with its length and the longest path allowed.
     bool DMAllDataCreate(MainWindowHooks* hooks = nullptr, QString* error = nullptr);
     bool IsOpen() const { return m_open; }
     // Closes every table and query and the database connection. The program
@@ -137,6 +140,9 @@ private:
 
     bool m_open = false;
     QString m_path;
+    // The name the connection opens the database by (kept until the
+    // connection is closed).
+    SqliteFileName m_file;
     RangePanelsView* m_rangePanels = nullptr;
 };
 

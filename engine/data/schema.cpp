@@ -2,6 +2,7 @@
 
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/data/sqlitefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -611,10 +612,15 @@ bool writeTablesDatabase(const QString& path, const QList<TableRows>& data, QStr
     QFile::remove(tmp);
     const QString conn = QStringLiteral("cs_write_") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
+    // Outlives the connection (removed below): a long path is opened through
+    // its folder.
+    SqliteFileName fileName;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(tmp);
-        if (!db.open()) {
+        QString why;
+        if (!fileName.nameFile(db, QFileInfo(tmp).absoluteFilePath(), QString(), &why)) {
+            err = QStringLiteral("cannot create %1: %2").arg(tmp, why);
+        } else if (!db.open()) {
             err = QStringLiteral("cannot create %1: %2").arg(tmp, db.lastError().text());
         } else {
             QSqlQuery q(db);
