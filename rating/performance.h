@@ -309,9 +309,11 @@ public:
     bool setListIndex(RatingList l, int index);
     // The text of the (editable) supply list; fires nothing.
     void setPowerText(const QString& text);
-    // The supply `text`, as the listed entry of that text or else typed into
-    // the entry; fires nothing. True when the supply shown changed.
-    bool choosePowerText(const QString& text);
+    // The supply `text` chosen as chooseSupply chooses it (the listed entry
+    // of that text; else, with `keepTyped`, the text typed into the entry,
+    // or the first entry); fires nothing. True when the supply shown
+    // changed.
+    bool choosePowerText(const QString& text, bool keepTyped);
     // Why a supply text cannot be rated on this series: the warning naming
     // it when it gives no voltage a supply can have, or no frequency where
     // the list's entries carry one or the speed range follows it.

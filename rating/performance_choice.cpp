@@ -737,17 +737,14 @@ void TfrmPerformance::chooseSupply(const QString& remembered, bool keepTyped)
         ComboPower->setEditText(remembered);
 }
 
-bool TfrmPerformance::choosePowerText(const QString& text)
+bool TfrmPerformance::choosePowerText(const QString& text, bool keepTyped)
 {
-    if (ComboPower->currentText() == text)
-        return false;
-    const QSignalBlocker block(ComboPower);
-    const int listed = ComboPower->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (listed >= 0)
-        ComboPower->setCurrentIndex(listed);
-    else
-        ComboPower->setEditText(text);
-    return true;
+    const QString before = ComboPower->currentText();
+    {
+        const QSignalBlocker block(ComboPower);
+        chooseSupply(text, keepTyped);
+    }
+    return ComboPower->currentText() != before;
 }
 
 bool TfrmPerformance::refuseUnratableSupply()

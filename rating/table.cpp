@@ -608,14 +608,7 @@ void TfrmTable::takeSupply(TfrmPerformance& f, bool newModel, QObject* sender)
     }
     // A model chosen here lists supplies of its own: the supply stays when
     // the model lists it, else the first of them is taken.
-    if (newModel) {
-        bool listed = false;
-        for (int i = 0; i < f.listCount(RatingList::Power) && !listed; ++i)
-            listed = f.listItem(RatingList::Power, i) == supply;
-        if (!listed)
-            supply = f.listCount(RatingList::Power) > 0 ? f.listItem(RatingList::Power, 0) : QString();
-    }
-    if (f.choosePowerText(supply))
+    if (f.choosePowerText(supply, !newModel))
         f.ComboPowerChange(sender);
     // The entry shows the supply the table is built on, in the list of the
     // model it is built for.
