@@ -19,7 +19,9 @@
 
 #include <tuple>
 
+using perftest::focusSupplyEntry;
 using perftest::Form;
+using perftest::typeKeys;
 
 namespace {
 
@@ -36,29 +38,6 @@ struct ModalSink {
         return MsgAnswer::Ok;
     }};
 };
-
-// The form active with the focus in its supply entry, all of the entry's
-// text selected (what typing replaces).
-QLineEdit* focusSupplyEntry(const Form& w)
-{
-    w.f->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.f))
-        return nullptr;
-    QLineEdit* entry = w.combo("ComboPower")->lineEdit();
-    entry->setFocus(Qt::MouseFocusReason);
-    entry->selectAll();
-    Form::settle();
-    return entry->hasFocus() ? entry : nullptr;
-}
-
-// Types `text` key by key; the list's inline completion, which follows
-// the keys, is removed at the end, so that the entry holds just the keys.
-void typeKeys(QLineEdit* entry, const QString& text)
-{
-    QTest::keyClicks(entry, text);
-    QTest::keyClick(entry, Qt::Key_Delete);
-    Form::settle();
-}
 
 // Leaves the supply entry as a user does: a click into the TE entry.
 void leaveForTE(const Form& w)

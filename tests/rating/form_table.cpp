@@ -874,14 +874,9 @@ private slots:
         // the speed of the table typed into it.
         tw.t->close();
         Form::settle();
-        tw.w.f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(tw.w.f));
-        QLineEdit* ratingEntry = tw.w.combo("ComboPower")->lineEdit();
-        ratingEntry->setFocus(Qt::MouseFocusReason);
-        ratingEntry->selectAll();
-        QTest::keyClicks(ratingEntry, built);
-        QTest::keyClick(ratingEntry, Qt::Key_Delete);
-        Form::settle();
+        QLineEdit* ratingEntry = perftest::focusSupplyEntry(tw.w);
+        QVERIFY(ratingEntry);
+        perftest::typeKeys(ratingEntry, built);
         if (!speed.isEmpty())
             tw.w.type("EditRPM", speed);
         tw.w.type("EditTE", te);

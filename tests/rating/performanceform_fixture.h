@@ -282,6 +282,29 @@ struct Form {
     int top(const char* name) const { return c(name)->y(); }
 };
 
+// The form active with the focus in its supply entry, all of the entry's
+// text selected (what typing replaces).
+inline QLineEdit* focusSupplyEntry(const Form& w)
+{
+    w.f->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.f))
+        return nullptr;
+    QLineEdit* entry = w.combo("ComboPower")->lineEdit();
+    entry->setFocus(Qt::MouseFocusReason);
+    entry->selectAll();
+    Form::settle();
+    return entry->hasFocus() ? entry : nullptr;
+}
+
+// Types `text` key by key; the list's inline completion, which follows
+// the keys, is removed at the end, so that the entry holds just the keys.
+inline void typeKeys(QLineEdit* entry, const QString& text)
+{
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Delete);
+    Form::settle();
+}
+
 // The performance table window opened from the rating form (after a rating
 // of its point, as the Tables button needs) and, with `build`, its table
 // built by its Calculate; nullptr when it did not open.
