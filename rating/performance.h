@@ -315,8 +315,9 @@ public:
     // changed.
     bool choosePowerText(const QString& text, bool keepTyped);
     // Why a supply text cannot be rated on this series: the warning naming
-    // it when it gives no voltage a supply can have, or no frequency where
-    // the list's entries carry one or the speed range follows it.
+    // it when it gives no voltage a supply can have, no frequency where the
+    // list's entries carry one or the speed range follows it, a frequency
+    // no supply can have, or one the series has no figures for.
     std::optional<QString> supplyProblem(const QString& text) const;
     bool isTicked(RatingTick t) const;
     // A change of the tick runs its click handler, unless `quiet`.

@@ -224,7 +224,10 @@ QString TfrmPerformance::supplyEntryText(const QString& volt, const QString& hz)
 
 std::optional<QString> TfrmPerformance::supplyProblem(const QString& text) const
 {
-    return supplyTextProblem(text, supplyListShowsFrequency() || speedRangeFollowsSupply(appState().Serial_Type));
+    const int group = appState().Serial_Type;
+    return supplyTextProblem(text,
+                             SupplyRule{.needsFrequency = supplyListShowsFrequency() || speedRangeFollowsSupply(group),
+                                        .fiftyOrSixtyOnly = !isFrequencyScrewGroup(group)});
 }
 
 // ---- Refrigerant ----------------------------------------------------------------------
@@ -611,8 +614,16 @@ void TfrmPerformance::ComboCompTypeChange(QObject* sender)
         // The supplies of the model; the one shown before stays chosen. (A
         // table point keeps the list: the model is the one the list was
         // filled for.)
-        if (screen)
+        if (screen) {
             listSupplies(rememberedSupply);
+            // Where the speed and its range follow the supply, they follow
+            // the one the list shows now, as a supply picked from the list
+            // makes them: no speed of the supply shown before stays beside
+            // it.
+            if (speedRangeFollowsSupply(group) && ComboPower->count() > 0 &&
+                ComboPower->currentText() != rememberedSupply)
+                ComboPowerChange(sender);
+        }
         // Its ratings are refused when it has no supply but damaged ones, as
         // those of a damaged model row are.
         if (!m_noSupplyProblem.isEmpty()) {

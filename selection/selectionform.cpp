@@ -27,7 +27,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -308,6 +311,7 @@ void TfrmSelection::buildWindow()
         connect(e, &QLineEdit::textChanged, this, [this] { EditTEChange(); });
     EditTE->installEventFilter(this);
     EditTC->installEventFilter(this);
+    ComboPower->installEventFilter(this);
     connect(bnCalculate, &QPushButton::clicked, this, [this] { bnCalculateClick(); });
     connect(bnPrint, &QPushButton::clicked, this, [this] { bnPrintClick(); });
     connect(bnExport, &QPushButton::clicked, this, [this] { bnExportClick(); });
@@ -514,7 +518,7 @@ void TfrmSelection::FormShow()
     m_noSupplyProblem.clear();
     try {
         TSafeTable& hz = dm.tbHz_Volt;
-        const bool voltOnly = inAny(group, {1, 4, 5}) || inAny(serialNo, {93, 94, 96, 97, 105, 106, 107, 122});
+        const bool voltOnly = !supplyListShowsFrequency();
         QStringList said;
         hz.First();
         for (; !hz.Eof(); hz.Next()) {
@@ -710,8 +714,51 @@ void TfrmSelection::EditTEChange()
         updateRangeLabels();
 }
 
+bool TfrmSelection::supplyListShowsFrequency() const
+{
+    const AppState& app = appState();
+    return !(inAny(app.Serial_Type, {1, 4, 5}) || inAny(app.SerialNo, {93, 94, 96, 97, 105, 106, 107, 122}));
+}
+
+bool TfrmSelection::refuseUnratableSupply()
+{
+    // The rating form's rule: a frequency where the list shows one, and on
+    // the series with figures at 50 Hz and 60 Hz only, one of those. (A
+    // list without a supply to set back to is said by Calculate.)
+    const QString typed = ComboPower->currentText();
+    const auto problem =
+        supplyTextProblem(typed, SupplyRule{.needsFrequency = supplyListShowsFrequency(),
+                                            .fiftyOrSixtyOnly = !isFrequencyScrewGroup(appState().Serial_Type)});
+    if (!problem || ComboPower->count() == 0)
+        return false;
+    {
+        const QSignalBlocker block(ComboPower);
+        ComboPower->setCurrentIndex(0);
+        ComboPower->setEditText(ComboPower->itemText(0));
+    }
+    ClearResults();
+    m_supplyRefusal = problem;
+    return true;
+}
+
+void TfrmSelection::sayRefusedSupply()
+{
+    // Taken before it is said, so that a handler the message box lets run
+    // finds nothing left to say.
+    if (const auto text = std::exchange(m_supplyRefusal, std::nullopt))
+        showMessage(*text, MsgKind::Warning);
+}
+
 bool TfrmSelection::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FocusOut && watched == ComboPower) {
+        // Set back at once, before the control taking the focus acts (a
+        // click on Calculate searches on the supply set back); said once
+        // the focus change has finished, or by Calculate before that.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && refuseUnratableSupply())
+            QTimer::singleShot(0, this, [this] { sayRefusedSupply(); });
+    }
     if (e->type() == QEvent::FocusOut && (watched == EditTE || watched == EditTC)) {
         // Leaving the edit for another control of the window (not a message
         // box or another window taking the focus).
@@ -848,6 +895,10 @@ void TfrmSelection::showResults()
 
 void TfrmSelection::bnCalculateClick()
 {
+    // A typed supply the search cannot read is refused once and set back;
+    // the search runs on the supply set back in its place.
+    refuseUnratableSupply();
+    sayRefusedSupply();
     // Every listed supply was damaged and none is typed: there is none to
     // search on (an empty supply text would take the default voltage).
     if (!m_noSupplyProblem.isEmpty() && ComboPower->currentText().trimmed().isEmpty()) {

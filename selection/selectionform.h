@@ -24,6 +24,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 class CaptionPanel;
 class QComboBox;
@@ -134,6 +135,16 @@ private:
     void layoutSpeedRowIgv();
     void updateRangeLabels();
     void showResults();
+    // The supply list shows each supply's frequency (else its voltage
+    // alone).
+    bool supplyListShowsFrequency() const;
+    // A typed supply the search cannot read as the rating form reads it is
+    // refused when the entry is left or Calculate runs: the entry is set
+    // back to the first listed supply, and the refusal waits in
+    // m_supplyRefusal until sayRefusedSupply says it. True when refused.
+    bool refuseUnratableSupply();
+    // Says the waiting refusal once (nothing when none waits).
+    void sayRefusedSupply();
     QLabel* hiddenCaption(const char* name) const;
 
     // Inputs.
@@ -181,6 +192,7 @@ private:
     // damaged (the first damage); empty otherwise.
     QString m_noSupplyProblem;
     bool m_exitCheckRunning = false;
+    std::optional<QString> m_supplyRefusal;
 };
 
 // The open selection window (nullptr while none is open).

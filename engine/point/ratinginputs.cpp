@@ -37,7 +37,21 @@ QString noSupplyVoltageMessage(const QString& powerText)
                .arg(FloatToStr(range->low), FloatToStr(range->high));
 }
 
-std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFrequency)
+QString supplyFrequencyRangeMessage(const QString& powerText)
+{
+    const auto range = physicalFieldRange(QStringLiteral("Power"), QStringLiteral("Hz"));
+    return QStringLiteral("The power supply ") + quotedText(powerText, QLatin1Char('"')) +
+           QStringLiteral(" gives no frequency from %1 to %2 Hz (such as \"400V-3-50Hz\").")
+               .arg(FloatToStr(range->low), FloatToStr(range->high));
+}
+
+QString supplyFrequencyNotRatedMessage(const QString& powerText, int hz)
+{
+    return QStringLiteral("The power supply ") + quotedText(powerText, QLatin1Char('"')) +
+           QStringLiteral(" gives %1 Hz: the figures of this series are for 50 Hz and 60 Hz only.").arg(hz);
+}
+
+std::optional<QString> supplyTextProblem(const QString& powerText, SupplyRule rule)
 {
     // The ranges a supply row of the tables may hold.
     auto within = [](const std::optional<int>& v, const char* field) {
@@ -46,8 +60,16 @@ std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFre
     };
     if (!within(supplyVoltOf(powerText), "Volt"))
         return noSupplyVoltageMessage(powerText);
-    if (needsFrequency && !within(supplyHzOf(powerText), "Hz"))
-        return noSupplyFrequencyMessage(powerText);
+    const qsizetype at = powerText.indexOf(QLatin1String("Hz"));
+    if (at < 0)
+        return rule.needsFrequency ? std::optional<QString>(noSupplyFrequencyMessage(powerText)) : std::nullopt;
+    // A frequency the text gives is read from its last two digits: one
+    // written with more ("120Hz") would be rated as another ("20").
+    const auto hz = supplyHzOf(powerText);
+    if (!within(hz, "Hz") || (at >= 3 && powerText.at(at - 3).isDigit()))
+        return supplyFrequencyRangeMessage(powerText);
+    if (rule.fiftyOrSixtyOnly && *hz != 50 && *hz != 60)
+        return supplyFrequencyNotRatedMessage(powerText, *hz);
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 
 #include "rating/performanceexport.h"
 #include "rating/performancereport.h"
+#include "rating/updown.h"
 #include "shell/workbook/excelworkbook.h"
 
 #include <QApplication>
@@ -257,6 +258,8 @@ private slots:
         QTest::newRow("KJM 351") << 351 << "575V" << 0
                                  << QStringList{QStringLiteral("Motor current is out of maximum continuous current.")};
         QTest::newRow("GQ-V 105") << 105 << "575V" << 0 << QStringList();
+        // The frequency screws are rated at any speed up to the supply's.
+        QTest::newRow("VD5-AV 41 45 Hz") << 41 << "575V-3-45Hz" << 45 << QStringList();
     }
     void typedSupplyStaysBesideItsFigures()
     {
@@ -332,6 +335,44 @@ private slots:
         QCOMPARE(w.text("ComboPower"), w.items("ComboPower").first());
     }
 
+    // Where the speed and its range follow the supply, a model or
+    // refrigerant picked after a typed 60 Hz supply puts the new model's
+    // first supply (50 Hz) in the entry, and the speed entry, its limits
+    // and range and the figures are those of that supply picked afresh.
+    void speedFollowsTheSupplyAChangeShows_data() { seriesRows(); }
+    void speedFollowsTheSupplyAChangeShows()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, range50);
+        for (const char* list : {"ComboCompType", "ComboRefrigerant"}) {
+            Form w(serialNo);
+            QVERIFY(w.items(list).size() >= 2);
+            QLineEdit* entry = focusSupplyEntry(w);
+            QVERIFY(entry);
+            typeKeys(entry, QStringLiteral("575V-3-60Hz"));
+            leaveForTE(w);
+            QCOMPARE(w.text("EditRPM"), QStringLiteral("60"));
+            w.pick(list, w.combo(list)->currentIndex() == 0 ? 1 : 0);
+            const QString shown = w.text("ComboPower");
+            QVERIFY2(shown.endsWith(QLatin1String("-50Hz")), qPrintable(shown));
+            const auto* speed = w.c<TUpDown>("UpDownRPM");
+            const QStringList state{w.text("EditRPM"), w.text("lblRpm_Range"), IntToStr(speed->Min()),
+                                    IntToStr(speed->Max())};
+            QCOMPARE(state.mid(0, 2), (QStringList{QStringLiteral("50"), range50}));
+            w.calculate();
+            QCOMPARE(ratingState().SupplyHz, 50);
+            const QStringList figures = w.results();
+            QVERIFY2(!figures.at(1).isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+
+            w.pick("ComboPower", shown);
+            QCOMPARE((QStringList{w.text("EditRPM"), w.text("lblRpm_Range"), IntToStr(speed->Min()),
+                                  IntToStr(speed->Max())}),
+                     state);
+            w.calculate();
+            QCOMPARE(w.results(), figures);
+        }
+    }
+
     // A typed supply the rating cannot read (no voltage a supply can have,
     // or no frequency where the list's entries carry one) is refused once
     // at Calculate and set back to the first listed supply, on which the
@@ -349,9 +390,28 @@ private slots:
         QTest::newRow("VD5 0 V") << 4 << "0V-3-50Hz" << noVolt.arg("0V-3-50Hz");
         QTest::newRow("VD5 40000 V") << 4 << "40000V-3-50Hz" << noVolt.arg("40000V-3-50Hz");
         QTest::newRow("VD5 no frequency") << 4 << "400V" << noHz.arg("400V");
-        QTest::newRow("VD5 5 Hz") << 4 << "400V-3-05Hz" << noHz.arg("400V-3-05Hz");
+        const QString hzRange =
+            QStringLiteral("The power supply \"%1\" gives no frequency from 10 to 99 Hz (such as \"400V-3-50Hz\").");
+        const QString notRated = QStringLiteral(
+            "The power supply \"%1\" gives %2 Hz: the figures of this series are for 50 Hz and 60 Hz only.");
+        QTest::newRow("VD5 5 Hz") << 4 << "400V-3-05Hz" << hzRange.arg("400V-3-05Hz");
         QTest::newRow("KJ 31 no frequency") << 31 << "400V" << noHz.arg("400V");
         QTest::newRow("KJM 351 letters") << 351 << "V" << noVolt.arg("V");
+        // A frequency of three digits is no frequency a supply can have
+        // (its last two would be rated), also where the list shows the
+        // voltage alone; on the series rated at 50 Hz and 60 Hz only, another
+        // frequency has no figures.
+        for (const auto& [serialNo, typed] :
+             {std::pair{4, "575V-3-120Hz"}, std::pair{4, "575V-3-160Hz"}, std::pair{41, "575V-3-120Hz"},
+              std::pair{341, "575V-3-160Hz"}, std::pair{105, "575V-3-120Hz"}})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(serialNo).arg(typed)))
+                << serialNo << QString::fromLatin1(typed) << hzRange.arg(typed);
+        for (const auto& [serialNo, typed, hz] :
+             {std::tuple{4, "575V-3-20Hz", 20}, std::tuple{22, "575V-3-55Hz", 55}, std::tuple{31, "575V-3-40Hz", 40},
+              std::tuple{341, "575V-3-20Hz", 20}, std::tuple{91, "575V-3-70Hz", 70},
+              std::tuple{105, "575V-3-20Hz", 20}})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(serialNo).arg(typed)))
+                << serialNo << QString::fromLatin1(typed) << notRated.arg(typed).arg(hz);
     }
     void supplyTheRatingCannotReadIsRefusedOnce()
     {

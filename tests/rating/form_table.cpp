@@ -817,6 +817,13 @@ private slots:
         QTest::newRow("VD5, no voltage, Return")
             << 4 << "abc" << true
             << "The power supply \"abc\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").";
+        QTest::newRow("VD5-AV, three digits before Hz")
+            << 41 << "575V-3-120Hz" << false
+            << "The power supply \"575V-3-120Hz\" gives no frequency from 10 to 99 Hz (such as \"400V-3-50Hz\").";
+        QTest::newRow("VD5, a frequency without figures")
+            << 4 << "575V-3-20Hz" << false
+            << "The power supply \"575V-3-20Hz\" gives 20 Hz: the figures of this series are for 50 Hz and 60 Hz "
+               "only.";
     }
     void tableIsBuiltOnTheSupplyItsEntryShows()
     {

@@ -270,6 +270,92 @@ private slots:
         QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
     }
 
+    // A supply typed into the entry key by key is read as the rating form
+    // reads one: a text the rating form refuses is refused once, when the
+    // entry is left or at Calculate, and set back to the first listed
+    // supply, on which the search runs; a readable one stays in the entry
+    // and is searched on.
+    void typedSupplyIsReadAsTheRatingFormReadsIt_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("leaveFirst");
+        const QString noVolt =
+            QStringLiteral("The power supply \"%1\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").");
+        const QString noHz = QStringLiteral("The power supply \"%1\" gives no frequency (such as \"400V-3-50Hz\").");
+        const QString hzRange =
+            QStringLiteral("The power supply \"%1\" gives no frequency from 10 to 99 Hz (such as \"400V-3-50Hz\").");
+        const QString notRated = QStringLiteral(
+            "The power supply \"%1\" gives 20 Hz: the figures of this series are for 50 Hz and 60 Hz only.");
+        QTest::newRow("VD5 letters") << 4 << "abc" << noVolt.arg("abc") << false;
+        QTest::newRow("VD5 letters, left") << 4 << "abc" << noVolt.arg("abc") << true;
+        QTest::newRow("VD5 no frequency") << 4 << "575V" << noHz.arg("575V") << false;
+        QTest::newRow("VD5 120 Hz") << 4 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << false;
+        QTest::newRow("VD5 160 Hz, left") << 4 << "575V-3-160Hz" << hzRange.arg("575V-3-160Hz") << true;
+        QTest::newRow("VD5 20 Hz") << 4 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << false;
+        QTest::newRow("VD5-AV voltage list, 120 Hz") << 41 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << false;
+        QTest::newRow("GQ-V voltage list, 20 Hz") << 105 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << false;
+        QTest::newRow("VD5 60 Hz") << 4 << "575V-3-60Hz" << QString() << true;
+        QTest::newRow("VD5-AV voltage list") << 41 << "575V" << QString() << false;
+    }
+    void typedSupplyIsReadAsTheRatingFormReadsIt()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(bool, leaveFirst);
+        MessageCapture msgs;
+        std::unique_ptr<TfrmSelection> f(open(serialNo));
+        auto* supply = child<QComboBox>(f.get(), "ComboPower");
+        auto* calc = child<QPushButton>(f.get(), "bnCalculate");
+        const QString first = supply->itemText(0);
+        QVERIFY(!first.isEmpty());
+        auto columns = [&f] {
+            QStringList out;
+            for (int m = 1; m <= 2; ++m)
+                for (int r = 0; r < 14; ++r)
+                    out << f->resultLabel(m, r)->text();
+            return out;
+        };
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        QTest::mouseClick(calc, Qt::LeftButton);
+        const QStringList onFirst = columns();
+        QVERIFY2(!onFirst.value(1).isEmpty(), qPrintable(msgs.texts().join(" | ")));
+
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        supply->lineEdit()->setFocus(Qt::MouseFocusReason);
+        supply->lineEdit()->selectAll();
+        QTest::keyClicks(supply->lineEdit(), typed);
+        QTest::keyClick(supply->lineEdit(), Qt::Key_Delete);  // the list's inline completion
+        QCOMPARE(supply->currentText(), typed);
+        msgs.clear();
+        if (leaveFirst) {
+            QTest::mouseClick(child<QLineEdit>(f.get(), "EditTE"), Qt::LeftButton);
+            QTest::qWait(20);
+        }
+        QTest::mouseClick(calc, Qt::LeftButton);
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+        QCOMPARE(msgs.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        if (refusal.isEmpty()) {
+            QCOMPARE(supply->currentText(), typed);
+            QCOMPARE(selectionState().SelSupplyVolt, 575);
+            // (At 60 Hz no model lies below the capacity: the model above.)
+            QVERIFY(!columns().value(1).isEmpty() || !columns().value(15).isEmpty());
+        } else {
+            QCOMPARE(supply->currentText(), first);
+            QCOMPARE(columns(), onFirst);
+        }
+        // Printed as searched.
+        const ReportPage page = BuildSelectionReport(*f);
+        QVERIFY(page.item(QStringLiteral("lbl_Input_3")));
+        QCOMPARE(page.item(QStringLiteral("lbl_Input_3"))->text, QLatin1Char(' ') + supply->currentText() + "  ");
+        QTest::mouseClick(calc, Qt::LeftButton);
+        QCOMPARE(msgs.count(), refusal.isEmpty() ? 0 : 1);
+    }
+
     void everyEntryChangeWithdrawsTheResult_data()
     {
         QTest::addColumn<QString>("entry");
