@@ -23,6 +23,7 @@
 #include "shell/modalwindow.h"
 #include "shell/translation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -285,7 +286,7 @@ void TfrmPerformance::runStep(const std::function<void()>& body)
     });
     try {
         // A supply refused when its entry was left is said before any other
-        // handler runs (the leaving click's own handler included).
+        // handler runs (the leaving click itself is held back).
         if (outermost)
             sayRefusedSupply();
         body();
@@ -1200,19 +1201,25 @@ bool TfrmPerformance::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusOut) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        // Focus taken by a message box, a menu or another window is no exit.
-        const bool exit = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        // Focus taken by a message box, a menu or another window is no exit,
+        // nor is focus that a refusal puts back into its entry.
+        const bool exit = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_focusingBack;
         // A refused supply is set back at once, before the widget taking the
-        // focus acts (a click's handler or a rating reads the supply set
-        // back); it is said once the focus change has finished, or by the
-        // next handler that runs before that.
+        // focus acts (a rating reads the supply set back); it is said once
+        // the focus change has finished, or by the next handler that runs
+        // before that.
         if (exit && watched == ComboPower && refuseUnratableSupply())
-            QTimer::singleShot(0, this, [this] { runStep([this] { sayRefusedSupply(); }); });
-        if (exit && edit)
+            holdInput();
+        QLineEdit* checked = exit && edit ? checkedEntry(edit) : nullptr;
+        if (const auto refusal = checked ? entryRefusal(checked) : std::nullopt) {
+            m_entryRefusal = EntryRefusal{checked, *refusal};
+            holdInput();
+        } else if (exit && edit && !checked) {
             QTimer::singleShot(0, this, [this, guard = QPointer<QLineEdit>(edit)] {
                 if (guard)
                     editExited(guard);
             });
+        }
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -1225,18 +1232,66 @@ void TfrmPerformance::editExited(QLineEdit* edit)
         EditTCExit(edit);
     else if (edit == EditRPM)
         EditRPMExit(edit);
-    else if (edit == EditLiquidTemp)
-        EditLiquidTempExit(edit);
-    else if (edit == EditSuctionSH)
-        EditSuctionSHExit(edit);
-    else if (edit == EditUsefulSH)
-        EditUsefulSHExit(edit);
-    else if (edit == EditUsefulSH2 || edit == EditSuctionSH2)
-        EditUsefulSH2Exit(edit);
-    else if (edit == EditSuctionSH2_KJM)
-        EditSuctionSH2_KJMExit(edit);
     else if (edit == EditTE3 && isFixedSpeedKJGroup(appState().Serial_Type))
         Judge_KJ();
+}
+
+namespace {
+
+// Holds back the user's clicks and keys on the widgets of one window for
+// as long as it lives (those on other windows, a message box's, pass).
+class InputHold : public QObject {
+public:
+    explicit InputHold(const QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: break;
+        default: return false;
+        }
+        return e->spontaneous() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window;
+    }
+
+private:
+    const QWidget* m_window;
+};
+
+}  // namespace
+
+void TfrmPerformance::holdInput()
+{
+    if (!m_inputHold)
+        m_inputHold = std::make_unique<InputHold>(this);
+    QTimer::singleShot(0, this, [this] { runStep([this] { sayLeavingRefusals(); }); });
+}
+
+void TfrmPerformance::endInputHold()
+{
+    if (!m_supplyRefusal && !m_entryRefusal && !m_focusBackPending)
+        m_inputHold.reset();
+}
+
+void TfrmPerformance::sayLeavingRefusals()
+{
+    sayRefusedSupply();
+    if (const auto refusal = std::exchange(m_entryRefusal, std::nullopt)) {
+        showMessage(refusal->text, MsgKind::Warning);
+        // The hold ends once the focus is back in the entry.
+        if (refusal->edit) {
+            focusBack(refusal->edit);
+            return;
+        }
+    }
+    endInputHold();
 }
 
 // ---- RatingFormPort ----------------------------------------------------------------------

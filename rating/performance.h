@@ -14,7 +14,9 @@
 //   - edits run theirs whenever the text changes, also from code;
 //   - check boxes run their click handler whenever the tick changes, also
 //     from code;
-//   - leaving an edit (focus moved to another control) runs its exit check.
+//   - leaving an edit (focus moved to another control) runs its exit check;
+//     the click or key that left an entry the check refuses does nothing
+//     but that (the refusal is said, the focus goes back).
 // A handler's `sender` is the control that fired it, or nullptr when another
 // routine runs it ("no sender").
 //
@@ -40,6 +42,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -464,6 +467,40 @@ private:
     // Re-runs a check when focus leaves an edit (not when a message box or
     // another window takes it).
     void editExited(QLineEdit* edit);
+
+    // ---- Entries refused when they are left -----------------------------------
+    // The refusal (of a minimum check, or of the supply entry) is decided as
+    // the focus leaves the entry and said once the focus change has
+    // finished; from the one to the other, and until the focus is back in
+    // the entry, the user's clicks and keys on the form are held back
+    // (holdInput), so that the click that left the entry is answered by the
+    // refusal alone, however soon its button comes up.
+
+    // The entry whose minimum leaving `left` checks; nullptr for the others.
+    QLineEdit* checkedEntry(QLineEdit* left) const;
+    // Why `edit` (a checked entry) is refused; none when it is accepted.
+    std::optional<QString> entryRefusal(const QLineEdit* edit) const;
+    // Says the refusal of `edit` and puts the focus back into it; true when
+    // it is accepted.
+    bool acceptEntry(QLineEdit* edit);
+    void focusBack(QLineEdit* edit);
+    // Says the refusals left waiting (the supply's, an entry's) once.
+    void sayLeavingRefusals();
+    // Holds the input back and says the refusals once the focus change
+    // has finished; the hold ends when nothing is left to say and the
+    // focus is back.
+    void holdInput();
+    void endInputHold();
+    struct EntryRefusal {
+        QPointer<QLineEdit> edit;
+        QString text;
+    };
+    std::optional<EntryRefusal> m_entryRefusal;
+    std::unique_ptr<QObject> m_inputHold;
+    // Set while a refusal puts the focus back (the entry it leaves is no
+    // entry the user left), and from the refusal until then.
+    bool m_focusingBack = false;
+    bool m_focusBackPending = false;
 
     // The control behind each value of rating/performancecontrols.h.
     QLineEdit* edit(RatingEdit e) const;

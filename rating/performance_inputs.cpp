@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -383,76 +384,118 @@ const QString TooLowUseful = QStringLiteral("Useful superheat is too low!\r\nMin
 
 }  // namespace
 
-// Says why an entry left by the user is refused: an entry that is not a
-// number with the conversion message, else with `english` or `traditional`
+// Why an entry left by the user is refused: an entry that is not a number
+// with the conversion message, else with `english` or `traditional`
 // (refusalTextBySuffix: the refusal is said in every language, so that the
 // user whose focus is sent back knows the reason).
-static void sayEntryRefused(const QString& text, bool isNumber, const QString& english, const QString& traditional)
+static QString entryRefusedText(const QString& text, bool isNumber, const QString& english, const QString& traditional)
 {
-    showMessage(isNumber ? refusalTextBySuffix(english, traditional) : notAFloatMessage(text), MsgKind::Warning);
+    return isNumber ? refusalTextBySuffix(english, traditional) : notAFloatMessage(text);
 }
 
-// Refuses an entry below 0.1 ("Auto" is not checked). An entry that is not
-// a number is refused as well, with its own message.
-static bool minimumCheck(QLineEdit* edit, const QString& english, const QString& traditional,
-                         const std::function<void(QLineEdit*)>& refocus)
+// The refusal of an entry below 0.1 ("Auto" is not checked); an entry that
+// is not a number is refused as well, with its own message. None when the
+// entry is accepted.
+static std::optional<QString> belowMinimum(const QLineEdit* edit, const QString& english, const QString& traditional)
 {
     const QString text = edit->text();
     if (text == QLatin1String("Auto"))
-        return true;
+        return std::nullopt;
     const auto value = StrToFloat(text);
     if (value && *value >= 0.1)
+        return std::nullopt;
+    return entryRefusedText(text, value.has_value(), english, traditional);
+}
+
+QLineEdit* TfrmPerformance::checkedEntry(QLineEdit* left) const
+{
+    // Leaving the hidden EditSuctionSH2 checks the condenser subcooling
+    // entry.
+    if (left == EditSuctionSH2)
+        return EditUsefulSH2;
+    if (left == EditLiquidTemp || left == EditSuctionSH || left == EditUsefulSH || left == EditUsefulSH2 ||
+        left == EditSuctionSH2_KJM)
+        return left;
+    return nullptr;
+}
+
+std::optional<QString> TfrmPerformance::entryRefusal(const QLineEdit* edit) const
+{
+    if (edit == EditLiquidTemp)
+        return belowMinimum(EditLiquidTemp, TooLowSubcooling, TooLowSubcoolingTR);
+    if (edit == EditSuctionSH)
+        return belowMinimum(
+            EditSuctionSH,
+            QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
+            TooLowSuperheatTR);
+    if (edit == EditUsefulSH)
+        return belowMinimum(EditUsefulSH, TooLowUseful, TooLowSuperheatTR);
+    if (edit == EditUsefulSH2)
+        return belowMinimum(EditUsefulSH2, TooLowUseful, TooLowSuperheatTR);
+    if (edit == EditSuctionSH2_KJM) {
+        // The economizer outlet subcooling must exceed the condenser outlet
+        // one.
+        const QString text = EditSuctionSH2_KJM->text();
+        if (text == QLatin1String("Auto"))
+            return std::nullopt;
+        const auto outlet = StrToFloat(text);
+        const auto condenser = StrToFloat(EditUsefulSH2->text());
+        if (outlet && condenser && *outlet > *condenser)
+            return std::nullopt;
+        return entryRefusedText(text, outlet.has_value(), TooLowSubcooling, TooLowSubcoolingTR);
+    }
+    return std::nullopt;
+}
+
+bool TfrmPerformance::acceptEntry(QLineEdit* edit)
+{
+    const auto refusal = entryRefusal(edit);
+    if (!refusal)
         return true;
-    sayEntryRefused(text, value.has_value(), english, traditional);
-    refocus(edit);
+    showMessage(*refusal, MsgKind::Warning);
+    focusBack(edit);
     return false;
 }
 
-namespace {
-void focusBack(QLineEdit* edit)
+void TfrmPerformance::focusBack(QLineEdit* edit)
 {
-    QTimer::singleShot(0, edit, [edit] {
-        if (edit->isVisible())
+    m_focusBackPending = true;
+    QTimer::singleShot(0, edit, [this, edit] {
+        m_focusBackPending = false;
+        if (edit->isVisible()) {
+            // The entry the focus leaves now was not left by the user: it
+            // is not checked (two refused entries would otherwise send the
+            // focus to and fro for ever).
+            const QScopedValueRollback back(m_focusingBack, true);
             edit->setFocus(Qt::OtherFocusReason);
+        }
+        endInputHold();
     });
 }
-}  // namespace
 
 bool TfrmPerformance::EditLiquidTempExit(QObject*)
 {
-    return minimumCheck(EditLiquidTemp, TooLowSubcooling, TooLowSubcoolingTR, focusBack);
+    return acceptEntry(EditLiquidTemp);
 }
 
 bool TfrmPerformance::EditSuctionSHExit(QObject*)
 {
-    return minimumCheck(EditSuctionSH,
-                        QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
-                        TooLowSuperheatTR, focusBack);
+    return acceptEntry(EditSuctionSH);
 }
 
 bool TfrmPerformance::EditUsefulSHExit(QObject*)
 {
-    return minimumCheck(EditUsefulSH, TooLowUseful, TooLowSuperheatTR, focusBack);
+    return acceptEntry(EditUsefulSH);
 }
 
 bool TfrmPerformance::EditUsefulSH2Exit(QObject*)
 {
     // Also leaving the hidden EditSuctionSH2: the condenser subcooling entry
     // is the one checked.
-    return minimumCheck(EditUsefulSH2, TooLowUseful, TooLowSuperheatTR, focusBack);
+    return acceptEntry(EditUsefulSH2);
 }
 
 bool TfrmPerformance::EditSuctionSH2_KJMExit(QObject*)
 {
-    // The economizer outlet subcooling must exceed the condenser outlet one.
-    const QString text = EditSuctionSH2_KJM->text();
-    if (text == QLatin1String("Auto"))
-        return true;
-    const auto outlet = StrToFloat(text);
-    const auto condenser = StrToFloat(EditUsefulSH2->text());
-    if (outlet && condenser && *outlet > *condenser)
-        return true;
-    sayEntryRefused(text, outlet.has_value(), TooLowSubcooling, TooLowSubcoolingTR);
-    focusBack(EditSuctionSH2_KJM);
-    return false;
+    return acceptEntry(EditSuctionSH2_KJM);
 }

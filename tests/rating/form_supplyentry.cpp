@@ -189,7 +189,8 @@ private slots:
     }
 
     // A text without a frequency rated at once, Calculate clicked with the
-    // mouse (the entry loses the focus to the button) or pressed from the
+    // mouse (the entry loses the focus to the button: the click is answered
+    // by the refusal alone, and the next click rates) or pressed from the
     // keyboard (it keeps it): one message, and the figures are those of
     // the supply set back.
     void supplyRatedWithoutFrequencyIsRefusedOnce_data()
@@ -217,9 +218,10 @@ private slots:
         typeKeys(entry, QStringLiteral("400V"));
         QCOMPARE(w.messages.texts(), QStringList());
         if (mouse) {
-            QTest::mouseClick(w.button("bnCalculate"), Qt::LeftButton);
-            QTest::qWait(20);
-            Form::settle();
+            clickCalculate(w);
+            QCOMPARE(w.messages.count(), 1);
+            QVERIFY(w.results().join("").isEmpty());
+            clickCalculate(w);
         } else {
             w.calculate();
             QVERIFY(entry->hasFocus());
@@ -375,8 +377,9 @@ private slots:
 
     // A typed supply the rating cannot read (no voltage a supply can have,
     // or no frequency where the list's entries carry one) is refused once
-    // at Calculate and set back to the first listed supply, on which the
-    // rating runs; the lists that show the voltage alone need no frequency.
+    // by the click on Calculate that leaves it, which rates nothing, and set
+    // back to the first listed supply, on which the next click rates; the
+    // lists that show the voltage alone need no frequency.
     void supplyTheRatingCannotReadIsRefusedOnce_data()
     {
         QTest::addColumn<int>("serialNo");
@@ -431,6 +434,9 @@ private slots:
         clickCalculate(w);
         QCOMPARE(w.messages.texts(), QStringList{message});
         QCOMPARE(w.text("ComboPower"), first);
+        QVERIFY(w.results().join("").isEmpty());
+        clickCalculate(w);
+        QCOMPARE(w.messages.count(), 1);
         QCOMPARE(w.results(), onFirst);
         leaveForTE(w);
         QCOMPARE(w.messages.count(), 1);
