@@ -15,6 +15,7 @@
 #include "shell/imports.h"
 #include "shell/mainwindow.h"
 #include "shell/password.h"
+#include "shell/programfiles.h"
 #include "shell/readahead.h"
 #include "shell/startmenu.h"
 #include "shell/startupwindows.h"
@@ -23,7 +24,8 @@
 #include "shell/uifonts.h"
 
 #include <QApplication>
-#include <QDir>
+
+#include <optional>
 
 namespace {
 
@@ -64,12 +66,15 @@ int main(int argc, char** argv)
     installFontSubstitutions();
 
     // The program works in its own directory: tables, settings and language
-    // files are found relative to it.
-    const QString appDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
-    QDir::setCurrent(appDir);
+    // files are found relative to it. A directory the system cannot name
+    // (its path too long) ends the program after one message, before
+    // anything is made.
+    const std::optional<QString> appDir = enterProgramDirectory();
+    if (!appDir)
+        return 1;
 
     // 1. The main window: program directory, "Temp", the settings file "Inform".
-    auto* main = new TfrmMain(appDir);
+    auto* main = new TfrmMain(*appDir);
     setMessageBoxMainWindow(main);
     QObject::connect(main, &TfrmMain::formClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 

@@ -342,7 +342,25 @@ bool TDBTableModel::writeRowAsRead(int row, qint64 rowid, RowWrite write, const 
 void TDBTableModel::refuseChangedRow(bool removed, RowWrite write)
 {
     m_rowChangedElsewhere = true;
-    setLastError(QSqlError(RowChangedElsewhereText(tableName(), removed, write), QString(), QSqlError::StatementError));
+    refuseWrite(RowChangedElsewhereText(tableName(), removed, write));
+}
+
+void TDBTableModel::refuseWrite(const QString& why)
+{
+    m_ownError = why;
+    setLastError(QSqlError(why, QString(), QSqlError::StatementError));
+}
+
+QString TDBTableModel::lastErrorText() const
+{
+    const QSqlError error = lastError();
+    // The program's own words are shown whole; an error the database engine
+    // (or Qt's driver) set since then quotes text it may have read from the
+    // file, and is quoted short.
+    if (!m_ownError.isEmpty() && error.databaseText().isEmpty() && error.driverText() == m_ownError &&
+        error.nativeErrorCode().isEmpty())
+        return m_ownError;
+    return SqlErrorText(error);
 }
 
 bool TDBTableModel::refuseUnusableRow(int row, const QSqlRecord& values)
@@ -363,13 +381,13 @@ bool TDBTableModel::refuseUnusableRow(int row, const QSqlRecord& values)
         QVariant converted;
         QString notConverted;
         if (!convertFieldValue(*f, v, &converted, &notConverted)) {
-            setLastError(QSqlError(notConverted, QString(), QSqlError::StatementError));
+            refuseWrite(notConverted);
             return true;
         }
         const QString shown =
             converted.metaType().id() == QMetaType::Double ? FloatToStr(converted.toDouble()) : converted.toString();
         if (const auto why = unusableValue(tableName(), *f, converted, shown)) {
-            setLastError(QSqlError(*why, QString(), QSqlError::StatementError));
+            refuseWrite(*why);
             return true;
         }
     }
@@ -383,8 +401,7 @@ bool TDBTableModel::updateRowInTable(int row, const QSqlRecord& values)
         return false;
     const qint64 rowid = rowIdAt(row);
     if (rowid < 0) {
-        setLastError(QSqlError(QStringLiteral("The row to change is no longer in the table."), QString(),
-                               QSqlError::StatementError));
+        refuseWrite(QStringLiteral("The row to change is no longer in the table."));
         return false;
     }
     QSqlDriver* driver = database().driver();
@@ -853,7 +870,7 @@ bool TDBGrid::postNow(bool leaving)
     const bool ok = m_model->submitAll();
     m_syncing = false;
     if (!ok) {
-        showMessage(SqlErrorText(m_model->lastError()), MsgKind::Error);
+        showMessage(m_model->lastErrorText(), MsgKind::Error);
         // A row another copy of the program changed: the edit is dropped
         // and the grid shows what is stored now.
         if (m_model->rowChangedElsewhere()) {
@@ -941,7 +958,7 @@ bool TDBGrid::deleteRecord()
     m_syncing = true;
     bool ok = m_model->removeRow(cur.row()) && m_model->submitAll();
     if (!ok) {
-        const QString why = SqlErrorText(m_model->lastError());
+        const QString why = m_model->lastErrorText();
         m_model->revertAll();
         m_syncing = false;
         showMessage(why, MsgKind::Error);

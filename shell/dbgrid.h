@@ -82,6 +82,11 @@ public:
     // How many texts typed into cells were refused so far (each is said once
     // the cell's editor has closed).
     int refusedTexts() const { return m_refusedTexts; }
+    // Why the last write failed, as a message says it: a reason of the
+    // program's own (a row another copy of the program changed, a value the
+    // table cannot hold) whole, the database engine's words quoted short
+    // (SqlErrorText).
+    QString lastErrorText() const;
 
     QString selectStatement() const override;
     bool select() override;
@@ -102,6 +107,9 @@ private:
     // cannot be read.
     std::optional<bool> rowAsRead(int row, qint64 rowid, bool* removed);
     void refuseChangedRow(bool removed, RowWrite write);
+    // Refuses a write for a reason of the program's own: lastError() holds
+    // it, and lastErrorText() gives it whole.
+    void refuseWrite(const QString& why);
     // Shows why a text typed into a cell is refused.
     void refuseCellText(const QString& why);
     // Whether the row a write of `values` leaves (model row `row`, -1 for a
@@ -124,6 +132,7 @@ private:
     qint64 m_lastInsertRowId = -1;
     bool m_rowChangedElsewhere = false;
     int m_refusedTexts = 0;
+    QString m_ownError;  // the reason refuseWrite() gave last
 };
 
 // A grid bound to one table (TDBGrid).

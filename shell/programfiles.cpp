@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/base/wholefile.h"
+#include "engine/data/sqlitefile.h"
 #include "shell/formwidgets.h"
 #include "shell/readahead.h"
 
@@ -17,7 +18,13 @@
 #include <QPixmap>
 #include <QSet>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <future>
+#include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -195,4 +202,113 @@ QImage readPictureFile(const QString& path)
             return bySuffix.read();
     }
     return QImageReader(&buffer).read();
+}
+
+// ---------------------------------------------------------------------------
+// The program directory
+
+namespace {
+
+QByteArray& programFileLink()
+{
+    static QByteArray link("/proc/self/exe");
+    return link;
+}
+
+int pathBytes(const QString& path)
+{
+    return int(QFile::encodeName(path).size());
+}
+
+// What the too-long messages say of the limit.
+QString howLongItMayBe()
+{
+    return QStringLiteral(
+               "This system names a file by a path of at most %1 bytes, and the program's files lie up to %2 bytes "
+               "below its folder, so the folder's path may be at most %3 bytes long. Please move the "
+               "program's folder to a shorter path.")
+        .arg(SqliteFileName::longestPath())
+        .arg(kLongestProgramFileBytes + 1)
+        .arg(longestProgramDirBytes());
+}
+
+QString folderTooLongText(int bytes)
+{
+    return QStringLiteral("The program cannot start: the path of its folder is too long (%1 bytes). ").arg(bytes) +
+           howLongItMayBe();
+}
+
+QString unnamedFolderText()
+{
+    return QStringLiteral(
+               "The program cannot start: the path of its folder is too long (the path of the program file is "
+               "longer than this system allows). ") +
+           howLongItMayBe();
+}
+
+// Whether the current directory is deeper than the system names a path by.
+bool currentDirUnnamed()
+{
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) == nullptr && (errno == ERANGE || errno == ENAMETOOLONG);
+}
+
+}  // namespace
+
+int longestProgramDirBytes()
+{
+    return SqliteFileName::longestPath() - 1 - kLongestProgramFileBytes;
+}
+
+std::optional<QString> programDirectory(QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    // The system's own name of the program file. A path longer than it names
+    // (the program started from a folder reached by relative steps) gives no
+    // name at all: Qt's guess would then be "/" or the current directory.
+    QString file;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(programFileLink().constData(), buffer, sizeof buffer);
+    if (n >= qsizetype(sizeof buffer) || (n < 0 && errno == ENAMETOOLONG))
+        return fail(unnamedFolderText());
+    if (n > 0) {
+        file = QFile::decodeName(QByteArray(buffer, n));
+    } else {
+        // No such link (no /proc): the program file as Qt finds it from the
+        // command line and the current directory.
+        file = QDir::cleanPath(QCoreApplication::applicationFilePath());
+    }
+    // The folder: all before the file's name (a link to a file replaced
+    // meanwhile ends in " (deleted)" after its name).
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    if (!file.startsWith(QLatin1Char('/')) || slash < 0)
+        return fail(currentDirUnnamed() ? unnamedFolderText()
+                                        : QStringLiteral("The program cannot start: it cannot find its own folder."));
+    const QString dir = file.left(slash);
+    if (pathBytes(dir) > longestProgramDirBytes())
+        return fail(folderTooLongText(pathBytes(dir)));
+    return dir + QLatin1Char('/');
+}
+
+std::optional<QString> enterProgramDirectory()
+{
+    QString error;
+    std::optional<QString> dir = programDirectory(&error);
+    if (dir && ::chdir(QFile::encodeName(*dir).constData()) != 0) {
+        error = QStringLiteral("The program cannot start: its folder \"%1\" cannot be made the current directory: %2")
+                    .arg(QDir::toNativeSeparators(*dir), QString::fromLocal8Bit(std::strerror(errno)));
+        dir.reset();
+    }
+    if (!dir)
+        showMessage(error, MsgKind::Error);
+    return dir;
+}
+
+QString setProgramFileLinkForTests(const QString& link)
+{
+    return QFile::decodeName(std::exchange(programFileLink(), QFile::encodeName(link)));
 }

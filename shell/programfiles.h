@@ -61,3 +61,37 @@ inline constexpr qint64 kMaxProgramPictureBytes = qint64(32) << 20;
 // file longer than kMaxProgramPictureBytes, of which no more than the bound
 // is ever read.
 QImage readPictureFile(const QString& path);
+
+// ---- The program directory --------------------------------------------------
+// The program works in its own directory, the folder of the program file, and
+// names its files there by their full paths. The system names a file by a
+// path of at most SqliteFileName::longestPath() bytes, so the directory's path
+// must leave room for the longest path the program forms below it:
+// kLongestProgramFileBytes after a '/'.
+
+// The longest path, in bytes, of a file the program names below its
+// directory: the technical manual of the selection form for the series with
+// the longest short name ("Tdata\WYII-PLUS\WYII-PLUS-Technical Manual.pdf").
+// Every other file (the settings file and its working copies, the tables
+// database, "Temp", the notes, pictures, templates and imported workbooks) is
+// named shorter.
+inline constexpr int kLongestProgramFileBytes = 46;
+// The longest path, in bytes, of a program directory (without its trailing
+// '/').
+int longestProgramDirBytes();
+
+// The program directory, with a trailing '/': the folder of the program file
+// as the system names it (/proc/self/exe; where the system shows no such
+// link, Qt's guess from the command line). Nothing, with the message to show
+// in *error, when the system cannot name it or its path is longer than
+// longestProgramDirBytes().
+std::optional<QString> programDirectory(QString* error);
+
+// programDirectory(), made the current directory. Nothing, after one message
+// and before anything is made or changed, when the directory cannot be
+// named, is too long, or cannot be made current: the program then ends.
+std::optional<QString> enterProgramDirectory();
+
+// The link that names the program file (tests: another path stands for a
+// system without /proc). Returns the link used before.
+QString setProgramFileLinkForTests(const QString& link);

@@ -142,16 +142,22 @@ TEST_F(TwoCopies, AnEditOfARowTheOtherCopyChangedOrRemovedIsRefused)
              o.FieldByName("P_Times").SetAsFloat(1.5);
              o.Post();
          },
-         "Another copy of the program changed this row of the table Model", 2, 1.5},
+         "Another copy of the program changed this row of the table Model after it was read here; the change made "
+         "here was not stored. The table was read again: make the change again if it is still wanted.",
+         2, 1.5},
         {"the other copy changed the name by a statement",
          [](TwoCopies& c) { ASSERT_TRUE(c.sql("update Model set ModelName = 'A101' where ModelNo = 12")); },
-         "Another copy of the program changed this row of the table Model", 2, 1.0},
+         "Another copy of the program changed this row of the table Model after it was read here; the change made "
+         "here was not stored. The table was read again: make the change again if it is still wanted.",
+         2, 1.0},
         {"the other copy removed the row",
          [](TwoCopies& c) {
              TSafeTable& o = c.otherModelOnA100();
              o.Delete();
          },
-         "Another copy of the program removed this row of the table Model", 1, 1.0},
+         "Another copy of the program removed this row of the table Model after it was read here; the change made "
+         "here was not stored. The table was read again: make the change again if it is still wanted.",
+         1, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +174,8 @@ TEST_F(TwoCopies, AnEditOfARowTheOtherCopyChangedOrRemovedIsRefused)
         t.Edit();
         t.FieldByName("Q_Times").SetAsFloat(2.0);
         const QString refusal = refusedPost(t);
-        EXPECT_TRUE(refusal.contains(QLatin1String(c.reason))) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains(QLatin1String("the change made here was not stored"))) << refusal.toStdString();
+        // The whole refusal, with what the user is to do.
+        EXPECT_EQ(refusal, QLatin1String(c.reason));
         // Nothing was written; the table shows what is stored now.
         EXPECT_TRUE(log().isEmpty());
         EXPECT_EQ(models(), afterOther);
@@ -235,12 +241,12 @@ TEST_F(TwoCopies, ADeleteOfARowTheOtherCopyChangedOrRemovedIsRefused)
         {"the other copy changed Q_Times", "A100",
          [](TwoCopies& c) { ASSERT_TRUE(c.sql("update Model set Q_Times = 1.5 where ModelNo = 12")); },
          "Another copy of the program changed this row of the table Model after it was read here; the row was not "
-         "deleted",
+         "deleted. The table was read again: delete the row again if it is still wanted.",
          "A100:1.0:1.5,A200:1.0:1.0", "A100:1.5,A200:1"},
         {"the other copy removed the row", "A100",
          [](TwoCopies& c) { ASSERT_TRUE(c.sql("delete from Model where ModelNo = 12")); },
          "Another copy of the program removed this row of the table Model after it was read here; nothing was "
-         "deleted here",
+         "deleted here. The table was read again.",
          "A200:1.0:1.0", "A200:1"},
         {"the other copy removed the last model and added a new one in its place", "A200",
          [](TwoCopies& c) {
@@ -252,7 +258,7 @@ TEST_F(TwoCopies, ADeleteOfARowTheOtherCopyChangedOrRemovedIsRefused)
              ASSERT_EQ(c.value("select rowid from Model where ModelNo = 14").toInt(), 2);
          },
          "Another copy of the program changed this row of the table Model after it was read here; the row was not "
-         "deleted",
+         "deleted. The table was read again: delete the row again if it is still wanted.",
          "A100:1.0:1.0,A300:1.0:1.0", "A100:1,A300:1"},
     };
     for (const auto& c : cases) {
@@ -273,8 +279,7 @@ TEST_F(TwoCopies, ADeleteOfARowTheOtherCopyChangedOrRemovedIsRefused)
         } catch (const DatabaseError& e) {
             refusal = e.message();
         }
-        EXPECT_TRUE(refusal.contains(QLatin1String(c.reason))) << refusal.toStdString();
-        EXPECT_TRUE(refusal.contains(QLatin1String("The table was read again"))) << refusal.toStdString();
+        EXPECT_EQ(refusal, QLatin1String(c.reason));
         // Nothing was removed; the table shows what is stored now.
         EXPECT_EQ(models(), afterOther);
         EXPECT_EQ(models(), QLatin1String(c.stored));

@@ -1,11 +1,13 @@
 // The program directory at any path Linux allows: the demonstration
 // directory in a folder whose name holds a backslash and a space, in folders
-// whose paths are far longer than SQLite names a file by, and in both at
-// once. The main window's creation, the data module (its tables opened and
-// one written), the program's own files (pictures, language files, notes,
-// property tables, export templates, the settings file) are found there, and
-// nothing is made outside the directory; the program itself, copied there
-// and started from elsewhere, paints its first window and ends.
+// whose paths are far longer than SQLite names a file by, up to the longest
+// the program's files allow, and in both at once. The main window's
+// creation, the data module (its tables opened and one written), the
+// program's own files (pictures, language files, notes, property tables,
+// export templates, the settings file) are found there, and nothing is made
+// outside the directory; the program itself, copied there and started from
+// elsewhere, paints its first window and ends. From a folder deeper than
+// that, the program's start says once that the folder's path is too long.
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/data/datamodule.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <memory>
 
@@ -54,6 +57,7 @@ void addProgramFolderRows()
     QTest::newRow("600 bytes") << 600 << false;
     QTest::newRow("3000 bytes") << 3000 << false;
     QTest::newRow("3000 bytes, backslashes and spaces") << 3000 << true;
+    QTest::newRow("the longest folder allowed") << longestProgramDirBytes() << false;
 }
 
 // The demonstration directory copied into the folder of the row; the test
@@ -81,6 +85,51 @@ struct ProgramDir {
 QString programPath()
 {
     return QStringLiteral(CS_PROGRAM_PATH);
+}
+
+QString probePath()
+{
+    return QStringLiteral(CS_PROBE_PATH);
+}
+
+// What the probe (probe_programdir.cpp) said, started from inside a folder.
+struct ProbeRun {
+    bool ended = false;
+    int exitCode = -1;
+    QStringList messages;
+    QString directory;
+    QString current;
+};
+
+ProbeRun runProbeIn(const DeepFolder& folder, const QStringList& arguments)
+{
+    QProcess probe;
+    // The folder becomes the probe's current directory through its
+    // descriptor, as a relative step reaches it, and the probe is started
+    // by a relative name.
+    const int dir = folder.descriptor();
+    probe.setChildProcessModifier([dir] {
+        if (::fchdir(dir) != 0)
+            ::_exit(127);
+    });
+    probe.start(QStringLiteral("./compsel"), arguments);
+    ProbeRun run;
+    run.ended = probe.waitForStarted(10000) && probe.waitForFinished(30000);
+    if (!run.ended) {
+        probe.kill();
+        probe.waitForFinished(5000);
+        return run;
+    }
+    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    for (const QString& line : QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("message: ")))
+            run.messages << line.mid(9);
+        else if (line.startsWith(QLatin1String("directory: ")))
+            run.directory = line.mid(11);
+        else if (line.startsWith(QLatin1String("current: ")))
+            run.current = line.mid(9);
+    }
+    return run;
 }
 
 // The file `from` at `to`: a second name of the same file where the system
@@ -235,6 +284,79 @@ private slots:
         QVERIFY(QFileInfo(p.file(QStringLiteral("Inform"))).isFile());
         QVERIFY(QFileInfo(p.file(QStringLiteral("Temp"))).isDir());
         QCOMPARE(entriesBelow(p.root.path(), p.dir), outside);
+    }
+
+    // Started from inside a folder that leaves no room for the program's
+    // files (one deeper than the system names a path by, reached by relative
+    // steps; one that holds the program file at a path longer than the
+    // system names; one a byte longer than the program's longest file
+    // allows), the program says once that its folder's path is too long and
+    // how long it may be, and ends before it makes or changes anything, in
+    // the folder or elsewhere ("/" included). From the longest folder
+    // allowed it starts there. So also where the system shows no link to the
+    // program file (no /proc).
+    void aFolderTooDeepForTheProgramIsRefusedOnce_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("procLink");  // the system names the program file (/proc/self/exe)
+        QTest::addColumn<QString>("said");   // what the message says of the folder; none: it starts
+        const QString unnamed = QStringLiteral("the path of the program file is longer than this system allows");
+        const int longest = longestProgramDirBytes();
+        QTest::newRow("5000 bytes") << 5000 << true << unnamed;
+        QTest::newRow("4095 bytes") << 4095 << true << unnamed;
+        QTest::newRow("4089 bytes") << 4089 << true << unnamed;
+        QTest::newRow("a byte longer than allowed")
+            << longest + 1 << true << QStringLiteral("(%1 bytes)").arg(longest + 1);
+        QTest::newRow("the longest allowed") << longest << true << QString();
+        QTest::newRow("5000 bytes, no /proc") << 5000 << false << unnamed;
+        QTest::newRow("4090 bytes, no /proc") << 4090 << false << QStringLiteral("(4090 bytes)");
+        QTest::newRow("the longest allowed, no /proc") << longest << false << QString();
+    }
+    void aFolderTooDeepForTheProgramIsRefusedOnce()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, procLink);
+        QFETCH(QString, said);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const DeepFolder folder(root.path(), bytes);
+        QVERIFY(folder.isValid());
+        QCOMPARE(pathBytes(folder.path()), bytes);
+        QVERIFY(folder.placeFile(probePath(), QStringLiteral("compsel")));
+        const int rootDir = ::open(QFile::encodeName(root.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(rootDir >= 0);
+        const QStringList before = entriesBelowAt(rootDir);
+        const QStringList topNames = {QStringLiteral("/Temp"), QStringLiteral("/Inform")};
+        QList<bool> topBefore;
+        for (const QString& name : topNames)
+            topBefore << QFileInfo::exists(name);
+
+        const ProbeRun run =
+            runProbeIn(folder, procLink ? QStringList() : QStringList{QStringLiteral("--no-program-file-link")});
+        const QStringList after = entriesBelowAt(rootDir);
+        ::close(rootDir);
+
+        QVERIFY(run.ended);
+        if (said.isEmpty()) {
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY2(run.messages.isEmpty(), qPrintable(run.messages.join(QLatin1Char('\n'))));
+            QCOMPARE(run.directory, folder.path() + QLatin1Char('/'));
+            QCOMPARE(run.current, folder.path());
+        } else {
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.messages.size(), 1);
+            const QString& message = run.messages.first();
+            QVERIFY2(message.contains(QLatin1String("the path of its folder is too long")), qPrintable(message));
+            QVERIFY2(message.contains(said), qPrintable(message));
+            QVERIFY2(
+                message.contains(
+                    QStringLiteral("the folder's path may be at most %1 bytes long").arg(longestProgramDirBytes())),
+                qPrintable(message));
+            QVERIFY(run.directory.isEmpty());
+        }
+        QCOMPARE(after, before);
+        for (int i = 0; i < topNames.size(); ++i)
+            QCOMPARE(QFileInfo::exists(topNames[i]), topBefore[i]);
     }
 };
 

@@ -1503,16 +1503,22 @@ private slots:
         QVERIFY(column(w->DBGrid2, "REFRI").contains("R404A"));
     }
 
+    // The refusal is the program's own: shown whole, with what the user is
+    // to do.
     void aGridEditOfARowAnotherCopyChangedIsRefused_data()
     {
         QTest::addColumn<QString>("otherCopy");  // what the other copy does meanwhile
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QStringList>("stored");  // the models on disk afterwards
         QTest::newRow("changed") << "update Model set V_Ratio = 9 where ModelNo = 10"
-                                 << "Another copy of the program changed this row of the table Model"
+                                 << "Another copy of the program changed this row of the table Model after it was "
+                                    "read here; the change made here was not stored. The table was read again: make "
+                                    "the change again if it is still wanted."
                                  << QStringList{"M1|9|", "M2|1.6|", "M3|1.7|", "M4|1.8|"};
         QTest::newRow("removed") << "delete from Model where ModelNo = 10"
-                                 << "Another copy of the program removed this row of the table Model"
+                                 << "Another copy of the program removed this row of the table Model after it was "
+                                    "read here; the change made here was not stored. The table was read again: make "
+                                    "the change again if it is still wanted."
                                  << QStringList{"M2|1.6|", "M3|1.7|", "M4|1.8|"};
     }
     void aGridEditOfARowAnotherCopyChangedIsRefused()
@@ -1523,8 +1529,9 @@ private slots:
         QCOMPARE(w->grdModel->cellText(0, "ModelName"), QStringLiteral("M1"));
         onDisk(db->dbPath(), otherCopy);
         typeInto(w->grdModel, 0, "Q_Times", "1.25");
+        messages->clear();
         QVERIFY(!w->grdModel->post());
-        QVERIFY2(messages->last().contains(reason), qPrintable(messages->last()));
+        QCOMPARE(messages->texts(), QStringList{reason});
         QCOMPARE(onDisk(db->dbPath(), "select ModelName, V_Ratio, Q_Times from Model order by rowid"), stored);
         // The grid shows what is stored now, and takes the change made again.
         QVERIFY(!w->grdModel->isModified());
@@ -1548,18 +1555,19 @@ private slots:
         QTest::addColumn<QStringList>("shown");   // the grid's models then
         QTest::newRow("changed") << 0 << "update Model set V_Ratio = 9 where ModelNo = 10"
                                  << "Another copy of the program changed this row of the table Model after it was "
-                                    "read here; the row was not deleted"
+                                    "read here; the row was not deleted. The table was read again: delete the row "
+                                    "again if it is still wanted."
                                  << QStringList{"M1|9", "M2|1.6", "M3|1.7", "M4|1.8"} << QStringList{"M1", "M2"};
         QTest::newRow("removed") << 0 << "delete from Model where ModelNo = 10"
                                  << "Another copy of the program removed this row of the table Model after it was "
-                                    "read here; nothing was deleted here"
+                                    "read here; nothing was deleted here. The table was read again."
                                  << QStringList{"M2|1.6", "M3|1.7", "M4|1.8"} << QStringList{"M2"};
         QTest::newRow("replaced by a new model with its rowid")
             << 1
             << "delete from Model where ModelNo = 13;"
                "insert into Model (RefNo, ModelName, ModelSerial, ModelNo) values (3, 'M9', 1, 20)"
             << "Another copy of the program changed this row of the table Model after it was read here; the row "
-               "was not deleted"
+               "was not deleted. The table was read again: delete the row again if it is still wanted."
             << QStringList{"M1|1.5", "M2|1.6", "M3|1.7", "M9|"} << QStringList{"M9"};
     }
     void aGridDeleteOfARowAnotherCopyChangedIsRefused()
@@ -1582,7 +1590,7 @@ private slots:
         messages->clear();
         clickNavigator(w, "DBNavigator4", "Delete");
         QCOMPARE(messages->count(), 2);  // the question, then the refusal
-        QVERIFY2(messages->last().contains(reason), qPrintable(messages->last()));
+        QCOMPARE(messages->last(), reason);
         QCOMPARE(messages->entries().last().kind, MsgKind::Error);
         QCOMPARE(onDisk(db->dbPath(), "select ModelName, V_Ratio from Model order by rowid"), stored);
         // The grid shows what is stored now, and takes the delete made again.
@@ -1593,6 +1601,27 @@ private slots:
         QCOMPARE(column(w->grdModel, "ModelName"), shown.mid(1));
         QCOMPARE(onDisk(db->dbPath(), "select count(*) from Model where ModelName = '" + shown.first() + "'"),
                  QStringList{"0"});
+    }
+
+    // What the database engine says when it refuses a grid's write may quote
+    // the file (here a trigger's text that another program put into it): it
+    // is quoted short, and nothing is stored.
+    void aGridWriteTheDatabaseRefusesIsQuotedShort()
+    {
+        const QString said(3000, QLatin1Char('x'));
+        onDisk(db->dbPath(),
+               "create trigger refuse before update on Model begin select raise(abort, '" + said + "'); end");
+        typeInto(w->grdModel, 0, "Q_Times", "1.25");
+        messages->clear();
+        QVERIFY(!w->grdModel->post());
+        QCOMPARE(messages->count(), 1);
+        const QString shown = messages->last();
+        QVERIFY2(shown.contains(QLatin1String("... (")) && shown.contains(QLatin1String(" characters)")),
+                 qPrintable(shown));
+        QVERIFY2(!shown.contains(said.left(kQuotedDetailChars + 1)), qPrintable(shown));
+        QVERIFY2(shown.size() < kQuotedDetailChars + 100, qPrintable(shown));
+        onDisk(db->dbPath(), "drop trigger refuse");
+        QCOMPARE(onDisk(db->dbPath(), "select Q_Times from Model where ModelNo = 10"), QStringList{QString()});
     }
 
     // A number field holding a text that reads as no number ("NaN") leaves
