@@ -104,6 +104,13 @@ private:
     // refrigerant or model was chosen here, whose list may not hold it.
     void takeSupply(TfrmPerformance& f, bool newModel, QObject* sender);
     void setCoeffCaption();
+    // Rows 4 to 6 of grdInput: the rating form's liquid, suction gas and
+    // useful superheat entries, each caption with the condition the table
+    // holds at.
+    void fillConditionRows();
+    // This page's liquid and suction gas entries, and grdInput's rows of
+    // them, as the rating form holds them for the build's points.
+    void showRatedConditions();
     // Fires the rating form's rating once (the economizer tick's handler
     // when it is ticked, else Calculate).
     void fireRatingRun(QObject* sender);
