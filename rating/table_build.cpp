@@ -475,10 +475,10 @@ void TfrmTable::fillConditionRows()
         liquidOnly = imp ? QStringLiteral("(Only 5.4 deg. F)") : QStringLiteral("(Only 3 deg. C)");
         suctionOnly = usefulOnly = imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)");
     } else if (group == 10 && f->isTicked(RatingTick::Economiser)) {
-        // The economizer's rating of these screws takes the liquid
-        // subcooling and the superheats its handler writes into the entries
-        // (the refrigerant's rating subcooling, 10): the table holds at
-        // those, whatever was typed.
+        // The economizer's handler of these screws writes the subcooling
+        // and superheats their points are rated at into the entries (the
+        // refrigerant's rating subcooling, 10 for both superheats), whatever
+        // was typed: the words state those.
         const QString unit = imp ? QStringLiteral(" deg. F)") : QStringLiteral(" deg. C)");
         liquidOnly = QStringLiteral("(Only ") + liquid + unit;
         suctionOnly = QStringLiteral("(Only ") + suction + unit;

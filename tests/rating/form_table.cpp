@@ -613,9 +613,11 @@ private slots:
         // unit system's degrees.
         const QString sc = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("SC")).AsString();
         const QString unit = unitSystem == 1 ? QStringLiteral(" deg. F)") : QStringLiteral(" deg. C)");
-        const QStringList stated = {w.items("ComboTLiquid").first() + "(Only " + sc + unit, sc,
-                                    w.items("ComboTGas").first() + "(Only 10" + unit, "10",
-                                    w.text("lbl_Usefulsuperheat") + "(Only 10" + unit, "10"};
+        // Caption and value of the liquid, suction gas and useful superheat rows.
+        QStringList stated;
+        stated << w.items("ComboTLiquid").first() + "(Only " + sc + unit << sc;
+        stated << w.items("ComboTGas").first() + "(Only 10" + unit << QStringLiteral("10");
+        stated << w.text("lbl_Usefulsuperheat") + "(Only 10" + unit << QStringLiteral("10");
         TColorStringGrid* input = t->component<TColorStringGrid>(QStringLiteral("grdInput"));
         QStringList summary;
         for (int r = 4; r <= 6; ++r)
