@@ -16,6 +16,7 @@
 #include "engine/run/calculate.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
+#include "rating/ratingentries.h"
 #include "rating/tableprint.h"
 #include "rating/tablereport.h"
 
@@ -497,12 +498,29 @@ void TfrmTable::showRatedConditions()
     TfrmPerformance* f = rating();
     if (!f)
         return;
-    ComboTLiquid->setCurrentIndex(f->listIndex(RatingList::TLiquid));
-    ComboTGas->setCurrentIndex(f->listIndex(RatingList::TGas));
-    EditLiquidTemp->setText(ratingText(RatingEdit::LiquidTemp));
-    EditSuctionSH->setText(ratingText(RatingEdit::SuctionSH));
-    EditUsefulSH2->setText(ratingText(RatingEdit::UsefulSH));
+    m_rated = RatedConditions{f->listIndex(RatingList::TLiquid), f->listIndex(RatingList::TGas),
+                              ratingText(RatingEdit::LiquidTemp), ratingText(RatingEdit::SuctionSH),
+                              ratingText(RatingEdit::UsefulSH)};
+    ComboTLiquid->setCurrentIndex(m_rated->tLiquid);
+    ComboTGas->setCurrentIndex(m_rated->tGas);
+    EditLiquidTemp->setText(m_rated->liquid);
+    EditSuctionSH->setText(m_rated->suction);
+    EditUsefulSH2->setText(m_rated->useful);
     fillConditionRows();
+}
+
+void TfrmTable::RatedConditions::keepIn(RatingFormEntries& entries) const
+{
+    entries.listIndex[RatingList::TLiquid] = tLiquid;
+    entries.listIndex[RatingList::TGas] = tGas;
+    for (auto& [entry, text] : entries.edits) {
+        if (entry == RatingEdit::LiquidTemp)
+            text = liquid;
+        else if (entry == RatingEdit::SuctionSH)
+            text = suction;
+        else if (entry == RatingEdit::UsefulSH)
+            text = useful;
+    }
 }
 
 // ---- Print and export --------------------------------------------------------------

@@ -568,10 +568,10 @@ private slots:
     // The economizer screws rated from stored polynomials (GQ): the build
     // rates every point at the subcooling and superheats the economizer's
     // handler writes into the entries (the refrigerant's rating subcooling,
-    // 10), whatever was typed. The window's entries, the print and the
-    // export state those, words and values, in either unit system and
-    // language, and the rating form at the stated entries rates a point as
-    // the table does.
+    // 10), whatever was typed. The window's entries (also when it is active
+    // again), the print and the export state those, words and values, in
+    // either unit system and language, and the rating form at the stated
+    // entries rates a point as the table does.
     void economizerTableStatesItsConditions_data()
     {
         QTest::addColumn<int>("unitSystem");
@@ -632,6 +632,9 @@ private slots:
         const ReportPreviewer previous = setReportPreviewer([&printed](const ReportPage& page) { printed = page; });
         t->component<QPushButton>(QStringLiteral("bnPrint"))->click();
         setReportPreviewer(previous);
+        // The window active again after the preview: its entries still.
+        QCOMPARE(t->component<QLineEdit>(QStringLiteral("EditLiquidTemp"))->text(), sc);
+        QCOMPARE(t->component<QLineEdit>(QStringLiteral("EditSuctionSH"))->text(), QStringLiteral("10"));
         QTemporaryDir out;
         const QString target = out.filePath(QStringLiteral("table.xlsx"));
         QVERIFY2(ExportPerformanceTable(t, false, target), qPrintable(w.messages.texts().join(" | ")));
@@ -829,6 +832,10 @@ private slots:
         for (const char* n : entries)
             before << tw.w.text(n);
         tw.calculate();
+        // The economizer's subcooling of GQ stays in the entry, as the
+        // window states it.
+        if (serialNo == 101)
+            before[4] = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("SC")).AsString();
         if (otherRefrigerant) {
             auto* refrigerant = tw.t->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
             QVERIFY(refrigerant->count() > 1);
