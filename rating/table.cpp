@@ -732,8 +732,12 @@ void TfrmTable::bnCalculateClick(QObject* sender)
 
     // The build drives the rating form point by point; afterwards the form
     // shows the entries it had before (those copied from this window), not
-    // the last point rated.
-    const RatingFormEntries entries(*f);
+    // the last point rated. Its liquid and suction gas entries stay as the
+    // build rated the points at them (the economizer's run may set them):
+    // this window shows those and copies them again whenever it becomes
+    // active.
+    RatingFormEntries entries(*f);
+    m_rated.reset();
     {
         // The run ends here, before the messages below, and also when the
         // build stops on an exception.
@@ -753,6 +757,8 @@ void TfrmTable::bnCalculateClick(QObject* sender)
             // chart and the texts follow the last point once.
             f->finishPointRun();
         }
+        if (m_rated)
+            m_rated->keepIn(entries);
         if (TfrmPerformance* back = rating())
             entries.restore(*back, sender);
         pgeTable->setCurrentIndex(1);

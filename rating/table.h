@@ -31,6 +31,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class RatingFormEntries;
 class TColorStringGrid;
 class TUpDown;
 class TfrmPerformance;
@@ -104,6 +105,14 @@ private:
     // refrigerant or model was chosen here, whose list may not hold it.
     void takeSupply(TfrmPerformance& f, bool newModel, QObject* sender);
     void setCoeffCaption();
+    // Rows 4 to 6 of grdInput: the rating form's liquid, suction gas and
+    // useful superheat entries, each caption with the condition the table
+    // holds at.
+    void fillConditionRows();
+    // This page's liquid and suction gas entries, and grdInput's rows of
+    // them, as the rating form holds them for the build's points (kept in
+    // m_rated).
+    void showRatedConditions();
     // Fires the rating form's rating once (the economizer tick's handler
     // when it is ticked, else Calculate).
     void fireRatingRun(QObject* sender);
@@ -161,6 +170,15 @@ private:
     QString m_coeffCaption = QStringLiteral("Coefficients :");
     int m_firstTE = -15;
     TablePolynomials m_polys;
+    // The rating form's entries of the liquid and the suction gas as the
+    // build rated its points at them; the form keeps them after the build.
+    struct RatedConditions {
+        int tLiquid = 0;
+        int tGas = 0;
+        QString liquid, suction, useful;
+        void keepIn(RatingFormEntries& entries) const;
+    };
+    std::optional<RatedConditions> m_rated;
     // Message of the table error that stopped the current build ("" when
     // none): shown once when the build ends.
     QString m_tableError;

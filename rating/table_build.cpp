@@ -16,6 +16,7 @@
 #include "engine/run/calculate.h"
 #include "rating/clrgrid.h"
 #include "rating/performance.h"
+#include "rating/ratingentries.h"
 #include "rating/tableprint.h"
 #include "rating/tablereport.h"
 
@@ -261,6 +262,10 @@ void TfrmTable::BuildPerformanceTable(QObject* sender)
 
     f->setGrdShowRowCount(22);
     fireRatingRun(sender);
+    // The run may set the conditions the points are rated at (the
+    // economizer's handler of the stored-polynomial screws writes them into
+    // the entries): the page and its summary state those.
+    showRatedConditions();
 
     ProgressBar_Table->setMaximum(qMax(1, rows * cols));
     ProgressSteps progress(ProgressBar_Table, pgeTable);
@@ -426,10 +431,7 @@ void TfrmTable::FillInputGrid()
     setCoeffCaption();
     const int group = app.Serial_Type;
     const bool eco = f->isTicked(RatingTick::Economiser);
-    QString only = isImperial() ? QStringLiteral("(Only 9 deg. F)") : QStringLiteral("(Only 5 deg. C)");
-    grdInput->setCells(0, 4, ratingText(RatingList::TLiquid) + (eco ? QStringLiteral("(Only Auto)") : only));
-    grdInput->setCells(0, 5, ratingText(RatingList::TGas) + only);
-    grdInput->setCells(0, 6, ratingText(RatingCaption::UsefulSuperheat) + only);
+    fillConditionRows();
 
     if (inAny(group, {0, 1, 8, 9, 2})) {
         grdInput->setCells(0, 7, ratingText(RatingCaption::PartLoad));
@@ -437,16 +439,6 @@ void TfrmTable::FillInputGrid()
     } else if (group == 3) {
         grdInput->setCells(0, 7, ratingText(RatingCaption::KJ1));
         grdInput->setCells(1, 7, ratingText(RatingEdit::RPM) + QStringLiteral(" %"));
-        const bool imp = isImperial();
-        grdInput->setCells(0, 4,
-                           ratingText(RatingList::TLiquid) +
-                               (imp ? QStringLiteral("(Only 5.4 deg. F)") : QStringLiteral("(Only 3 deg. C)")));
-        grdInput->setCells(0, 5,
-                           ratingText(RatingList::TGas) +
-                               (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
-        grdInput->setCells(0, 6,
-                           ratingText(RatingCaption::UsefulSuperheat) +
-                               (imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)")));
     } else if (isFrequencyScrewGroup(group)) {
         grdInput->setCells(0, 7, ratingText(RatingCaption::Frequency));
         grdInput->setCells(1, 7, ratingText(RatingEdit::RPM) + QStringLiteral(" Hz"));
@@ -463,9 +455,72 @@ void TfrmTable::FillInputGrid()
         ratingState().ResultTexts[10] = f->lbl_Cal_OperateCaption(f->listIndex(RatingList::EcoMode) != 0 ? 4 : 3);
     }
     grdInput->setCells(1, 3, ratingText(RatingList::Power));
-    grdInput->setCells(1, 4, ratingText(RatingEdit::LiquidTemp));
-    grdInput->setCells(1, 5, ratingText(RatingEdit::SuctionSH));
-    grdInput->setCells(1, 6, ratingText(RatingEdit::UsefulSH));
+}
+
+void TfrmTable::fillConditionRows()
+{
+    TfrmPerformance* f = rating();
+    if (!f)
+        return;
+    const int group = appState().Serial_Type;
+    const bool imp = isImperial();
+    const QString liquid = ratingText(RatingEdit::LiquidTemp);
+    const QString suction = ratingText(RatingEdit::SuctionSH);
+    const QString useful = ratingText(RatingEdit::UsefulSH);
+    // The words after each caption say at which condition the table holds.
+    const QString only = imp ? QStringLiteral("(Only 9 deg. F)") : QStringLiteral("(Only 5 deg. C)");
+    QString liquidOnly = f->isTicked(RatingTick::Economiser) ? QStringLiteral("(Only Auto)") : only;
+    QString suctionOnly = only;
+    QString usefulOnly = only;
+    if (group == 3) {
+        liquidOnly = imp ? QStringLiteral("(Only 5.4 deg. F)") : QStringLiteral("(Only 3 deg. C)");
+        suctionOnly = usefulOnly = imp ? QStringLiteral("(Only 0.18 deg. F)") : QStringLiteral("(Only 0.1 deg. C)");
+    } else if (group == 10 && f->isTicked(RatingTick::Economiser)) {
+        // The economizer's handler of these screws writes the subcooling
+        // and superheats their points are rated at into the entries (the
+        // refrigerant's rating subcooling, 10 for both superheats), whatever
+        // was typed: the words state those.
+        const QString unit = imp ? QStringLiteral(" deg. F)") : QStringLiteral(" deg. C)");
+        liquidOnly = QStringLiteral("(Only ") + liquid + unit;
+        suctionOnly = QStringLiteral("(Only ") + suction + unit;
+        usefulOnly = QStringLiteral("(Only ") + useful + unit;
+    }
+    grdInput->setCells(0, 4, ratingText(RatingList::TLiquid) + liquidOnly);
+    grdInput->setCells(0, 5, ratingText(RatingList::TGas) + suctionOnly);
+    grdInput->setCells(0, 6, ratingText(RatingCaption::UsefulSuperheat) + usefulOnly);
+    grdInput->setCells(1, 4, liquid);
+    grdInput->setCells(1, 5, suction);
+    grdInput->setCells(1, 6, useful);
+}
+
+void TfrmTable::showRatedConditions()
+{
+    TfrmPerformance* f = rating();
+    if (!f)
+        return;
+    m_rated = RatedConditions{f->listIndex(RatingList::TLiquid), f->listIndex(RatingList::TGas),
+                              ratingText(RatingEdit::LiquidTemp), ratingText(RatingEdit::SuctionSH),
+                              ratingText(RatingEdit::UsefulSH)};
+    ComboTLiquid->setCurrentIndex(m_rated->tLiquid);
+    ComboTGas->setCurrentIndex(m_rated->tGas);
+    EditLiquidTemp->setText(m_rated->liquid);
+    EditSuctionSH->setText(m_rated->suction);
+    EditUsefulSH2->setText(m_rated->useful);
+    fillConditionRows();
+}
+
+void TfrmTable::RatedConditions::keepIn(RatingFormEntries& entries) const
+{
+    entries.listIndex[RatingList::TLiquid] = tLiquid;
+    entries.listIndex[RatingList::TGas] = tGas;
+    for (auto& [entry, text] : entries.edits) {
+        if (entry == RatingEdit::LiquidTemp)
+            text = liquid;
+        else if (entry == RatingEdit::SuctionSH)
+            text = suction;
+        else if (entry == RatingEdit::UsefulSH)
+            text = useful;
+    }
 }
 
 // ---- Print and export --------------------------------------------------------------

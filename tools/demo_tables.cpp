@@ -1023,7 +1023,15 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
 
         // Rating points of the base machine (every group fits them before
         // its calculation; the stored-polynomial groups only refresh their
-        // state from the fit).
+        // state from the fit). The screws of groups 10 and 12 always run
+        // with their economizer (the rating form ticks it for good): their
+        // rating points are the machine with it, as their stored "P" and
+        // "Q" are.
+        EcoSpec asRated;
+        if (s.kind == Kind::Group10 || s.kind == Kind::Group10Vs) {
+            asRated.on = true;
+            asRated.gasSuperheat = s.ecoGasSh;
+        }
         const auto grid = gridIn(poly, 5.0);
         if (grid.size() < 10)
             return b.fail(QStringLiteral("%1 %2: envelope too small").arg(s.name, ref));
@@ -1034,7 +1042,7 @@ bool buildScrewSeries(Builder& b, const SeriesDef& s)
             const double r = s.kind == Kind::FitPerSpeed ? sp / 50.0 : 1.0;
             for (const auto& [te, tc] : grid) {
                 Conditions c{te, tc, s.sh, s.sc};
-                const PointResult pr = screwPoint(*f, spec, c, r);
+                const PointResult pr = screwPoint(*f, spec, c, r, asRated);
                 const bool ac = te >= 0 && te <= 10 && tc >= 35 && tc <= 50;
                 if (!plausible(b, QStringLiteral("%1 %2 (%3, %4) speed %5").arg(s.name, ref).arg(te).arg(tc).arg(sp),
                                *f, c, pr, ac))

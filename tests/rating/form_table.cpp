@@ -565,6 +565,116 @@ private slots:
         delete t.data();
     }
 
+    // The economizer screws rated from stored polynomials (GQ): the build
+    // rates every point at the subcooling and superheats the economizer's
+    // handler writes into the entries (the refrigerant's rating subcooling,
+    // 10), whatever was typed. The window's entries (also when it is active
+    // again), the print and the export state those, words and values, in
+    // either unit system and language, and the rating form at the stated
+    // entries rates a point as the table does.
+    void economizerTableStatesItsConditions_data()
+    {
+        QTest::addColumn<int>("unitSystem");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("liquid");  // typed into the window ("" keeps its entry)
+        QTest::addColumn<QString>("suction");
+        QTest::newRow("SI, defaults") << 0 << 0 << QString() << QString();
+        QTest::newRow("SI, superheat 5 typed") << 0 << 0 << QString() << "5";
+        QTest::newRow("SI, subcooling 2 typed") << 0 << 0 << "2" << QString();
+        QTest::newRow("Imperial, defaults") << 1 << 0 << QString() << QString();
+        QTest::newRow("SI, Russian") << 0 << 2 << QString() << QString();
+    }
+    void economizerTableStatesItsConditions()
+    {
+        QFETCH(int, unitSystem);
+        QFETCH(int, language);
+        QFETCH(QString, liquid);
+        QFETCH(QString, suction);
+        Form w(101, true, unitSystem, language);
+        w.pick("ComboCompType", QStringLiteral("GQ-300"));
+        QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
+        QVERIFY(t);
+        auto typeInto = [&](const char* name, const QString& text) {
+            QLineEdit* e = t->component<QLineEdit>(QString::fromLatin1(name));
+            e->setFocus(Qt::MouseFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, text);
+        };
+        if (!liquid.isEmpty())
+            typeInto("EditLiquidTemp", liquid);
+        if (!suction.isEmpty())
+            typeInto("EditSuctionSH", suction);
+        w.messages.clear();
+        t->component<QPushButton>(QStringLiteral("bnCalculate"))->click();
+        Form::settle();
+        QCOMPARE(w.messages.texts(), QStringList());
+
+        // The economizer's conditions: the numbers it writes, read in the
+        // unit system's degrees.
+        const QString sc = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("SC")).AsString();
+        const QString unit = unitSystem == 1 ? QStringLiteral(" deg. F)") : QStringLiteral(" deg. C)");
+        // Caption and value of the liquid, suction gas and useful superheat rows.
+        QStringList stated;
+        stated << w.items("ComboTLiquid").first() + "(Only " + sc + unit << sc;
+        stated << w.items("ComboTGas").first() + "(Only 10" + unit << QStringLiteral("10");
+        stated << w.text("lbl_Usefulsuperheat") + "(Only 10" + unit << QStringLiteral("10");
+        TColorStringGrid* input = t->component<TColorStringGrid>(QStringLiteral("grdInput"));
+        QStringList summary;
+        for (int r = 4; r <= 6; ++r)
+            summary << input->Cells(0, r) << input->Cells(1, r);
+        QCOMPARE(summary, stated);
+        QCOMPARE(t->component<QComboBox>(QStringLiteral("ComboTLiquid"))->currentIndex(), 0);
+        QCOMPARE(t->component<QLineEdit>(QStringLiteral("EditLiquidTemp"))->text(), sc);
+        QCOMPARE(t->component<QComboBox>(QStringLiteral("ComboTGas"))->currentIndex(), 0);
+        QCOMPARE(t->component<QLineEdit>(QStringLiteral("EditSuctionSH"))->text(), QStringLiteral("10"));
+
+        ReportPage printed;
+        const ReportPreviewer previous = setReportPreviewer([&printed](const ReportPage& page) { printed = page; });
+        t->component<QPushButton>(QStringLiteral("bnPrint"))->click();
+        setReportPreviewer(previous);
+        // The window active again after the preview: its entries still.
+        QCOMPARE(t->component<QLineEdit>(QStringLiteral("EditLiquidTemp"))->text(), sc);
+        QCOMPARE(t->component<QLineEdit>(QStringLiteral("EditSuctionSH"))->text(), QStringLiteral("10"));
+        QTemporaryDir out;
+        const QString target = out.filePath(QStringLiteral("table.xlsx"));
+        QVERIFY2(ExportPerformanceTable(t, false, target), qPrintable(w.messages.texts().join(" | ")));
+        const auto book = ExcelWorkbook::load(target);
+        QVERIFY(book);
+        for (int r = 4; r <= 6; ++r) {
+            const ReportItem* caption = printed.item(QStringLiteral("lbl_Input_%1").arg(r + 1));
+            const ReportItem* value = printed.item(QStringLiteral("lbl_Input_%1").arg(r + 11));
+            QVERIFY(caption && value);
+            QCOMPARE(caption->text, stated[2 * (r - 4)] + " :");
+            QCOMPARE(value->text, stated[2 * (r - 4) + 1]);
+            QCOMPARE(book->cellText(0, r + 8, 6), stated[2 * (r - 4)] + " :");
+            QCOMPARE(book->cellText(0, r + 8, 25), stated[2 * (r - 4) + 1]);
+        }
+
+        // The rating form at the stated entries and a point of the middle
+        // block.
+        TColorStringGrid* g = t->component<TColorStringGrid>(QStringLiteral("grdTable"));
+        const QString te = t->component<TColorStringGrid>(QStringLiteral("grdTitle"))->Cells(5, 0);
+        const QString tc = g->Cells(0, 10);
+        QStringList cell;
+        for (int k = 0; k < 10; ++k)
+            cell << g->Cells(5, 10 + k);
+        QVERIFY2(StrToFloat(cell.first()).has_value(), qPrintable(cell.first()));
+        t->close();
+        Form::settle();
+        w.type("EditTE", te);
+        w.type("EditTC", tc);
+        w.type("EditLiquidTemp", sc);
+        w.type("EditSuctionSH", QStringLiteral("10"));
+        w.type("EditUsefulSH", QStringLiteral("10"));
+        w.messages.clear();
+        w.calculate();
+        QCOMPARE(w.messages.texts(), QStringList());
+        QStringList single;
+        for (int k = 1; k <= 10; ++k)
+            single << ratingState().TableCellResults[k];
+        QCOMPARE(cell, single);
+    }
+
     // The full-range mode: the envelope's box in steps of 5, at most ten
     // columns (those beyond the seventh kept in hidden grid columns), the
     // second export button shown.
@@ -671,7 +781,8 @@ private slots:
     // rewrites the entries for every point; what it leaves must not depend
     // on how much of that work each point repeats. A second build after the
     // window's refrigerant changed reads the other refrigerant's envelope.
-    // (Expected figures from the build that redrew everything per point.)
+    // (Expected figures from the build that redrew everything per point; the
+    // input grid of 101 states the economizer's conditions.)
     void fullRangeBuildShows_data()
     {
         QTest::addColumn<int>("serialNo");
@@ -690,7 +801,7 @@ private slots:
             << QStringLiteral(
                    "Deg.C -60..0/4 | Deg.C 10..60/6 | -45,55 -40,55 -35,55 -30,55 -25,55 -20,55 -15,55 -10,55 -5,55 "
                    "-5,20 -10,20 -15,20 -20,20 -25,20 -30,20 -35,20 -40,20 -45,20 -45,55 | -40,40")
-            << QStringLiteral("266 900030f269577e75");
+            << QStringLiteral("266 03b97d9cf02d9d6f");
         QTest::newRow("4 imperial")
             << 4 << 1 << false
             << QStringLiteral(
@@ -721,6 +832,10 @@ private slots:
         for (const char* n : entries)
             before << tw.w.text(n);
         tw.calculate();
+        // The economizer's subcooling of GQ stays in the entry, as the
+        // window states it.
+        if (serialNo == 101)
+            before[4] = DMAllData().tbRef_Kind.FieldByName(QStringLiteral("SC")).AsString();
         if (otherRefrigerant) {
             auto* refrigerant = tw.t->component<QComboBox>(QStringLiteral("ComboRefrigerant"));
             QVERIFY(refrigerant->count() > 1);

@@ -617,12 +617,16 @@ TEST_F(DemoModels, GuideVaneSurgeRatioIsACentrifugals)
 
 // One model, one capacity: the selection and the rating form give each model
 // of every series the selection searches, on every refrigerant, the same
-// capacity at the same entries, within 1 %: the economizer off, at the series'
-// default SST and SCT, once at the rating data's superheat, subcooling and the
-// rating form's starting speed, once at the selection window's defaults (5 K
-// superheat, 5 K subcooling, its starting speed: 60 Hz for the inverter
-// screws, the highest for the variable-speed centrifugals; KJ-V at 48 Hz, as
-// below 45 Hz the default lift lies beyond its surge line). Two differences
+// capacity at the same entries, within 1 %: the economizer as the rating form
+// runs the series (on for the screws rated from stored polynomials, whose box
+// it ticks for good, off elsewhere), at the series' default SST and SCT, once
+// at the rating data's superheat, subcooling and the rating form's starting
+// speed, once at the selection window's defaults (5 K superheat, 5 K
+// subcooling, its starting speed: 60 Hz for the inverter screws, the highest
+// for the variable-speed centrifugals; KJ-V at 48 Hz, as below 45 Hz the
+// default lift lies beyond its surge line), and for the series whose rating
+// form starts from other entries (0.1 K subcooling, 10 K superheat) at those,
+// also at a second operating point. Two differences
 // belong to the two calculations, not to the data, and are taken out by name
 // before the comparison:
 // - the selection takes the motor's heat off the capacity of a hot machine
@@ -635,15 +639,24 @@ TEST_F(DemoModels, GuideVaneSurgeRatioIsACentrifugals)
 //   other path does.
 TEST_F(DemoModels, SelectionAndRatingFormGiveEachModelTheSameCapacity)
 {
+    enum class From { RatingData, SelectionDefaults, RatingFormDefaults };
     struct Entries {
         const char* name;
-        bool selectionDefaults;
+        From from;
+        const char* te;  // the SST and SCT ("" the series' defaults)
+        const char* tc;
     };
+    // The series whose rating form starts from 0.1 K subcooling and 10 K
+    // superheat.
+    auto ownDefaults = [](int group) { return group == 8 || group == 10; };
     int compared = 0;
-    for (const Entries& e : {Entries{"rating data's conditions", false}, Entries{"selection's defaults", true}})
+    for (const Entries& e : {Entries{"rating data's conditions", From::RatingData, "", ""},
+                             Entries{"selection's defaults", From::SelectionDefaults, "", ""},
+                             Entries{"rating form's defaults", From::RatingFormDefaults, "", ""},
+                             Entries{"rating form's defaults, -30/40", From::RatingFormDefaults, "-30", "40"}})
         for (const int serialNo : series()) {
             const int group = serialTypeOf(serialNo);
-            if (!selectionSearches(group))
+            if (!selectionSearches(group) || (e.from == From::RatingFormDefaults && !ownDefaults(group)))
                 continue;
             for (int ref = 0; ref < refrigerantCount(serialNo); ++ref) {
                 SCOPED_TRACE(testing::Message() << e.name << ", series " << serialNo << ", refrigerant " << ref);
@@ -655,20 +668,29 @@ TEST_F(DemoModels, SelectionAndRatingFormGiveEachModelTheSameCapacity)
                 FakeRatingForm form;
                 for (int mi = 0; mi < n; ++mi) {
                     QString why;
-                    ASSERT_TRUE(calctest::selectSeries(form, serialNo, ref, false, &why, mi)) << why.toStdString();
-                    if (e.selectionDefaults && !isKJGroup(group)) {
+                    ASSERT_TRUE(calctest::selectSeries(form, serialNo, ref, isStoredPolyGroup(group), &why, mi))
+                        << why.toStdString();
+                    if (e.from == From::SelectionDefaults && !isKJGroup(group)) {
                         form.EditSuctionSH = form.EditUsefulSH = QStringLiteral("5");
                         form.EditLiquidTemp = QStringLiteral("5");
                     }
-                    if (e.selectionDefaults && isFrequencyScrewGroup(group)) {
+                    if (e.from == From::RatingFormDefaults) {
+                        form.EditSuctionSH = form.EditUsefulSH = QStringLiteral("10");
+                        form.EditLiquidTemp = QStringLiteral("0.1");
+                    }
+                    if (*e.te) {
+                        form.EditTE = QString::fromLatin1(e.te);
+                        form.EditTC = QString::fromLatin1(e.tc);
+                    }
+                    if (e.from == From::SelectionDefaults && isFrequencyScrewGroup(group)) {
                         // 60 Hz, on the models' 60 Hz supply.
                         form.ComboPower = calctest::supplyText(serialNo, group, "460", "60");
                         form.UpDownRPMMaxValue = 60;
                         form.EditRPM = QStringLiteral("60");
                     }
-                    if (e.selectionDefaults && group == 34)
+                    if (e.from == From::SelectionDefaults && group == 34)
                         form.EditRPM = QStringLiteral("48");
-                    if (e.selectionDefaults && group == 35)
+                    if (e.from == From::SelectionDefaults && group == 35)
                         form.EditRPM = IntToStr(ratingState().RpmLimitHi);
                     if (isKJGroup(group))
                         form.ComboCompTypeChange();
@@ -719,6 +741,72 @@ TEST_F(DemoModels, SelectionAndRatingFormGiveEachModelTheSameCapacity)
             }
         }
     EXPECT_GT(compared, 150);
+}
+
+// The screws rated from stored polynomials (GQ) run with the economizer on
+// the rating form; the selection has no economizer cycle: it fits their
+// rating points (the machine with the economizer at the rating superheat and
+// subcooling) and takes that capacity to the entered superheat and
+// subcooling as a plain cycle's. Over the whole range, at the rating form's
+// starting entries and at the rating data's, the two agree within 1 % below
+// a lift of 90 K; beyond it, and at entries further off (the selection's
+// defaults, 20 K superheat with 10 K subcooling), they stay within about 4 %.
+TEST_F(DemoModels, StoredPolynomialScrewsAgreeWithTheSelectionOverTheRange)
+{
+    const int serialNo = 101;
+    struct Entries {
+        const char* liquid;  // subcooling, K ("" the rating data's)
+        const char* suction;
+        bool withinOnePerCent;  // below a lift of 90 K
+    };
+    int compared = 0;
+    for (const Entries& e :
+         {Entries{"0.1", "10", true}, Entries{"", "10", true}, Entries{"5", "5", false}, Entries{"10", "20", false}})
+        for (int ref = 0; ref < refrigerantCount(serialNo); ++ref) {
+            const int n = modelCount(serialNo, ref);
+            for (int te = -45; te <= -5; te += 5)
+                for (int tc = 20; tc <= 55; tc += 5) {
+                    SCOPED_TRACE(testing::Message() << "refrigerant " << ref << ", subcooling " << e.liquid
+                                                    << ", superheat " << e.suction << ", at " << te << "/" << tc);
+                    SetUp();
+                    QList<double> rated;
+                    FakeRatingForm form;
+                    for (int mi = 0; mi < n; ++mi) {
+                        QString why;
+                        ASSERT_TRUE(calctest::selectSeries(form, serialNo, ref, true, &why, mi)) << why.toStdString();
+                        if (*e.liquid)
+                            form.EditLiquidTemp = QString::fromLatin1(e.liquid);
+                        form.EditSuctionSH = form.EditUsefulSH = QString::fromLatin1(e.suction);
+                        form.EditTE = IntToStr(te);
+                        form.EditTC = IntToStr(tc);
+                        MessageCapture messages;
+                        const CalculateResult r = Calculate();
+                        if (!r.formatted || messages.count() > 0)
+                            break;  // outside the range
+                        rated.append(ratingState().CoolingCapacity / 1000);
+                    }
+                    if (rated.size() < n)
+                        continue;
+                    SelectionEntries f;
+                    selectionEntries(f, form, serialNo);
+                    f.suction = f.useful = form.EditSuctionSH;
+                    f.liquid = form.EditLiquidTemp;
+                    QString why;
+                    const QList<double> selected = selectionCapacities(f, 10, &why);
+                    ASSERT_EQ(selected.size(), n) << why.toStdString();
+                    for (int mi = 0; mi < n; ++mi) {
+                        SCOPED_TRACE(testing::Message() << "model " << mi + 1 << ": rating form " << rated[mi]
+                                                        << " kW, selection " << selected[mi] << " kW");
+                        const double off = std::abs(selected[mi] / rated[mi] - 1);
+                        if (e.withinOnePerCent && tc - te < 90) {
+                            EXPECT_LT(off, 0.01);
+                        }
+                        EXPECT_LT(off, 0.045);
+                        ++compared;
+                    }
+                }
+        }
+    EXPECT_GT(compared, 600);
 }
 
 }  // namespace
