@@ -1236,37 +1236,6 @@ void TfrmPerformance::editExited(QLineEdit* edit)
         Judge_KJ();
 }
 
-namespace {
-
-// Holds back the user's clicks and keys on the widgets of one window for
-// as long as it lives (those on other windows, a message box's, pass).
-class InputHold : public QObject {
-public:
-    explicit InputHold(const QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~InputHold() override { qApp->removeEventFilter(this); }
-    InputHold(const InputHold&) = delete;
-    InputHold& operator=(const InputHold&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: break;
-        default: return false;
-        }
-        return e->spontaneous() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window;
-    }
-
-private:
-    const QWidget* m_window;
-};
-
-}  // namespace
-
 void TfrmPerformance::holdInput()
 {
     if (!m_inputHold)

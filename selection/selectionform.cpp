@@ -226,6 +226,9 @@ void TfrmSelection::buildWindow()
     // Right column: supply, liquid, suction, useful superheat, discharge.
     makeLabel(this, "lbl_PowerSupply", QStringLiteral("Power supply"), 318, 16, 148);
     ComboPower = makeCombo(this, "ComboPower", 470, 14, 150, true);
+    // A supply typed and confirmed with Return is searched on, not added to
+    // the model's list.
+    ComboPower->setInsertPolicy(QComboBox::NoInsert);
     ComboTLiquid = makeCombo(this, "ComboTLiquid", 318, 48, 148, false);
     ComboTLiquid->addItems({QStringLiteral("Liquid subcooling"), QStringLiteral("Liquid temperature")});
     EditLiquidTemp = makeEdit(this, "EditLiquidTemp", QStringLiteral("5"), 470, 48, 80);
@@ -752,70 +755,79 @@ void TfrmSelection::sayRefusedSupply()
 bool TfrmSelection::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut && watched == ComboPower) {
-        // Set back at once, before the control taking the focus acts (a
-        // click on Calculate searches on the supply set back); said once
-        // the focus change has finished, or by Calculate before that.
+        // Set back at once, and said once the focus change has finished.
+        // The click or key that left the entry is held back: the refusal
+        // alone answers it.
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && refuseUnratableSupply())
-            QTimer::singleShot(0, this, [this] { sayRefusedSupply(); });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exitCheckRunning &&
+            refuseUnratableSupply())
+            sayWhenLeft([this] { sayRefusedSupply(); });
     }
     if (e->type() == QEvent::FocusOut && (watched == EditTE || watched == EditTC)) {
         // Leaving the edit for another control of the window (not a message
-        // box or another window taking the focus).
+        // box or another window taking the focus). A refusal is decided
+        // now and said once the focus change has finished; until then the
+        // user's clicks and keys on the window are held back, so that the
+        // click that left the edit is answered by the refusal alone.
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exitCheckRunning) {
-            if (watched == EditTE)
-                EditTEExit();
-            else
-                EditTCExit();
-        }
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exitCheckRunning &&
+            temperatureEntryRefusal(watched == EditTE))
+            sayWhenLeft([this, te = watched == EditTE] { checkTemperatureEntry(te); });
     }
     return QDialog::eventFilter(watched, e);
 }
 
-namespace {
-
-// The range check of an SST or SCT edit when it is left; true when the entry
-// stands.
-bool checkTemperatureEntry(QLineEdit* edit, double minimum, double maximum, const char* what)
+void TfrmSelection::sayWhenLeft(const std::function<void()>& say)
 {
-    const auto v = StrToFloat(edit->text());
-    bool inside = false;
-    if (!v) {
-        showMessage(QStringLiteral("The %1 \"%2\" is not a number.").arg(QLatin1String(what), edit->text()),
-                    MsgKind::Warning);
-    } else {
-        // The limits are in °C; an Imperial entry is compared in °C too.
-        const double c = isImperial() ? FahrenheitToCelsius(*v) : *v;
-        inside = !(c < minimum || c > maximum);
-        // Said in every language (refusalTextBySuffix): the focus goes back
-        // into the edit, and the user must know why.
-        if (!inside)
-            showMessage(refusalTextBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
-                                            QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!")),
-                        MsgKind::Warning);
-    }
-    if (!inside)
-        edit->setFocus(Qt::OtherFocusReason);
-    return inside;
+    if (!m_inputHold)
+        m_inputHold = std::make_unique<InputHold>(this);
+    ++m_refusalsToSay;
+    QTimer::singleShot(0, this, [this, say] {
+        say();
+        if (--m_refusalsToSay == 0)
+            m_inputHold.reset();
+    });
 }
 
-}  // namespace
+std::optional<QString> TfrmSelection::temperatureEntryRefusal(bool te) const
+{
+    const SelectionLimits& l = selectionLimits();
+    const QLineEdit* edit = te ? EditTE : EditTC;
+    const double minimum = te ? l.SelTEMin : l.SelTCMin;
+    const double maximum = te ? l.SelTEMax : l.SelTCMax;
+    const auto v = StrToFloat(edit->text());
+    if (!v)
+        return QStringLiteral("The %1 \"%2\" is not a number.")
+            .arg(te ? QLatin1String("evaporating temperature (SST)") : QLatin1String("condensing temperature (SCT)"),
+                 edit->text());
+    // The limits are in °C; an Imperial entry is compared in °C too.
+    const double c = isImperial() ? FahrenheitToCelsius(*v) : *v;
+    if (!(c < minimum || c > maximum))
+        return std::nullopt;
+    // Said in every language (refusalTextBySuffix): the focus goes back
+    // into the edit, and the user must know why.
+    return refusalTextBySuffix(QStringLiteral("Refer to suggestion in Application Limits !"),
+                               QStringLiteral("超出應用範圍 (參見各冷媒應用範圍)!"));
+}
+
+void TfrmSelection::checkTemperatureEntry(bool te)
+{
+    m_exitCheckRunning = true;
+    if (const auto refusal = temperatureEntryRefusal(te)) {
+        showMessage(*refusal, MsgKind::Warning);
+        (te ? EditTE : EditTC)->setFocus(Qt::OtherFocusReason);
+    }
+    m_exitCheckRunning = false;
+}
 
 void TfrmSelection::EditTEExit()
 {
-    m_exitCheckRunning = true;
-    const SelectionLimits& l = selectionLimits();
-    checkTemperatureEntry(EditTE, l.SelTEMin, l.SelTEMax, "evaporating temperature (SST)");
-    m_exitCheckRunning = false;
+    checkTemperatureEntry(true);
 }
 
 void TfrmSelection::EditTCExit()
 {
-    m_exitCheckRunning = true;
-    const SelectionLimits& l = selectionLimits();
-    checkTemperatureEntry(EditTC, l.SelTCMin, l.SelTCMax, "condensing temperature (SCT)");
-    m_exitCheckRunning = false;
+    checkTemperatureEntry(false);
 }
 
 void TfrmSelection::ComboTLiquidChange()

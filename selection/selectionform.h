@@ -24,6 +24,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CaptionPanel;
@@ -139,12 +140,25 @@ private:
     // alone).
     bool supplyListShowsFrequency() const;
     // A typed supply the search cannot read as the rating form reads it is
-    // refused when the entry is left or Calculate runs: the entry is set
-    // back to the first listed supply, and the refusal waits in
-    // m_supplyRefusal until sayRefusedSupply says it. True when refused.
+    // refused when the entry is left (the click or key that left it is
+    // answered by the refusal alone) or Calculate runs (which then searches
+    // on the supply set back): the entry is set back to the first listed
+    // supply, and the refusal waits in m_supplyRefusal until
+    // sayRefusedSupply says it. True when refused.
     bool refuseUnratableSupply();
     // Says the waiting refusal once (nothing when none waits).
     void sayRefusedSupply();
+    // Runs `say` (a refusal decided as an entry was left) once the focus
+    // change has finished, holding the user's clicks and keys on the window
+    // back until then: the click or key that left the entry is answered by
+    // the refusal alone.
+    void sayWhenLeft(const std::function<void()>& say);
+    // Why the SST (`te`) or SCT entry is refused when it is left: no number,
+    // or outside the application range; none when it stands.
+    std::optional<QString> temperatureEntryRefusal(bool te) const;
+    // Says the refusal of the SST (`te`) or SCT entry, if any, and puts the
+    // focus back into it (the focus change checks no other entry).
+    void checkTemperatureEntry(bool te);
     QLabel* hiddenCaption(const char* name) const;
 
     // Inputs.
@@ -193,6 +207,10 @@ private:
     QString m_noSupplyProblem;
     bool m_exitCheckRunning = false;
     std::optional<QString> m_supplyRefusal;
+    // The user's input on the window held back from a refusal on leaving
+    // an entry until every such refusal is said.
+    std::unique_ptr<QObject> m_inputHold;
+    int m_refusalsToSay = 0;
 };
 
 // The open selection window (nullptr while none is open).

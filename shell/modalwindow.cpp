@@ -1,5 +1,6 @@
 #include "shell/modalwindow.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -74,4 +75,27 @@ void centreOnScreen(QWidget* window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(area.center());
     window->move(frame.topLeft());
+}
+
+InputHold::InputHold(const QWidget* window) : m_window(window)
+{
+    qApp->installEventFilter(this);
+}
+
+InputHold::~InputHold()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool InputHold::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: break;
+    default: return false;
+    }
+    return e->spontaneous() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window;
 }

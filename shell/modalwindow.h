@@ -6,6 +6,8 @@
 // the rating form runs, and shows itself again afterwards). showModal() runs
 // the window application-modal until it is closed (close(), its close box,
 // accept()/reject()) or destroyed; hiding it does not end the wait.
+#include <QObject>
+
 class QWidget;
 
 // Shows `window` modally and waits; returns the dialog's result for a
@@ -14,3 +16,21 @@ int showModal(QWidget* window);
 
 // Puts a window in the middle of its screen (the forms that open centred).
 void centreOnScreen(QWidget* window);
+
+// Holds back the user's clicks and keys on the widgets of one window for as
+// long as it lives (those of other windows, a message box's, pass): a
+// refusal decided as an entry is left then answers the click or key that
+// left it, alone, however soon the button comes up.
+class InputHold : public QObject {
+public:
+    explicit InputHold(const QWidget* window);
+    ~InputHold() override;
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    const QWidget* m_window;
+};

@@ -2,13 +2,17 @@
 // default entries and units (SI and Imperial), the speed row per series
 // group, the entry-mode conversions, the exit checks, a search through
 // "Calculate", the report page and leaving.
+#include "fixtures/modalfocus.h"
 #include "fixtures/xlsx.h"
 #include "selection/selectionform.h"
 #include "selection/selectionreport.h"
+#include "shell/documents.h"
+#include "shell/excelexport.h"
 #include "shell/startmenu.h"
 #include "shell/workbook/excelworkbook.h"
 #include "support_selection.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,16 +275,18 @@ private slots:
     }
 
     // A supply typed into the entry key by key is read as the rating form
-    // reads one: a text the rating form refuses is refused once, when the
-    // entry is left or at Calculate, and set back to the first listed
-    // supply, on which the search runs; a readable one stays in the entry
-    // and is searched on.
+    // reads one, and Return adds it to no list. A text the rating form
+    // refuses is refused once and set back to the first listed supply:
+    // the click that leaves the entry (on Calculate) is answered by the
+    // refusal alone, a Calculate that runs from the entry (Return) or
+    // after it was left searches on the supply set back. A readable one
+    // stays in the entry and is searched on.
     void typedSupplyIsReadAsTheRatingFormReadsIt_data()
     {
         QTest::addColumn<int>("serialNo");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
-        QTest::addColumn<bool>("leaveFirst");
+        QTest::addColumn<QString>("leave");  // the click or key that ends the typing
         const QString noVolt =
             QStringLiteral("The power supply \"%1\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").");
         const QString noHz = QStringLiteral("The power supply \"%1\" gives no frequency (such as \"400V-3-50Hz\").");
@@ -288,28 +294,32 @@ private slots:
             QStringLiteral("The power supply \"%1\" gives no frequency from 10 to 99 Hz (such as \"400V-3-50Hz\").");
         const QString notRated = QStringLiteral(
             "The power supply \"%1\" gives 20 Hz: the figures of this series are for 50 Hz and 60 Hz only.");
-        QTest::newRow("VD5 letters") << 4 << "abc" << noVolt.arg("abc") << false;
-        QTest::newRow("VD5 letters, left") << 4 << "abc" << noVolt.arg("abc") << true;
-        QTest::newRow("VD5 no frequency") << 4 << "575V" << noHz.arg("575V") << false;
-        QTest::newRow("VD5 120 Hz") << 4 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << false;
-        QTest::newRow("VD5 160 Hz, left") << 4 << "575V-3-160Hz" << hzRange.arg("575V-3-160Hz") << true;
-        QTest::newRow("VD5 20 Hz") << 4 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << false;
-        QTest::newRow("VD5-AV voltage list, 120 Hz") << 41 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << false;
-        QTest::newRow("GQ-V voltage list, 20 Hz") << 105 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << false;
-        QTest::newRow("VD5 60 Hz") << 4 << "575V-3-60Hz" << QString() << true;
-        QTest::newRow("VD5-AV voltage list") << 41 << "575V" << QString() << false;
+        for (const char* leave : {"bnCalculate", "EditTE", "Return"}) {
+            auto row = [leave](const char* name) { return QStringLiteral("%1, %2").arg(name, leave).toUtf8(); };
+            QTest::newRow(row("VD5 letters").constData()) << 4 << "abc" << noVolt.arg("abc") << leave;
+            QTest::newRow(row("VD5 60 Hz").constData()) << 4 << "575V-3-60Hz" << QString() << leave;
+        }
+        QTest::newRow("VD5 no frequency") << 4 << "575V" << noHz.arg("575V") << "bnCalculate";
+        QTest::newRow("VD5 120 Hz") << 4 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << "bnCalculate";
+        QTest::newRow("VD5 160 Hz") << 4 << "575V-3-160Hz" << hzRange.arg("575V-3-160Hz") << "EditTE";
+        QTest::newRow("VD5 20 Hz") << 4 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << "Return";
+        QTest::newRow("VD5-AV voltage list, 120 Hz")
+            << 41 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << "bnCalculate";
+        QTest::newRow("GQ-V voltage list, 20 Hz") << 105 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << "Return";
+        QTest::newRow("VD5-AV voltage list") << 41 << "575V" << QString() << "Return";
     }
     void typedSupplyIsReadAsTheRatingFormReadsIt()
     {
         QFETCH(int, serialNo);
         QFETCH(QString, typed);
         QFETCH(QString, refusal);
-        QFETCH(bool, leaveFirst);
+        QFETCH(QString, leave);
         MessageCapture msgs;
         std::unique_ptr<TfrmSelection> f(open(serialNo));
         auto* supply = child<QComboBox>(f.get(), "ComboPower");
         auto* calc = child<QPushButton>(f.get(), "bnCalculate");
         const QString first = supply->itemText(0);
+        const int listed = supply->count();
         QVERIFY(!first.isEmpty());
         auto columns = [&f] {
             QStringList out;
@@ -317,6 +327,10 @@ private slots:
                 for (int r = 0; r < 14; ++r)
                     out << f->resultLabel(m, r)->text();
             return out;
+        };
+        auto settle = [] {
+            QTest::qWait(20);
+            QCoreApplication::processEvents();
         };
         setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
         QTest::mouseClick(calc, Qt::LeftButton);
@@ -331,14 +345,18 @@ private slots:
         QTest::keyClick(supply->lineEdit(), Qt::Key_Delete);  // the list's inline completion
         QCOMPARE(supply->currentText(), typed);
         msgs.clear();
-        if (leaveFirst) {
-            QTest::mouseClick(child<QLineEdit>(f.get(), "EditTE"), Qt::LeftButton);
-            QTest::qWait(20);
+        if (leave == QLatin1String("Return")) {
+            QTest::keyClick(supply->lineEdit(), Qt::Key_Return);
+        } else {
+            if (leave == QLatin1String("EditTE")) {
+                QTest::mouseClick(child<QLineEdit>(f.get(), "EditTE"), Qt::LeftButton);
+                settle();
+            }
+            QTest::mouseClick(calc, Qt::LeftButton);
         }
-        QTest::mouseClick(calc, Qt::LeftButton);
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
+        settle();
         QCOMPARE(msgs.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(supply->count(), listed);
         if (refusal.isEmpty()) {
             QCOMPARE(supply->currentText(), typed);
             QCOMPARE(selectionState().SelSupplyVolt, 575);
@@ -346,6 +364,11 @@ private slots:
             QVERIFY(!columns().value(1).isEmpty() || !columns().value(15).isEmpty());
         } else {
             QCOMPARE(supply->currentText(), first);
+            if (leave == QLatin1String("bnCalculate")) {
+                QCOMPARE(columns(), QStringList(onFirst.size(), QString()));
+                QTest::mouseClick(calc, Qt::LeftButton);
+                settle();
+            }
             QCOMPARE(columns(), onFirst);
         }
         // Printed as searched.
@@ -353,7 +376,106 @@ private slots:
         QVERIFY(page.item(QStringLiteral("lbl_Input_3")));
         QCOMPARE(page.item(QStringLiteral("lbl_Input_3"))->text, QLatin1Char(' ') + supply->currentText() + "  ");
         QTest::mouseClick(calc, Qt::LeftButton);
+        settle();
         QCOMPARE(msgs.count(), refusal.isEmpty() ? 0 : 1);
+    }
+
+    // One click, one answer: a click that takes the focus from an entry
+    // refused when it is left (SST or SCT outside the range or no number,
+    // a supply the search cannot read) is answered by that refusal alone,
+    // however soon the button comes up: no search, report, export or
+    // closed window, the button not left down, and the focus
+    // back in the SST or SCT entry. Messages are shown by a sink that
+    // takes the activation and the focus as a modal box does.
+    void clickLeavingARefusedEntry_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("quick");
+        const QString limits = QStringLiteral("Refer to suggestion in Application Limits !");
+        const QList<std::tuple<const char*, const char*, QString>> entries{
+            {"EditTE", "50", limits},
+            {"EditTC", "abc", QStringLiteral("The condensing temperature (SCT) \"abc\" is not a number.")},
+            {"ComboPower", "abc",
+             QStringLiteral("The power supply \"abc\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").")}};
+        for (const auto& [entry, text, said] : entries)
+            for (const char* control : {"bnCalculate", "bnPrint", "bnExport", "bnBack", "bnClose"})
+                for (const bool quick : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                                 .arg(QLatin1String(entry), QLatin1String(control),
+                                                      quick ? QStringLiteral("quick") : QStringLiteral("slow"))))
+                        << QString::fromLatin1(entry) << QString::fromLatin1(text) << said
+                        << QString::fromLatin1(control) << quick;
+    }
+    void clickLeavingARefusedEntry()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        QFETCH(QString, control);
+        QFETCH(bool, quick);
+        std::unique_ptr<TfrmSelection> f(open(4));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        f->bnCalculateClick();
+        QStringList seen;
+        const UrlOpener urls = setUrlOpener([&seen](const QUrl& url) {
+            seen << url.toString();
+            return true;
+        });
+        const ReportPreviewer previews = setReportPreviewer([&seen](const ReportPage&) { seen << "report"; });
+        const ExportTargetAsker targets = setExportTargetAsker([&seen](QWidget*, const QString&) {
+            seen << "export";
+            return QString();
+        });
+        const auto restore = qScopeGuard([&] {
+            setUrlOpener(urls);
+            setReportPreviewer(previews);
+            setExportTargetAsker(targets);
+        });
+
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QLineEdit* edit = entry == QLatin1String("ComboPower") ? child<QComboBox>(f.get(), "ComboPower")->lineEdit()
+                                                               : child<QLineEdit>(f.get(), qPrintable(entry));
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Delete);  // a list's inline completion
+        QCOMPARE(edit->text(), text);
+        QCoreApplication::processEvents();
+        auto* clicked = child<QPushButton>(f.get(), qPrintable(control));
+        clicked->setEnabled(true);  // the entry's change disabled Print and Output
+
+        QStringList messages;
+        MessageSinkScope sink([&messages](const QString& t, MsgKind, const QString&) {
+            messages << t;
+            const QPointer<QWidget> active = QApplication::activeWindow();
+            takeFocusAsAModalBoxDoes(10);
+            if (active) {
+                active->activateWindow();
+                static_cast<void>(QTest::qWaitForWindowActive(active));
+            }
+            return MsgAnswer::Ok;
+        });
+        auto settle = [] {
+            QTest::qWait(20);
+            QCoreApplication::processEvents();
+        };
+        QTest::mousePress(clicked, Qt::LeftButton);
+        if (!quick)
+            settle();
+        QTest::mouseRelease(clicked, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            settle();
+        QCOMPARE(messages, QStringList{said});
+        QCOMPARE(seen, QStringList());
+        QVERIFY2(f->isVisible(), "the window closed");
+        QVERIFY(f->resultLabel(1, 1)->text().isEmpty() && f->resultLabel(2, 1)->text().isEmpty());
+        QVERIFY(!clicked->isDown());
+        if (entry != QLatin1String("ComboPower"))
+            QTRY_COMPARE(f->focusWidget(), static_cast<QWidget*>(edit));
     }
 
     void everyEntryChangeWithdrawsTheResult_data()
