@@ -39,13 +39,7 @@ struct ModalSink {
     QStringList said;
     MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
         said << text;
-        const QPointer<QWidget> active = QApplication::activeWindow();
-        takeFocusAsAModalBoxDoes(10);
-        if (active) {
-            active->activateWindow();
-            if (!QTest::qWaitForWindowActive(active))
-                qWarning("the window under the message did not become active again");
-        }
+        comeAndGoAsAModalBoxDoes();
         return MsgAnswer::Ok;
     }};
 };

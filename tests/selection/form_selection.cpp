@@ -451,12 +451,7 @@ private slots:
         QStringList messages;
         MessageSinkScope sink([&messages](const QString& t, MsgKind, const QString&) {
             messages << t;
-            const QPointer<QWidget> active = QApplication::activeWindow();
-            takeFocusAsAModalBoxDoes(10);
-            if (active) {
-                active->activateWindow();
-                static_cast<void>(QTest::qWaitForWindowActive(active));
-            }
+            comeAndGoAsAModalBoxDoes();
             return MsgAnswer::Ok;
         });
         auto settle = [] {
