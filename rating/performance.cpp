@@ -23,7 +23,6 @@
 #include "shell/modalwindow.h"
 #include "shell/translation.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>

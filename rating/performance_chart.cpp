@@ -14,6 +14,7 @@
 #include "engine/checks/limitchecks.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/rangetest.h"
+#include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "rating/updown.h"
 #include "shell/formwidgets.h"
@@ -799,11 +800,8 @@ void TfrmPerformance::ComboKJ_optionChange(QObject* sender)
         // its entry; the range follows the supply set back in its place.
         refuseUnratableSupply();
         sayRefusedSupply();
-        const QString supply = ComboPower->currentText();
-        const int at = supply.indexOf(QLatin1String("Hz"));
-        const auto hz = at >= 2 ? StrToInt(supply.mid(at - 2, 2)) : std::nullopt;
-        if (hz) {
-            s.SupplyHz = static_cast<int>(*hz);
+        if (const auto hz = supplyHzOf(ComboPower->currentText())) {
+            s.SupplyHz = *hz;
             UpDownRPM->setMin(s.SupplyHz == 50 ? 30 : 36);
             UpDownRPM->setMax(s.SupplyHz == 50 ? 50 : 60);
             rangeText();

@@ -225,9 +225,7 @@ QString TfrmPerformance::supplyEntryText(const QString& volt, const QString& hz)
 std::optional<QString> TfrmPerformance::supplyProblem(const QString& text) const
 {
     const int group = appState().Serial_Type;
-    return supplyTextProblem(text,
-                             SupplyRule{.needsFrequency = supplyListShowsFrequency() || speedRangeFollowsSupply(group),
-                                        .fiftyOrSixtyOnly = !isFrequencyScrewGroup(group)});
+    return supplyTextProblem(text, supplyListShowsFrequency() || speedRangeFollowsSupply(group), group);
 }
 
 // ---- Refrigerant ----------------------------------------------------------------------

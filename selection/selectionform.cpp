@@ -729,9 +729,7 @@ bool TfrmSelection::refuseUnratableSupply()
     // the series with figures at 50 Hz and 60 Hz only, one of those. (A
     // list without a supply to set back to is said by Calculate.)
     const QString typed = ComboPower->currentText();
-    const auto problem =
-        supplyTextProblem(typed, SupplyRule{.needsFrequency = supplyListShowsFrequency(),
-                                            .fiftyOrSixtyOnly = !isFrequencyScrewGroup(appState().Serial_Type)});
+    const auto problem = supplyTextProblem(typed, supplyListShowsFrequency(), appState().Serial_Type);
     if (!problem || ComboPower->count() == 0)
         return false;
     {

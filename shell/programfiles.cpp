@@ -34,9 +34,9 @@ QSet<QString>& reported()
     return set;
 }
 
-// The program directory with a trailing '/', as it is: a backslash in it is
-// a character of a folder's name (Linux allows it), not a separator.
-QString appDir()
+}  // namespace
+
+QString programDirWithSlash()
 {
     QString dir = appState().AppDir;
     if (dir.isEmpty())
@@ -45,6 +45,8 @@ QString appDir()
         dir += QLatin1Char('/');
     return dir;
 }
+
+namespace {
 
 // A name of the program's own, relative to its directory and written with
 // Windows' separators ("Img\corvane_main1.jpg"), with Linux's.
@@ -66,7 +68,7 @@ QHash<QString, std::shared_future<QImage>>& preloaded()
 QString programFile(const QString& path)
 {
     const QString trimmed = path.trimmed();
-    const QString dir = appDir();
+    const QString dir = programDirWithSlash();
     // Only the program's own part of the name has Windows' separators: the
     // program directory (of a name built as AppDir + "Tdata\...") and any
     // other absolute path, such as a file the user chose, are taken as they

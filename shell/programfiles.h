@@ -63,6 +63,11 @@ inline constexpr qint64 kMaxProgramPictureBytes = qint64(32) << 20;
 QImage readPictureFile(const QString& path);
 
 // ---- The program directory --------------------------------------------------
+// The program directory (AppDir; before it is set, the folder of the program
+// file) with a trailing '/', as it is: a backslash in it is a character of a
+// folder's name (Linux allows it), not a separator.
+QString programDirWithSlash();
+
 // The program works in its own directory, the folder of the program file, and
 // names its files there by their full paths. The system names a file by a
 // path of at most SqliteFileName::longestPath() bytes, so the directory's path

@@ -2,13 +2,13 @@
 
 #include "engine/base/appstate.h"
 #include "shell/formwidgets.h"
+#include "shell/programfiles.h"
 #include "shell/qttranslation.h"
 #include "shell/uifonts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -234,12 +234,7 @@ QString languageFilePath(const QString& langName)
 {
     if (langName.isEmpty())
         return QString();  // there is no language file without a name
-    QString dir = appState().AppDir;
-    if (dir.isEmpty())
-        dir = QCoreApplication::applicationDirPath();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return QDir::cleanPath(dir + langName + QStringLiteral(".lng"));
+    return QDir::cleanPath(programDirWithSlash() + langName + QStringLiteral(".lng"));
 }
 
 QByteArray legacyCodecOf(const QString& langName)

@@ -4,6 +4,7 @@
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
 #include "engine/base/ratingformport.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/base/units.h"
 #include "engine/data/schema.h"
 #include "engine/data/tableerrors.h"
@@ -51,7 +52,7 @@ QString supplyFrequencyNotRatedMessage(const QString& powerText, int hz)
            QStringLiteral(" gives %1 Hz: the figures of this series are for 50 Hz and 60 Hz only.").arg(hz);
 }
 
-std::optional<QString> supplyTextProblem(const QString& powerText, SupplyRule rule)
+std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFrequency, int seriesGroup)
 {
     // The ranges a supply row of the tables may hold.
     auto within = [](const std::optional<int>& v, const char* field) {
@@ -62,13 +63,13 @@ std::optional<QString> supplyTextProblem(const QString& powerText, SupplyRule ru
         return noSupplyVoltageMessage(powerText);
     const qsizetype at = powerText.indexOf(QLatin1String("Hz"));
     if (at < 0)
-        return rule.needsFrequency ? std::optional<QString>(noSupplyFrequencyMessage(powerText)) : std::nullopt;
+        return needsFrequency ? std::optional<QString>(noSupplyFrequencyMessage(powerText)) : std::nullopt;
     // A frequency the text gives is read from its last two digits: one
     // written with more ("120Hz") would be rated as another ("20").
     const auto hz = supplyHzOf(powerText);
     if (!within(hz, "Hz") || (at >= 3 && powerText.at(at - 3).isDigit()))
         return supplyFrequencyRangeMessage(powerText);
-    if (rule.fiftyOrSixtyOnly && *hz != 50 && *hz != 60)
+    if (!isFrequencyScrewGroup(seriesGroup) && *hz != 50 && *hz != 60)
         return supplyFrequencyNotRatedMessage(powerText, *hz);
     return std::nullopt;
 }

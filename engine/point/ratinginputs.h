@@ -41,15 +41,6 @@ QString noSupplyVoltageMessage(const QString& powerText);
 // an integer ("380V-3-60Hz" -> 380); nothing when there is no "V" or it does
 // not convert.
 std::optional<int> supplyVoltOf(const QString& powerText);
-// What a supply text must give to be rated on a series.
-struct SupplyRule {
-    // A frequency is needed: the supply lists show one, or the speed
-    // range follows it.
-    bool needsFrequency = true;
-    // The series has figures at 50 Hz and 60 Hz only (every series but the
-    // frequency-controlled screws, whose speed is entered).
-    bool fiftyOrSixtyOnly = true;
-};
 // The warning for a supply text whose frequency is not one a supply row may
 // hold (10 to 99 Hz, written in two digits).
 QString supplyFrequencyRangeMessage(const QString& powerText);
@@ -57,13 +48,15 @@ QString supplyFrequencyRangeMessage(const QString& powerText);
 // figures for (only 50 Hz and 60 Hz).
 QString supplyFrequencyNotRatedMessage(const QString& powerText, int hz);
 // Why a supply text (one typed into a supply list) cannot be rated as it
-// stands: it gives no voltage a supply row may hold (1 to 32767 V); no
-// frequency where the rule needs one; a frequency ("Hz") that is not one a
-// supply row may hold (10 to 99 Hz in two digits: "120Hz" would be read as
-// 20 Hz); or, on a series with figures at 50 Hz and 60 Hz only, another
-// frequency. The warning naming the text; nothing when the rating reads
+// stands on a series of group `seriesGroup`: it gives no voltage a supply
+// row may hold (1 to 32767 V); no frequency, with `needsFrequency` (the
+// list shows one, or the speed range follows it); a frequency ("Hz") that is
+// not one a supply row may hold (10 to 99 Hz in two digits: "120Hz" would be
+// read as 20 Hz); or another frequency than 50 Hz and 60 Hz, the only ones
+// a series has figures for but the frequency-controlled screws (whose speed
+// is entered). The warning naming the text; nothing when the rating reads
 // the supply it shows.
-std::optional<QString> supplyTextProblem(const QString& powerText, SupplyRule rule);
+std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFrequency, int seriesGroup);
 
 class TSafeTable;
 
