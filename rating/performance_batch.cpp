@@ -195,7 +195,9 @@ void runTestPoints(TfrmPerformance& form, QPushButton* button, bool withSpeed)
             editRPM->setText(FloatToStr(n[0]));  // its change handler runs
         edit("EditTE")->setText(temperatureEntry(te));
         edit("EditTC")->setText(temperatureEntry(tc));
-        edit("EditSuctionSH")->setText(differenceEntry(sh));
+        // The line's superheat; a gas list on the temperature takes the
+        // gas temperature it gives at the line's SST.
+        edit("EditSuctionSH")->setText(ratingState().SuperheatMode ? differenceEntry(sh) : temperatureEntry(te + sh));
         edit("EditUsefulSH")->setText(differenceEntry(sh));
         edit("EditLiquidTemp")
             ->setText(ratingState().SubcoolingMode ? differenceEntry(liquid) : temperatureEntry(liquid));

@@ -9,6 +9,7 @@
 #include "engine/base/ratingstate.h"
 #include "engine/base/units.h"
 #include "engine/checks/formatresults.h"
+#include "engine/checks/limitchecks.h"
 #include "engine/data/datamodule.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
@@ -323,7 +324,12 @@ void TfrmPerformance::chkIsEconomiserClick(QObject* sender)
     setComboIndex(ComboTLiquid, 0);
     if (chkIsEconomiser->isChecked()) {
         if (group == 10) {
+            // The rating conditions of these screws' stored figures: the
+            // refrigerant's rating subcooling and a 10 K superheat, so the
+            // gas list shows a superheat as the liquid list a subcooling.
             EditLiquidTemp->setText(sc);
+            setComboIndex(ComboTGas, 0);
+            s.SuperheatMode = true;
             EditSuctionSH->setText(QStringLiteral("10"));
             EditUsefulSH->setText(QStringLiteral("10"));
         } else {
@@ -423,11 +429,19 @@ std::optional<QString> TfrmPerformance::entryRefusal(const QLineEdit* edit) cons
 {
     if (edit == EditLiquidTemp)
         return belowMinimum(EditLiquidTemp, TooLowSubcooling, TooLowSubcoolingTR);
-    if (edit == EditSuctionSH)
-        return belowMinimum(
-            EditSuctionSH,
-            QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F"),
-            TooLowSuperheatTR);
+    if (edit == EditSuctionSH) {
+        const QString tooLow =
+            QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F");
+        if (ratingState().SuperheatMode)
+            return belowMinimum(EditSuctionSH, tooLow, TooLowSuperheatTR);
+        // A suction gas temperature: the superheat it stands for over the
+        // SST. (An SST that is not a number is said by Calculate.)
+        double superheat = 0;
+        const QString text = EditSuctionSH->text();
+        if (!TypedSuctionSuperheat(text, EditTE->text(), false, superheat))
+            return StrToFloat(text) ? std::nullopt : std::optional(notAFloatMessage(text));
+        return superheat >= 0.1 ? std::nullopt : std::optional(refusalTextBySuffix(tooLow, TooLowSuperheatTR));
+    }
     if (edit == EditUsefulSH)
         return belowMinimum(EditUsefulSH, TooLowUseful, TooLowSuperheatTR);
     if (edit == EditUsefulSH2)

@@ -10,3 +10,8 @@ void resetRatingState()
 {
     ratingState() = RatingState();
 }
+
+double EnteredSuctionSuperheat(const RatingState& s)
+{
+    return s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;
+}

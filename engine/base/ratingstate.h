@@ -210,6 +210,13 @@ RatingState& ratingState();
 // Back to the state of a freshly opened rating form (tests).
 void resetRatingState();
 
+// The suction superheat the suction entry stands for (K): the entry itself
+// when it is a superheat, else the suction gas temperature over the
+// evaporating temperature. Every calculation takes its superheat from here,
+// so a point entered as a gas temperature rates as the same point entered as
+// a superheat.
+double EnteredSuctionSuperheat(const RatingState& s);
+
 // Calculations show no message boxes while a guard lives (SilentMode 1); the
 // setting from before comes back when it ends, also on an early return.
 class SilentScope {

@@ -108,7 +108,7 @@ RunStatus EcoPartLoadRun::run()
     // suction gas temperature gives the superheat over WorkTE (taking the
     // temperature itself as the superheat would rate another point).
     const double Ps = rs.EvapPressure, Pd = rs.CondPressure;
-    rs.SuctionSuperheat = rs.SuperheatMode ? rs.SuctionGasEntry : rs.SuctionGasEntry - rs.WorkTE;
+    rs.SuctionSuperheat = EnteredSuctionSuperheat(rs);
     CalcCycleStates(g);
     if (!g)
         return g.status();

@@ -179,10 +179,9 @@ static RunStatus calcPerformanceGroup10()
     rs.EcoPolyFlow = ApplyPartLoadCapacity(p, 1.0) * rs.EcoPolyFlow;
     rs.FullLoadCapacity = rs.PolyCapacity;
 
-    // Suction, rating, liquid and useful states (the suction entry is always
-    // a superheat in these series).
+    // Suction, rating, liquid and useful states.
     rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
-    rs.SuctionSuperheat = rs.SuctionGasEntry;
+    rs.SuctionSuperheat = EnteredSuctionSuperheat(rs);
     CalcCycleStates(g);
     if (!g)
         return g.status();

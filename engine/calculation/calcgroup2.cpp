@@ -198,7 +198,7 @@ RunStatus calcGroup2Or15(bool group15)
 
     // Suction and condensing states.
     rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
-    rs.SuctionSuperheat = rs.SuperheatMode ? rs.SuctionGasEntry : rs.SuctionGasEntry - rs.WorkTE;
+    rs.SuctionSuperheat = EnteredSuctionSuperheat(rs);
     {
         TSafeTable& ref = DMAllData().tbRef_Kind;
         rs.RefRatingSH = ref.FieldByName(QStringLiteral("SH")).AsFloat();

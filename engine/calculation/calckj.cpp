@@ -278,7 +278,7 @@ static RunStatus calcPerformanceKJ()
 
     // ---- Evaporating side and intermediate pressure ----------------------
     rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
-    rs.SuctionSuperheat = rs.SuctionGasEntry;
+    rs.SuctionSuperheat = EnteredSuctionSuperheat(rs);
     rs.RefRatingSH = app.ST_Superheat_Suction;
     rs.RefRatingSC = app.CT_SubCooling;
     if (!g)

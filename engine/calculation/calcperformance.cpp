@@ -212,7 +212,7 @@ void PerformanceRun::partLoad()
 void PerformanceRun::states()
 {
     rs.EvapPressure = g.satByT(rs.WorkTE).ABSPRESS2;
-    rs.SuctionSuperheat = rs.SuperheatMode ? rs.SuctionGasEntry : rs.SuctionGasEntry - rs.WorkTE;
+    rs.SuctionSuperheat = EnteredSuctionSuperheat(rs);
     rs.RefRatingSH = refField("SH");
     rs.RefRatingSC = refField("SC");
     CalcCycleStates(g);

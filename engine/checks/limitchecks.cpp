@@ -255,6 +255,23 @@ static RunStatus checkEcoLiquidTempAndMotorCurrent()
     return RunStatus::success();
 }
 
+RunStatus TypedSuctionSuperheat(const QString& suctionText, const QString& teText, bool superheatMode,
+                                double& superheat)
+{
+    const auto entry = StrToFloat(suctionText);
+    if (!entry)
+        return RunStatus::failure(notAFloatMessage(suctionText));
+    if (superheatMode) {
+        superheat = *entry;
+        return RunStatus::success();
+    }
+    const auto te = StrToFloat(teText);
+    if (!te)
+        return RunStatus::failure(notAFloatMessage(teText));
+    superheat = RoundTo(*entry - *te, 3);
+    return RunStatus::success();
+}
+
 std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction)
 {
     if (useful > suction)

@@ -139,6 +139,13 @@ struct RefusalText {
     QString english;
     QString chinese;
 };
+// The suction superheat that the rating form's suction entry stands for, in
+// the unit it is typed in (K, or a °F difference): the entry when it is a
+// superheat, else the suction gas temperature over the SST entry (rounded to
+// 0.001, as the rating rounds it). Fails with the conversion message of the
+// text that is not a number.
+RunStatus TypedSuctionSuperheat(const QString& suctionText, const QString& teText, bool superheatMode,
+                                double& superheat);
 // The useful superheat check: the useful superheat above the suction superheat, or
 // below 0.1 K (both K).
 std::optional<RefusalText> UsefulSuperheatRefusal(double useful, double suction);

@@ -153,7 +153,7 @@ FitContext prologue(FitKind kind)
     }
 
     // Suction superheat, unrounded.
-    s.SuctionSuperheat = s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;
+    s.SuctionSuperheat = EnteredSuctionSuperheat(s);
 
     // 5..6. Condensing pressure (dew), bubble temperature and subcooling.
     SetCondensingStateAndSubcooling();

@@ -190,7 +190,7 @@ static RunStatus readPerformanceInputs()
         s.UsefulSuperheat = FahrenheitToKelvinDifference(s.UsefulSuperheat);
     }
 
-    s.SuctionSuperheat = s.SuperheatMode ? s.SuctionGasEntry : s.SuctionGasEntry - s.WorkTE;
+    s.SuctionSuperheat = EnteredSuctionSuperheat(s);
 
     s.UsefulSuperheat = RoundTo(s.UsefulSuperheat, 3);
     s.SuctionSuperheat = RoundTo(s.SuctionSuperheat, 3);

@@ -330,17 +330,23 @@ CalculateResult Calculate(const CalculateTrace& trace)
     Run r(*form, trace);
     r.result().completed = true;
 
-    // The useful superheat may not exceed the suction superheat.
+    // The useful superheat may not exceed the suction superheat (that of a
+    // suction gas temperature over the SST).
     if (form->isControlVisible(QStringLiteral("EditUsefulSH"))) {
         const QString usefulText = form->EditUsefulSHText();
-        const QString suctionText = form->EditSuctionSHText();
         const auto useful = StrToFloat(usefulText);
-        const auto suction = StrToFloat(suctionText);
-        if (!useful || !suction) {
-            r.stop(notAFloatMessage(!useful ? usefulText : suctionText));
+        if (!useful) {
+            r.stop(notAFloatMessage(usefulText));
             return r.result();
         }
-        if (*useful > *suction) {
+        double suction = 0;
+        if (const RunStatus st = TypedSuctionSuperheat(form->EditSuctionSHText(), form->EditTEText(),
+                                                       ratingState().SuperheatMode, suction);
+            !st) {
+            r.stop(st.message);
+            return r.result();
+        }
+        if (*useful > suction) {
             r.stop(textBySuffixElseChinese(
                        QStringLiteral("Useful superheat is too high!\r\nCan not higher than Suction gas superheat"),
                        QStringLiteral("實際使用過熱溫度過高!\r\n不能大於氣態過熱溫度"))

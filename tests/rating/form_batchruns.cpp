@@ -226,6 +226,29 @@ private slots:
         QCOMPARE(ratingState().SilentMode, 0);
     }
 
+    // A test point's superheat is a superheat whatever the gas list shows:
+    // with the list on the temperature the point is rated at the gas
+    // temperature it gives at its SST, so the line's figures stay.
+    void testPointsWithTheGasListOnTheTemperature()
+    {
+        Form w(91);
+        appState().SuperComp = 0.1;
+        appState().LessComp = 0.1;
+        const QString model = w.items("ComboCompType").value(1);
+        writeFile("output/multiinput.txt", "40 5 10 5 3.5 500 100 0 " + model + "\r\n");
+        w.messages.clear();
+        w.f->Button3Click();
+        const QStringList said = w.messages.texts();  // where the points went
+        const QStringList asSuperheat = fileLines("output/multioutput.txt");
+        QCOMPARE(asSuperheat.size(), 2);
+        w.pick("ComboTGas", 1);
+        w.messages.clear();
+        w.f->Button3Click();
+        QCOMPARE(w.messages.texts(), said);
+        QCOMPARE(fileLines("output/multioutput.txt"), asSuperheat);
+        QCOMPARE(w.text("EditSuctionSH"), QStringLiteral("15"));
+    }
+
     // An input beyond the bounds of a list of test points (a file longer
     // than kMaxMultiInputBytes, whatever it holds, or a line longer than
     // kMaxMultiInputLineBytes) is refused at once with one message naming

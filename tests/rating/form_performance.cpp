@@ -1044,6 +1044,145 @@ private slots:
         QVERIFY(ratingState().SuperheatMode);
     }
 
+    // A point entered as a suction gas temperature rates as the same point
+    // entered as the superheat it stands for (over the SST), in every
+    // calculation: the screws rated from stored polynomials and the
+    // centrifugals, whose calculations took the entry itself as the
+    // superheat, and a screw at an SST below zero, whose useful-superheat
+    // check compared the useful superheat with the gas temperature.
+    void aSuctionGasTemperatureRatesAsItsSuperheat_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("refrigerant");  // empty: the form's first
+        QTest::addColumn<QString>("te");
+        QTest::addColumn<QString>("tc");
+        QTest::addColumn<QString>("superheat");  // empty: the entry as the form has it (read-only)
+        QTest::addColumn<QString>("useful");     // empty: as the form has it
+        QTest::addColumn<int>("unitSystem");
+        QTest::newRow("GQ R404A -8/40, 18 K") << 101 << "R404A"
+                                              << "-8"
+                                              << "40"
+                                              << "18"
+                                              << "2" << 0;
+        QTest::newRow("GQ-V -30/40, 15 K") << 105 << ""
+                                           << "-30"
+                                           << "40"
+                                           << "15"
+                                           << "" << 0;
+        QTest::newRow("GQII -10/40, 12 K") << 121 << ""
+                                           << "-10"
+                                           << "40"
+                                           << "12"
+                                           << "" << 0;
+        QTest::newRow("GQ R404A Imperial") << 101 << "R404A"
+                                           << "14"
+                                           << "104"
+                                           << "30"
+                                           << "5" << 1;
+        QTest::newRow("KJ") << 31 << ""
+                            << "6"
+                            << "38"
+                            << ""
+                            << "" << 0;
+        QTest::newRow("KJM") << 351 << ""
+                             << "6"
+                             << "38"
+                             << ""
+                             << "" << 0;
+        QTest::newRow("VD5 -10/40, 5 K") << 4 << ""
+                                         << "-10"
+                                         << "40"
+                                         << "5"
+                                         << "5" << 0;
+        QTest::newRow("VD5 Imperial 14/104, 9 F") << 4 << ""
+                                                  << "14"
+                                                  << "104"
+                                                  << "9"
+                                                  << "9" << 1;
+        QTest::newRow("JZ -10/40, 8 K") << 21 << ""
+                                        << "-10"
+                                        << "40"
+                                        << "8"
+                                        << "8" << 0;
+    }
+    void aSuctionGasTemperatureRatesAsItsSuperheat()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, refrigerant);
+        QFETCH(QString, te);
+        QFETCH(QString, tc);
+        QFETCH(QString, superheat);
+        QFETCH(QString, useful);
+        QFETCH(int, unitSystem);
+        Form w(serialNo, true, unitSystem);
+        if (!refrigerant.isEmpty())
+            w.pick("ComboRefrigerant", refrigerant);
+        w.type("EditTE", te);
+        w.type("EditTC", tc);
+        if (!useful.isEmpty())
+            w.type("EditUsefulSH", useful);
+        if (!superheat.isEmpty())
+            w.type("EditSuctionSH", superheat);
+        const QString entry = w.text("EditSuctionSH");
+        w.messages.clear();
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        const QStringList asSuperheat = w.results();
+        QVERIFY2(StrToFloat(asSuperheat[1]).has_value(), qPrintable(asSuperheat.join(";")));
+
+        w.pick("ComboTGas", 1);
+        QCOMPARE(w.text("EditSuctionSH"), FloatToStr(*StrToFloat(entry) + *StrToFloat(te)));
+        w.calculate();
+        QVERIFY2(w.messages.texts().isEmpty(), qPrintable(w.messages.texts().join(" | ")));
+        QCOMPARE(w.results(), asSuperheat);
+    }
+
+    // The useful superheat at Calculate and the suction entry when it is
+    // left are checked against the superheat a suction gas temperature
+    // stands for.
+    void aSuctionGasTemperatureIsCheckedAsItsSuperheat()
+    {
+        const QString tooHigh = "Useful superheat is too high!\r\nCan not higher than Suction gas superheat";
+        const QString tooLow = "Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F";
+        Form w(4);
+        w.type("EditTE", "-10");
+        w.pick("ComboTGas", 1);
+        w.f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.f));
+        struct Case {
+            const char* gas;     // suction gas temperature at SST -10
+            const char* useful;  // useful superheat
+            QStringList leaving;
+            QStringList calculate;
+        };
+        const Case cases[] = {
+            {"-5", "5", {}, {}},           // 5 K: equal to the useful superheat
+            {"-5", "5.5", {}, {tooHigh}},  // 5 K below 5.5 K
+            {"0", "9.9", {}, {}},
+            {"-9.95", "0.05", {tooLow}, {tooLow}},  // 0.05 K
+        };
+        QLineEdit* gas = w.edit("EditSuctionSH");
+        for (const Case& c : cases) {
+            const QString name = QString::fromLatin1(c.gas) + QStringLiteral(" / ") + QString::fromLatin1(c.useful);
+            w.type("EditUsefulSH", QString::fromLatin1(c.useful));
+            gas->setFocus(Qt::OtherFocusReason);
+            w.type("EditSuctionSH", QString::fromLatin1(c.gas));
+            Form::settle();
+            w.messages.clear();
+            w.edit("EditDischTemp")->setFocus(Qt::TabFocusReason);
+            Form::settle();
+            QVERIFY2(w.messages.texts() == c.leaving, qPrintable(name + ": " + w.messages.texts().join(" | ")));
+            if (!c.leaving.isEmpty())
+                QTRY_VERIFY(gas->hasFocus());
+            w.messages.clear();
+            w.f->bnCalculateClick(nullptr);
+            Form::settle();
+            QVERIFY2(w.messages.texts() == c.calculate, qPrintable(name + ": " + w.messages.texts().join(" | ")));
+            QCOMPARE(w.results().join("").isEmpty(), !c.calculate.isEmpty());
+            w.f->ClearPerformanceResults();
+        }
+    }
+
     void closeAndBack()
     {
         {

@@ -578,11 +578,14 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("liquid");  // typed into the window ("" keeps its entry)
         QTest::addColumn<QString>("suction");
-        QTest::newRow("SI, defaults") << 0 << 0 << QString() << QString();
-        QTest::newRow("SI, superheat 5 typed") << 0 << 0 << QString() << "5";
-        QTest::newRow("SI, subcooling 2 typed") << 0 << 0 << "2" << QString();
-        QTest::newRow("Imperial, defaults") << 1 << 0 << QString() << QString();
-        QTest::newRow("SI, Russian") << 0 << 2 << QString() << QString();
+        QTest::addColumn<int>("gasItem");  // the gas list's entry picked in the window
+        QTest::newRow("SI, defaults") << 0 << 0 << QString() << QString() << 0;
+        QTest::newRow("SI, superheat 5 typed") << 0 << 0 << QString() << "5" << 0;
+        QTest::newRow("SI, subcooling 2 typed") << 0 << 0 << "2" << QString() << 0;
+        QTest::newRow("Imperial, defaults") << 1 << 0 << QString() << QString() << 0;
+        QTest::newRow("SI, Russian") << 0 << 2 << QString() << QString() << 0;
+        QTest::newRow("SI, gas temperature") << 0 << 0 << QString() << "-25" << 1;
+        QTest::newRow("Imperial, gas temperature") << 1 << 0 << QString() << QString() << 1;
     }
     void economizerTableStatesItsConditions()
     {
@@ -590,6 +593,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, liquid);
         QFETCH(QString, suction);
+        QFETCH(int, gasItem);
         Form w(101, true, unitSystem, language);
         w.pick("ComboCompType", QStringLiteral("GQ-300"));
         QPointer<TfrmTable> t = perftest::openTableWindow(w, false);
@@ -602,6 +606,11 @@ private slots:
         };
         if (!liquid.isEmpty())
             typeInto("EditLiquidTemp", liquid);
+        if (gasItem != 0) {
+            auto* gas = t->component<QComboBox>(QStringLiteral("ComboTGas"));
+            gas->setCurrentIndex(gasItem);
+            emit gas->activated(gasItem);
+        }
         if (!suction.isEmpty())
             typeInto("EditSuctionSH", suction);
         w.messages.clear();
