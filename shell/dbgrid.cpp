@@ -784,7 +784,8 @@ void TDBGrid::commitData(QWidget* editor)
 {
     // The text as the delegate would give it to the model (the editor's
     // user property), checked first.
-    const QModelIndex cell = currentIndex();
+    const QModelIndex cell =
+        m_editedCell.isValid() && m_editedCell.model() == m_model ? QModelIndex(m_editedCell) : currentIndex();
     const QMetaProperty user = editor ? editor->metaObject()->userProperty() : QMetaProperty();
     if (m_model && user.isValid() && cell.isValid() && indexWidget(cell) == editor) {
         const QString text = user.read(editor).toString();
@@ -794,6 +795,14 @@ void TDBGrid::commitData(QWidget* editor)
         }
     }
     QTableView::commitData(editor);
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && indexWidget(index))
+        m_editedCell = index;
+    return editing;
 }
 
 void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

@@ -146,6 +146,7 @@ class TDBGrid : public QTableView {
 public:
     explicit TDBGrid(QWidget* parent = nullptr);
     ~TDBGrid() override;
+    using QTableView::edit;  // edit(index), beside the override below
 
     // Binds the grid to `table`, showing `columns` in that order. For a
     // detail table, `masterFields` are the master's fields whose values a new
@@ -197,6 +198,9 @@ protected:
     // model, and the editor's closing leaves the grid on its cell.
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Notes the cell whose editor opens (an editor commits also when the
+    // grid has already moved on, as a move chosen by code commits it).
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void onTableScrolled();
@@ -253,6 +257,7 @@ private:
         QPointer<QWidget> editor;
     };
     std::optional<RefusedText> m_refused;
+    QPersistentModelIndex m_editedCell;  // the cell whose editor opened last
     // The editor a refused text was put back into, and that text.
     struct PutBack {
         QPointer<QWidget> editor;
