@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -217,42 +219,45 @@ QVariant TDBTableModel::data(const QModelIndex& index, int role) const
     return v.toString();
 }
 
-bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool TDBTableModel::leavesCellAsItIs(const QModelIndex& index, const QString& text) const
 {
-    if (role != Qt::EditRole || !index.isValid())
-        return QSqlTableModel::setData(index, value, role);
-    const QString text = value.toString();
     // Confirming the text as it stands changes nothing (a float keeps every
     // digit it has); nor does leaving an empty cell of a new row empty (an
     // editor opened on it and closed with nothing or blanks typed): the row's
     // post says once what it lacks.
     const QString shown = data(index, Qt::EditRole).toString();
     const bool stored = rowIdAt(index.row()) >= 0;
-    if ((stored && text == shown) || (!stored && shown.isEmpty() && text.trimmed().isEmpty()))
-        return true;
-    QVariant converted = value;
-    if (const FieldDef* f = fieldDef(index.column())) {
-        QString why;
-        if (!convertFieldValue(*f, text, &converted, &why)) {
-            refuseCellText(why);
-            return false;
-        }
-        if (const auto unusable = unusableValue(tableName(), *f, converted, text)) {
-            refuseCellText(*unusable);
-            return false;
-        }
-    }
-    return QSqlTableModel::setData(index, converted, role);
+    return (stored && text == shown) || (!stored && shown.isEmpty() && text.trimmed().isEmpty());
 }
 
-void TDBTableModel::refuseCellText(const QString& why)
+std::optional<QString> TDBTableModel::cellTextRefusal(const QModelIndex& index, const QString& text) const
 {
-    ++m_refusedTexts;
-    // Said once the cell's editor has closed: a modal message while the
-    // editor commits (its Return, or its focus lost) runs an event loop in
-    // which the message box takes the focus, the editor commits and closes
-    // again and is freed, under the commit that is still using it.
-    QTimer::singleShot(0, QCoreApplication::instance(), [why] { showMessage(why, MsgKind::Error); });
+    const FieldDef* f = fieldDef(index.column());
+    if (!f || leavesCellAsItIs(index, text))
+        return std::nullopt;
+    QVariant converted;
+    QString why;
+    if (!convertFieldValue(*f, text, &converted, &why))
+        return why;
+    return unusableValue(tableName(), *f, converted, text);
+}
+
+bool TDBTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return QSqlTableModel::setData(index, value, role);
+    const QString text = value.toString();
+    if (leavesCellAsItIs(index, text))
+        return true;
+    // A refused text is never stored (the grid says why, and keeps it in the
+    // cell's editor to be mended).
+    if (cellTextRefusal(index, text))
+        return false;
+    QVariant converted = value;
+    QString unused;
+    if (const FieldDef* f = fieldDef(index.column()))
+        convertFieldValue(*f, text, &converted, &unused);
+    return QSqlTableModel::setData(index, converted, role);
 }
 
 Qt::ItemFlags TDBTableModel::flags(const QModelIndex& index) const
@@ -489,6 +494,7 @@ void TDBGrid::setDataSet(TSafeTable* table, const QList<DBGridColumn>& columns, 
         disconnect(c);
     m_connections.clear();
     discardOpenEditor();
+    m_refused.reset();
 
     QPointer<TDBTableModel> old = m_model;
     m_table = table;
@@ -663,7 +669,9 @@ void TDBGrid::refresh()
 
 void TDBGrid::postOrDrop()
 {
-    // A text the open cell refuses is said and the rest of its row posted.
+    const QScopedValueRollback rereading(m_rereading, true);
+    // A text the open cell refuses is said and the rest of its row posted
+    // (the text goes back into the cell when its row is still shown).
     commitOpenEditor();
     if (isModified() && !post())
         cancel();
@@ -729,27 +737,24 @@ void TDBGrid::moveTableTo(int row)
 void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     // (The view commits and closes an open cell editor here.)
-    const int refused = m_model ? m_model->refusedTexts() : 0;
     QTableView::currentChanged(current, previous);
     if (m_syncing || !m_model || !current.isValid())
         return;
+    if (m_refused) {
+        // A text the cell left refused (its one message is on its way):
+        // the grid stays on that cell, where the text goes back.
+        keepCell(previous);
+        return;
+    }
     if (previous.isValid() && previous.row() == current.row())
         return;
     if (m_model->isDirty()) {
-        // Leaving a changed row posts it first; a text its cell refused
-        // keeps the row (that refusal is the one message).
+        // Leaving a changed row posts it first; a row that cannot be stored
+        // keeps the grid on it (its message is the one).
         const qint64 target = m_model->rowIdAt(current.row());
         const int column = current.column();
-        if (m_model->refusedTexts() != refused || !post()) {
-            if (previous.isValid()) {
-                setCurrentRowQuietly(previous.row(), previous.column());
-                // A click selects the cell it pressed once this has
-                // returned: the row kept is shown chosen again after it.
-                QTimer::singleShot(0, this, [this] {
-                    if (selectionModel() && currentIndex().isValid())
-                        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
-                });
-            }
+        if (!post()) {
+            keepCell(previous);
             return;
         }
         const int row = m_model->rowOfRowId(target);
@@ -760,6 +765,115 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
         return;
     }
     moveTableTo(current.row());
+}
+
+void TDBGrid::keepCell(const QModelIndex& cell)
+{
+    if (!cell.isValid())
+        return;
+    setCurrentRowQuietly(cell.row(), cell.column());
+    // A click selects the cell it pressed once this has returned: the cell
+    // kept is shown chosen again after it.
+    QTimer::singleShot(0, this, [this] {
+        if (selectionModel() && currentIndex().isValid())
+            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+    });
+}
+
+void TDBGrid::commitData(QWidget* editor)
+{
+    // The text as the delegate would give it to the model (the editor's
+    // user property), checked first.
+    const QModelIndex cell =
+        m_editedCell.isValid() && m_editedCell.model() == m_model ? QModelIndex(m_editedCell) : currentIndex();
+    const QMetaProperty user = editor ? editor->metaObject()->userProperty() : QMetaProperty();
+    if (m_model && user.isValid() && cell.isValid() && indexWidget(cell) == editor) {
+        const QString text = user.read(editor).toString();
+        if (const std::optional<QString> why = m_model->cellTextRefusal(cell, text)) {
+            refuseEditorText(editor, cell, text, *why);
+            return;
+        }
+    }
+    QTableView::commitData(editor);
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && indexWidget(index))
+        m_editedCell = index;
+    return editing;
+}
+
+void TDBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // An editor whose text was refused closes where it is: no Tab or
+    // Shift+Tab to the next cell, no submit.
+    if (m_refused && editor && m_refused->editor == editor)
+        hint = QAbstractItemDelegate::NoHint;
+    QTableView::closeEditor(editor, hint);
+}
+
+void TDBGrid::refuseEditorText(QWidget* editor, const QModelIndex& cell, const QString& text, const QString& why)
+{
+    // The same editor committing once more as it closes is the same attempt.
+    if (m_refused && m_refused->editor == editor)
+        return;
+    m_refused = RefusedText{cell, m_model->rowIdAt(cell.row()), cell.column(), text, editor};
+    // The text put back after its refusal, untouched, committed by no move
+    // of the user's (the rows read again under it, the window left for
+    // another) is carried back in without a word, unless it cannot be.
+    const bool saidAlready =
+        m_putBack && m_putBack->editor == editor && m_putBack->text == text && (m_rereading || !isActiveWindow());
+    // Said once the cell's editor has closed: a modal message while the
+    // editor commits (its Return, or its focus lost) runs an event loop in
+    // which the message box takes the focus, the editor commits and closes
+    // again and is freed, under the commit that is still using it. The
+    // message is said even when the grid goes meanwhile.
+    QTimer::singleShot(0, QCoreApplication::instance(), [grid = QPointer<TDBGrid>(this), why, saidAlready] {
+        if (saidAlready && grid && grid->putBackRefusedText())
+            return;
+        showMessage(why, MsgKind::Error);
+        if (grid && !saidAlready)
+            grid->putBackRefusedText();
+    });
+}
+
+bool TDBGrid::putBackRefusedText()
+{
+    if (!m_refused)
+        return false;
+    const RefusedText refused = *m_refused;
+    m_refused.reset();
+    if (!m_model)
+        return false;
+    // The cell as it stands, or its row found again after the rows were
+    // read again (the table still on it); a row gone, or left for another,
+    // takes the text with it.
+    int row = -1;
+    if (refused.cell.isValid() && refused.cell.model() == m_model)
+        row = refused.cell.row();
+    else if (refused.rowid >= 0 && m_table && m_table->Active() &&
+             m_model->rowOfRowId(refused.rowid) == m_table->RecNo() - 1)
+        row = m_model->rowOfRowId(refused.rowid);
+    if (row < 0 || refused.column >= m_model->columnCount() || isColumnHidden(refused.column))
+        return false;
+    const QModelIndex cell = m_model->index(row, refused.column);
+    // The cell's editor opened again meanwhile is the user's to type into.
+    if (state() == QAbstractItemView::EditingState)
+        return currentIndex() == cell;
+    setCurrentRowQuietly(row, refused.column);
+    if (selectionModel())
+        selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+    edit(cell);
+    QWidget* editor = indexWidget(cell);
+    if (!editor)
+        return false;
+    editor->metaObject()->userProperty().write(editor, refused.text);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    m_putBack = PutBack{editor, refused.text};
+    return true;
 }
 
 void TDBGrid::onTableScrolled()
@@ -784,10 +898,10 @@ bool TDBGrid::commitOpenEditor()
     QWidget* editor = indexWidget(currentIndex());
     if (!editor)
         return true;
-    const int refused = m_model->refusedTexts();
     commitData(editor);
+    const bool refused = m_refused && m_refused->editor == editor;
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return m_model->refusedTexts() == refused;
+    return !refused;
 }
 
 bool TDBGrid::isUntouchedNewRow() const
@@ -898,6 +1012,7 @@ bool TDBGrid::postNow(bool leaving)
 void TDBGrid::cancel()
 {
     discardOpenEditor();
+    m_refused.reset();
     if (!m_model)
         return;
     m_syncing = true;

@@ -22,11 +22,16 @@
 // stay distinct) and tells every table cursor of that table to re-read. A
 // new row gets the master's link fields; a delete is asked for and written at
 // once. Texts convert by the field's type as everywhere in the program ('.'
-// decimal point, whole text a number); a text that does not convert is
-// refused with a message and the cell keeps its value.
+// decimal point, whole text a number). A text a cell refuses (one that does
+// not convert, or leaves a field without a value it must hold) is never
+// stored: whatever way the cell is left (Tab, Return, a click on another
+// cell, the navigator, the window's close), the refusal is said once the
+// editor has closed, and the grid stays on the cell with the text back in
+// its editor, to be mended or dropped (Escape, Cancel).
 #include "engine/data/schema.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSqlTableModel>
 #include <QStringList>
@@ -79,9 +84,10 @@ public:
     // changed or removed a row since it was read (an edit or a delete is
     // written only while the row holds what the grid read).
     bool rowChangedElsewhere() const { return m_rowChangedElsewhere; }
-    // How many texts typed into cells were refused so far (each is said once
-    // the cell's editor has closed).
-    int refusedTexts() const { return m_refusedTexts; }
+    // Why a text typed into a cell cannot be taken (it does not convert by
+    // the field's type, or leaves a field that must hold a value in range
+    // without one); nothing when it can, or when it changes nothing.
+    std::optional<QString> cellTextRefusal(const QModelIndex& index, const QString& text) const;
     // Why the last write failed, as a message says it: a reason of the
     // program's own (a row another copy of the program changed, a value the
     // table cannot hold) whole, the database engine's words quoted short
@@ -101,6 +107,8 @@ protected:
 
 private:
     QString scopeCondition() const;
+    // Whether `text` typed into the cell changes nothing.
+    bool leavesCellAsItIs(const QModelIndex& index, const QString& text) const;
     // Whether model row `row` (rowid `rowid`) is stored as the grid read it;
     // false, with *removed telling whether it is gone, when another copy of
     // the program changed or removed it; nothing (lastError set) when it
@@ -110,8 +118,6 @@ private:
     // Refuses a write for a reason of the program's own: lastError() holds
     // it, and lastErrorText() gives it whole.
     void refuseWrite(const QString& why);
-    // Shows why a text typed into a cell is refused.
-    void refuseCellText(const QString& why);
     // Whether the row a write of `values` leaves (model row `row`, -1 for a
     // new one) holds a value the program could not use: an empty or
     // out-of-range field that must hold a value in range (lastError then
@@ -131,7 +137,6 @@ private:
     QHash<int, QString> m_titles;  // by column
     qint64 m_lastInsertRowId = -1;
     bool m_rowChangedElsewhere = false;
-    int m_refusedTexts = 0;
     QString m_ownError;  // the reason refuseWrite() gave last
 };
 
@@ -141,6 +146,7 @@ class TDBGrid : public QTableView {
 public:
     explicit TDBGrid(QWidget* parent = nullptr);
     ~TDBGrid() override;
+    using QTableView::edit;  // edit(index), beside the override below
 
     // Binds the grid to `table`, showing `columns` in that order. For a
     // detail table, `masterFields` are the master's fields whose values a new
@@ -170,8 +176,8 @@ public:
     // Posts what is pending as leaving the row does (moving to another row,
     // another grid's write, closing the window): a new row nothing was typed
     // into is dropped without a word. False when something stays pending: a
-    // text the open cell refuses (said once its editor has closed), or a row
-    // that cannot be stored (said; it stays as typed).
+    // text the open cell refuses (said once its editor has closed, then put
+    // back in it), or a row that cannot be stored (said; it stays as typed).
     bool post();
     // Whether the grid holds changes that are not posted yet.
     bool isModified() const;
@@ -188,6 +194,13 @@ signals:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A cell's editor commits: a text the cell refuses does not reach the
+    // model, and the editor's closing leaves the grid on its cell.
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // Notes the cell whose editor opens (an editor commits also when the
+    // grid has already moved on, as a move chosen by code commits it).
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void onTableScrolled();
@@ -211,6 +224,17 @@ private:
     // refused.
     bool commitOpenEditor();
     void discardOpenEditor();
+    // Says why `text`, committed by `editor` on `cell`, is refused once the
+    // editor has closed, then puts it back (putBackRefusedText).
+    void refuseEditorText(QWidget* editor, const QModelIndex& cell, const QString& text, const QString& why);
+    // Opens the refused cell's editor again with the text it refused, when
+    // its row is still shown and the table still on it; false when the text
+    // goes with its row (true too when the cell's editor was opened again
+    // meanwhile).
+    bool putBackRefusedText();
+    // Shows `cell` current and chosen again after a move away from it was
+    // refused.
+    void keepCell(const QModelIndex& cell);
     void fetchAll();
     void announceWrite();
     int firstColumn() const;
@@ -223,6 +247,24 @@ private:
     // Which fields a new row held when it was inserted (the master's link
     // fields and the like), by column.
     QList<bool> m_newRowFields;
+    // A text a cell's editor held that the cell refused, until it is put
+    // back into the cell's editor (or dropped with its row).
+    struct RefusedText {
+        QPersistentModelIndex cell;
+        qint64 rowid;  // its row, found again when the rows are read again
+        int column;
+        QString text;
+        QPointer<QWidget> editor;
+    };
+    std::optional<RefusedText> m_refused;
+    QPersistentModelIndex m_editedCell;  // the cell whose editor opened last
+    // The editor a refused text was put back into, and that text.
+    struct PutBack {
+        QPointer<QWidget> editor;
+        QString text;
+    };
+    std::optional<PutBack> m_putBack;
+    bool m_rereading = false;  // posting before the rows are read again
     bool m_syncing = false;
     bool m_writing = false;
     bool m_posting = false;

@@ -218,8 +218,8 @@ void TfrmTransfer::buildInquiryPage(QWidget* page)
     row->addLayout(inputs);
     connect(bnInquiry, &QPushButton::clicked, this, &TfrmTransfer::bnInquiryClick);
     connect(bnClear, &QPushButton::clicked, this, &TfrmTransfer::bnClearClick);
-    // Choosing from the list (not setting the index from code) reopens the
-    // property tables.
+    // Choosing from the list (a click, the wheel, the arrow keys; not setting
+    // the index from code) reopens the property tables.
     connect(ComboRefrigerant, &QComboBox::activated, this, [this](int) { ComboRefrigerantChange(); });
 
     // Results.
@@ -407,6 +407,9 @@ void TfrmTransfer::relayoutUnitCaptions()
 
 void TfrmTransfer::ComboRefrigerantChange()
 {
+    // The figures shown were inquired for the refrigerant left: they go, as
+    // Clear empties them (the inputs stay, for an inquiry of the new one).
+    ClearInquiryResults();
     // The rating form's own table number is left alone: it reopens its tables
     // on its next refrigerant change.
     m_tablesOpen = false;

@@ -89,8 +89,21 @@ void typeInto(TDBGrid* grid, int row, const QString& field, const QString& text)
     editor->setText(text);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();  // the delegate commits after the key
-    QVERIFY(!grid->indexWidget(idx));
     QApplication::processEvents();  // a refusal is said once the editor has closed
+    // Taken, the text closes the editor; refused, it is back in the cell's
+    // editor.
+    editor = qobject_cast<QLineEdit*>(grid->indexWidget(idx));
+    QVERIFY(!editor || editor->text() == text);
+}
+
+// Drops a refused text the cell's editor holds again, as Escape does.
+void dropRefusedText(TDBGrid* grid, const QString& text)
+{
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()))) != nullptr);
+    QCOMPARE(editor->text(), text);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!grid->indexWidget(grid->currentIndex()));
 }
 
 QStringList column(TDBGrid* grid, const QString& field)
@@ -690,6 +703,124 @@ private slots:
         QCOMPARE(boxes.said.size(), 1);
     }
 
+    // A text a cell refuses, in a stored row, and each way of leaving the
+    // cell, under the desktop's message boxes: one box per attempt, nothing
+    // stored, and the grid stays on the cell with the text back in its
+    // editor, ready to be mended; mended, it is taken. (The grid moved on as
+    // if the text had been taken, Tab to the next cell and a click to the
+    // other row, and the text was lost.)
+    void refusedTextStaysInItsCellToBeMended_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mended");
+        QTest::addColumn<QString>("beside");  // another cell of its row
+        QTest::addColumn<QString>("leave");
+        const struct {
+            const char* name;
+            const char* grid;
+            const char* field;
+            const char* text;
+            const char* mended;
+            const char* beside;
+        } inputs[] = {{"K_Value abc", "DBGrid7", "K_Value", "abc", "1.25", "SH"},
+                      {"Hz 5,0", "DBGrid3", "Hz", "5,0", "55", "Volt"},
+                      {"TE 1e308", "DBGrid2", "TE", "1e308", "-7", "TC"}};
+        const char* ways[] = {
+            "Tab",    "Shift+Tab", "click on another cell", "click on another row", "Return", "Post", "Insert",
+            "Delete", "close"};
+        for (const auto& in : inputs)
+            for (const char* way : ways)
+                QTest::addRow("%s, %s", in.name, way)
+                    << in.grid << in.field << in.text << in.mended << in.beside << way;
+    }
+    void refusedTextStaysInItsCellToBeMended()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, mended);
+        QFETCH(QString, beside);
+        QFETCH(QString, leave);
+        openAsTheProgramDoes();
+        DesktopMessages boxes;
+        auto* g = w->findChild<TDBGrid*>(grid);
+        QVERIFY(g);
+        TDBNavigator* nav = nullptr;
+        for (TDBNavigator* n : w->findChildren<TDBNavigator*>())
+            if (n->grid() == g)
+                nav = n;
+        QVERIFY(nav);
+        const QString table = g->dataSet()->TableName();
+        const qint64 rowid = g->tableModel()->rowIdAt(0);
+        const QString stored = QStringLiteral("select * from %1 order by rowid").arg(table);
+        const QStringList before = onDisk(db->dbPath(), stored);
+        const QModelIndex cell = g->model()->index(0, g->columnOf(field));
+        const int recNo = g->dataSet()->RecNo();
+        const QString shown = g->cellText(0, field);
+        const int rows = g->model()->rowCount();
+        QVERIFY(rows >= 2);
+        for (QWidget* p = g; p; p = p->parentWidget())
+            if (auto* pages =
+                    qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+                pages->setCurrentWidget(p);
+        QVERIFY(g->isVisible());
+        g->setFocus();
+        g->setCurrentIndex(cell);
+        g->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(cell));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            if (leave == "Tab") {
+                QTest::keyClick(editor, Qt::Key_Tab);
+            } else if (leave == "Shift+Tab") {
+                QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+            } else if (leave.startsWith("click")) {
+                const QModelIndex there = leave.endsWith("row") ? g->model()->index(1, cell.column())
+                                                                : g->model()->index(0, g->columnOf(beside));
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(there).center());
+            } else if (leave == "Return") {
+                QTest::keyClick(editor, Qt::Key_Return);
+            } else if (leave == "close") {
+                QVERIFY(!w->close());
+            } else {
+                nav->button(leave)->click();
+            }
+            QTRY_COMPARE(boxes.said.size(), attempt);
+            QVERIFY(DesktopMessages::settle(w));
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(boxes.said.size(), attempt);
+            QVERIFY2(boxes.said.last().text.contains(QStringLiteral("'%1'").arg(text)),
+                     qPrintable(boxes.said.last().text));
+            QCOMPARE(onDisk(db->dbPath(), stored), before);
+            QCOMPARE(g->model()->rowCount(), rows);
+            QCOMPARE(g->currentIndex(), cell);
+            QCOMPARE(g->selectionModel()->selectedIndexes(), QModelIndexList{cell});
+            QCOMPARE(g->dataSet()->RecNo(), recNo);
+            QCOMPARE(g->cellText(0, field), shown);
+            editor = qobject_cast<QLineEdit*>(g->indexWidget(cell));
+            QVERIFY2(editor, "the cell's editor is open again");
+            QCOMPARE(editor->text(), text);
+            QTRY_COMPARE(QApplication::focusWidget(), editor);
+        }
+
+        // Mended, the text is taken and the row stored; nothing more is said.
+        editor->selectAll();
+        QTest::keyClicks(editor, mended);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!g->indexWidget(cell));
+        nav->button("Post")->click();
+        QVERIFY(DesktopMessages::settle(w));
+        QCOMPARE(boxes.said.size(), 2);
+        QCOMPARE(g->cellText(0, field), mended);
+        QCOMPARE(onDisk(db->dbPath(), QStringLiteral("select %1 from %2 where rowid=%3").arg(field, table).arg(rowid)),
+                 QStringList{mended});
+    }
+
     // Closing the window while a cell's editor holds a text the cell
     // refuses: the window stays open with the one message, said over it, as
     // it does for a row that cannot be written. (The window closed, the text
@@ -713,6 +844,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"'fifty' is not a valid integer value for field 'Hz'"});
         QVERIFY(!boxes.said.first().ownerCloses);
         QCOMPARE(g->cellText(0, "Hz"), QStringLiteral("50"));
+        dropRefusedText(g, QStringLiteral("fifty"));
         // A pending change of the row beside it stays pending too.
         typeInto(g, 0, "Volt", "390");
         g->setCurrentIndex(idx);
@@ -727,7 +859,8 @@ private slots:
         QCOMPARE(g->cellText(0, "Volt"), QStringLiteral("390"));
         QCOMPARE(onDisk(db->dbPath(), "select Hz,Volt from Power where ModelNo=10 order by rowid"),
                  (QStringList{"50|380", "60|460"}));
-        // Closed as it stands, the window writes the row and goes.
+        // The text dropped, the window writes the row and goes.
+        dropRefusedText(g, QStringLiteral("5O"));
         QVERIFY(w->close());
         QTRY_VERIFY(w.isNull());
         QCOMPARE(boxes.said.size(), 2);
@@ -978,6 +1111,7 @@ private slots:
         typeInto(w->DBGrid3, 0, field, text);
         QCOMPARE(messages->texts(), QStringList{reason});
         QCOMPARE(w->DBGrid3->cellText(0, field), field == "Volt" ? "380" : "50");
+        dropRefusedText(w->DBGrid3, text);
         clickNavigator(w, "DBNavigator5", "Post");
         QCOMPARE(onDisk(db->dbPath(), m1), stored);
 
@@ -987,6 +1121,8 @@ private slots:
         clickNavigator(w, "DBNavigator5", "Insert");
         typeInto(w->DBGrid3, 2, other, other == "Volt" ? "400" : "50");
         typeInto(w->DBGrid3, 2, field, text);
+        if (!text.trimmed().isEmpty())
+            dropRefusedText(w->DBGrid3, text);
         clickNavigator(w, "DBNavigator5", "Post");
         // (Blanks typed into a new row's empty cell leave it as it was: the
         // post alone says what the row lacks.)

@@ -9,6 +9,8 @@
 #include "fixtures/refpropfixture.h"
 #include "shell/transfer.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -477,6 +480,72 @@ private slots:
         QCOMPARE(form->findChild<QLineEdit*>("edtPressure")->text(), QStringLiteral("10"));
         QVERIFY(region()->isVisible());
         QVERIFY(hot()->isVisible());
+    }
+
+    // Another refrigerant chosen from the list after an inquiry, each way a
+    // user chooses one: no figure of the refrigerant left stays beside the
+    // new one; the inputs stay, and Inquiry answers for the new one. (The
+    // figures of the refrigerant left stayed under the new name.)
+    void choosingAnotherRefrigerantClearsTheFigures_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("temperature");
+        QTest::newRow("a click in the list, after a temperature") << "click"
+                                                                  << ""
+                                                                  << "0";
+        QTest::newRow("the wheel, after a superheated state") << "wheel"
+                                                              << "10"
+                                                              << "60";
+        QTest::newRow("the Down key, after a subcooled state") << "Down"
+                                                               << "10"
+                                                               << "20";
+        QTest::newRow("the wheel, after a pressure") << "wheel"
+                                                     << "10"
+                                                     << "";
+    }
+    void choosingAnotherRefrigerantClearsTheFigures()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, pressure);
+        QFETCH(QString, temperature);
+        inquire(pressure, temperature);
+        // (A figure that differs between the two: the saturated liquid's
+        // enthalpy at 0 deg C is the reference state of both.)
+        const char* figure = temperature.isEmpty() ? "ClblL_C_Temp"
+                             : pressure.isEmpty()  ? "ClblL_C_Pressure"
+                                                   : "ClblL_C_H";
+        const QString shownBefore = cap(figure);
+        QVERIFY(!shownBefore.isEmpty());
+        QComboBox* c = combo();
+        if (way == "click") {
+            c->showPopup();
+            QAbstractItemView* list = c->view();
+            QTRY_VERIFY(list->isVisible());
+            const QRect item = list->visualRect(list->model()->index(1, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QTRY_VERIFY(!list->isVisible());
+        } else if (way == "wheel") {
+            const QPoint at = c->rect().center();
+            QWheelEvent wheel(at, c->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(c, &wheel);
+        } else {
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_Down);
+        }
+        QCOMPARE(c->currentText(), QStringLiteral("R407C"));
+        QCOMPARE(propertyResults().RefTableNo, 4);
+        for (const char* n : SatLabels)
+            QVERIFY2(cap(n).isEmpty(), n);
+        for (const char* n : {"Clbl_SHSC", "Clbl_Real_H", "Clbl_Real_S", "Clbl_Real_V"})
+            QVERIFY2(cap(n).isEmpty(), n);
+        QCOMPARE(form->findChild<QLineEdit*>("edtPressure")->text(), pressure);
+        QCOMPARE(form->findChild<QLineEdit*>("edtTemperature")->text(), temperature);
+        form->findChild<QPushButton*>("bnInquiry")->click();
+        const QString shownAfter = cap(figure);
+        QVERIFY(!shownAfter.isEmpty());
+        QVERIFY(shownAfter != shownBefore);
     }
 
     void refrigerantWithoutTablesIsNotAnsweredByAnother()
