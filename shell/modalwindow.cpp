@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -98,4 +99,53 @@ bool InputHold::eventFilter(QObject* watched, QEvent* e)
     default: return false;
     }
     return e->spontaneous() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window;
+}
+
+// One refusal waiting to be said, or one focus to be put back: the input
+// is held while any is pending, and the last one to end releases it,
+// however it ends (done, thrown out of, or dropped with its window before
+// it ran).
+class EntryRefusals::Pending {
+public:
+    explicit Pending(EntryRefusals* owner) : m_owner(owner) { ++owner->m_pending; }
+    ~Pending()
+    {
+        if (m_owner && --m_owner->m_pending == 0)
+            m_owner->m_hold.reset();
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+private:
+    QPointer<EntryRefusals> m_owner;
+};
+
+EntryRefusals::EntryRefusals(QWidget* window) : m_window(window) {}
+
+EntryRefusals::~EntryRefusals() = default;
+
+std::shared_ptr<EntryRefusals::Pending> EntryRefusals::pending()
+{
+    return std::make_shared<Pending>(this);
+}
+
+void EntryRefusals::sayLater(std::function<void()> say)
+{
+    if (!m_hold)
+        m_hold = std::make_unique<InputHold>(m_window);
+    QTimer::singleShot(0, m_window, [token = pending(), say = std::move(say)]() mutable {
+        const std::shared_ptr<Pending> ends = std::move(token);
+        say();
+    });
+}
+
+void EntryRefusals::focusBack(QWidget* entry)
+{
+    QTimer::singleShot(0, entry, [self = QPointer<EntryRefusals>(this), entry, token = pending()]() mutable {
+        const std::shared_ptr<Pending> ends = std::move(token);
+        if (!self || !entry->isVisible())
+            return;
+        const QScopedValueRollback back(self->m_focusingBack, true);
+        entry->setFocus(Qt::OtherFocusReason);
+    });
 }

@@ -8,6 +8,9 @@
 // accept()/reject()) or destroyed; hiding it does not end the wait.
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 class QWidget;
 
 // Shows `window` modally and waits; returns the dialog's result for a
@@ -33,4 +36,41 @@ protected:
 
 private:
     const QWidget* m_window;
+};
+
+// The refusals a window decides as the user leaves one of its entries.
+//
+// A refusal is decided as the entry is left (as it loses the focus) and
+// said once the event that left it has been handled (sayLater); from the
+// decision until every refusal is said and the focus is back in its entry
+// (focusBack), the user's clicks and keys on the window are held back
+// (InputHold), so that the click or key that left the entry gets the
+// refusal alone. The hold ends however the saying ends: returning early
+// or throwing.
+class EntryRefusals : public QObject {
+public:
+    explicit EntryRefusals(QWidget* window);
+    ~EntryRefusals() override;
+    EntryRefusals(const EntryRefusals&) = delete;
+    EntryRefusals& operator=(const EntryRefusals&) = delete;
+
+    // Holds the input on the window back and runs `say` once the event
+    // being handled and the events it posted are done.
+    void sayLater(std::function<void()> say);
+    // Puts the focus back into `entry` (when it is still shown) once the
+    // events posted so far are done; a hold lasts until then. The focus
+    // change it makes leaves no entry (focusingBack()), so that two refused
+    // entries do not send the focus to and fro.
+    void focusBack(QWidget* entry);
+    // True while focusBack moves the focus.
+    bool focusingBack() const { return m_focusingBack; }
+
+private:
+    class Pending;
+    std::shared_ptr<Pending> pending();
+
+    QWidget* m_window;
+    std::unique_ptr<InputHold> m_hold;
+    int m_pending = 0;
+    bool m_focusingBack = false;
 };

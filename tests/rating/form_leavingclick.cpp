@@ -12,6 +12,7 @@
 #include "fixtures/modalfocus.h"
 #include "performanceform_fixture.h"
 
+#include "engine/data/safetable.h"
 #include "engine/point/ratinginputs.h"
 #include "shell/documents.h"
 #include "shell/excelexport.h"
@@ -19,6 +20,8 @@
 
 #include <QApplication>
 #include <QTimer>
+
+#include <utility>
 
 using perftest::focusSupplyEntry;
 using perftest::Form;
@@ -34,14 +37,22 @@ const QString TooLowSuction =
 
 // Messages, each shown as a modal box shows it: a window of its own takes
 // the activation and the focus while it runs an event loop, and the window
-// that was active before is active again when it goes.
+// that was active before is active again when it goes. With `throwFirst`,
+// the first one fails as a table read does (the saying ends with an
+// exception).
 struct ModalSink {
+    explicit ModalSink(bool throwFirst = false) : m_throw(throwFirst) {}
     QStringList said;
     MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
         said << text;
+        if (std::exchange(m_throw, false))
+            throw DatabaseError(QStringLiteral("the message could not be shown"));
         comeAndGoAsAModalBoxDoes();
         return MsgAnswer::Ok;
     }};
+
+private:
+    bool m_throw;
 };
 
 // What a click set off besides messages: windows opened (each closed again
@@ -232,6 +243,42 @@ private slots:
         settleAfterClick();
         QCOMPARE(modal.said.size(), 1);
         QVERIFY(!clicked->isDown());
+    }
+
+    // The hold ends with the refusal, however its saying ends: the next
+    // click and keys act (into the entry, a new value typed, Calculate
+    // rates), also when the saying was stopped by an exception.
+    void inputActsAfterARefusal_data()
+    {
+        QTest::addColumn<bool>("sayingThrows");
+        QTest::newRow("said") << false;
+        QTest::newRow("saying throws") << true;
+    }
+    void inputActsAfterARefusal()
+    {
+        QFETCH(bool, sayingThrows);
+        Form w(4);
+        QLineEdit* useful = typeIntoEntry(w, QStringLiteral("EditUsefulSH"), QStringLiteral("0"));
+        QVERIFY(useful);
+        {
+            ModalSink modal(sayingThrows);
+            QTest::mouseClick(w.button("bnCalculate"), Qt::LeftButton);
+            settleAfterClick();
+            QCOMPARE(modal.said.value(0), TooLowUseful);
+        }
+        QVERIFY(w.results().join("").isEmpty());
+
+        ModalSink modal;
+        QTest::mouseClick(useful, Qt::LeftButton);
+        settleAfterClick();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(useful));
+        useful->selectAll();
+        typeKeys(useful, QStringLiteral("5"));
+        QCOMPARE(useful->text(), QStringLiteral("5"));
+        QTest::mouseClick(w.button("bnCalculate"), Qt::LeftButton);
+        settleAfterClick();
+        QCOMPARE(modal.said, QStringList());
+        QVERIFY(!w.results().join("").isEmpty());
     }
 
     // Two refused entries: the click from the one into the other is

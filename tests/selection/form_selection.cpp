@@ -2,12 +2,14 @@
 // default entries and units (SI and Imperial), the speed row per series
 // group, the entry-mode conversions, the exit checks, a search through
 // "Calculate", the report page and leaving.
+#include "engine/data/safetable.h"
 #include "fixtures/modalfocus.h"
 #include "fixtures/xlsx.h"
 #include "selection/selectionform.h"
 #include "selection/selectionreport.h"
 #include "shell/documents.h"
 #include "shell/excelexport.h"
+#include "shell/guardedapplication.h"
 #include "shell/startmenu.h"
 #include "shell/workbook/excelworkbook.h"
 #include "support_selection.h"
@@ -21,6 +23,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -84,6 +88,49 @@ private:
     }
     QString m_table, m_field;
 };
+
+// Messages, each shown as a modal box shows it (a window of its own takes
+// the activation and the focus while it runs an event loop). With
+// `throwFirst`, the first one fails as a table read does (the saying ends
+// with an exception, which the program's application object catches).
+struct ModalMessages {
+    explicit ModalMessages(bool throwFirst = false) : m_throw(throwFirst) {}
+    QStringList said;
+    MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
+        said << text;
+        if (std::exchange(m_throw, false))
+            throw DatabaseError(QStringLiteral("the message could not be shown"));
+        comeAndGoAsAModalBoxDoes();
+        return MsgAnswer::Ok;
+    }};
+
+private:
+    bool m_throw;
+};
+
+// The window active with `text` typed key by key into `entry`
+// ("ComboPower": the supply entry) in place of what it held; the entry's
+// line edit, or nullptr when it did not take the text.
+QLineEdit* typeIntoEntry(QWidget* f, const QString& entry, const QString& text)
+{
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f))
+        return nullptr;
+    QLineEdit* edit = entry == QLatin1String("ComboPower") ? child<QComboBox>(f, "ComboPower")->lineEdit()
+                                                           : child<QLineEdit>(f, qPrintable(entry));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Delete);  // a list's inline completion
+    QCoreApplication::processEvents();
+    return edit->text() == text ? edit : nullptr;
+}
+
+void settle()
+{
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+}
 
 }  // namespace
 
@@ -435,42 +482,65 @@ private slots:
             setExportTargetAsker(targets);
         });
 
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        QLineEdit* edit = entry == QLatin1String("ComboPower") ? child<QComboBox>(f.get(), "ComboPower")->lineEdit()
-                                                               : child<QLineEdit>(f.get(), qPrintable(entry));
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Delete);  // a list's inline completion
-        QCOMPARE(edit->text(), text);
-        QCoreApplication::processEvents();
+        QLineEdit* edit = typeIntoEntry(f.get(), entry, text);
+        QVERIFY(edit);
         auto* clicked = child<QPushButton>(f.get(), qPrintable(control));
         clicked->setEnabled(true);  // the entry's change disabled Print and Output
 
-        QStringList messages;
-        MessageSinkScope sink([&messages](const QString& t, MsgKind, const QString&) {
-            messages << t;
-            comeAndGoAsAModalBoxDoes();
-            return MsgAnswer::Ok;
-        });
-        auto settle = [] {
-            QTest::qWait(20);
-            QCoreApplication::processEvents();
-        };
+        ModalMessages modal;
         QTest::mousePress(clicked, Qt::LeftButton);
         if (!quick)
             settle();
         QTest::mouseRelease(clicked, Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
             settle();
-        QCOMPARE(messages, QStringList{said});
+        QCOMPARE(modal.said, QStringList{said});
         QCOMPARE(seen, QStringList());
         QVERIFY2(f->isVisible(), "the window closed");
         QVERIFY(f->resultLabel(1, 1)->text().isEmpty() && f->resultLabel(2, 1)->text().isEmpty());
         QVERIFY(!clicked->isDown());
         if (entry != QLatin1String("ComboPower"))
             QTRY_COMPARE(f->focusWidget(), static_cast<QWidget*>(edit));
+    }
+
+    // The hold ends with the refusal, however its saying ends: the next
+    // click and keys act (into the entry, a value in range typed,
+    // Calculate searches), also when the saying was stopped by an
+    // exception.
+    void inputActsAfterARefusal_data()
+    {
+        QTest::addColumn<bool>("sayingThrows");
+        QTest::newRow("said") << false;
+        QTest::newRow("saying throws") << true;
+    }
+    void inputActsAfterARefusal()
+    {
+        QFETCH(bool, sayingThrows);
+        std::unique_ptr<TfrmSelection> f(open(4));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        QLineEdit* sst = typeIntoEntry(f.get(), QStringLiteral("EditTE"), QStringLiteral("50"));
+        QVERIFY(sst);
+        auto* calc = child<QPushButton>(f.get(), "bnCalculate");
+        {
+            ModalMessages modal(sayingThrows);
+            QTest::mouseClick(calc, Qt::LeftButton);
+            for (int i = 0; i < 3; ++i)
+                settle();
+            QCOMPARE(modal.said.value(0), QStringLiteral("Refer to suggestion in Application Limits !"));
+        }
+        QVERIFY(f->resultLabel(1, 0)->text().isEmpty());
+
+        ModalMessages modal;
+        QTest::mouseClick(sst, Qt::LeftButton);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sst));
+        sst->selectAll();
+        QTest::keyClicks(sst, QStringLiteral("0"));
+        QCOMPARE(sst->text(), QStringLiteral("0"));
+        QTest::mouseClick(calc, Qt::LeftButton);
+        settle();
+        QCOMPARE(modal.said, QStringList());
+        QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
     }
 
     void everyEntryChangeWithdrawsTheResult_data()
@@ -1303,5 +1373,13 @@ private slots:
     void cleanupTestCase() { resetSelectionLayerState(); }
 };
 
-QTEST_MAIN(SelectionFormTest)
+// The program's application object: an exception that escapes a handler
+// is caught where the event is delivered and the program goes on.
+int main(int argc, char** argv)
+{
+    TGuardedApplication app(argc, argv);
+    SelectionFormTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "form_selection.moc"
