@@ -89,7 +89,7 @@ TfrmPerformance::TfrmPerformance(QWidget* parent) : QDialog(parent)
     instance() = this;
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
-    m_refusals = std::make_unique<EntryRefusals>(this);
+    m_refusals = std::make_unique<EntryRefusals>(this, [this](QWidget* left) { return refuseLeaving(left); });
     buildWindow();
     connectHandlers();
     setRatingForm(this);

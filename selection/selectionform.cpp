@@ -184,7 +184,7 @@ TfrmSelection::TfrmSelection(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmSelection"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kFormWidth, kFormHeight);
-    m_refusals = std::make_unique<EntryRefusals>(this);
+    m_refusals = std::make_unique<EntryRefusals>(this, [this](QWidget* left) { return refuseLeaving(left); });
     buildWindow();
     FormCreate();
     centreOnScreen(this);

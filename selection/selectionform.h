@@ -150,9 +150,10 @@ private:
     // Says the waiting refusal once (nothing when none waits).
     void sayRefusedSupply();
     // Decides the refusal of leaving `left` (the SST, SCT or supply entry)
-    // and has it said once the focus change has finished, the user's clicks
-    // and keys on the window held back until then: the click or key that
-    // left the entry gets the refusal alone. True when it is refused.
+    // and has it said once the focus change has finished, the user's input
+    // on the window held back until then: the click, key or wheel that left
+    // the entry (or Return, a shortcut, run from it) gets the refusal
+    // alone. True when it is refused.
     bool refuseLeaving(QWidget* left);
     // Why the SST (`te`) or SCT entry is refused when it is left: no number,
     // or outside the application range; none when it stands.

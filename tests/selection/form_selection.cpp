@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <utility>
@@ -324,10 +325,10 @@ private slots:
     // A supply typed into the entry key by key is read as the rating form
     // reads one, and Return adds it to no list. A text the rating form
     // refuses is refused once and set back to the first listed supply:
-    // the click that leaves the entry (on Calculate) is answered by the
-    // refusal alone, a Calculate that runs from the entry (Return) or
-    // after it was left searches on the supply set back. A readable one
-    // stays in the entry and is searched on.
+    // the click that leaves the entry (on Calculate) and a Calculate run
+    // from the entry (Return) are answered by the refusal alone, a
+    // Calculate after it was left searches on the supply set back. A
+    // readable one stays in the entry and is searched on.
     void typedSupplyIsReadAsTheRatingFormReadsIt_data()
     {
         QTest::addColumn<int>("serialNo");
@@ -411,7 +412,7 @@ private slots:
             QVERIFY(!columns().value(1).isEmpty() || !columns().value(15).isEmpty());
         } else {
             QCOMPARE(supply->currentText(), first);
-            if (leave == QLatin1String("bnCalculate")) {
+            if (leave != QLatin1String("EditTE")) {
                 QCOMPARE(columns(), QStringList(onFirst.size(), QString()));
                 QTest::mouseClick(calc, Qt::LeftButton);
                 settle();
@@ -501,6 +502,82 @@ private slots:
         QVERIFY(!clicked->isDown());
         if (entry != QLatin1String("ComboPower"))
             QTRY_COMPARE(f->focusWidget(), static_cast<QWidget*>(edit));
+    }
+
+    // Input other than a click that acts on the window from a refused
+    // entry gets the refusal alone as well: Return, which runs Calculate
+    // (the default button) with the focus left in the entry; Close's
+    // mnemonic (Alt+C), also typed at once after a click that left the
+    // entry; the wheel over the refrigerant list, which takes the focus and
+    // would turn the list. No search, the window and its refrigerant stay,
+    // and the focus is back in the entry.
+    void otherInputOnARefusedEntry_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("input");
+        const QString limits = QStringLiteral("Refer to suggestion in Application Limits !");
+        const QString notANumber = QStringLiteral("The condensing temperature (SCT) \"abc\" is not a number.");
+        const QString noVolt =
+            QStringLiteral("The power supply \"abc\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").");
+        const QList<std::tuple<const char*, const char*, const char*, QString, const char*>> rows{
+            {"SST -30, Return", "EditTE", "-30", limits, "Return"},
+            {"SST 40, Return", "EditTE", "40", limits, "Return"},
+            {"SCT abc, Return", "EditTC", "abc", notANumber, "Return"},
+            {"supply abc, Return", "ComboPower", "abc", noVolt, "Return"},
+            {"SST -30, Alt+C", "EditTE", "-30", limits, "Alt+C"},
+            {"SST -30, a click on Print and Alt+C at once", "EditTE", "-30", limits, "click, Alt+C"},
+            {"SST -30, wheel over the refrigerant list", "EditTE", "-30", limits, "wheel"}};
+        for (const auto& [name, entry, text, said, input] : rows)
+            QTest::newRow(name) << QString::fromLatin1(entry) << QString::fromLatin1(text) << said
+                                << QString::fromLatin1(input);
+    }
+    void otherInputOnARefusedEntry()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        QFETCH(QString, input);
+        std::unique_ptr<TfrmSelection> f(open(4));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        f->bnCalculateClick();
+        auto* refrigerants = child<QComboBox>(f.get(), "ComboRefrigerant");
+        QVERIFY(refrigerants->count() > 1);
+        const int refrigerant = refrigerants->currentIndex();
+        QLineEdit* edit = typeIntoEntry(f.get(), entry, text);
+        QVERIFY(edit);
+        QWidget* entered = f->focusWidget();
+
+        ModalMessages modal;
+        if (input == QLatin1String("Return")) {
+            QTest::keyClick(entered, Qt::Key_Return);
+        } else if (input == QLatin1String("wheel")) {
+            QWheelEvent wheel(QPointF(10, 10), refrigerants->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(refrigerants, &wheel);
+        } else {
+            if (input.startsWith(QLatin1String("click"))) {
+                auto* print = child<QPushButton>(f.get(), "bnPrint");
+                print->setEnabled(true);
+                QTest::mouseClick(print, Qt::LeftButton);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        }
+        // (A mnemonic clicks its button a moment later.)
+        QTest::qWait(150);
+        for (int i = 0; i < 3; ++i)
+            settle();
+        QCOMPARE(modal.said, QStringList{said});
+        QVERIFY2(f->isVisible(), "the window closed");
+        QCOMPARE(refrigerants->currentIndex(), refrigerant);
+        QVERIFY(f->resultLabel(1, 0)->text().isEmpty() && f->resultLabel(2, 0)->text().isEmpty());
+        QTRY_COMPARE(f->focusWidget(), entered);
+        if (entry == QLatin1String("ComboPower"))
+            QCOMPARE(edit->text(), child<QComboBox>(f.get(), "ComboPower")->itemText(0));
+        else
+            QCOMPARE(edit->text(), text);
     }
 
     // The hold ends with the refusal, however its saying ends: the next
