@@ -89,6 +89,7 @@ TfrmPerformance::TfrmPerformance(QWidget* parent) : QDialog(parent)
     instance() = this;
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
+    m_refusals = std::make_unique<EntryRefusals>(this, [this](QWidget* left) { return refuseLeaving(left); });
     buildWindow();
     connectHandlers();
     setRatingForm(this);
@@ -1202,18 +1203,9 @@ bool TfrmPerformance::eventFilter(QObject* watched, QEvent* e)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
         // Focus taken by a message box, a menu or another window is no exit,
         // nor is focus that a refusal puts back into its entry.
-        const bool exit = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_focusingBack;
-        // A refused supply is set back at once, before the widget taking the
-        // focus acts (a rating reads the supply set back); it is said once
-        // the focus change has finished, or by the next handler that runs
-        // before that.
-        if (exit && watched == ComboPower && refuseUnratableSupply())
-            holdInput();
-        QLineEdit* checked = exit && edit ? checkedEntry(edit) : nullptr;
-        if (const auto refusal = checked ? entryRefusal(checked) : std::nullopt) {
-            m_entryRefusal = EntryRefusal{checked, *refusal};
-            holdInput();
-        } else if (exit && edit && !checked) {
+        const bool exit =
+            reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_refusals->focusingBack();
+        if (exit && !refuseLeaving(static_cast<QWidget*>(watched)) && edit && !checkedEntry(edit)) {
             QTimer::singleShot(0, this, [this, guard = QPointer<QLineEdit>(edit)] {
                 if (guard)
                     editExited(guard);
@@ -1235,17 +1227,29 @@ void TfrmPerformance::editExited(QLineEdit* edit)
         Judge_KJ();
 }
 
-void TfrmPerformance::holdInput()
+bool TfrmPerformance::refuseLeaving(QWidget* left)
 {
-    if (!m_inputHold)
-        m_inputHold = std::make_unique<InputHold>(this);
-    QTimer::singleShot(0, this, [this] { runStep([this] { sayLeavingRefusals(); }); });
+    // A refused supply is set back at once, before the widget taking the
+    // focus acts (a rating reads the supply set back); it is said once the
+    // focus change has finished, or by the next handler that runs before
+    // that.
+    if (left == ComboPower && refuseUnratableSupply()) {
+        holdInput();
+        return true;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(left);
+    QLineEdit* checked = edit ? checkedEntry(edit) : nullptr;
+    if (const auto refusal = checked ? entryRefusal(checked) : std::nullopt) {
+        m_entryRefusal = EntryRefusal{checked, *refusal};
+        holdInput();
+        return true;
+    }
+    return false;
 }
 
-void TfrmPerformance::endInputHold()
+void TfrmPerformance::holdInput()
 {
-    if (!m_supplyRefusal && !m_entryRefusal && !m_focusBackPending)
-        m_inputHold.reset();
+    m_refusals->sayLater([this] { runStep([this] { sayLeavingRefusals(); }); });
 }
 
 void TfrmPerformance::sayLeavingRefusals()
@@ -1254,12 +1258,9 @@ void TfrmPerformance::sayLeavingRefusals()
     if (const auto refusal = std::exchange(m_entryRefusal, std::nullopt)) {
         showMessage(refusal->text, MsgKind::Warning);
         // The hold ends once the focus is back in the entry.
-        if (refusal->edit) {
-            focusBack(refusal->edit);
-            return;
-        }
+        if (refusal->edit)
+            m_refusals->focusBack(refusal->edit);
     }
-    endInputHold();
 }
 
 // ---- RatingFormPort ----------------------------------------------------------------------

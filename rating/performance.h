@@ -48,6 +48,7 @@
 
 class CaptionPanel;
 class DatabaseError;
+class EntryRefusals;
 class PictureBox;
 class QChart;
 class QChartView;
@@ -483,24 +484,21 @@ private:
     // Says the refusal of `edit` and puts the focus back into it; true when
     // it is accepted.
     bool acceptEntry(QLineEdit* edit);
-    void focusBack(QLineEdit* edit);
+    // Decides the refusal of leaving `left` (the supply entry, a checked
+    // entry) and has it said (holdInput); true when it is refused.
+    bool refuseLeaving(QWidget* left);
     // Says the refusals left waiting (the supply's, an entry's) once.
     void sayLeavingRefusals();
     // Holds the input back and says the refusals once the focus change
-    // has finished; the hold ends when nothing is left to say and the
-    // focus is back.
+    // has finished; the hold ends once they are said and the focus is
+    // back.
     void holdInput();
-    void endInputHold();
     struct EntryRefusal {
         QPointer<QLineEdit> edit;
         QString text;
     };
     std::optional<EntryRefusal> m_entryRefusal;
-    std::unique_ptr<QObject> m_inputHold;
-    // Set while a refusal puts the focus back (the entry it leaves is no
-    // entry the user left), and from the refusal until then.
-    bool m_focusingBack = false;
-    bool m_focusBackPending = false;
+    std::unique_ptr<EntryRefusals> m_refusals;
 
     // The control behind each value of rating/performancecontrols.h.
     QLineEdit* edit(RatingEdit e) const;

@@ -14,14 +14,13 @@
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
 #include "rating/updown.h"
+#include "shell/modalwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QTimer>
 
 #include <cmath>
 
@@ -467,24 +466,8 @@ bool TfrmPerformance::acceptEntry(QLineEdit* edit)
     if (!refusal)
         return true;
     showMessage(*refusal, MsgKind::Warning);
-    focusBack(edit);
+    m_refusals->focusBack(edit);
     return false;
-}
-
-void TfrmPerformance::focusBack(QLineEdit* edit)
-{
-    m_focusBackPending = true;
-    QTimer::singleShot(0, edit, [this, edit] {
-        m_focusBackPending = false;
-        if (edit->isVisible()) {
-            // The entry the focus leaves now was not left by the user: it
-            // is not checked (two refused entries would otherwise send the
-            // focus to and fro for ever).
-            const QScopedValueRollback back(m_focusingBack, true);
-            edit->setFocus(Qt::OtherFocusReason);
-        }
-        endInputHold();
-    });
 }
 
 bool TfrmPerformance::EditLiquidTempExit(QObject*)

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -183,6 +184,7 @@ TfrmSelection::TfrmSelection(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmSelection"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kFormWidth, kFormHeight);
+    m_refusals = std::make_unique<EntryRefusals>(this, [this](QWidget* left) { return refuseLeaving(left); });
     buildWindow();
     FormCreate();
     centreOnScreen(this);
@@ -752,39 +754,29 @@ void TfrmSelection::sayRefusedSupply()
 
 bool TfrmSelection::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut && watched == ComboPower) {
-        // Set back at once, and said once the focus change has finished.
-        // The click or key that left the entry is held back: the refusal
-        // alone answers it.
+    if (e->type() == QEvent::FocusOut && (watched == ComboPower || watched == EditTE || watched == EditTC)) {
+        // Leaving the entry for another control of the window (not a
+        // message box or another window taking the focus).
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exitCheckRunning &&
-            refuseUnratableSupply())
-            sayWhenLeft([this] { sayRefusedSupply(); });
-    }
-    if (e->type() == QEvent::FocusOut && (watched == EditTE || watched == EditTC)) {
-        // Leaving the edit for another control of the window (not a message
-        // box or another window taking the focus). A refusal is decided
-        // now and said once the focus change has finished; until then the
-        // user's clicks and keys on the window are held back, so that the
-        // click that left the edit is answered by the refusal alone.
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exitCheckRunning &&
-            temperatureEntryRefusal(watched == EditTE))
-            sayWhenLeft([this, te = watched == EditTE] { checkTemperatureEntry(te); });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_exitCheckRunning)
+            refuseLeaving(static_cast<QWidget*>(watched));
     }
     return QDialog::eventFilter(watched, e);
 }
 
-void TfrmSelection::sayWhenLeft(const std::function<void()>& say)
+bool TfrmSelection::refuseLeaving(QWidget* left)
 {
-    if (!m_inputHold)
-        m_inputHold = std::make_unique<InputHold>(this);
-    ++m_refusalsToSay;
-    QTimer::singleShot(0, this, [this, say] {
-        say();
-        if (--m_refusalsToSay == 0)
-            m_inputHold.reset();
-    });
+    // A supply is set back at once; a refusal is said once the focus change
+    // has finished.
+    if (left == ComboPower && refuseUnratableSupply()) {
+        m_refusals->sayLater([this] { sayRefusedSupply(); });
+        return true;
+    }
+    if ((left == EditTE || left == EditTC) && temperatureEntryRefusal(left == EditTE)) {
+        m_refusals->sayLater([this, te = left == EditTE] { checkTemperatureEntry(te); });
+        return true;
+    }
+    return false;
 }
 
 std::optional<QString> TfrmSelection::temperatureEntryRefusal(bool te) const
@@ -810,12 +802,11 @@ std::optional<QString> TfrmSelection::temperatureEntryRefusal(bool te) const
 
 void TfrmSelection::checkTemperatureEntry(bool te)
 {
-    m_exitCheckRunning = true;
+    const QScopedValueRollback running(m_exitCheckRunning, true);
     if (const auto refusal = temperatureEntryRefusal(te)) {
         showMessage(*refusal, MsgKind::Warning);
         (te ? EditTE : EditTC)->setFocus(Qt::OtherFocusReason);
     }
-    m_exitCheckRunning = false;
 }
 
 void TfrmSelection::EditTEExit()

@@ -28,6 +28,7 @@
 #include <optional>
 
 class CaptionPanel;
+class EntryRefusals;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -148,11 +149,12 @@ private:
     bool refuseUnratableSupply();
     // Says the waiting refusal once (nothing when none waits).
     void sayRefusedSupply();
-    // Runs `say` (a refusal decided as an entry was left) once the focus
-    // change has finished, holding the user's clicks and keys on the window
-    // back until then: the click or key that left the entry is answered by
-    // the refusal alone.
-    void sayWhenLeft(const std::function<void()>& say);
+    // Decides the refusal of leaving `left` (the SST, SCT or supply entry)
+    // and has it said once the focus change has finished, the user's input
+    // on the window held back until then: the click, key or wheel that left
+    // the entry (or Return, a shortcut, run from it) gets the refusal
+    // alone. True when it is refused.
+    bool refuseLeaving(QWidget* left);
     // Why the SST (`te`) or SCT entry is refused when it is left: no number,
     // or outside the application range; none when it stands.
     std::optional<QString> temperatureEntryRefusal(bool te) const;
@@ -207,10 +209,8 @@ private:
     QString m_noSupplyProblem;
     bool m_exitCheckRunning = false;
     std::optional<QString> m_supplyRefusal;
-    // The user's input on the window held back from a refusal on leaving
-    // an entry until every such refusal is said.
-    std::unique_ptr<QObject> m_inputHold;
-    int m_refusalsToSay = 0;
+    // The refusals on leaving an entry, said with the input held back.
+    std::unique_ptr<EntryRefusals> m_refusals;
 };
 
 // The open selection window (nullptr while none is open).

@@ -1,13 +1,20 @@
 #include "shell/modalwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +42,38 @@ private:
     QPointer<QWidget> m_window;
     QEventLoop* m_loop;
 };
+
+// True for a widget of `window`, and for a shortcut or an action that
+// belongs to one (the receivers of a shortcut's event).
+bool ofWindow(const QObject* o, const QWidget* window)
+{
+    const auto inWindow = [window](const QObject* w) {
+        return w && w->isWidgetType() && static_cast<const QWidget*>(w)->window() == window;
+    };
+    if (o->isWidgetType())
+        return inWindow(o);
+    if (const auto* shortcut = qobject_cast<const QShortcut*>(o))
+        return inWindow(shortcut->parent());
+    if (const auto* action = qobject_cast<const QAction*>(o)) {
+        const QList<QObject*> owners = action->associatedObjects();
+        return std::any_of(owners.begin(), owners.end(), inWindow);
+    }
+    return false;
+}
+
+// True when the key, reaching the dialog `window`, clicks its default
+// button (as a dialog takes Return and Enter).
+bool runsDefaultButton(const QWidget* window, const QKeyEvent* key)
+{
+    if (!qobject_cast<const QDialog*>(window) || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+        return false;
+    if (key->modifiers() != Qt::NoModifier &&
+        !(key->modifiers().testFlag(Qt::KeypadModifier) && key->key() == Qt::Key_Enter))
+        return false;
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [](const QPushButton* b) { return b->isDefault() && b->isVisible() && b->isEnabled(); });
+}
 
 }  // namespace
 
@@ -94,8 +133,100 @@ bool InputHold::eventFilter(QObject* watched, QEvent* e)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: break;
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: return e->spontaneous() && ofWindow(watched, m_window);
+    case QEvent::ShortcutOverride:
+        // A key the user presses: taken as the widget's own, so that no
+        // shortcut or mnemonic is looked for, and then held as a key.
+        if (!ofWindow(watched, m_window))
+            return false;
+        e->accept();
+        return true;
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+        // Sent by the toolkit, for the user's keys only.
+        return ofWindow(watched, m_window);
     default: return false;
     }
-    return e->spontaneous() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window;
+}
+
+// One refusal waiting to be said, or one focus to be put back: the input
+// is held while any is pending, and the last one to end releases it,
+// however it ends (done, thrown out of, or dropped with its window before
+// it ran).
+class EntryRefusals::Pending {
+public:
+    explicit Pending(EntryRefusals* owner) : m_owner(owner) { ++owner->m_pending; }
+    ~Pending()
+    {
+        if (m_owner && --m_owner->m_pending == 0)
+            m_owner->m_hold.reset();
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+private:
+    QPointer<EntryRefusals> m_owner;
+};
+
+EntryRefusals::EntryRefusals(QWidget* window, std::function<bool(QWidget*)> leave)
+    : m_window(window), m_leave(std::move(leave))
+{
+    qApp->installEventFilter(this);
+}
+
+EntryRefusals::~EntryRefusals()
+{
+    qApp->removeEventFilter(this);
+}
+
+std::shared_ptr<EntryRefusals::Pending> EntryRefusals::pending()
+{
+    return std::make_shared<Pending>(this);
+}
+
+void EntryRefusals::sayLater(std::function<void()> say)
+{
+    if (!m_hold)
+        m_hold = std::make_unique<InputHold>(m_window);
+    QTimer::singleShot(0, m_window, [token = pending(), say = std::move(say)]() mutable {
+        const std::shared_ptr<Pending> ends = std::move(token);
+        say();
+    });
+}
+
+void EntryRefusals::focusBack(QWidget* entry)
+{
+    QTimer::singleShot(0, entry, [self = QPointer<EntryRefusals>(this), entry, token = pending()]() mutable {
+        const std::shared_ptr<Pending> ends = std::move(token);
+        if (!self || !entry->isVisible())
+            return;
+        const QScopedValueRollback back(self->m_focusingBack, true);
+        entry->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool EntryRefusals::eventFilter(QObject* watched, QEvent* e)
+{
+    // (While the input is held, the hold keeps these from the window.)
+    if (m_hold)
+        return false;
+    const bool acts = (e->type() == QEvent::KeyPress && watched == m_window &&
+                       runsDefaultButton(m_window, static_cast<const QKeyEvent*>(e))) ||
+                      (e->type() == QEvent::Shortcut && ofWindow(watched, m_window));
+    if (!acts)
+        return false;
+    QWidget* focus = m_window->focusWidget();
+    return focus && m_leave(focus);
 }

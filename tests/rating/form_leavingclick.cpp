@@ -12,13 +12,19 @@
 #include "fixtures/modalfocus.h"
 #include "performanceform_fixture.h"
 
+#include "engine/data/safetable.h"
 #include "engine/point/ratinginputs.h"
 #include "shell/documents.h"
 #include "shell/excelexport.h"
 #include "shell/reportpage.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <tuple>
+#include <utility>
 
 using perftest::focusSupplyEntry;
 using perftest::Form;
@@ -34,14 +40,22 @@ const QString TooLowSuction =
 
 // Messages, each shown as a modal box shows it: a window of its own takes
 // the activation and the focus while it runs an event loop, and the window
-// that was active before is active again when it goes.
+// that was active before is active again when it goes. With `throwFirst`,
+// the first one fails as a table read does (the saying ends with an
+// exception).
 struct ModalSink {
+    explicit ModalSink(bool throwFirst = false) : m_throw(throwFirst) {}
     QStringList said;
     MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
         said << text;
+        if (std::exchange(m_throw, false))
+            throw DatabaseError(QStringLiteral("the message could not be shown"));
         comeAndGoAsAModalBoxDoes();
         return MsgAnswer::Ok;
     }};
+
+private:
+    bool m_throw;
 };
 
 // What a click set off besides messages: windows opened (each closed again
@@ -125,6 +139,13 @@ void settleAfterClick()
 {
     QTest::qWait(20);
     Form::settle();
+}
+
+// Sends `e` to `w` as the window system delivers the user's input.
+void sendAsTheUser(QWidget* w, QEvent* e)
+{
+    QSpontaneKeyEvent::setSpontaneous(e);
+    qApp->notify(w, e);
 }
 
 }  // namespace
@@ -232,6 +253,110 @@ private slots:
         settleAfterClick();
         QCOMPARE(modal.said.size(), 1);
         QVERIFY(!clicked->isDown());
+    }
+
+    // Input other than a click that leaves a refused entry gets the refusal
+    // alone as well: the wheel over a list (which takes the focus and would
+    // turn the list), a right click on another entry with the context menu
+    // it brings. The model stays, no menu opens, and the focus goes back
+    // into the entry (a supply entry is set back, the focus left where the
+    // input put it).
+    void otherInputLeavingARefusedEntry_data()
+    {
+        QTest::addColumn<int>("serialNo");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("input");
+        const QString noHz = QStringLiteral("The power supply \"400V\" gives no frequency (such as \"400V-3-50Hz\").");
+        const QList<std::tuple<const char*, int, const char*, const char*, QString, const char*>> rows{
+            {"useful 0, wheel over the model list", 4, "EditUsefulSH", "0", TooLowUseful, "wheel"},
+            {"useful 0, context menu on another entry", 4, "EditUsefulSH", "0", TooLowUseful, "context menu"},
+            {"supply without frequency, wheel over the model list", 41, "ComboPower", "400V", noHz, "wheel"}};
+        for (const auto& [name, serialNo, entry, text, said, input] : rows)
+            QTest::newRow(name) << serialNo << QString::fromLatin1(entry) << QString::fromLatin1(text) << said
+                                << QString::fromLatin1(input);
+    }
+    void otherInputLeavingARefusedEntry()
+    {
+        QFETCH(int, serialNo);
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        QFETCH(QString, input);
+        Form w(serialNo);
+        QComboBox* models = w.combo("ComboCompType");
+        QVERIFY(models->count() > 1);
+        const int model = models->currentIndex();
+        QLineEdit* edit = typeIntoEntry(w, entry, text);
+        QVERIFY(edit);
+
+        ModalSink modal;
+        bool menu = false;
+        if (input == QLatin1String("wheel")) {
+            QWheelEvent wheel(QPointF(10, 10), models->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            sendAsTheUser(models, &wheel);
+        } else {
+            QLineEdit* other = w.edit("EditDischTemp");
+            QTest::mousePress(other, Qt::RightButton);
+            QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(5, 5), other->mapToGlobal(QPoint(5, 5)));
+            sendAsTheUser(other, &context);
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menu = true;
+                popup->close();
+            }
+            QTest::mouseRelease(other, Qt::RightButton);
+        }
+        settleAfterClick();
+
+        QCOMPARE(modal.said, QStringList{said});
+        QVERIFY2(!menu, "a context menu opened");
+        QCOMPARE(models->currentIndex(), model);
+        if (entry == QLatin1String("ComboPower")) {
+            QCOMPARE(w.text("ComboPower"), QStringLiteral("380V-3-50Hz"));
+        } else {
+            QTRY_COMPARE(w.f->focusWidget(), static_cast<QWidget*>(edit));
+            QCOMPARE(edit->text(), text);
+        }
+        settleAfterClick();
+        QCOMPARE(modal.said.size(), 1);
+    }
+
+    // The hold ends with the refusal, however its saying ends: the next
+    // click and keys act (into the entry, a new value typed, Calculate
+    // rates), also when the saying was stopped by an exception.
+    void inputActsAfterARefusal_data()
+    {
+        QTest::addColumn<bool>("sayingThrows");
+        QTest::newRow("said") << false;
+        QTest::newRow("saying throws") << true;
+    }
+    void inputActsAfterARefusal()
+    {
+        QFETCH(bool, sayingThrows);
+        Form w(4);
+        QLineEdit* useful = typeIntoEntry(w, QStringLiteral("EditUsefulSH"), QStringLiteral("0"));
+        QVERIFY(useful);
+        {
+            ModalSink modal(sayingThrows);
+            QTest::mouseClick(w.button("bnCalculate"), Qt::LeftButton);
+            settleAfterClick();
+            QCOMPARE(modal.said.value(0), TooLowUseful);
+        }
+        QVERIFY(w.results().join("").isEmpty());
+
+        ModalSink modal;
+        QTest::mouseClick(useful, Qt::LeftButton);
+        settleAfterClick();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(useful));
+        useful->selectAll();
+        typeKeys(useful, QStringLiteral("5"));
+        QCOMPARE(useful->text(), QStringLiteral("5"));
+        QTest::mouseClick(w.button("bnCalculate"), Qt::LeftButton);
+        settleAfterClick();
+        QCOMPARE(modal.said, QStringList());
+        QVERIFY(!w.results().join("").isEmpty());
     }
 
     // Two refused entries: the click from the one into the other is

@@ -2,12 +2,14 @@
 // default entries and units (SI and Imperial), the speed row per series
 // group, the entry-mode conversions, the exit checks, a search through
 // "Calculate", the report page and leaving.
+#include "engine/data/safetable.h"
 #include "fixtures/modalfocus.h"
 #include "fixtures/xlsx.h"
 #include "selection/selectionform.h"
 #include "selection/selectionreport.h"
 #include "shell/documents.h"
 #include "shell/excelexport.h"
+#include "shell/guardedapplication.h"
 #include "shell/startmenu.h"
 #include "shell/workbook/excelworkbook.h"
 #include "support_selection.h"
@@ -20,7 +22,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -84,6 +89,49 @@ private:
     }
     QString m_table, m_field;
 };
+
+// Messages, each shown as a modal box shows it (a window of its own takes
+// the activation and the focus while it runs an event loop). With
+// `throwFirst`, the first one fails as a table read does (the saying ends
+// with an exception, which the program's application object catches).
+struct ModalMessages {
+    explicit ModalMessages(bool throwFirst = false) : m_throw(throwFirst) {}
+    QStringList said;
+    MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
+        said << text;
+        if (std::exchange(m_throw, false))
+            throw DatabaseError(QStringLiteral("the message could not be shown"));
+        comeAndGoAsAModalBoxDoes();
+        return MsgAnswer::Ok;
+    }};
+
+private:
+    bool m_throw;
+};
+
+// The window active with `text` typed key by key into `entry`
+// ("ComboPower": the supply entry) in place of what it held; the entry's
+// line edit, or nullptr when it did not take the text.
+QLineEdit* typeIntoEntry(QWidget* f, const QString& entry, const QString& text)
+{
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f))
+        return nullptr;
+    QLineEdit* edit = entry == QLatin1String("ComboPower") ? child<QComboBox>(f, "ComboPower")->lineEdit()
+                                                           : child<QLineEdit>(f, qPrintable(entry));
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Delete);  // a list's inline completion
+    QCoreApplication::processEvents();
+    return edit->text() == text ? edit : nullptr;
+}
+
+void settle()
+{
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+}
 
 }  // namespace
 
@@ -277,10 +325,10 @@ private slots:
     // A supply typed into the entry key by key is read as the rating form
     // reads one, and Return adds it to no list. A text the rating form
     // refuses is refused once and set back to the first listed supply:
-    // the click that leaves the entry (on Calculate) is answered by the
-    // refusal alone, a Calculate that runs from the entry (Return) or
-    // after it was left searches on the supply set back. A readable one
-    // stays in the entry and is searched on.
+    // the click that leaves the entry (on Calculate) and a Calculate run
+    // from the entry (Return) are answered by the refusal alone, a
+    // Calculate after it was left searches on the supply set back. A
+    // readable one stays in the entry and is searched on.
     void typedSupplyIsReadAsTheRatingFormReadsIt_data()
     {
         QTest::addColumn<int>("serialNo");
@@ -364,7 +412,7 @@ private slots:
             QVERIFY(!columns().value(1).isEmpty() || !columns().value(15).isEmpty());
         } else {
             QCOMPARE(supply->currentText(), first);
-            if (leave == QLatin1String("bnCalculate")) {
+            if (leave != QLatin1String("EditTE")) {
                 QCOMPARE(columns(), QStringList(onFirst.size(), QString()));
                 QTest::mouseClick(calc, Qt::LeftButton);
                 settle();
@@ -435,42 +483,141 @@ private slots:
             setExportTargetAsker(targets);
         });
 
-        f->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        QLineEdit* edit = entry == QLatin1String("ComboPower") ? child<QComboBox>(f.get(), "ComboPower")->lineEdit()
-                                                               : child<QLineEdit>(f.get(), qPrintable(entry));
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Delete);  // a list's inline completion
-        QCOMPARE(edit->text(), text);
-        QCoreApplication::processEvents();
+        QLineEdit* edit = typeIntoEntry(f.get(), entry, text);
+        QVERIFY(edit);
         auto* clicked = child<QPushButton>(f.get(), qPrintable(control));
         clicked->setEnabled(true);  // the entry's change disabled Print and Output
 
-        QStringList messages;
-        MessageSinkScope sink([&messages](const QString& t, MsgKind, const QString&) {
-            messages << t;
-            comeAndGoAsAModalBoxDoes();
-            return MsgAnswer::Ok;
-        });
-        auto settle = [] {
-            QTest::qWait(20);
-            QCoreApplication::processEvents();
-        };
+        ModalMessages modal;
         QTest::mousePress(clicked, Qt::LeftButton);
         if (!quick)
             settle();
         QTest::mouseRelease(clicked, Qt::LeftButton);
         for (int i = 0; i < 3; ++i)
             settle();
-        QCOMPARE(messages, QStringList{said});
+        QCOMPARE(modal.said, QStringList{said});
         QCOMPARE(seen, QStringList());
         QVERIFY2(f->isVisible(), "the window closed");
         QVERIFY(f->resultLabel(1, 1)->text().isEmpty() && f->resultLabel(2, 1)->text().isEmpty());
         QVERIFY(!clicked->isDown());
         if (entry != QLatin1String("ComboPower"))
             QTRY_COMPARE(f->focusWidget(), static_cast<QWidget*>(edit));
+    }
+
+    // Input other than a click that acts on the window from a refused
+    // entry gets the refusal alone as well: Return, which runs Calculate
+    // (the default button) with the focus left in the entry; Close's
+    // mnemonic (Alt+C), also typed at once after a click that left the
+    // entry; the wheel over the refrigerant list, which takes the focus and
+    // would turn the list. No search, the window and its refrigerant stay,
+    // and the focus is back in the entry.
+    void otherInputOnARefusedEntry_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("input");
+        const QString limits = QStringLiteral("Refer to suggestion in Application Limits !");
+        const QString notANumber = QStringLiteral("The condensing temperature (SCT) \"abc\" is not a number.");
+        const QString noVolt =
+            QStringLiteral("The power supply \"abc\" gives no voltage from 1 to 32767 V (such as \"400V-3-50Hz\").");
+        const QList<std::tuple<const char*, const char*, const char*, QString, const char*>> rows{
+            {"SST -30, Return", "EditTE", "-30", limits, "Return"},
+            {"SST 40, Return", "EditTE", "40", limits, "Return"},
+            {"SCT abc, Return", "EditTC", "abc", notANumber, "Return"},
+            {"supply abc, Return", "ComboPower", "abc", noVolt, "Return"},
+            {"SST -30, Alt+C", "EditTE", "-30", limits, "Alt+C"},
+            {"SST -30, a click on Print and Alt+C at once", "EditTE", "-30", limits, "click, Alt+C"},
+            {"SST -30, wheel over the refrigerant list", "EditTE", "-30", limits, "wheel"}};
+        for (const auto& [name, entry, text, said, input] : rows)
+            QTest::newRow(name) << QString::fromLatin1(entry) << QString::fromLatin1(text) << said
+                                << QString::fromLatin1(input);
+    }
+    void otherInputOnARefusedEntry()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        QFETCH(QString, input);
+        std::unique_ptr<TfrmSelection> f(open(4));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        f->bnCalculateClick();
+        auto* refrigerants = child<QComboBox>(f.get(), "ComboRefrigerant");
+        QVERIFY(refrigerants->count() > 1);
+        const int refrigerant = refrigerants->currentIndex();
+        QLineEdit* edit = typeIntoEntry(f.get(), entry, text);
+        QVERIFY(edit);
+        QWidget* entered = f->focusWidget();
+
+        ModalMessages modal;
+        if (input == QLatin1String("Return")) {
+            QTest::keyClick(entered, Qt::Key_Return);
+        } else if (input == QLatin1String("wheel")) {
+            QWheelEvent wheel(QPointF(10, 10), refrigerants->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(refrigerants, &wheel);
+        } else {
+            if (input.startsWith(QLatin1String("click"))) {
+                auto* print = child<QPushButton>(f.get(), "bnPrint");
+                print->setEnabled(true);
+                QTest::mouseClick(print, Qt::LeftButton);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+        }
+        // (A mnemonic clicks its button a moment later.)
+        QTest::qWait(150);
+        for (int i = 0; i < 3; ++i)
+            settle();
+        QCOMPARE(modal.said, QStringList{said});
+        QVERIFY2(f->isVisible(), "the window closed");
+        QCOMPARE(refrigerants->currentIndex(), refrigerant);
+        QVERIFY(f->resultLabel(1, 0)->text().isEmpty() && f->resultLabel(2, 0)->text().isEmpty());
+        QTRY_COMPARE(f->focusWidget(), entered);
+        if (entry == QLatin1String("ComboPower"))
+            QCOMPARE(edit->text(), child<QComboBox>(f.get(), "ComboPower")->itemText(0));
+        else
+            QCOMPARE(edit->text(), text);
+    }
+
+    // The hold ends with the refusal, however its saying ends: the next
+    // click and keys act (into the entry, a value in range typed,
+    // Calculate searches), also when the saying was stopped by an
+    // exception.
+    void inputActsAfterARefusal_data()
+    {
+        QTest::addColumn<bool>("sayingThrows");
+        QTest::newRow("said") << false;
+        QTest::newRow("saying throws") << true;
+    }
+    void inputActsAfterARefusal()
+    {
+        QFETCH(bool, sayingThrows);
+        std::unique_ptr<TfrmSelection> f(open(4));
+        setText(f.get(), "EditCoolCapac", QStringLiteral("200"));
+        QLineEdit* sst = typeIntoEntry(f.get(), QStringLiteral("EditTE"), QStringLiteral("50"));
+        QVERIFY(sst);
+        auto* calc = child<QPushButton>(f.get(), "bnCalculate");
+        {
+            ModalMessages modal(sayingThrows);
+            QTest::mouseClick(calc, Qt::LeftButton);
+            for (int i = 0; i < 3; ++i)
+                settle();
+            QCOMPARE(modal.said.value(0), QStringLiteral("Refer to suggestion in Application Limits !"));
+        }
+        QVERIFY(f->resultLabel(1, 0)->text().isEmpty());
+
+        ModalMessages modal;
+        QTest::mouseClick(sst, Qt::LeftButton);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sst));
+        sst->selectAll();
+        QTest::keyClicks(sst, QStringLiteral("0"));
+        QCOMPARE(sst->text(), QStringLiteral("0"));
+        QTest::mouseClick(calc, Qt::LeftButton);
+        settle();
+        QCOMPARE(modal.said, QStringList());
+        QVERIFY(!f->resultLabel(1, 0)->text().isEmpty());
     }
 
     void everyEntryChangeWithdrawsTheResult_data()
@@ -1303,5 +1450,13 @@ private slots:
     void cleanupTestCase() { resetSelectionLayerState(); }
 };
 
-QTEST_MAIN(SelectionFormTest)
+// The program's application object: an exception that escapes a handler
+// is caught where the event is delivered and the program goes on.
+int main(int argc, char** argv)
+{
+    TGuardedApplication app(argc, argv);
+    SelectionFormTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "form_selection.moc"
