@@ -83,7 +83,7 @@ TfrmAllpolyoutput* frmAllpolyoutput()
 
 QString SupplyFrequencyText(const QString& supplyText)
 {
-    const int at = supplyText.indexOf(QLatin1String("Hz"));
+    const int at = supplyText.indexOf(QLatin1String("Hz"), 0, Qt::CaseInsensitive);
     return at >= 2 ? supplyText.mid(at - 2, 2) : QString();
 }
 

@@ -71,7 +71,7 @@ std::optional<int> twoBeforeHz(const QString& text)
 }
 
 // The series whose speed entry and its range follow the supply's frequency
-// (ComboPowerChange): a supply must give one there.
+// (ComboPowerChange).
 bool speedRangeFollowsSupply(int group)
 {
     return isFrequencyScrewGroup(group) || group == 34;
@@ -210,10 +210,9 @@ bool TfrmPerformance::convertsTEandTC() const
 
 bool TfrmPerformance::supplyListShowsFrequency() const
 {
-    const int serial = appState().SerialNo;
-    const bool voltOnly = appState().Serial_Type == 35 || (serial >= 93 && serial <= 97) ||
-                          (serial >= 105 && serial <= 107) || serial == 122;
-    return !voltOnly;
+    // The list shows the voltage alone on the series whose rating reads no
+    // frequency from the supply.
+    return seriesReadsSupplyFrequency(appState().SerialNo, appState().Serial_Type);
 }
 
 QString TfrmPerformance::supplyEntryText(const QString& volt, const QString& hz) const
@@ -224,8 +223,7 @@ QString TfrmPerformance::supplyEntryText(const QString& volt, const QString& hz)
 
 std::optional<QString> TfrmPerformance::supplyProblem(const QString& text) const
 {
-    const int group = appState().Serial_Type;
-    return supplyTextProblem(text, supplyListShowsFrequency() || speedRangeFollowsSupply(group), group);
+    return supplyTextProblem(text, appState().SerialNo, appState().Serial_Type);
 }
 
 // ---- Refrigerant ----------------------------------------------------------------------

@@ -602,14 +602,23 @@ void TfrmTable::takeSupply(TfrmPerformance& f, bool newModel, QObject* sender)
     QString supply = ComboPower->currentText();
     // A supply the rating cannot read is refused once and set back to a
     // listed one, on which the table is built (as the rating form does).
+    bool refused = false;
     if (const auto problem = f.supplyProblem(supply); problem && ComboPower->count() > 0) {
         showMessage(*problem, MsgKind::Warning);
         supply = ComboPower->itemText(0);
+        refused = true;
     }
     // A model chosen here lists supplies of its own: the supply stays when
     // the model lists it, else the first of them is taken.
-    if (f.choosePowerText(supply, !newModel))
+    const QString speed = f.EditRPMText();
+    if (f.choosePowerText(supply, !newModel)) {
         f.ComboPowerChange(sender);
+        // Where the speed follows the supply, the supply set back brings its
+        // own speed, as on the rating form: the speed shown for the refused
+        // text may lie outside its range.
+        if (refused && !EditRPM->isHidden() && f.EditRPMText() != speed)
+            EditRPM->setText(f.EditRPMText());
+    }
     // The entry shows the supply the table is built on, in the list of the
     // model it is built for.
     showRatingSupply(f);

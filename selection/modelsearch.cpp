@@ -357,11 +357,7 @@ std::optional<double> SelectionPrologue(SelectionFormPort& form)
         !readEntry(form.EditUsefulSHText(), QStringLiteral("useful superheat"), useful) ||
         !readEntry(form.EditDischTempText(), QStringLiteral("expected discharge temperature"), disch))
         return std::nullopt;
-    const QString power = form.ComboPowerText();
-    if (!power.contains(QLatin1String("Hz")))
-        s.SelSupplyHz = 50;
-    else if (const auto hz = supplyHzOf(power))
-        s.SelSupplyHz = *hz;
+    SelReadSupplyHz(form.ComboPowerText());
     s.SelSupplyVolt = s.SelSupplyHz == 50 ? 400 : 460;
 
     // Imperial display: °F and °F differences, kBtu/h.

@@ -3,6 +3,7 @@
 #include "engine/base/appstate.h"
 #include "engine/base/messages.h"
 #include "engine/base/numbers.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/base/units.h"
 #include "engine/calculation/calccommon.h"
 #include "engine/data/datamodule.h"
@@ -152,15 +153,11 @@ FitContext entriesAndRefrigerant(const SelectionFormPort& form, FitKind kind)
     const AppState& app = appState();
     const bool imperial = isImperial();
 
-    // Supply. A text without "Hz" (the voltage-only items of the
-    //    inverter-driven series) stands for the rating data's own 50 Hz.
+    // Supply.
     const QString power = form.ComboPowerText();
     if (const auto volt = supplyVoltOf(power))
         s.SelSupplyVolt = *volt;
-    if (!power.contains(QLatin1String("Hz")))
-        s.SelSupplyHz = 50;
-    else if (const auto hz = supplyHzOf(power))
-        s.SelSupplyHz = *hz;
+    SelReadSupplyHz(power);
 
     // 2..4. Suction, liquid and discharge entries; a text that does not
     //       convert keeps the value (already in °C and K).
@@ -576,6 +573,17 @@ SelFitReuse::~SelFitReuse()
         scope.last.reset();
         scope.prologueKey.clear();
     }
+}
+
+void SelReadSupplyHz(const QString& power)
+{
+    SelectionState& s = selectionState();
+    const AppState& app = appState();
+    if (!seriesReadsSupplyFrequency(app.SerialNo, app.Serial_Type) ||
+        !power.contains(QLatin1String("Hz"), Qt::CaseInsensitive))
+        s.SelSupplyHz = 50;
+    else if (const auto hz = supplyHzOf(power))
+        s.SelSupplyHz = *hz;
 }
 
 double SelRoundedEntry(double value)

@@ -91,5 +91,12 @@ public:
 // takes it: rounded to 0.001, as the rating form does.
 double SelRoundedEntry(double value);
 
+// The supply frequency of the window's supply text `power` into
+// SelSupplyHz: the two digits before its "Hz". A text without "Hz" (the
+// voltage-only entries), and any text on a series whose rating reads no
+// supply frequency (seriesReadsSupplyFrequency), stands for the rating
+// data's own 50 Hz; a frequency that does not convert keeps the value.
+void SelReadSupplyHz(const QString& power);
+
 std::optional<double> SelConvertedCapacity(double TE, double TC, double ratedCapacity, double qTimes, double factor,
                                            QString* error = nullptr);

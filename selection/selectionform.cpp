@@ -721,17 +721,19 @@ void TfrmSelection::EditTEChange()
 
 bool TfrmSelection::supplyListShowsFrequency() const
 {
-    const AppState& app = appState();
-    return !(inAny(app.Serial_Type, {1, 4, 5}) || inAny(app.SerialNo, {93, 94, 96, 97, 105, 106, 107, 122}));
+    // The voltage alone on inverter-driven series whose rating reads no
+    // supply frequency; every other list gives it, the frequency screws'
+    // too (their rating's speed range follows it), so that no listed supply
+    // is one a typed text would be refused as.
+    return !inAny(appState().SerialNo, {93, 94, 96, 97, 105, 106, 107, 122});
 }
 
 bool TfrmSelection::refuseUnratableSupply()
 {
-    // The rating form's rule: a frequency where the list shows one, and on
-    // the series with figures at 50 Hz and 60 Hz only, one of those. (A
-    // list without a supply to set back to is said by Calculate.)
+    // The rating form's rule. (A list without a supply to set back to is
+    // said by Calculate.)
     const QString typed = ComboPower->currentText();
-    const auto problem = supplyTextProblem(typed, supplyListShowsFrequency(), appState().Serial_Type);
+    const auto problem = supplyTextProblem(typed, appState().SerialNo, appState().Serial_Type);
     if (!problem || ComboPower->count() == 0)
         return false;
     {

@@ -48,3 +48,14 @@ inline bool isStoredPolyGroup(int group)
 {
     return group == 10 || group == 12;
 }
+// Whether the rating of a series reads its supply's frequency, so that a
+// supply it is rated on must give one. Every series does (its figures at 50
+// or 60 Hz, its power factor, a speed and its range that follow the supply)
+// but those whose speed is an entry of its own and whose supply lists show
+// the voltage alone: the variable-speed centrifugals of group 35 and the
+// series 93 to 97, 105 to 107 and 122.
+inline bool seriesReadsSupplyFrequency(int serialNo, int group)
+{
+    return !(group == 35 || (serialNo >= 93 && serialNo <= 97) || (serialNo >= 105 && serialNo <= 107) ||
+             serialNo == 122);
+}

@@ -46,29 +46,69 @@ QString supplyFrequencyRangeMessage(const QString& powerText)
                .arg(FloatToStr(range->low), FloatToStr(range->high));
 }
 
+QString supplyFrequencyFormMessage(const QString& powerText)
+{
+    return QStringLiteral("The power supply ") + quotedText(powerText, QLatin1Char('"')) +
+           QStringLiteral(" does not give its frequency as two digits right before \"Hz\" (such as \"400V-3-50Hz\").");
+}
+
 QString supplyFrequencyNotRatedMessage(const QString& powerText, int hz)
 {
     return QStringLiteral("The power supply ") + quotedText(powerText, QLatin1Char('"')) +
            QStringLiteral(" gives %1 Hz: the figures of this series are for 50 Hz and 60 Hz only.").arg(hz);
 }
 
-std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFrequency, int seriesGroup)
+namespace {
+
+// Where the first "Hz" of a supply text stands, written in either case; -1
+// when there is none.
+qsizetype hertzAt(const QString& powerText)
+{
+    return powerText.indexOf(QLatin1String("Hz"), 0, Qt::CaseInsensitive);
+}
+
+// The number a supply text writes before its "Hz" at `at`, however it is
+// written ("50 Hz", "050Hz", "60.0Hz"); nothing when there is none.
+std::optional<double> numberBeforeHertz(const QString& powerText, qsizetype at)
+{
+    qsizetype end = at;
+    while (end > 0 && powerText.at(end - 1).isSpace())
+        --end;
+    qsizetype start = end;
+    while (start > 0 && (powerText.at(start - 1).isDigit() || powerText.at(start - 1) == QLatin1Char('.')))
+        --start;
+    return StrToFloat(powerText.mid(start, end - start));
+}
+
+}  // namespace
+
+std::optional<QString> supplyTextProblem(const QString& powerText, int serialNo, int seriesGroup)
 {
     // The ranges a supply row of the tables may hold.
-    auto within = [](const std::optional<int>& v, const char* field) {
+    auto within = [](double v, const char* field) {
         const auto range = physicalFieldRange(QStringLiteral("Power"), QString::fromLatin1(field));
-        return v && *v >= range->low && *v <= range->high;
+        return v >= range->low && v <= range->high;
     };
-    if (!within(supplyVoltOf(powerText), "Volt"))
+    const auto volt = supplyVoltOf(powerText);
+    if (!volt || !within(*volt, "Volt"))
         return noSupplyVoltageMessage(powerText);
-    const qsizetype at = powerText.indexOf(QLatin1String("Hz"));
+    const qsizetype at = hertzAt(powerText);
     if (at < 0)
-        return needsFrequency ? std::optional<QString>(noSupplyFrequencyMessage(powerText)) : std::nullopt;
-    // A frequency the text gives is read from its last two digits: one
-    // written with more ("120Hz") would be rated as another ("20").
+        return seriesReadsSupplyFrequency(serialNo, seriesGroup)
+                   ? std::optional<QString>(noSupplyFrequencyMessage(powerText))
+                   : std::nullopt;
+    // The frequency is read from the two characters before "Hz": written
+    // otherwise ("50 Hz", "050Hz", "60.0Hz", "120Hz") it would be misread.
     const auto hz = supplyHzOf(powerText);
-    if (!within(hz, "Hz") || (at >= 3 && powerText.at(at - 3).isDigit()))
-        return supplyFrequencyRangeMessage(powerText);
+    const bool twoDigits = hz && powerText.at(at - 2).isDigit() && powerText.at(at - 1).isDigit() &&
+                           !(at >= 3 && (powerText.at(at - 3).isDigit() || powerText.at(at - 3) == QLatin1Char('.')));
+    if (!twoDigits || !within(*hz, "Hz")) {
+        // A frequency a supply may have, written another way, is told how
+        // to write it; any other, that there is no such frequency.
+        const auto written = numberBeforeHertz(powerText, at);
+        return written && within(*written, "Hz") ? supplyFrequencyFormMessage(powerText)
+                                                 : supplyFrequencyRangeMessage(powerText);
+    }
     if (!isFrequencyScrewGroup(seriesGroup) && *hz != 50 && *hz != 60)
         return supplyFrequencyNotRatedMessage(powerText, *hz);
     return std::nullopt;
@@ -76,7 +116,7 @@ std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFre
 
 std::optional<int> supplyHzOf(const QString& powerText)
 {
-    const qsizetype pos = powerText.indexOf(QLatin1String("Hz"));
+    const qsizetype pos = hertzAt(powerText);
     if (pos < 2)
         return std::nullopt;
     const auto v = StrToInt(powerText.mid(pos - 2, 2));
@@ -87,7 +127,7 @@ std::optional<int> supplyHzOf(const QString& powerText)
 
 std::optional<int> supplyVoltOf(const QString& powerText)
 {
-    const qsizetype pos = powerText.indexOf(QLatin1Char('V'));
+    const qsizetype pos = powerText.indexOf(QLatin1Char('V'), 0, Qt::CaseInsensitive);
     if (pos < 0)
         return std::nullopt;
     const auto v = StrToInt(powerText.left(pos));

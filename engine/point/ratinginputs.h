@@ -30,33 +30,40 @@ RunStatus ReadPerformanceInputs();
 void SetCondensingStateAndSubcooling();
 
 // Supply frequency of a power-supply text: the two characters just before
-// the first "Hz" as an integer ("380V-3-60Hz" -> 60); nothing when there is
-// no "Hz" or they do not convert.
+// the first "Hz", written in either case, as an integer ("380V-3-60Hz" and
+// "380v-3-60hz" -> 60); nothing when there is no "Hz" or they do not
+// convert.
 std::optional<int> supplyHzOf(const QString& powerText);
 // The warning for a supply text that gives no frequency.
 QString noSupplyFrequencyMessage(const QString& powerText);
 // The warning for a supply text that gives no voltage a supply can have.
 QString noSupplyVoltageMessage(const QString& powerText);
-// Supply voltage of a power-supply text: everything before the first "V" as
-// an integer ("380V-3-60Hz" -> 380); nothing when there is no "V" or it does
-// not convert.
+// Supply voltage of a power-supply text: everything before the first "V",
+// written in either case, as an integer ("380V-3-60Hz" -> 380); nothing
+// when there is no "V" or it does not convert.
 std::optional<int> supplyVoltOf(const QString& powerText);
 // The warning for a supply text whose frequency is not one a supply row may
 // hold (10 to 99 Hz, written in two digits).
 QString supplyFrequencyRangeMessage(const QString& powerText);
+// The warning for a supply text that gives a frequency a supply row may hold
+// written otherwise than as the two digits right before "Hz" ("50 Hz",
+// "050Hz", "60.0Hz"): it says how to write it.
+QString supplyFrequencyFormMessage(const QString& powerText);
 // The warning for a supply text whose frequency `hz` a series has no
 // figures for (only 50 Hz and 60 Hz).
 QString supplyFrequencyNotRatedMessage(const QString& powerText, int hz);
 // Why a supply text (one typed into a supply list) cannot be rated as it
-// stands on a series of group `seriesGroup`: it gives no voltage a supply
-// row may hold (1 to 32767 V); no frequency, with `needsFrequency` (the
-// list shows one, or the speed range follows it); a frequency ("Hz") that is
-// not one a supply row may hold (10 to 99 Hz in two digits: "120Hz" would be
-// read as 20 Hz); or another frequency than 50 Hz and 60 Hz, the only ones
-// a series has figures for but the frequency-controlled screws (whose speed
-// is entered). The warning naming the text; nothing when the rating reads
-// the supply it shows.
-std::optional<QString> supplyTextProblem(const QString& powerText, bool needsFrequency, int seriesGroup);
+// stands on the series `serialNo` of group `seriesGroup`, the same in every
+// window: it gives no voltage a supply row may hold (1 to 32767 V); no
+// frequency, on a series whose rating reads one
+// (seriesReadsSupplyFrequency); a frequency ("Hz") not written as two
+// digits right before "Hz" ("50 Hz", "050Hz": told how to write it) or not
+// one a supply row may hold (10 to 99 Hz: "120Hz" would be read as 20 Hz);
+// or another frequency than 50 Hz and 60 Hz, the only ones a series has
+// figures for but the frequency-controlled screws (whose speed is entered).
+// "V" and "Hz" may be written in either case. The warning naming the text;
+// nothing when the rating reads the supply it shows.
+std::optional<QString> supplyTextProblem(const QString& powerText, int serialNo, int seriesGroup);
 
 class TSafeTable;
 

@@ -1,5 +1,6 @@
 #include "engine/base/appstate.h"
 #include "engine/base/ratingstate.h"
+#include "engine/base/seriesgroup.h"
 #include "engine/data/schema.h"
 #include "engine/point/ratinginputs.h"
 #include "engine/properties/refprops.h"
@@ -416,12 +417,66 @@ TEST(SupplyText, FrequencyAndVoltage)
         {"460V/60Hz", 60, 460},           {"380V-3", std::nullopt, 380},
         {"60Hz", 60, std::nullopt},       {"0Hz", std::nullopt, std::nullopt},
         {"", std::nullopt, std::nullopt}, {"V-3-5xHz", std::nullopt, std::nullopt},
+        {"380v-3-60hz", 60, 380},         {"460V-3-60HZ", 60, 460},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(supplyHzOf(QString::fromLatin1(c.text)), c.hz);
         EXPECT_EQ(supplyVoltOf(QString::fromLatin1(c.text)), c.volt);
     }
+}
+
+// One rule for a typed supply on every window, by the series: a frequency
+// where the series' rating reads one, written as two digits right before
+// "Hz"; "V" and "Hz" in either case.
+TEST(SupplyText, ProblemByTheSeries)
+{
+    enum Said { Taken, NoVolt, NoHz, Written, Range, NotRated };
+    const struct {
+        int serialNo;
+        const char* text;
+        Said said;
+    } cases[] = {
+        {4, "380v-3-50hz", Taken},
+        {4, "380V-3-50hz", Taken},
+        {4, "575V", NoHz},
+        {11, "575V", NoHz},
+        {41, "575V", NoHz},
+        {51, "575v", NoHz},
+        {341, "575V", NoHz},
+        {351, "575V", Taken},
+        {351, "575v", Taken},
+        {95, "575V", Taken},
+        {105, "575V", Taken},
+        {122, "575V", Taken},
+        {4, "380V-3-50 Hz", Written},
+        {4, "380V-3-050Hz", Written},
+        {41, "460V-3-60.0Hz", Written},
+        {351, "380V-3-50 Hz", Written},
+        {4, "575V-3-120Hz", Range},
+        {4, "575V-3-1.50Hz", Range},
+        {4, "575V-3-05Hz", Range},
+        {4, "575V-3-Hz", Range},
+        {4, "575V-3-20Hz", NotRated},
+        {41, "575V-3-20Hz", Taken},
+        {4, "V-3-50Hz", NoVolt},
+        {4, "abc", NoVolt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.serialNo << " " << c.text);
+        const QString text = QString::fromLatin1(c.text);
+        const auto problem = supplyTextProblem(text, c.serialNo, serialTypeOf(c.serialNo));
+        const std::optional<QString> expected[] = {std::nullopt,
+                                                   noSupplyVoltageMessage(text),
+                                                   noSupplyFrequencyMessage(text),
+                                                   supplyFrequencyFormMessage(text),
+                                                   supplyFrequencyRangeMessage(text),
+                                                   supplyFrequencyNotRatedMessage(text, 20)};
+        EXPECT_EQ(problem, expected[c.said]);
+    }
+    EXPECT_EQ(supplyFrequencyFormMessage(QStringLiteral("380V-3-50 Hz")),
+              QStringLiteral("The power supply \"380V-3-50 Hz\" does not give its frequency as two digits right "
+                             "before \"Hz\" (such as \"400V-3-50Hz\")."));
 }
 
 TEST_F(RatingInputs, EntryThatIsNotANumberStopsAndKeepsWhatWasRead)

@@ -1020,6 +1020,37 @@ private slots:
         QCOMPARE(cell, single);
     }
 
+    // On a series whose speed follows the supply, a typed supply refused
+    // and set back to a listed one of another frequency brings that
+    // supply's speed, as on the rating form: the refusal is the one
+    // message, and the table is built on the supply set back.
+    void supplySetBackBringsItsSpeed()
+    {
+        TableWindow tw(41);
+        auto* supply = tw.t->component<QComboBox>(QStringLiteral("ComboPower"));
+        supply->setCurrentIndex(supply->findText(QStringLiteral("460V-3-60Hz")));
+        tw.edit("EditRPM")->setText(QStringLiteral("60"));
+        tw.calculate();
+        QCOMPARE(tw.w.messages.texts(), QStringList());
+        QCOMPARE(tw.w.text("ComboPower"), QStringLiteral("460V-3-60Hz"));
+        QVERIFY(tw.filledCells() > 0);
+
+        QLineEdit* entry = supply->lineEdit();
+        entry->setFocus(Qt::MouseFocusReason);
+        entry->selectAll();
+        QTest::keyClicks(entry, QStringLiteral("575V"));
+        QTest::keyClick(entry, Qt::Key_Delete);  // the list's inline completion
+        tw.calculate();
+        QCOMPARE(
+            tw.w.messages.texts(),
+            QStringList{QStringLiteral("The power supply \"575V\" gives no frequency (such as \"400V-3-50Hz\").")});
+        QCOMPARE(supply->currentText(), QStringLiteral("380V-3-50Hz"));
+        QCOMPARE(tw.edit("EditRPM")->text(), QStringLiteral("50"));
+        QCOMPARE(tw.w.text("EditRPM"), QStringLiteral("50"));
+        QVERIFY(tw.filledCells() > 0);
+        QCOMPARE(tw.grid("grdInput")->Cells(1, 3), QStringLiteral("380V-3-50Hz"));
+    }
+
     // A model chosen in this window lists supplies of its own: a listed
     // supply it also lists stays, a typed one gives way to its first.
     void modelChosenHereTakesASupplyItLists_data()

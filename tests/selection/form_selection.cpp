@@ -351,10 +351,12 @@ private slots:
         QTest::newRow("VD5 120 Hz") << 4 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << "bnCalculate";
         QTest::newRow("VD5 160 Hz") << 4 << "575V-3-160Hz" << hzRange.arg("575V-3-160Hz") << "EditTE";
         QTest::newRow("VD5 20 Hz") << 4 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << "Return";
-        QTest::newRow("VD5-AV voltage list, 120 Hz")
-            << 41 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << "bnCalculate";
+        QTest::newRow("VD5-AV 120 Hz") << 41 << "575V-3-120Hz" << hzRange.arg("575V-3-120Hz") << "bnCalculate";
         QTest::newRow("GQ-V voltage list, 20 Hz") << 105 << "575V-3-20Hz" << notRated.arg("575V-3-20Hz") << "Return";
-        QTest::newRow("VD5-AV voltage list") << 41 << "575V" << QString() << "Return";
+        // The frequency screws' rating reads the supply's frequency (their
+        // speed range follows it), so a supply without one is refused here
+        // too; the list's own entries carry theirs.
+        QTest::newRow("VD5-AV no frequency") << 41 << "575V" << noHz.arg("575V") << "Return";
     }
     void typedSupplyIsReadAsTheRatingFormReadsIt()
     {
@@ -919,8 +921,9 @@ private slots:
         QCOMPARE(text(f.get(), "lblRpm_Unit"), QStringLiteral("Hz"));
         QCOMPARE(text(f.get(), "lblRpm_Title"), QStringLiteral("Frequency"));
         QCOMPARE(text(f.get(), "lblRpm_Range"), QStringLiteral("( 20 ~ 60 Hz )"));
-        // Voltage-only supplies.
-        QVERIFY(!text(f.get(), "ComboPower").contains(QStringLiteral("Hz")));
+        // The supplies with their frequency, as the rating form lists them
+        // (the rating's speed range follows it).
+        QCOMPARE(text(f.get(), "ComboPower"), QStringLiteral("380V-3-50Hz"));
         // The up-down steps the frequency by 10.
         auto* upDown = static_cast<SelUpDown*>(child<QWidget>(f.get(), "UpDownRPM"));
         upDown->click(false);

@@ -371,14 +371,14 @@ TEST_F(DemoModels, InverterCurrentIsTheMotorsAtTheVoltageOfTheSpeed)
 
 // The selection's current of an inverter screw is the current at the
 // supply: its power at the supply's voltage with the standard power factor,
-// whatever the speed, on each supply the window lists (voltages only). So a
-// model's current at 30 and at 50 Hz is in the ratio of its powers.
+// whatever the speed, on each supply the window lists. So a model's current
+// at 30 and at 50 Hz is in the ratio of its powers.
 TEST_F(DemoModels, SelectionInverterCurrentIsTheCurrentAtTheSupply)
 {
     const struct {
         const char* supply;
         int volt;
-    } supplies[] = {{"380V", 380}, {"400V", 400}, {"460V", 460}};
+    } supplies[] = {{"380V-3-50Hz", 380}, {"400V-3-50Hz", 400}, {"460V-3-60Hz", 460}};
     for (const int serialNo : {41, 51}) {
         FakeRatingForm form;
         QString why;
