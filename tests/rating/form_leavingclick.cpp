@@ -12,7 +12,6 @@
 #include "fixtures/modalfocus.h"
 #include "performanceform_fixture.h"
 
-#include "engine/data/safetable.h"
 #include "engine/point/ratinginputs.h"
 #include "shell/documents.h"
 #include "shell/excelexport.h"
@@ -37,26 +36,6 @@ const QString TooLowSubcooling =
     QStringLiteral("Liquid subcooling is too low!\r\nMin. subcooling : 0.1 deg.C / 0.1 deg.F");
 const QString TooLowSuction =
     QStringLiteral("Suction gas superheat is too low!\r\nMin. superheat : 0.1 deg.C / 0.1 deg.F");
-
-// Messages, each shown as a modal box shows it: a window of its own takes
-// the activation and the focus while it runs an event loop, and the window
-// that was active before is active again when it goes. With `throwFirst`,
-// the first one fails as a table read does (the saying ends with an
-// exception).
-struct ModalSink {
-    explicit ModalSink(bool throwFirst = false) : m_throw(throwFirst) {}
-    QStringList said;
-    MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
-        said << text;
-        if (std::exchange(m_throw, false))
-            throw DatabaseError(QStringLiteral("the message could not be shown"));
-        comeAndGoAsAModalBoxDoes();
-        return MsgAnswer::Ok;
-    }};
-
-private:
-    bool m_throw;
-};
 
 // What a click set off besides messages: windows opened (each closed again
 // at once, so that a modal one does not wait), reports previewed, export
@@ -227,7 +206,7 @@ private slots:
         const bool ticked = clicked->isChecked();
         const QStringList results = w.results();
 
-        ModalSink modal;
+        ModalBoxMessages modal;
         Acts acts(w.f);
         QTest::mousePress(clicked, Qt::LeftButton);
         if (!quick)
@@ -291,7 +270,7 @@ private slots:
         QLineEdit* edit = typeIntoEntry(w, entry, text);
         QVERIFY(edit);
 
-        ModalSink modal;
+        ModalBoxMessages modal;
         bool menu = false;
         if (input == QLatin1String("wheel")) {
             QWheelEvent wheel(QPointF(10, 10), models->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
@@ -339,14 +318,14 @@ private slots:
         QLineEdit* useful = typeIntoEntry(w, QStringLiteral("EditUsefulSH"), QStringLiteral("0"));
         QVERIFY(useful);
         {
-            ModalSink modal(sayingThrows);
+            ModalBoxMessages modal(sayingThrows);
             QTest::mouseClick(w.button("bnCalculate"), Qt::LeftButton);
             settleAfterClick();
             QCOMPARE(modal.said.value(0), TooLowUseful);
         }
         QVERIFY(w.results().join("").isEmpty());
 
-        ModalSink modal;
+        ModalBoxMessages modal;
         QTest::mouseClick(useful, Qt::LeftButton);
         settleAfterClick();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(useful));
@@ -376,7 +355,7 @@ private slots:
         w.type("EditSuctionSH", "0");
         QLineEdit* liquid = typeIntoEntry(w, QStringLiteral("EditLiquidTemp"), QStringLiteral("0"));
         QVERIFY(liquid);
-        ModalSink modal;
+        ModalBoxMessages modal;
         QTest::mousePress(w.edit("EditSuctionSH"), Qt::LeftButton);
         if (!quick)
             settleAfterClick();
@@ -397,7 +376,7 @@ private slots:
         QLineEdit* useful = typeIntoEntry(w, QStringLiteral("EditUsefulSH"), QStringLiteral("0"));
         QVERIFY(useful);
         QWidget::setTabOrder(useful, w.button("bnCalculate"));
-        ModalSink modal;
+        ModalBoxMessages modal;
         QTest::keyClick(useful, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.button("bnCalculate")));
         QTest::keyClick(w.button("bnCalculate"), Qt::Key_Space);

@@ -2,7 +2,6 @@
 // default entries and units (SI and Imperial), the speed row per series
 // group, the entry-mode conversions, the exit checks, a search through
 // "Calculate", the report page and leaving.
-#include "engine/data/safetable.h"
 #include "fixtures/modalfocus.h"
 #include "fixtures/xlsx.h"
 #include "selection/selectionform.h"
@@ -88,25 +87,6 @@ private:
         DMAllData().Query1.ExecSQL(sql);
     }
     QString m_table, m_field;
-};
-
-// Messages, each shown as a modal box shows it (a window of its own takes
-// the activation and the focus while it runs an event loop). With
-// `throwFirst`, the first one fails as a table read does (the saying ends
-// with an exception, which the program's application object catches).
-struct ModalMessages {
-    explicit ModalMessages(bool throwFirst = false) : m_throw(throwFirst) {}
-    QStringList said;
-    MessageSinkScope scope{[this](const QString& text, MsgKind, const QString&) {
-        said << text;
-        if (std::exchange(m_throw, false))
-            throw DatabaseError(QStringLiteral("the message could not be shown"));
-        comeAndGoAsAModalBoxDoes();
-        return MsgAnswer::Ok;
-    }};
-
-private:
-    bool m_throw;
 };
 
 // The window active with `text` typed key by key into `entry`
@@ -490,7 +470,7 @@ private slots:
         auto* clicked = child<QPushButton>(f.get(), qPrintable(control));
         clicked->setEnabled(true);  // the entry's change disabled Print and Output
 
-        ModalMessages modal;
+        ModalBoxMessages modal;
         QTest::mousePress(clicked, Qt::LeftButton);
         if (!quick)
             settle();
@@ -551,7 +531,7 @@ private slots:
         QVERIFY(edit);
         QWidget* entered = f->focusWidget();
 
-        ModalMessages modal;
+        ModalBoxMessages modal;
         if (input == QLatin1String("Return")) {
             QTest::keyClick(entered, Qt::Key_Return);
         } else if (input == QLatin1String("wheel")) {
@@ -601,7 +581,7 @@ private slots:
         QVERIFY(sst);
         auto* calc = child<QPushButton>(f.get(), "bnCalculate");
         {
-            ModalMessages modal(sayingThrows);
+            ModalBoxMessages modal(sayingThrows);
             QTest::mouseClick(calc, Qt::LeftButton);
             for (int i = 0; i < 3; ++i)
                 settle();
@@ -609,7 +589,7 @@ private slots:
         }
         QVERIFY(f->resultLabel(1, 0)->text().isEmpty());
 
-        ModalMessages modal;
+        ModalBoxMessages modal;
         QTest::mouseClick(sst, Qt::LeftButton);
         settle();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sst));
